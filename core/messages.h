@@ -1,0 +1,11 @@
+#pragma once
+// The one message box. A text that begins with "@" is expanded: every "@" followed by four
+// digits stands for that message of the table; other characters (line breaks) stay.
+
+#include <QString>
+
+// Shows the text; style "" means 0, title "" the application title. Returns the button code.
+int ShowMsg(const QString& text, const QString& style = QString(), const QString& title = QString());
+
+// The text ShowMsg would show for the given text (after expansion, or the missing-id text).
+QString ExpandMsgText(const QString& text);

@@ -1,0 +1,51 @@
+#include "platform/message_box_widget.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace msgbox {
+
+int WidgetMessageBoxService::show(const QString& text, int style, const QString& title) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    switch (style & 0x70) {
+        case 16: box.setIcon(QMessageBox::Critical); break;
+        case 32: box.setIcon(QMessageBox::Question); break;
+        case 48: box.setIcon(QMessageBox::Warning); break;
+        case 64: box.setIcon(QMessageBox::Information); break;
+        default: break;
+    }
+    struct Button {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    QList<Button> buttons;
+    switch (style & 7) {
+        case 1: buttons = {{QMessageBox::Ok, Ok}, {QMessageBox::Cancel, Cancel}}; break;
+        case 2:
+            buttons = {{QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry},
+                       {QMessageBox::Ignore, Ignore}};
+            break;
+        case 3:
+            buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No},
+                       {QMessageBox::Cancel, Cancel}};
+            break;
+        case 4: buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}}; break;
+        case 5: buttons = {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}}; break;
+        default: buttons = {{QMessageBox::Ok, Ok}}; break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const Button& b : buttons) all |= b.button;
+    box.setStandardButtons(all);
+    box.setDefaultButton(buttons.first().button);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const Button& b : buttons) {
+        if (b.button == pressed) return b.answer;
+    }
+    // Closed with the window button: the escape answer of the style.
+    return (style & 7) == 4 ? No : ((style & 7) == 0 ? Ok : Cancel);
+}
+
+}  // namespace msgbox

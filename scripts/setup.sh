@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs every Debian package Morvel needs to build, run and test.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+  build-essential cmake g++ ninja-build pkg-config \
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl1-mesa-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  libfluidsynth-dev librtmidi-dev timgm6mb-soundfont \
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 \
+  fontconfig xvfb xauth

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds and runs every test headless; CTest prints the summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+cd build
+ctest --output-on-failure --parallel "$(nproc)"
