@@ -1,0 +1,27 @@
+#pragma once
+// Private-profile files: "[section]" lines and "key=value" lines in code page 932 with CRLF
+// line ends. Section and key names compare without regard to case. A write rewrites the whole
+// file through QSaveFile and keeps every other line as it was; a missing file, section or key
+// is created.
+
+#include <QString>
+#include <optional>
+
+namespace profile {
+
+// Longest value a read gives, in bytes (a double-byte character is never split).
+constexpr int kMaxValueBytes = 254;
+
+// The value of key in section, blanks at both ends removed and cut at kMaxValueBytes;
+// nullopt when the file, the section or the key is missing.
+std::optional<QString> readString(const QString& path, const QString& section, const QString& key);
+
+// Sets key in section to value. False when the value has no code page 932 form or the file
+// cannot be written; the file then stays as it was.
+bool writeString(const QString& path, const QString& section, const QString& key,
+                 const QString& value);
+
+// The text left-aligned in a field of width characters filled with blanks, cut at width.
+QString fixedField(const QString& text, int width = 256);
+
+}  // namespace profile
