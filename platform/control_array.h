@@ -16,7 +16,8 @@ template <typename T>
 class ControlArray {
 public:
     // The template (element 0) is created with the array.
-    explicit ControlArray(T templateElement = T{}) {
+    ControlArray() : ControlArray(T{}) {}
+    explicit ControlArray(T templateElement) {
         items_.emplace(0, std::make_unique<T>(std::move(templateElement)));
     }
 

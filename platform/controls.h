@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 // Stacking order: a larger value lies in front. bringToFront() takes the next number.
 int nextZOrder();
@@ -61,4 +62,45 @@ struct LineControl {
     QString Tag;
     int ZOrder = 0;
     void bringToFront() { ZOrder = nextZOrder(); }
+};
+
+// A scroll bar. Setting a different Value through setValue runs Change, as a value set by code
+// does on a real scroll bar; an equal value does nothing.
+struct ScrollBarControl : Control {
+    int Value = 0;
+    int Min = 0;
+    int Max = 32767;
+    std::function<void()> Change;
+    void setValue(int value) {
+        if (value == Value) return;
+        Value = value;
+        if (Change) Change();
+    }
+};
+
+// A menu item (or one item of a menu control array).
+struct MenuItemControl {
+    QString Caption;
+    bool Checked = false;
+    bool Enabled = true;
+    bool Visible = true;
+};
+
+// An option button. setValue(true) runs Click when the button was not already set.
+struct OptionButtonControl : Control {
+    QString Caption;
+    bool Value = false;
+    std::function<void()> Click;
+    void setValue(bool value) {
+        if (value == Value) return;
+        Value = value;
+        if (value && Click) Click();
+    }
+};
+
+// A timer: interval in milliseconds.
+struct TimerControl {
+    bool Enabled = false;
+    int Interval = 0;
+    QString Tag;
 };

@@ -1,0 +1,320 @@
+#include "core/frm_document.h"
+
+#include "core/frm_main.h"
+#include "core/row_drawing.h"
+#include "core/row_window_lookups.h"
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "core/vb_math.h"
+#include "core/vx_set_flet.h"
+
+namespace {
+
+void size(Control& c, double width, double height) {
+    c.Width = width;
+    c.Height = height;
+}
+
+template <typename T>
+void unloadRunTime(ControlArray<T>& array) {
+    const int count = array.count();
+    for (int i = 1; i < count; ++i) array.unload(i);
+}
+
+template <typename T>
+void hideRunTime(ControlArray<T>& array) {
+    const int count = array.count();
+    for (int i = 1; i < count; ++i) array[i].Visible = false;
+}
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+frmDocument::frmDocument() {
+    picTAB.move(0, 0, 9615, 4455);
+    picTAB.Visible = true;
+    imgLeadFrame.move(60, 60, 9375, 4245);
+    imgLeadFrame.Visible = true;
+    picSave.move(8220, 120, 1095, 1275);
+    labRecoverySeq.move(120, 4680, 1215, 195);
+    labRecoverySeq.Caption = QStringLiteral("RecoverySeq");
+    labAsisto.move(2820, 300, 30, 2655);
+    labAsisto.BackColor = QColor(128, 128, 255);
+    labFletEdit.move(2760, 2580, 195, 195);
+    lineBeemTate = {7380, 300, 7380, 1380, 1, false, {}, 0};
+    lineBeemYoko = {6960, 840, 7860, 840, 1, false, {}, 0};
+    pic5Sen_Hosoku.move(2460, 1020, 315, 495);
+
+    size(pic2Kyufu, 255, 135);
+    size(pic4Kyufu, 195, 435);
+    size(pic8Kyufu, 135, 255);
+    size(pic16Kyufu, 195, 315);
+    size(pic2note, 150, 150);
+    size(pic2note_futen, 270, 195);
+    size(pic4note, 150, 150);
+    size(pic4note_futen, 270, 150);
+    for (PictureControl* c : {&pic0Up_2, &pic4up_2}) size(*c, 195, 435);
+    for (PictureControl* c : {&pic8Up_2, &pic16Up_2, &pic8Down_2, &pic16Down_2}) size(*c, 315, 435);
+    size(pic8Up_futen, 375, 435);
+    size(pic3renUp, 555, 255);
+    size(pic3renDown, 555, 255);
+    size(picToon, 555, 1155);
+    size(picHeon, 495, 555);
+    size(picTABstring, 435, 735);
+    size(picSenyo, 255, 315);
+    size(picToCoda, 675, 435);
+    size(picCoda, 915, 435);
+    size(picDS, 555, 255);
+    size(picDC, 555, 255);
+    size(picRep1, 1395, 255);
+    size(picRep2, 1395, 255);
+    size(picRepEnd, 315, 255);
+    size(picSwing, 915, 435);
+
+    for (int m = 0; m <= 7; ++m) {
+        size(labInx[m][0], 150, 2655);
+        labInx[m][0].BackColor = QColor(128, 128, 255);
+    }
+    LabelControl& pos = labPos[0];
+    size(pos, 300, 330);
+    pos.Caption = QStringLiteral("55");
+    pos.font = {QStringLiteral("Times New Roman"), 14.25, true};
+    pos.BackColor = QColor(255, 0, 0);
+    size(picKyufu[0], 195, 315);
+    LabelControl& chord = labChord[0];
+    size(chord, 915, 195);
+    chord.Caption = QStringLiteral("Gm7(♭5)");
+    chord.font = {QStringLiteral("ＭＳ Ｐ明朝"), 9.75, true};
+    lineKugiri[0] = {1620, 240, 1620, 960, 1, false, {}, 0};
+    for (int m = 0; m <= 8; ++m) size(labKugiri[m], 135, 135);
+    size(picRepten[0], 135, 315);
+    LabelControl& text = labText[0];
+    size(text, 465, 195);
+    text.Caption = QStringLiteral("TEXT");
+    text.font = {QStringLiteral("ＭＳ Ｐゴシック"), 9.75, false};
+    size(picRepMark[0], 555, 255);
+    size(picKey[0], 165, 450);
+    size(picSharp[0], 165, 390);
+    size(picFlat[0], 165, 405);
+    size(picNatural[0], 105, 330);
+    size(picNote[0], 195, 555);
+    for (int i = 1; i <= 5; ++i) picNote.load(i);
+    size(picNote.load(6), 615, 255);
+    size(picTate[0], 195, 435);
+    size(picSlar[0], 315, 165);
+
+    registerRowWindow(this);
+}
+
+frmDocument::~frmDocument() {
+    unregisterRowWindow(this);
+    if (state().CurDanForm == this) state().CurDanForm = nullptr;
+}
+
+void frmDocument::ActivateProc() {
+    ScoreState& s = state();
+    s.CurDanForm = this;
+    if (Tag.isEmpty()) {
+        Unload();
+        return;
+    }
+    s.DanIndex = static_cast<int16_t>(Tag.left(2).toInt());
+    mainWindow().VScroll1.setValue(9 - s.TabData[s.DanIndex].SyosetsuCnt);
+    GetControlCount();
+    loadVxSetFlet().ClearFlet();
+    if (!labAsisto.Visible) {
+        labAsisto.Visible = true;
+        labAsisto.Transparent = true;
+        labAsisto.Top = 0;
+        labAsisto.Height = Height;
+    }
+    selectOption(mainWindow().optDanNo, s.DanIndex);
+}
+
+void frmDocument::GetControlCount() {
+    state().LabPosMax = static_cast<int16_t>(labPos.count() - 1);
+    state().KyufuMax = static_cast<int16_t>(picKyufu.count() - 1);
+}
+
+void frmDocument::Form_Load() {
+    ScoreState& s = state();
+    mainWindow().ChgMenuEnable(kTrue);
+    s.LabPosWidth = CInt(labPos[0].Width);
+    labPos[0].font.Size = s.FletFontSize;
+    labChord[0].font.Size = s.ChordFontSize;
+    lineBeemTate.Y1 = 0;
+    lineBeemTate.Y2 = ScaleHeight;
+    lineBeemYoko.X1 = 0;
+    lineBeemYoko.X2 = ScaleWidth;
+}
+
+void frmDocument::Form_QueryUnload() {
+    state().AbortFlag = kTrue;
+    mainWindow().optDanNo[state().DanIndex].Visible = false;
+}
+
+void frmDocument::LoadInx(int16_t nSyNo, int16_t nType) {
+    if (nSyNo < 0 || nSyNo > 7) return;
+    ControlArray<LabelControl>& markers = labInx[nSyNo];
+    const int n = GetLabInxCount(nSyNo) + 1;
+    LabelControl& marker = markers.load(n);
+    marker.Tag = twoDigits(nSyNo) + "/" + twoDigits(n) + "/" + QString::number(nType);
+    marker.bringToFront();
+    marker.Top = 0;
+    marker.Height = Height;
+}
+
+LabelControl& frmDocument::GetLabInx(int16_t nSyNo, int16_t nIndex, int16_t nType) {
+    if (nSyNo < 0 || nSyNo > 7 || nIndex < 1 || nIndex > kMaxOnpu) {
+        throw ControlArrayError("column marker " + std::to_string(nSyNo) + "/" +
+                                std::to_string(nIndex) + " does not exist");
+    }
+    ControlArray<LabelControl>& markers = labInx[nSyNo];
+    while (!markers.exists(nIndex)) LoadInx(nSyNo, nType);
+    return markers[nIndex];
+}
+
+void frmDocument::LoadFletPos(int16_t nSyNo, float nLeftPos) {
+    ScoreState& s = state();
+    LoadInx(nSyNo, 0);
+    SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[nSyNo];
+    for (int16_t str = 0; str <= s.LineCnt; ++str) {
+        ++s.LabPosMax;
+        labPos.load(s.LabPosMax);
+        rowDrawing().SetLabPos(measure.OnpuData[measure.OnpuCount], s.LabPosMax, str, nLeftPos);
+        measure.DrawFlag = 0;
+        s.SyosetsuIndex = nSyNo;
+    }
+}
+
+void frmDocument::LoadKyufu(int16_t nSyNo, float nLeftPos, uint8_t nLengthID) {
+    ScoreState& s = state();
+    LoadInx(nSyNo, 1);
+    ++s.KyufuMax;
+    picKyufu.load(s.KyufuMax);
+    CopyPictureKyufu(s.KyufuMax, nLengthID);
+    const int16_t count = s.TabData[s.DanIndex].SyosetsuData[nSyNo].OnpuCount;
+    rowDrawing().SetKyufuPos(nSyNo, s.KyufuMax, count, 0, nLeftPos);
+}
+
+void frmDocument::ReLoadLabPos() {
+    for (int i = 1; i <= state().LabPosMax; ++i) labPos.load(i);
+    for (int i = 1; i <= state().KyufuMax; ++i) picKyufu.load(i);
+}
+
+void frmDocument::ReLoadLabInx() {
+    const ScoreState& s = state();
+    for (int m = 0; m < s.SyosetsuCount && m <= 7; ++m) {
+        const int16_t count = s.TabData[s.DanIndex].SyosetsuData[m].OnpuCount;
+        for (int k = 1; k <= count; ++k) labInx[m].load(k).bringToFront();
+    }
+}
+
+void frmDocument::InVisibleLabPos() {
+    hideRunTime(labPos);
+    hideRunTime(picKyufu);
+}
+
+void frmDocument::InVisibleLabInx() {
+    for (auto& markers : labInx) hideRunTime(markers);
+}
+
+void frmDocument::UnloadLabPos() {
+    unloadRunTime(labPos);
+    unloadRunTime(picKyufu);
+}
+
+void frmDocument::UnloadLabInx(int16_t nSyoNo, int16_t nSts) {
+    if (nSts == kTrue) {
+        if (nSyoNo >= 0 && nSyoNo <= 7) unloadRunTime(labInx[nSyoNo]);
+        return;
+    }
+    for (auto& markers : labInx) unloadRunTime(markers);
+}
+
+void frmDocument::LoadChord() {
+    const ScoreState& s = state();
+    UnLoadChord();
+    for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
+        labChord.load(2 * m + 1);
+        labChord.load(2 * m + 2);
+        rowDrawing().SetChordLabel(s.DanIndex, m, static_cast<int16_t>(2 * m));
+    }
+}
+
+void frmDocument::UnLoadChord() { unloadRunTime(labChord); }
+
+void frmDocument::LoadKugiliLine() {
+    const ScoreState& s = state();
+    const bool loaded = lineKugiri.count() > 1;
+    if (!loaded) {
+        for (int i = 1; i <= 3; ++i) lineKugiri.load(i);
+    }
+    rowDrawing().PutKugiriLineTop(s.DanIndex, 0, 1);
+    int16_t k = 4;
+    for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
+        if (!loaded) {
+            for (int i = k; i <= k + 5; ++i) lineKugiri.load(i);
+        }
+        if (s.TabData[s.DanIndex].SyosetsuData[m].KugiriFlag == kTrue) {
+            rowDrawing().PutKugiriLine(s.DanIndex, m, k);
+        }
+        k = static_cast<int16_t>(k + 6);
+    }
+}
+
+void frmDocument::UnLoadKugiliLine() { unloadRunTime(lineKugiri); }
+void frmDocument::UnLoadRepten() { unloadRunTime(picRepten); }
+void frmDocument::UnLoadKey() { unloadRunTime(picKey); }
+
+void frmDocument::LoadTextBox(int16_t nFunc) {
+    const int n = labText.count();
+    LabelControl& text = labText.load(n);
+    text.Top = state().LastMouseY;
+    text.Left = state().LastMouseX;
+    text.Caption.clear();
+    text.Visible = true;
+    text.bringToFront();
+    if (nFunc == 1) ShowTextDialog(n);
+}
+
+void frmDocument::LoadRepMark() {
+    const int n = picRepMark.count();
+    picRepMark.load(n);
+    vxRepMark* picker = vxRepMarkInstance();
+    const int16_t kind = picker ? static_cast<int16_t>(picker->frmRep.Tag.toInt()) : 0;
+    CopyPictureRepMark(static_cast<int16_t>(n), kind);
+    PictureControl& mark = picRepMark[n];
+    mark.Top = state().LastMouseY;
+    mark.Left = state().LastMouseX;
+    mark.Visible = true;
+    mark.bringToFront();
+    if (picker) selectOption(picker->optRep, 9);
+}
+
+void frmDocument::CopyPictureKyufu(int16_t index, uint8_t restCode) {
+    rowDrawing().CopyPictureKyufu(*this, index, restCode);
+}
+void frmDocument::CopyPictureRepMark(int16_t index, int16_t kind) {
+    rowDrawing().CopyPictureRepMark(*this, index, kind);
+}
+void frmDocument::CopyPictureRhythm(uint8_t lengthId, uint8_t attr) {
+    rowDrawing().CopyPictureRhythm(*this, lengthId, attr);
+}
+void frmDocument::CopyPicture3ren(int16_t func) { rowDrawing().CopyPicture3ren(*this, func); }
+bool frmDocument::CopyPictureTate(uint8_t lengthId, uint8_t attr) {
+    return rowDrawing().CopyPictureTate(*this, lengthId, attr);
+}
+void frmDocument::CopyPictureNote(uint8_t lengthId, int16_t index, uint8_t attr) {
+    rowDrawing().CopyPictureNote(*this, lengthId, index, attr);
+}
+bool frmDocument::PutRhythm(const QString& sFunc) { return rowDrawing().PutRhythm(*this, sFunc); }
+void frmDocument::PutTAB() { rowDrawing().PutTAB(*this); }
+void frmDocument::PutImgRhythmNote(QImage& lead) { rowDrawing().PutImgRhythmNote(*this, lead); }
+void frmDocument::PutImgBitBlt(QImage& lead, Control& o) {
+    rowDrawing().PutImgBitBlt(*this, lead, o);
+}
+void frmDocument::PutImgStretchBlt(QImage& lead, Control& o) {
+    rowDrawing().PutImgStretchBlt(*this, lead, o);
+}

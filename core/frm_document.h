@@ -1,0 +1,143 @@
+#pragma once
+// The row window as the score code sees it: one window per row, its controls as plain data and
+// the methods that load, find, hide and unload its run-time controls. Everything whose effect is
+// on the control data is done here, so the real window and the test double share it; only what
+// needs a real window is left to the subclass. The methods act on the current row (DanIndex)
+// and are called on the current row window (CurDanForm).
+
+#include <QString>
+#include <cstdint>
+
+#include "platform/bounded_array.h"
+#include "platform/control_array.h"
+#include "platform/controls.h"
+
+class frmDocument {
+public:
+    frmDocument();
+    virtual ~frmDocument();
+    frmDocument(const frmDocument&) = delete;
+    frmDocument& operator=(const frmDocument&) = delete;
+
+    // The window: caption "N段目" once bound to a row; tag = two-digit row index followed by the
+    // TAB file path or "none". Position and size in twips; WindowState 0 normal, 1 minimised,
+    // 2 maximised (the position cannot be set while maximised).
+    QString Caption = QStringLiteral("frmDocument");
+    QString Tag;
+    double Left = 0;
+    double Top = 0;
+    double Width = 9945;
+    double Height = 5370;
+    double ScaleWidth = 9825;   // inner width
+    double ScaleHeight = 4965;  // inner height
+    int WindowState = 0;
+    bool Visible = false;
+
+    // Single controls (design geometry; all hidden unless said).
+    PictureControl picTAB;  // the row picture: Picture is a QImage of Format_RGB32
+    bool picTABAutoSize = false;
+    Control imgLeadFrame;  // transparent mouse surface over the row picture
+    PictureControl picSave;  // clean strip of the row background
+    LabelControl labRecoverySeq;
+    LabelControl labAsisto;    // column highlight of the selected note
+    LabelControl labFletEdit;  // string cursor of the TAB area
+    LineControl lineBeemTate;
+    LineControl lineBeemYoko;
+    PictureControl pic5Sen_Hosoku;  // ledger-line cursor of staff note entry
+
+    // Hidden glyph pictures; the drawing fills their images.
+    PictureControl pic2Kyufu, pic4Kyufu, pic8Kyufu, pic16Kyufu;
+    PictureControl pic2note, pic2note_futen, pic4note, pic4note_futen;
+    PictureControl pic0Up_2, pic4up_2, pic8Up_2, pic16Up_2, pic8Up_futen, pic8Down_2, pic16Down_2;
+    PictureControl pic3renUp, pic3renDown;
+    PictureControl picToon, picHeon, picTABstring;
+    PictureControl picSenyo, picToCoda, picCoda, picDS, picDC, picRep1, picRep2, picRepEnd,
+        picSwing;
+
+    // Control arrays: element 0 is the hidden template unless said.
+    BArray<ControlArray<LabelControl>, 0, 7> labInx;  // labInx_0 .. labInx_7, one per measure
+    ControlArray<LabelControl> labPos;                 // fret numbers, LineCnt + 1 per note
+    ControlArray<PictureControl> picKyufu;             // rest pictures, one per rest
+    ControlArray<LabelControl> labChord;               // 2m + 1 and 2m + 2 for measure m
+    ControlArray<LineControl> lineKugiri;              // 1..3 opening bar, 4 + 6m .. 9 + 6m
+    BArray<LabelControl, 0, 8> labKugiri;              // design elements: drag handles
+    ControlArray<PictureControl> picRepten;            // repeat dots
+    ControlArray<LabelControl> labText;                // free texts
+    ControlArray<PictureControl> picRepMark;           // decoration marks, Tag = kind
+    ControlArray<PictureControl> picKey;               // key signature signs
+    ControlArray<PictureControl> picSharp, picFlat, picNatural;  // element 0 in use too
+    ControlArray<PictureControl> picNote;  // design elements 0..6, all in use
+    ControlArray<PictureControl> picTate;  // only element 0 used
+    ControlArray<PictureControl> picSlar;  // only element 0 used: its Height is the arc height
+
+    // --- Services of a real window (the subclass) ---
+
+    // Shows the window (which activates it).
+    virtual void Show() = 0;
+    // Brings the window to the front as the active child window; its activation makes it the
+    // current row (ActivateProc).
+    virtual void BringToFront() = 0;
+    // Closes the window: Form_QueryUnload, Form_Unload, then the window goes.
+    virtual void Unload() = 0;
+    // Opens the text dialog for labText(index), modally.
+    virtual void ShowTextDialog(int index) = 0;
+    // The window shows the state of its controls again (after drawing into picTAB).
+    virtual void Refresh() {}
+
+    // --- Life cycle ---
+
+    // Makes this window the current row.
+    virtual void ActivateProc();
+    // LabPosMax and KyufuMax from this window's pools.
+    virtual void GetControlCount();
+    // The data steps of loading: LabPosWidth and the template font sizes.
+    virtual void Form_Load();
+    // Stops running drawing loops and hides the row's selector button.
+    virtual void Form_QueryUnload();
+
+    // --- Note columns ---
+
+    // Loads the next column marker of measure nSyNo (0..7) and tags it "mm/nn/t".
+    virtual void LoadInx(int16_t nSyNo, int16_t nType);
+    // Element nIndex of labInx_nSyNo, loading missing markers first. Throws ControlArrayError
+    // for a measure outside 0..7 or a note outside 1..24.
+    virtual LabelControl& GetLabInx(int16_t nSyNo, int16_t nIndex, int16_t nType);
+    // Controls of the newest note (not a rest) of measure nSyNo at x nLeftPos.
+    virtual void LoadFletPos(int16_t nSyNo, float nLeftPos);
+    // Controls of the newest note, a rest of code nLengthID, of measure nSyNo.
+    virtual void LoadKyufu(int16_t nSyNo, float nLeftPos, uint8_t nLengthID);
+    virtual void ReLoadLabPos();
+    virtual void ReLoadLabInx();
+    virtual void InVisibleLabPos();
+    virtual void InVisibleLabInx();
+    virtual void UnloadLabPos();
+    // nSts -1: the markers of measure nSyoNo; otherwise those of every measure.
+    virtual void UnloadLabInx(int16_t nSyoNo = 0, int16_t nSts = 0);
+
+    // --- Annotations ---
+
+    virtual void LoadChord();
+    virtual void UnLoadChord();
+    virtual void LoadKugiliLine();
+    virtual void UnLoadKugiliLine();
+    virtual void UnLoadRepten();
+    virtual void UnLoadKey();
+    // A new text label at the last mouse press; nFunc 1 also opens the text dialog.
+    virtual void LoadTextBox(int16_t nFunc);
+    // A new decoration mark of the kind chosen in the mark picker, at the last mouse press.
+    virtual void LoadRepMark();
+
+    // --- Drawing methods (through the registered row drawing) ---
+
+    virtual void CopyPictureKyufu(int16_t index, uint8_t restCode);
+    virtual void CopyPictureRepMark(int16_t index, int16_t kind);
+    virtual void CopyPictureRhythm(uint8_t lengthId, uint8_t attr);
+    virtual void CopyPicture3ren(int16_t func);
+    virtual bool CopyPictureTate(uint8_t lengthId, uint8_t attr);
+    virtual void CopyPictureNote(uint8_t lengthId, int16_t index, uint8_t attr);
+    virtual bool PutRhythm(const QString& sFunc);
+    virtual void PutTAB();
+    virtual void PutImgRhythmNote(QImage& lead);
+    virtual void PutImgBitBlt(QImage& lead, Control& o);
+    virtual void PutImgStretchBlt(QImage& lead, Control& o);
+};

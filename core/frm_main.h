@@ -1,0 +1,133 @@
+#pragma once
+// The main window as the score code and the documents see it: its menus, its row selector, its
+// measures-per-row scroll bar, its common dialog and the commands of it that others call; also
+// the small dialogs that the editing operations touch. Menu and control state is plain data;
+// the commands that need the real window are left to the subclass.
+
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+
+#include "platform/bounded_array.h"
+#include "platform/controls.h"
+
+class frmDocument;
+
+// Sets option i of a group and clears the others (the set option's Click runs on a change).
+template <typename Group>
+void selectOption(Group& group, int i) {
+    for (int k = Group::lower; k <= Group::upper; ++k) {
+        if (k != i) group[k].Value = false;
+    }
+    group[i].setValue(true);
+}
+
+// The one common dialog: what a command does not set keeps the previous dialog's value.
+struct CommonDialogControl {
+    QString InitDir;
+    QString Filter;
+    QString FileName;  // empty after the dialog when nothing was chosen
+    QString DialogTitle;
+    int Flags = 0;
+    int FilterIndex = 1;
+};
+
+class frmMain {
+public:
+    frmMain();
+    virtual ~frmMain() = default;
+    frmMain(const frmMain&) = delete;
+    frmMain& operator=(const frmMain&) = delete;
+
+    // Window, twips. WindowState 0 normal, 1 minimised, 2 maximised.
+    double Left = 0;
+    double Top = 0;
+    double Width = 11055;
+    double Height = 6150;
+    double ScaleWidth = 10935;  // inner width
+    double ScaleHeight = 5745;  // inner height
+    int WindowState = 0;
+    bool Enabled = true;
+    QString Caption = QStringLiteral("Morvel");
+
+    Control Toolbar1;        // its Height counts in the palette placement
+    Control tbToolBarSave;   // tool-bar button 3 (Save)
+    LabelControl labMeter;   // caption of the checked meter item
+    LabelControl lblSyou;    // "小節数:" and the measure count
+    ScrollBarControl VScroll1;  // measures per row = 9 - Value (Min 1, Max 8)
+    BArray<OptionButtonControl, 0, 9> optDanNo;  // row selector; Tag = row window caption
+    LabelControl sbStatusBar;  // Caption: text of the first panel
+    TimerControl Timer1;       // Interval 1000; Tag "0" full score, "1" staff only
+    CommonDialogControl dlgCommonDialog;
+
+    // Menus.
+    MenuItemControl mnuFileSave, mnuFileSaveAll, mnuFileTABSave, mnuFileClose, mnuFileCloseAll;
+    MenuItemControl mnuFileBar6;
+    BArray<MenuItemControl, 0, 3> mnuFileMRU;
+    MenuItemControl mnuEditAddProject, mnuEditDelProject, mnuEditFileProject;
+    BArray<MenuItemControl, 0, 7> mnuEditDeleteSyosetsu;
+    BArray<MenuItemControl, 0, 7> menuPupDeleteSyousetsu;
+    BArray<MenuItemControl, 0, 6> mnuSeteiGakki;
+    std::map<int, MenuItemControl> mnuSeteiMeter;  // keyed by meter code
+    MenuItemControl mnuViewDrawNote;               // "音符を描画する": checked while staff notes show
+    BArray<MenuItemControl, 0, 4> mnuSeteiPosRhythm;  // row layout, exactly one checked
+
+    // --- Done on the data ---
+
+    // Enables (-1) or disables (0) the save and close commands (and the project items while a
+    // project is open); disabling applies only while at most one row window is open.
+    virtual void ChgMenuEnable(int16_t nStatus);
+    // Makes meter code Index the score's meter; an unknown code unchecks every item only.
+    virtual void SetmenuMeter(int16_t Index);
+    // Runs whenever VScroll1's value changes.
+    virtual void VScroll1_Change();
+    // Brings the row windows captioned as button i's tag to the front.
+    virtual void optDanNo_Click(int i);
+
+    // --- Commands of the real window ---
+
+    virtual void LoadSettei() = 0;  // reads the settings file again
+    virtual void mnuViewRefresh_Click() = 0;
+    virtual void SaveRecoveryTabFile() = 0;  // writes the current row's recovery file
+    virtual void SaveTabFile() = 0;          // the Save command on the current row
+    virtual void menuWindowFlet_Click() = 0;
+    virtual void mnuEditRepMark_Click() = 0;
+    virtual void menuWindowProject_Click() = 0;
+    virtual void SaveImgFile() = 0;
+    virtual void tbToolBar_ButtonClick(const QString& key) = 0;
+    virtual void mnuViewMIDI_Click() = 0;
+    // Unloads the palette, the project list and the mark picker (the last row window closed).
+    virtual void UnloadToolWindows() = 0;
+    // True while the score window is the active child window.
+    virtual bool GakufuIsActive() = 0;
+    // The common dialog; each returns false when nothing was chosen (FileName then empty).
+    virtual bool ShowOpen() = 0;
+    virtual bool ShowSave() = 0;
+    virtual bool ShowPrinter() = 0;
+};
+
+// The measure copy dialog.
+class VxCopy {
+public:
+    virtual ~VxCopy() = default;
+    bool Enabled = true;
+};
+
+// The decoration-mark picker: frmRep's Tag holds the chosen kind ("0".."8", "9" none).
+class vxRepMark {
+public:
+    virtual ~vxRepMark() = default;
+    LabelControl frmRep;
+    BArray<OptionButtonControl, 0, 9> optRep;
+};
+
+// The main window; throws std::logic_error when none is set.
+frmMain& mainWindow();
+frmMain* frmMainInstance();
+void setFrmMainInstance(frmMain* window);
+// The loaded measure copy dialog and mark picker, or nullptr.
+VxCopy* vxCopyInstance();
+void setVxCopyInstance(VxCopy* dialog);
+vxRepMark* vxRepMarkInstance();
+void setVxRepMarkInstance(vxRepMark* picker);

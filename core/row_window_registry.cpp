@@ -1,0 +1,39 @@
+#include "core/row_window_registry.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+std::vector<frmDocument*>& windows() {
+    static std::vector<frmDocument*> list;
+    return list;
+}
+std::function<frmDocument*()>& factory() {
+    static std::function<frmDocument*()> make;
+    return make;
+}
+}  // namespace
+
+const std::vector<frmDocument*>& loadedRowWindows() { return windows(); }
+
+void registerRowWindow(frmDocument* window) {
+    auto& list = windows();
+    if (std::find(list.begin(), list.end(), window) == list.end()) list.push_back(window);
+}
+
+void unregisterRowWindow(frmDocument* window) {
+    auto& list = windows();
+    list.erase(std::remove(list.begin(), list.end(), window), list.end());
+}
+
+bool IsDanFormCaption(const QString& caption) {
+    const QString tail = QStringLiteral("段目");
+    return caption.mid(1) == tail || caption.mid(2) == tail;
+}
+
+void setRowWindowFactory(std::function<frmDocument*()> make) { factory() = std::move(make); }
+
+frmDocument* createRowWindow() {
+    if (!factory()) throw std::logic_error("no row window factory registered");
+    return factory()();
+}
