@@ -129,6 +129,8 @@ struct ScoreState {
     BArray<BArray<int16_t, 0, 6>, 0, 3> UserTuning;
     BArray<int16_t, 0, 50> RinjiMemo1;
     BArray<int16_t, 0, 50> RinjiMemo2;
+    BArray<QString, 0, 3> RirekiList;  // recent projects, newest first
+    bool RirekiListRead = false;       // the list above came from the settings file
 
     int16_t DanIndex = 0;
     frmDocument* CurDanForm = nullptr;

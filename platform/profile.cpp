@@ -62,9 +62,7 @@ bool isKeyLine(const QByteArray& line, const QString& key) {
     return name.compare(key, Qt::CaseInsensitive) == 0;
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Index of the "[section]" line, or -1.
 qsizetype findSection(const QList<QByteArray>& lines, const QString& section) {
@@ -84,8 +82,7 @@ qsizetype sectionEnd(const QList<QByteArray>& lines, qsizetype sectionLine) {
 
 }  // namespace
 
-std::optional<QString> readString(const QString& path, const QString& section,
-                                  const QString& key) {
+std::optional<QString> readString(const QString& path, const QString& section, const QString& key) {
     const auto lines = readLines(path);
     if (!lines) return std::nullopt;
     const qsizetype start = findSection(*lines, section);

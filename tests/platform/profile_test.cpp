@@ -1,3 +1,5 @@
+#include "platform/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include "platform/codepage.h"
-#include "platform/profile.h"
 
 namespace {
 
@@ -57,12 +58,14 @@ TEST_F(ProfileTest, LongValuesAreCutAt254BytesWithoutSplittingACharacter) {
 }
 
 TEST_F(ProfileTest, WritingAKeyKeepsEveryOtherLineByteForByte) {
-    const QByteArray before = "; コメント\r\n[TAB]\r\nFontSize=10\r\nGakki=0\r\n\r\n[RIREKI]\r\n"
-                              "MruList=C:\\曲\\a.tbp\r\n";
+    const QByteArray before =
+        "; コメント\r\n[TAB]\r\nFontSize=10\r\nGakki=0\r\n\r\n[RIREKI]\r\n"
+        "MruList=C:\\曲\\a.tbp\r\n";
     writeBytes(cp932(QString::fromUtf8(before)));
     ASSERT_TRUE(profile::writeString(path(), "tab", "GAKKI", "22"));
-    const QByteArray after = "; コメント\r\n[TAB]\r\nFontSize=10\r\nGAKKI=22\r\n\r\n[RIREKI]\r\n"
-                             "MruList=C:\\曲\\a.tbp\r\n";
+    const QByteArray after =
+        "; コメント\r\n[TAB]\r\nFontSize=10\r\nGAKKI=22\r\n\r\n[RIREKI]\r\n"
+        "MruList=C:\\曲\\a.tbp\r\n";
     EXPECT_EQ(readBytes(), cp932(QString::fromUtf8(after)));
 }
 

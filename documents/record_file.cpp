@@ -1,0 +1,294 @@
+#include "documents/record_file.h"
+
+#include <QList>
+#include <charconv>
+
+#include "core/note_length.h"
+#include "core/vb_math.h"
+#include "platform/codepage.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+[[noreturn]] void fail(const QString& text) { throw RecordFileError(text.toStdString()); }
+
+bool isNoteValueCode(int code) { return (code >= 0 && code <= 8) || (code >= 21 && code <= 25); }
+
+uint8_t byteItem(int16_t value, const char* field) {
+    if (value < 0 || value > 255) {
+        fail(QStringLiteral("%1 の値 %2 が 0〜255 の範囲にありません。")
+                 .arg(QLatin1String(field))
+                 .arg(value));
+    }
+    return static_cast<uint8_t>(value);
+}
+
+// Code page 932 bytes of a text; characters without a form there become "?".
+QByteArray encodeLossy(const QString& text) {
+    if (auto whole = codepage::toCp932(text)) return *whole;
+    QByteArray out;
+    const QList<uint> codePoints = text.toUcs4();
+    for (uint cp : codePoints) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        auto encoded = codepage::toCp932(one);
+        out += encoded ? *encoded : QByteArray("?");
+    }
+    return out;
+}
+
+}  // namespace
+
+int RecordLength(int16_t lineCnt) {
+    if (lineCnt == 3) return 42;
+    if (lineCnt == 5) return 58;
+    return 51;
+}
+
+// ---- Reading ----
+
+RecordReader::RecordReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+bool RecordReader::atEnd() const {
+    for (qsizetype i = pos_; i < bytes_.size(); ++i) {
+        const char c = bytes_[i];
+        if (!isBlank(c) && !isLineEnd(c)) return false;
+    }
+    return true;
+}
+
+void RecordReader::rewind() {
+    pos_ = 0;
+    line_ = 1;
+    lastEnding_ = Ending::FileEnd;
+}
+
+void RecordReader::consumeEnding() {
+    if (pos_ >= bytes_.size()) {
+        lastEnding_ = Ending::FileEnd;
+        return;
+    }
+    const char c = bytes_[pos_++];
+    if (c == ',') {
+        lastEnding_ = Ending::Comma;
+        return;
+    }
+    // CR, LF or CRLF.
+    if (c == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+    ++line_;
+    lastEnding_ = Ending::LineEnd;
+}
+
+QByteArray RecordReader::takeItemBytes(bool& quoted) {
+    while (pos_ < bytes_.size() && isBlank(bytes_[pos_])) ++pos_;
+    if (pos_ >= bytes_.size()) fail(QStringLiteral("レコードの途中でファイルが終わっています。"));
+    quoted = bytes_[pos_] == '"';
+    QByteArray item;
+    if (quoted) {
+        const qsizetype close = bytes_.indexOf('"', pos_ + 1);
+        if (close < 0) fail(QStringLiteral("文字列の終わりの \" がありません。"));
+        item = bytes_.mid(pos_ + 1, close - pos_ - 1);
+        line_ += static_cast<int>(item.count('\n'));
+        pos_ = close + 1;
+        // Anything between the closing quote and the delimiter is ignored.
+        while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
+    } else {
+        const qsizetype start = pos_;
+        while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
+        item = bytes_.mid(start, pos_ - start);
+        while (!item.isEmpty() && isBlank(item.back())) item.chop(1);
+    }
+    consumeEnding();
+    return item;
+}
+
+QString RecordReader::readItem() {
+    bool quoted = false;
+    const QByteArray item = takeItemBytes(quoted);
+    auto text = codepage::fromCp932(item);
+    if (!text) fail(QStringLiteral("Shift-JIS として読めない文字があります。"));
+    return *text;
+}
+
+int16_t RecordReader::readInt() {
+    bool quoted = false;
+    const QByteArray item = takeItemBytes(quoted);
+    if (item.isEmpty()) return 0;
+    int value = 0;
+    const char* first = item.constData();
+    const char* last = first + item.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) {
+        fail(QStringLiteral("整数でない項目があります（%1）。")
+                 .arg(codepage::fromCp932Lenient(item)));
+    }
+    return static_cast<int16_t>(value);
+}
+
+void RecordReader::expectRecordEnd(int items) {
+    if (lastEnding_ == Ending::Comma) {
+        fail(QStringLiteral("レコードの項目数が %1 ではありません"
+                            "（弦の数の違う楽器のファイルか、壊れたファイルです）。")
+                 .arg(items));
+    }
+}
+
+void RecordReader::FileStrRec(StrRec& rec, int16_t lineCnt) {
+    const int n = RecordLength(lineCnt);
+    for (int i = 0; i < n; ++i) rec[i] = readItem();
+    expectRecordEnd(n);
+}
+
+void RecordReader::FileIntRec(IntRec& rec, int16_t lineCnt) {
+    const int n = RecordLength(lineCnt);
+    for (int i = 0; i < n; ++i) rec[i] = readInt();
+    expectRecordEnd(n);
+}
+
+// ---- Writing ----
+
+void RecordWriter::separate() {
+    if (lineStarted_) bytes_ += ',';
+    lineStarted_ = true;
+}
+
+void RecordWriter::item(const QString& text) {
+    separate();
+    QString safe = text;
+    safe.replace(QLatin1Char('"'), QLatin1Char('\''));
+    safe.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    safe.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    bytes_ += '"' + encodeLossy(safe) + '"';
+}
+
+void RecordWriter::item(int16_t value) {
+    separate();
+    bytes_ += QByteArray::number(value);
+}
+
+void RecordWriter::number(double value) {
+    separate();
+    // Positions and sizes are single precision; their shortest form reads back the same.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
+                                      std::chars_format::fixed);
+    bytes_ += QByteArray(buffer, static_cast<qsizetype>(result.ptr - buffer));
+}
+
+void RecordWriter::endRecord() {
+    bytes_ += "\r\n";
+    lineStarted_ = false;
+}
+
+void RecordWriter::FileStrRec(const StrRec& rec, int16_t lineCnt) {
+    const int n = RecordLength(lineCnt);
+    for (int i = 0; i < n; ++i) item(rec[i]);
+    endRecord();
+}
+
+void RecordWriter::FileIntRec(const IntRec& rec, int16_t lineCnt) {
+    const int n = RecordLength(lineCnt);
+    for (int i = 0; i < n; ++i) item(rec[i]);
+    endRecord();
+}
+
+// ---- Note records ----
+
+void WriteDanRecords(RecordWriter& out, IntRec& rec, const DanRec& row, int16_t dan,
+                     int16_t measureCount, int16_t lineCnt) {
+    for (int m = 0; m < measureCount; ++m) {
+        const SyosetsuRec& measure = row.SyosetsuData[m];
+        const int16_t count = measure.OnpuCount;
+        rec[0] = static_cast<int16_t>(m);
+        rec[1] = dan;
+        rec[2] = count;
+        for (int n = 1; n <= count; ++n) {
+            const OnpuRec& note = measure.OnpuData[n];
+            rec[3] = static_cast<int16_t>(n);
+            rec[4] = note.OnpuAttr;
+            rec[5] = note.RenpuType;
+            for (int k = 1; k <= lineCnt + 1; ++k) {
+                const int g = 10 + 8 * (k - 1);
+                rec[g] = note.Exist[k];
+                rec[g + 1] = note.Flet[k];
+                rec[g + 2] = note.Pitch5Sen[k];
+                rec[g + 3] = note.Line5Sen[k];
+                rec[g + 4] = note.Sign5Sen[k];
+                rec[g + 5] = note.Efect[k];
+                rec[g + 6] = 0;
+                rec[g + 7] = note.OnpuType[k];
+            }
+            out.FileIntRec(rec, lineCnt);
+        }
+    }
+}
+
+void CheckOnpuRec(const IntRec& rec, bool legacy, int16_t lineCnt) {
+    const int m = rec[0];
+    const int count = rec[2];
+    const int n = rec[3];
+    if (m < 0 || m >= kMaxSyosetsu)
+        fail(QStringLiteral("小節番号 %1 が 0〜7 の範囲にありません。").arg(m));
+    if (count < 1 || count > kMaxOnpu) {
+        fail(QStringLiteral("音符の数 %1 が 1〜24 の範囲にありません。").arg(count));
+    }
+    if (n < 1 || n > count) {
+        fail(QStringLiteral("音符番号 %1 が 1〜%2 の範囲にありません。").arg(n).arg(count));
+    }
+    if (!legacy) {
+        byteItem(rec[4], "OnpuAttr");
+        byteItem(rec[5], "RenpuType");
+    }
+    for (int k = 1; k <= lineCnt + 1; ++k) {
+        const int g = 10 + 8 * (k - 1);
+        byteItem(rec[g + 1], "Flet");
+        if (rec[g + 2] >= 1 && rec[g + 2] <= 31) byteItem(rec[g + 4], "Sign5Sen");
+        byteItem(rec[g + 5], "Efect");
+        const uint8_t code = byteItem(rec[g + 7], "OnpuType");
+        if (rec[g] != 0 && !isNoteValueCode(code)) {
+            fail(QStringLiteral("%1 弦目の音価コード %2 は使えません。").arg(k).arg(code));
+        }
+    }
+}
+
+void SetOnpuFromRec(const IntRec& rec, bool legacy, DanRec& row, int16_t lineCnt,
+                    int16_t& labPosMax, int16_t& kyufuMax) {
+    SyosetsuRec& measure = row.SyosetsuData[rec[0]];
+    const int n = rec[3];
+    measure.OnpuCount = rec[2];
+    OnpuRec& note = measure.OnpuData[n];
+    note.OnpuNo = static_cast<int16_t>(n);
+    note.RenpuMark = 255;
+    if (legacy) {
+        uint8_t attr = 0;
+        if (rec[4] != 0) attr |= kAttrTieMask;
+        if (rec[5] != 0) attr |= kAttrDottedMask;
+        if (rec[6] != 0) attr |= kAttrJoinBeamMask;
+        if (rec[7] != 0) attr |= kAttrSlurMask;
+        if (rec[8] != 0) attr |= kAttrStemDownMask;
+        note.OnpuAttr = attr;
+    } else {
+        note.OnpuAttr = static_cast<uint8_t>(rec[4]);
+        note.RenpuType = static_cast<uint8_t>(rec[5]);
+    }
+    for (int k = 1; k <= lineCnt + 1; ++k) {
+        const int g = 10 + 8 * (k - 1);
+        note.Exist[k] = rec[g] != 0 ? 255 : 0;
+        note.Flet[k] = static_cast<uint8_t>(rec[g + 1]);
+        // The staff position is a cache; a record without one keeps what the store holds.
+        if (rec[g + 2] >= 1 && rec[g + 2] <= 31) {
+            note.Pitch5Sen[k] = static_cast<uint8_t>(rec[g + 2]);
+            note.Line5Sen[k] = rec[g + 3];
+            note.Sign5Sen[k] = static_cast<uint8_t>(rec[g + 4]);
+        }
+        note.Efect[k] = static_cast<uint8_t>(rec[g + 5]);
+        note.OnpuType[k] = static_cast<uint8_t>(rec[g + 7]);
+        note.OnpuTick[k] = CByte(GetOnpuLength(note.OnpuType[k], note.OnpuAttr));
+    }
+    if (IsKyufu(note)) {
+        ++kyufuMax;
+    } else {
+        labPosMax = static_cast<int16_t>(labPosMax + lineCnt + 1);
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Line records: the text convention shared by the TAB, recovery and exchange files. A record is
+// one line of items separated by "," and ended by CRLF, in code page 932; a string item stands
+// between double quotes, a number plainly. A reader takes exactly the items a record has,
+// wherever the line ends fall. The measure string record and the note record have 42, 51 or 58
+// items by the string count in force (LineCnt 3, other, 5).
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+#include "core/score_store.h"
+#include "platform/bounded_array.h"
+
+// Work records of the file routines (items 0..100, all 0 or "" when created).
+using StrRec = BArray<QString, 0, 100>;
+using IntRec = BArray<int16_t, 0, 100>;
+
+// A record file that cannot be read as it stands: the text says what and where.
+class RecordFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Items of the measure string record and of the note record for a string count.
+int RecordLength(int16_t lineCnt);
+
+// Reads the records of one file from its bytes.
+class RecordReader {
+public:
+    explicit RecordReader(QByteArray bytes);
+
+    // True when nothing but blanks and line ends is left.
+    bool atEnd() const;
+    // Back to the start of the file.
+    void rewind();
+    // Line number (from 1) of the next item, for messages.
+    int line() const { return line_; }
+
+    // One item as text; throws RecordFileError at the end of the file.
+    QString readItem();
+    // One item as a 16-bit integer (an empty item is 0); throws RecordFileError when it is not
+    // a whole number in -32768..32767.
+    int16_t readInt();
+    // Throws RecordFileError unless the item just read ended its line (or the file): a record
+    // that leaves items on its line was written for another record length.
+    void expectRecordEnd(int items);
+
+    // One record of RecordLength(lineCnt) items, ending at a line end.
+    void FileStrRec(StrRec& rec, int16_t lineCnt);
+    void FileIntRec(IntRec& rec, int16_t lineCnt);
+
+private:
+    enum class Ending { Comma, LineEnd, FileEnd };
+    QByteArray takeItemBytes(bool& quoted);
+    void consumeEnding();
+
+    QByteArray bytes_;
+    qsizetype pos_ = 0;
+    int line_ = 1;
+    Ending lastEnding_ = Ending::FileEnd;
+};
+
+// Builds the text of one file, record by record.
+class RecordWriter {
+public:
+    // A string item. A double quote in the text becomes "'" and a line break a blank, so that
+    // the record stays whole; a character without a code page 932 form becomes "?".
+    void item(const QString& text);
+    // A 16-bit integer item.
+    void item(int16_t value);
+    // A number in its shortest decimal form, with a decimal point only for a fraction.
+    void number(double value);
+    // Ends the record with CRLF.
+    void endRecord();
+
+    void FileStrRec(const StrRec& rec, int16_t lineCnt);
+    void FileIntRec(const IntRec& rec, int16_t lineCnt);
+
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    void separate();
+
+    QByteArray bytes_;
+    bool lineStarted_ = false;
+};
+
+// Writes one note record for every note of measures 0..measureCount - 1 of row dan (item 1 =
+// dan). rec must come with items 6 to 9 and the spare items at 0.
+void WriteDanRecords(RecordWriter& out, IntRec& rec, const DanRec& row, int16_t dan,
+                     int16_t measureCount, int16_t lineCnt);
+
+// Throws RecordFileError unless the note record can be stored: measure 0..7, note count 1..24,
+// note number 1..count, byte items 0..255 and note value codes of sounding strings. legacy:
+// items 4 to 8 are the old flags.
+void CheckOnpuRec(const IntRec& rec, bool legacy, int16_t lineCnt);
+
+// Stores a checked note record into row and counts the controls the row window will need
+// (labPosMax for fret labels, kyufuMax for rests).
+void SetOnpuFromRec(const IntRec& rec, bool legacy, DanRec& row, int16_t lineCnt,
+                    int16_t& labPosMax, int16_t& kyufuMax);

@@ -1,0 +1,225 @@
+#include "documents/settings_file.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include "core/messages.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "platform/profile.h"
+
+namespace {
+
+const QString kIniName = QStringLiteral("Morvel.ini");
+const QString kMissing = QString(QChar(0));  // what a missing or empty key reads as
+constexpr int kFieldWidth = 256;             // the writers' value field
+
+// A key that stops the reading.
+struct BadKey {};
+
+int16_t readInt(const QString& path, const QString& section, const QString& key) {
+    int16_t value = 0;
+    if (!GetIniValue(path, section, key, value)) throw BadKey{};
+    return value;
+}
+
+QString readText(const QString& path, const QString& section, const QString& key) {
+    QString value;
+    GetIniValue(path, section, key, value);
+    return value.trimmed();
+}
+
+// First item of a list of vertical pixels, in twips.
+int16_t readTopTwips(const QString& path, const QString& section, const QString& key) {
+    BArray<int16_t, 0, 7> tops;
+    SplitPosY(readText(path, section, key), tops);
+    return tops[0];
+}
+
+int16_t twips(int16_t pixels, double twipsPerPixel) { return CInt(pixels * twipsPerPixel); }
+
+void readUserTunings(const QString& path, ScoreState& s) {
+    const QString keys[] = {QStringLiteral("Settei01"), QStringLiteral("Settei02"),
+                            QStringLiteral("Settei03")};
+    for (int tuningClass = 0; tuningClass < 3; ++tuningClass) {
+        BArray<int16_t, 0, 7> pitches;
+        SplitInt(readText(path, QStringLiteral("TUNING"), keys[tuningClass]), pitches);
+        for (int i = 0; i <= 5; ++i) s.UserTuning[tuningClass][i] = pitches[i];
+    }
+}
+
+// The first four entries; a missing list is an empty one, and entries past the fourth are
+// not an error.
+void readRireki(const QString& path, ScoreState& s) {
+    QString text = readText(path, QStringLiteral("RIREKI"), QStringLiteral("MruList"));
+    if (text == kMissing) text.clear();
+    const QStringList entries = text.split(QLatin1Char(','));
+    for (int i = 0; i <= 3; ++i) s.RirekiList[i] = i < entries.size() ? entries[i] : QString();
+    s.RirekiListRead = true;
+}
+
+void readLayout(const QString& path, ScoreState& s) {
+    const QString section = QStringLiteral("POSITION") + QString::number(s.RhythmPos);
+    const bool withStaff = s.RhythmPos == 1 || s.RhythmPos == 2;
+    const double tx = TwipsPerPixelX();
+    const double ty = TwipsPerPixelY();
+    const int d = s.DanIndex;
+    DanPosRec& cur = s.DanPos[d];
+
+    cur.AreaTab.Left = twips(readInt(path, section, QStringLiteral("DanLeft")), tx);
+    const int16_t tabTop = readTopTwips(path, section, QStringLiteral("DanTop"));
+    for (int r = 0; r <= kMaxDan; ++r) s.DanPos[r].AreaTab.Top = tabTop;
+    if (withStaff) {
+        const int16_t staffTop = readTopTwips(path, section, QStringLiteral("DanTop2"));
+        for (int r = 0; r <= kMaxDan; ++r) s.DanPos[r].Area5Sen.Top = staffTop;
+    }
+    cur.AreaTab.Width = twips(readInt(path, section, QStringLiteral("DanWidth")), tx);
+    cur.IntervalTab = twips(readInt(path, section, QStringLiteral("DanInterval")), ty);
+    if (withStaff) {
+        cur.Interval5Sen = twips(readInt(path, section, QStringLiteral("DanInterval2")), ty);
+    }
+    cur.Area5Sen.Height = CInt(4.0 * cur.Interval5Sen);
+    cur.AreaTab.Height = CInt(static_cast<double>(s.LineCnt) * cur.IntervalTab);
+
+    // Every row shares the current row's layout: row 0 and the staff spacing included, so that
+    // no row keeps a layout of an older settings file, and the current row's own staff area.
+    for (int r = 0; r <= kMaxDan; ++r) {
+        DanPosRec& row = s.DanPos[r];
+        row.Area5Sen.Left = row.AreaTab.Left = cur.AreaTab.Left;
+        row.Area5Sen.Width = row.AreaTab.Width = cur.AreaTab.Width;
+        row.IntervalTab = cur.IntervalTab;
+        row.Interval5Sen = cur.Interval5Sen;
+        row.Area5Sen.Height = cur.Area5Sen.Height;
+        row.AreaTab.Height = cur.AreaTab.Height;
+    }
+
+    const int m = s.SyosetsuCount;
+    if (m < 1 || m > kMaxSyosetsu) throw BadKey{};
+    for (int r = 0; r <= kMaxDan; ++r) {
+        DanPosRec& row = s.DanPos[r];
+        if (row.AreaTab.Top == 0) continue;
+        // Single precision, each step rounded, so that the rounding accumulates.
+        const float width = static_cast<float>(row.AreaTab.Width) / static_cast<float>(m);
+        const int16_t height = CInt(static_cast<double>(s.LineCnt) * row.IntervalTab);
+        for (int k = 0; k < m; ++k) {
+            PosRect& pos = row.SyosetsuPos[k];
+            pos.Top = row.AreaTab.Top;
+            pos.Height = height;
+            pos.Width = CInt(width);
+            pos.Left = k == 0 ? row.AreaTab.Left
+                              : CInt(width + static_cast<float>(row.SyosetsuPos[k - 1].Left));
+        }
+        row.SyosetsuPos[m].Left = CInt(static_cast<double>(cur.AreaTab.Width) + row.AreaTab.Left);
+    }
+
+    for (int r = 0; r < kMaxDan; ++r) {
+        for (int k = 0; k < m; ++k) {
+            SyosetsuRec& measure = s.TabData[r].SyosetsuData[k];
+            measure.KugiriFlag = kTrue;
+            if (measure.SyosetsuFlag[kFlagBarStaff] == 0) {
+                measure.SyosetsuFlag[kFlagRepEndStaff] = kFalse;
+                measure.SyosetsuFlag[kFlagRepEndTab] = kFalse;
+                measure.SyosetsuFlag[kFlagRepStartStaff] = kFalse;
+                measure.SyosetsuFlag[kFlagRepStartTab] = kFalse;
+                measure.SyosetsuFlag[kFlagBarStaff] = kTrue;
+                measure.SyosetsuFlag[kFlagBarTab] = kTrue;
+            }
+        }
+    }
+}
+
+void writeKey(const QString& section, const QString& key, const QString& value) {
+    // The writers report nothing: a value that cannot be written is not written.
+    profile::writeString(IniFilePath(), section, key, profile::fixedField(value, kFieldWidth));
+}
+
+}  // namespace
+
+QString IniFilePath() { return QDir::current().absoluteFilePath(kIniName); }
+
+bool GetIniValue(const QString& path, const QString& section, const QString& key, QString& target) {
+    const auto value = profile::readString(path, section, key);
+    target = (value && !value->isEmpty()) ? *value : kMissing;
+    return true;
+}
+
+bool GetIniValue(const QString& path, const QString& section, const QString& key, int16_t& target) {
+    QString text;
+    GetIniValue(path, section, key, text);
+    try {
+        target = ParseIntItem(text);
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    } catch (const OverflowError&) {
+        return false;
+    }
+}
+
+GakkiLayout GakkiLayoutOf(int16_t gakkiCode) {
+    if (gakkiCode == 0 || (gakkiCode >= 6 && gakkiCode <= 14) || gakkiCode == 99) return {5, 0};
+    if (gakkiCode >= 1 && gakkiCode <= 4) return {3, gakkiCode};
+    if (gakkiCode == 98) return {3, 1};
+    if (gakkiCode == 22) return {4, 6};
+    return {4, 5};
+}
+
+void LoadSettei(SetteiReader reader) {
+    ScoreState& s = state();
+    const QString path = IniFilePath();
+    const QString tab = QStringLiteral("TAB");
+    try {
+        if (s.ChordFontSize == 0) {
+            s.ChordFontSize = readInt(path, tab, QStringLiteral("FontSize"));
+            s.FletFontSize = readInt(path, tab, QStringLiteral("FontSize2"));
+        }
+        s.GakkiCode = readInt(path, tab, QStringLiteral("Gakki"));
+        const GakkiLayout layout = GakkiLayoutOf(s.GakkiCode);
+        s.LineCnt = layout.lineCnt;
+        s.GakkiIndex = layout.gakkiIndex;
+        readUserTunings(path, s);
+        readRireki(path, s);
+        if (reader == SetteiReader::Editor) {
+            s.FletFormMove = kFalse;
+            s.RhythmReDraw = kTrue;
+        }
+        // Without a layout code (the start-up load) there is no row layout to read.
+        if (s.RhythmPos != 0) readLayout(path, s);
+        return;
+    } catch (const BadKey&) {
+    } catch (const ConversionError&) {
+    } catch (const OverflowError&) {
+    } catch (const IndexError&) {
+    }
+    ShowMsg(QStringLiteral("@0019\r\n@0020"));
+}
+
+void PutIniGakki() {
+    writeKey(QStringLiteral("TAB"), QStringLiteral("Gakki"), QString::number(state().GakkiCode));
+}
+
+void PutIniTuning() {
+    const ScoreState& s = state();
+    for (int tuningClass = 0; tuningClass < 3; ++tuningClass) {
+        QStringList pitches;
+        for (int i = 0; i <= 5; ++i) pitches << QString::number(s.UserTuning[tuningClass][i]);
+        writeKey(QStringLiteral("TUNING"), QStringLiteral("Settei0%1").arg(tuningClass + 1),
+                 pitches.join(QLatin1Char(',')));
+    }
+}
+
+void PutIniRireki() {
+    const ScoreState& s = state();
+    if (!s.RirekiListRead) return;
+    QStringList entries;
+    for (int i = 0; i <= 3; ++i) entries << s.RirekiList[i];
+    writeKey(QStringLiteral("RIREKI"), QStringLiteral("MruList"), entries.join(QLatin1Char(',')));
+}
+
+bool PushRireki(const QString& path) {
+    if (path.contains(QLatin1Char(','))) return false;
+    ScoreState& s = state();
+    for (int i = 3; i > 0; --i) s.RirekiList[i] = s.RirekiList[i - 1];
+    s.RirekiList[0] = path;
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The settings file Morvel.ini of the working folder: instrument code, user tunings, recent
+// projects, font sizes and, per row layout, where the TAB lines and the staff lie on the row
+// picture (pixels). LoadSettei reads it into the state of this deliverable; the Put writers
+// write single keys and report nothing.
+
+#include <QString>
+#include <cstdint>
+
+// Morvel.ini in the current folder.
+QString IniFilePath();
+
+// Reads key of section into target. A missing or empty value reads as the one character of
+// code 0. For an Integer target, false (target unchanged) when the text is not a number or
+// lies outside -32768..32767.
+bool GetIniValue(const QString& path, const QString& section, const QString& key, int16_t& target);
+bool GetIniValue(const QString& path, const QString& section, const QString& key, QString& target);
+
+// String count (LineCnt) and instrument menu item (GakkiIndex) of an instrument code.
+struct GakkiLayout {
+    int16_t lineCnt;
+    int16_t gakkiIndex;
+};
+GakkiLayout GakkiLayoutOf(int16_t gakkiCode);
+
+// Who reads: the editor resets FletFormMove and RhythmReDraw at every load, the playback
+// component keeps them.
+enum class SetteiReader { Editor, Component };
+
+// Reads the whole file: font sizes (while ChordFontSize is 0), instrument, user tunings, recent
+// projects, then, once RhythmPos is set, the layout of every row and the default bar lines of
+// the measures. Stops at the first bad key with messages 19 and 20; what was read stays.
+void LoadSettei(SetteiReader reader = SetteiReader::Editor);
+
+void PutIniGakki();
+void PutIniTuning();
+// Writes the recent projects; nothing while the list was never read from the file, so that a
+// list that could not be read is not replaced by an empty one.
+void PutIniRireki();
+
+// Puts a project path first in the recent-project list (the oldest entry drops out). A path
+// with a comma cannot be stored in the list and is not added: false.
+bool PushRireki(const QString& path);
