@@ -43,7 +43,8 @@ int32_t GetKeyIndex(const QString& name);
 int32_t GetKey(int32_t pitchClass, QString& name);
 // Frets of strings 1 to 4 of form 0..4 of a chord (root = pitch class + 12, type name padded with
 // blanks to 10 characters); -1 when found, 0 (frets untouched) otherwise.
-int32_t GetChord(int32_t root, const QString& typeName, int32_t form, std::array<int32_t, 4>& frets);
+int32_t GetChord(int32_t root, const QString& typeName, int32_t form,
+                 std::array<int32_t, 4>& frets);
 // Staff positions of a key (the key name unchanged): treble clef, then bass clef. Returns 0.
 int32_t GetFivelinePosTable(const QString& keyName, FivelinePosTable& table);
 int32_t GetFivelinePosTable2(const QString& keyName, FivelinePosTable& table);

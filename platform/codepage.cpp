@@ -35,6 +35,18 @@ std::optional<QByteArray> toCp932(const QString& text) {
     return out;
 }
 
+QByteArray toCp932Lenient(const QString& text) {
+    if (auto whole = toCp932(text)) return *whole;
+    QByteArray out;
+    const QList<uint> codePoints = text.toUcs4();
+    for (uint cp : codePoints) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        auto encoded = toCp932(one);
+        out += encoded ? *encoded : QByteArray("?");
+    }
+    return out;
+}
+
 std::optional<QString> fromCp932(const QByteArray& bytes) {
     QByteArray out;
     if (!convert("UTF-8", "CP932", bytes, out)) return std::nullopt;
@@ -58,16 +70,6 @@ QString fromCp932Lenient(const QByteArray& bytes) {
     return result;
 }
 
-int byteLength(const QString& text) {
-    if (auto whole = toCp932(text)) return static_cast<int>(whole->size());
-    int total = 0;
-    const QList<uint> codePoints = text.toUcs4();
-    for (uint cp : codePoints) {
-        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
-        auto encoded = toCp932(one);
-        total += encoded ? static_cast<int>(encoded->size()) : 1;
-    }
-    return total;
-}
+int byteLength(const QString& text) { return static_cast<int>(toCp932Lenient(text).size()); }
 
 }  // namespace codepage

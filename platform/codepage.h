@@ -11,6 +11,10 @@ namespace codepage {
 // Encodes text as CP932 bytes; nullopt when a character has no CP932 form.
 std::optional<QByteArray> toCp932(const QString& text);
 
+// Encodes text as CP932 bytes, writing "?" for each character without a CP932 form, as the
+// system's own conversion does.
+QByteArray toCp932Lenient(const QString& text);
+
 // Decodes CP932 bytes; nullopt when the bytes are not valid CP932.
 std::optional<QString> fromCp932(const QByteArray& bytes);
 

@@ -16,6 +16,11 @@ TEST(Codepage, TextWithoutACp932FormIsAnErrorNotAQuestionMark) {
     EXPECT_EQ(codepage::fromCp932Lenient(QByteArray("A\x81", 2)), QStringLiteral("A\uFFFD"));
 }
 
+TEST(Codepage, LenientEncodingWritesAQuestionMarkPerMissingCharacter) {
+    EXPECT_EQ(codepage::toCp932Lenient(QStringLiteral("E♭€𝄞")), QByteArray("E\x81\xF3??"));
+    EXPECT_EQ(codepage::toCp932Lenient(QStringLiteral("ｲ")), QByteArray("\xB2"));
+}
+
 TEST(Codepage, ByteLength) {
     EXPECT_EQ(codepage::byteLength(QStringLiteral("ＡＢＣ")), 6);
     EXPECT_EQ(codepage::byteLength(QStringLiteral("ｲﾝﾀ")), 3);

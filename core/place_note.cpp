@@ -1,0 +1,155 @@
+#include "core/place_note.h"
+
+#include <algorithm>
+
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/note_length.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "core/vb_math.h"
+#include "core/vx_set_flet.h"
+
+namespace {
+
+constexpr int kLeadIn = 300;          // measure start to its first note
+constexpr int kAccidentalRoom = 30;   // before a note whose head carries an accidental
+constexpr int kShiftedHeadRoom = 100;  // a head shifted sideways
+
+frmDocument& currentRowWindow() {
+    frmDocument* row = state().CurDanForm;
+    if (!row) throw std::logic_error("no current row window");
+    return *row;
+}
+
+int widthOf(int32_t measureWidth, uint8_t code, uint8_t attr) {
+    return static_cast<int>(RoundHalfEven(GetOnpuWidth(measureWidth, code, attr)));
+}
+
+}  // namespace
+
+int OnpuLengthTicks(const OnpuRec& note) {
+    for (int s = 1; s <= state().LineCnt + 1; ++s) {
+        if (note.Exist[s] == 255) return note.OnpuTick[s];
+    }
+    return note.OnpuTick[1];
+}
+
+bool SyosetsuHasRoom(const SyosetsuRec& measure) {
+    if (measure.OnpuCount >= kMaxOnpu) return false;
+    int sum = 0;
+    for (int k = 1; k <= measure.OnpuCount; ++k) sum += OnpuLengthTicks(measure.OnpuData[k]);
+    return sum < GetSyosetsuLength();
+}
+
+void AddNewOnpu(float x, float y) {
+    ScoreState& s = state();
+    if (s.DanPos[s.DanIndex].IntervalTab <= 0) {
+        ShowMsg(QStringLiteral("@0018"), QStringLiteral("0"));
+        return;
+    }
+    VxSetFlet& palette = loadVxSetFlet();
+    palette.BeforeX.Caption = QString::number(x);
+    palette.BeforeY.Caption = QString::number(y);
+    int16_t syosetsu = 0;
+    int16_t onpuLeft = 0;
+    if (!AddOnpuAtPos(x, syosetsu, onpuLeft)) return;
+    s.SyosetsuIndex = syosetsu;
+    if (IsKyufu(s.NowOnpu)) {
+        currentRowWindow().LoadKyufu(syosetsu, onpuLeft, s.NowOnpu.OnpuType[1]);
+    } else {
+        currentRowWindow().LoadFletPos(syosetsu, onpuLeft);
+    }
+    if (s.RecoveryFlag == kTrue) mainWindow().SaveRecoveryTabFile();
+}
+
+bool AddOnpuAtPos(float x, int16_t& syosetsu, int16_t& onpuLeft) {
+    ScoreState& s = state();
+    int16_t m = 0;
+    if (!GetSyosetsuFromX(x, m)) return false;
+    if (!CheckSyosetsuFull(m)) return false;
+    loadVxSetFlet().SetUnDoArea();
+    SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[m];
+    const int16_t n = ++measure.OnpuCount;
+    measure.OnpuData[n] = s.NowOnpu;
+    measure.OnpuData[n].OnpuNo = n;
+    syosetsu = m;
+    onpuLeft = GetOnpuLeft(m, n);
+    return true;
+}
+
+bool GetSyosetsuFromX(float x, int16_t& syosetsu) {
+    const ScoreState& s = state();
+    const DanPosRec& pos = s.DanPos[s.DanIndex];
+    for (int16_t m = static_cast<int16_t>(s.SyosetsuCount - 1); m >= 0; --m) {
+        if (pos.SyosetsuPos[m].Left < x) {
+            syosetsu = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CheckSyosetsuFull(int16_t& syosetsu) {
+    ScoreState& s = state();
+    const DanRec& dan = s.TabData[s.DanIndex];
+    s.AddSyosetsuIndex = syosetsu;
+    if (!SyosetsuHasRoom(dan.SyosetsuData[syosetsu])) {
+        if (syosetsu >= s.SyosetsuCount - 1) {
+            ShowMsg(QStringLiteral("@0003"), QStringLiteral("0"));
+            return false;
+        }
+        if (ShowMsg(QStringLiteral("@0003\r\n@0004"), QStringLiteral("36")) != 6) return false;
+        // The next measure must have room too, or the note would overfill it.
+        const int16_t next = static_cast<int16_t>(syosetsu + 1);
+        if (!SyosetsuHasRoom(dan.SyosetsuData[next])) {
+            ShowMsg(QStringLiteral("@0003"), QStringLiteral("0"));
+            return false;
+        }
+        syosetsu = next;
+        s.AddSyosetsuIndex = next;
+        VxSetFlet& palette = loadVxSetFlet();
+        palette.BeforeX.Caption = QStringLiteral("0");
+        palette.BeforeY.Caption = QStringLiteral("0");
+    }
+    if (s.AddSyosetsuIndex != s.SyosetsuIndex) s.RecoveryFlag = kTrue;
+    return true;
+}
+
+int16_t GetOnpuLeft(int16_t p, int16_t q) {
+    const ScoreState& s = state();
+    const DanPosRec& pos = s.DanPos[s.DanIndex];
+    const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[p];
+    const int32_t w = pos.SyosetsuPos[p].Width - kLeadIn;
+    int running = 0;
+    for (int i = 1; i <= q - 1; ++i) {
+        const OnpuRec& note = measure.OnpuData[i];
+        const OnpuRec& before = measure.OnpuData[i - 1];
+        int widest = 0;
+        for (int str = 1; str <= s.LineCnt + 1; ++str) {
+            int width = 0;
+            if (note.Exist[str] == 255) {
+                width = widthOf(w, note.OnpuType[str], note.OnpuAttr);
+                if (note.RinjiMark == 255 && (before.OnpuType[1] < 4 || before.OnpuType[1] > 23)) {
+                    width += kAccidentalRoom;
+                }
+                if (note.ShiftMark == 255 && measure.OnpuData[i + 1].RinjiMark == 255) {
+                    width += kAccidentalRoom;
+                }
+            }
+            if (str == 1 && (note.OnpuAttr & kAttrTieMask)) {
+                width = widthOf(w, note.OnpuType[1], note.OnpuAttr);
+            }
+            widest = std::max(widest, width);
+        }
+        running += widest;
+    }
+    int x = pos.SyosetsuPos[p].Left + kLeadIn + running;
+    const OnpuRec& target = measure.OnpuData[q];
+    if (target.Exist[1] == 255) {
+        if (target.RinjiMark == 255) x += kAccidentalRoom;
+        if (target.ShiftMark == 255) x += kShiftedHeadRoom + kAccidentalRoom;
+    }
+    return CInt(x);
+}
