@@ -1,0 +1,65 @@
+#pragma once
+// The glyph pictures of the row window: rests, note heads, stems and flags, triplet marks,
+// accidentals, clefs, the TAB letters, repeat dots and decoration marks. Each is drawn by code,
+// black on white without grey pixels, at exactly the size of its picture; the control that shows
+// it has its own design size (the box, in twips), which may be larger or smaller than the picture.
+//
+// Key points the drawing relies on (pixels from the picture's top left corner):
+// - stem glyphs: the stem is column 10, from the first row to the last; flags of an up stem
+//   hang from its top, those of a down stem rise from its foot;
+// - note heads: the head fills columns 0..9, its centre is at (5, 4.5);
+// - sharp and natural centre on row 13 and 12, the bowl of a flat on row 15;
+// - treble clef: its curl winds round the line at row 44; bass clef: its dots sit either side
+//   of the line at row 14;
+// - repeat dots: centres at rows 5.5 and 13.5.
+// The pictures need a QGuiApplication (the lettered glyphs use fonts).
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace glyphs {
+
+enum class GlyphId {
+    // templates of the control arrays
+    picKyufu, picRepMark, picRepten, picKey, picSharp, picFlat, picNatural, picNote, picTate,
+    picSlar,
+    // row head
+    picToon, picHeon, picTABstring,
+    // rests
+    pic2Kyufu, pic4Kyufu, pic8Kyufu, pic16Kyufu,
+    // note heads
+    pic2note, pic4note, pic2note_futen, pic4note_futen,
+    // stems and flags
+    pic0Up_2, pic4up_2, pic8Up_2, pic16Up_2, pic8Up_futen, pic8Down_2, pic16Down_2,
+    // triplet marks
+    pic3renUp, pic3renDown,
+    // decoration marks
+    picSenyo, picToCoda, picCoda, picDS, picDC, picRep1, picRep2, picRepEnd, picSwing,
+    // ledger-line cursor
+    pic5Sen_Hosoku,
+};
+
+struct GlyphSpec {
+    GlyphId id;
+    const char* name;  // the control's name
+    int boxWidth;      // design size of the control, twips
+    int boxHeight;
+    int width;  // the picture, pixels
+    int height;
+};
+
+// Every glyph, in the order of the enumeration.
+const std::vector<GlyphSpec>& glyphCatalogue();
+const GlyphSpec& glyphSpec(GlyphId id);
+
+// The picture of a glyph: Format_RGB32, black and white only, width x height of its spec.
+// Drawn once and kept.
+QImage glyphImage(GlyphId id);
+
+// The glyphs on one sheet, each magnified by scale, framed by its box and named, for a person
+// to look at: all of them, or those named in only.
+QImage glyphSheet(int scale, const QStringList& only = {});
+
+}  // namespace glyphs
