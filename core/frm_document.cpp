@@ -312,9 +312,9 @@ void frmDocument::CopyPictureNote(uint8_t lengthId, int16_t index, uint8_t attr)
 bool frmDocument::PutRhythm(const QString& sFunc) { return rowDrawing().PutRhythm(*this, sFunc); }
 void frmDocument::PutTAB() { rowDrawing().PutTAB(*this); }
 void frmDocument::PutImgRhythmNote(QImage& lead) { rowDrawing().PutImgRhythmNote(*this, lead); }
-void frmDocument::PutImgBitBlt(QImage& lead, Control& o) {
+void frmDocument::PutImgBitBlt(QImage& lead, PictureControl& o) {
     rowDrawing().PutImgBitBlt(*this, lead, o);
 }
-void frmDocument::PutImgStretchBlt(QImage& lead, Control& o) {
+void frmDocument::PutImgStretchBlt(QImage& lead, PictureControl& o) {
     rowDrawing().PutImgStretchBlt(*this, lead, o);
 }

@@ -138,6 +138,6 @@ public:
     virtual bool PutRhythm(const QString& sFunc);
     virtual void PutTAB();
     virtual void PutImgRhythmNote(QImage& lead);
-    virtual void PutImgBitBlt(QImage& lead, Control& o);
-    virtual void PutImgStretchBlt(QImage& lead, Control& o);
+    virtual void PutImgBitBlt(QImage& lead, PictureControl& o);
+    virtual void PutImgStretchBlt(QImage& lead, PictureControl& o);
 };

@@ -10,7 +10,7 @@
 #include <optional>
 
 class frmDocument;
-struct Control;
+struct PictureControl;
 struct OnpuRec;
 
 class RowDrawing {
@@ -117,12 +117,12 @@ public:
         (void)lead;
     }
     // Burns a visible control into the picture (AND copy) and hides it.
-    virtual void PutImgBitBlt(frmDocument& window, QImage& lead, Control& o) {
+    virtual void PutImgBitBlt(frmDocument& window, QImage& lead, PictureControl& o) {
         (void)window;
         (void)lead;
         (void)o;
     }
-    virtual void PutImgStretchBlt(frmDocument& window, QImage& lead, Control& o) {
+    virtual void PutImgStretchBlt(frmDocument& window, QImage& lead, PictureControl& o) {
         (void)window;
         (void)lead;
         (void)o;
