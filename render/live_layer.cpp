@@ -1,0 +1,120 @@
+#include "render/live_layer.h"
+
+#include <stdexcept>
+
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/score_store.h"
+#include "core/vb_math.h"
+
+namespace {
+
+frmDocument& currentWindow() {
+    frmDocument* window = state().CurDanForm;
+    if (window == nullptr) throw std::logic_error("no current row window");
+    return *window;
+}
+
+// Behind every control placed so far.
+void sendToBack(Control& control) { control.ZOrder = -nextZOrder(); }
+
+}  // namespace
+
+void SetLabPos(OnpuRec& note, int16_t i, int16_t s, float x) {
+    ScoreState& st = state();
+    frmDocument& window = currentWindow();
+    const DanPosRec& pos = st.DanPos[st.DanIndex];
+    const double shift = mainWindow().mnuViewDrawNote.Checked ? 60 : 0;
+    const int string = s + 1;
+    LabelControl& label = window.labPos[i];
+
+    PosRect& rect = note.LabRect[string];
+    rect.Left = CInt(x);
+    rect.Top = CInt(pos.AreaTab.Top + s * static_cast<double>(pos.IntervalTab) -
+                    window.labPos[0].Height / 2);
+    rect.Height = CInt(label.Height);
+    rect.Width = CInt(label.Width);
+    st.NowOnpu.LabRect[string] = rect;
+
+    label.Left = x + (st.LabPosWidth - rect.Width) / 2.0 - shift;
+    label.Top = rect.Top;
+    label.Caption = QString::number(note.Flet[string]);
+    label.bringToFront();
+    const bool sounds = note.Exist[string] == 255;
+    const bool tied = (note.OnpuAttr & kAttrTieMask) != 0;
+    label.Visible = sounds && !tied && note.RenpuMark != 0;
+    if (!sounds) label.Caption.clear();
+
+    if (s == st.LineCnt) SetLabInxPos(note.OnpuNo, i, st.SyosetsuIndex, 0);
+}
+
+void SetKyufuPos(int16_t m, int16_t i, int16_t n, int16_t s, float x) {
+    ScoreState& st = state();
+    frmDocument& window = currentWindow();
+    const frmMain& main = mainWindow();
+    const DanPosRec& pos = st.DanPos[st.DanIndex];
+    OnpuRec& rest = st.TabData[st.DanIndex].SyosetsuData[m].OnpuData[n];
+    const LabelControl& labelTemplate = window.labPos[0];
+
+    PosRect& rect = rest.LabRect[s + 1];
+    rect.Left = CInt(x);
+    rect.Top = CInt(pos.AreaTab.Top + pos.IntervalTab - labelTemplate.Height / 2);
+    rect.Height = CInt(labelTemplate.Height);
+    rect.Width = CInt(labelTemplate.Width);
+
+    PictureControl& picture = window.picKyufu[i];
+    picture.Left = x;
+    const int code = rest.OnpuType[1];
+    const double staffTop = pos.Area5Sen.Top;
+    const double staffStep = pos.Interval5Sen;
+    const double tabTop = pos.AreaTab.Top;
+    const double tabStep = pos.IntervalTab;
+    const double h = window.picKyufu[0].Height;
+    const bool rhythmBelowTab = !main.mnuSeteiPosRhythm[0].Checked &&
+                                !main.mnuSeteiPosRhythm[3].Checked &&
+                                !main.mnuSeteiPosRhythm[4].Checked;
+    if (main.mnuViewDrawNote.Checked) {
+        picture.Top = code == kShibuKyufu     ? staffTop + 0.5 * staffStep
+                      : code == kHachibuKyufu ? staffTop + 2 * staffStep
+                      : code == kNibuKyufu    ? staffTop + 2 * staffStep + 20
+                                              : staffTop + 1.5 * staffStep;
+    } else if (rhythmBelowTab) {
+        // counted from the top TAB line whatever the number of strings
+        picture.Top = code == kShibuKyufu     ? tabTop + 4.5 * tabStep
+                      : code == kHachibuKyufu ? tabTop + 5.5 * tabStep
+                                              : tabTop + 5 * tabStep;
+    } else {
+        picture.Top = code == kShibuKyufu     ? tabTop - tabStep / 2 - h
+                      : code == kHachibuKyufu ? tabTop - h * 3 / 4
+                                              : tabTop - h;
+    }
+    picture.bringToFront();
+    picture.Visible = rest.Exist[1] == 255;
+
+    SetLabInxPos(n, i, m, 1);
+}
+
+void SetLabInxPos(int16_t k, int16_t i, int16_t m, int16_t kind) {
+    frmDocument& window = currentWindow();
+    LabelControl& marker = window.GetLabInx(m, k, kind);
+    marker.Top = 0;
+    const Control& covered = kind != 0 ? static_cast<const Control&>(window.picKyufu[i])
+                                       : static_cast<const Control&>(window.labPos[i]);
+    marker.Left = covered.Left + (covered.Width - window.labInx[0][0].Width) / 2;
+    marker.Transparent = true;
+    marker.Visible = true;
+    marker.bringToFront();
+    if (kind != 0) sendToBack(window.picKyufu[i]);
+}
+
+void CopyPictureKyufu(frmDocument& window, int16_t Index, uint8_t nLengthID) {
+    PictureControl& rest = window.picKyufu[Index];
+    rest.Visible = false;
+    const PictureControl& glyph = nLengthID == kZenKyufu || nLengthID == kNibuKyufu ? window.pic2Kyufu
+                                  : nLengthID == kShibuKyufu                        ? window.pic4Kyufu
+                                  : nLengthID == kHachibuKyufu                      ? window.pic8Kyufu
+                                                                                    : window.pic16Kyufu;
+    rest.Picture = glyph.Picture;
+    rest.Height = glyph.Height;
+    rest.Visible = true;
+}

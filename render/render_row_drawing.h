@@ -1,0 +1,20 @@
+#pragma once
+// The row drawing that the score code and the row windows reach through rowDrawing(): each
+// service forwards to the render function of the same name. Installed once at program start.
+
+#include "core/row_drawing.h"
+
+class RenderRowDrawing : public RowDrawing {
+public:
+    void SetLabPos(OnpuRec& note, int16_t index, int16_t stringIndex, float x) override;
+    void SetKyufuPos(int16_t syosetsu, int16_t index, int16_t onpu, int16_t stringIndex,
+                     float x) override;
+    void SetLabInxPos(int16_t onpu, int16_t index, int16_t syosetsu, int16_t restFlag) override;
+    void CopyPictureKyufu(frmDocument& window, int16_t index, uint8_t restCode) override;
+    void PutTAB(frmDocument& window) override;
+    void PutImgBitBlt(frmDocument& window, QImage& lead, PictureControl& o) override;
+    void PutImgStretchBlt(frmDocument& window, QImage& lead, PictureControl& o) override;
+};
+
+// Registers the one RenderRowDrawing with setRowDrawing.
+void InstallRowDrawing();

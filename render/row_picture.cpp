@@ -1,0 +1,131 @@
+#include "render/row_picture.h"
+
+#include <QPainter>
+#include <stdexcept>
+
+#include "core/frm_document.h"
+#include "core/messages.h"
+#include "core/row_window_lookups.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "core/vb_math.h"
+#include "render/raster_ops.h"
+
+namespace {
+
+frmDocument& currentWindow() {
+    frmDocument* window = state().CurDanForm;
+    if (window == nullptr) throw std::logic_error("no current row window");
+    return *window;
+}
+
+// The row background of the current layout, read from the working folder; a null image when the
+// file cannot be read.
+QImage loadBackground() {
+    const QString name = GetTabBmpName();
+    QImage image(state().WorkFolder + QLatin1Char('/') + name);
+    if (image.isNull()) return image;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Paints the surplus TAB lines of a six-line background over: the sixth for five strings
+// (n = 4), the sixth and fifth for four (n = 3). The bands lie where row 0's layout puts them.
+void paintOverSurplusLines(QImage& picture, int16_t n) {
+    const DanPosRec& layout = state().DanPos[0];
+    const int bands = n == 4 ? 1 : n == 3 ? 2 : 0;
+    QPainter p(&picture);
+    for (int k = 0; k < bands; ++k) {
+        const double top = layout.AreaTab.Top + (5 - k) * static_cast<double>(layout.IntervalTab);
+        const int y = PixelOf(top);
+        p.fillRect(0, y, picture.width(), PixelOf(top + layout.IntervalTab) - y, Qt::white);
+    }
+}
+
+// The background as the row shows it: loaded and cut to the string count.
+QImage cutBackground() {
+    QImage background = loadBackground();
+    if (!background.isNull()) paintOverSurplusLines(background, state().LineCnt);
+    return background;
+}
+
+// The clean copy must match the picture; otherwise it is made again from the background file.
+void ensureCleanCopy(frmDocument& window) {
+    const QImage& picture = window.picTAB.Picture;
+    if (!window.picSave.Picture.isNull() && window.picSave.Picture.size() == picture.size()) {
+        return;
+    }
+    QImage clean = cutBackground();
+    if (clean.isNull() || clean.size() != picture.size()) {
+        clean = QImage(picture.size(), QImage::Format_RGB32);
+        clean.fill(Qt::white);
+    }
+    window.picSave.Picture = clean;
+}
+
+}  // namespace
+
+int PixelOf(double twips) { return static_cast<int>(RoundHalfEven(TwipsToPixelX(twips))); }
+
+QImage& GetTabDC() { return currentWindow().picTAB.Picture; }
+
+void ReleaseTabDC() { currentWindow().Refresh(); }
+
+void ClearTabImage(const QString& sFunc) {
+    frmDocument& window = currentWindow();
+    const ScoreState& s = state();
+    if (sFunc == QLatin1String("all")) {
+        QImage background = cutBackground();
+        if (background.isNull()) {
+            // Keep the picture as it is; the row can still be drawn over it.
+            ShowMsg(QStringLiteral("@0021"));
+            return;
+        }
+        window.picTAB.Picture = background;
+        if (window.picTABAutoSize) {
+            window.picTAB.Width = background.width() * TwipsPerPixelX();
+            window.picTAB.Height = background.height() * TwipsPerPixelX();
+        }
+        SaveCleanTabImage(window);
+        window.Refresh();
+        return;
+    }
+    // One measure: its whole strip, from the same place of the clean copy.
+    ensureCleanCopy(window);
+    const DanPosRec& pos = s.DanPos[s.DanIndex];
+    const int16_t m = s.SyosetsuIndex;
+    const int left = PixelOf(pos.SyosetsuPos[m].Left);
+    const int right = PixelOf(pos.SyosetsuPos[m + 1].Left);
+    const QImage& clean = window.picSave.Picture;
+    window.picSave.Visible = true;
+    PlainCopy(window.picTAB.Picture, left, 0, right - left, clean.height(), clean, left, 0);
+    window.picSave.Visible = false;
+}
+
+void CutTabLine(int16_t n) {
+    frmDocument& window = currentWindow();
+    paintOverSurplusLines(window.picTAB.Picture, n);
+    window.Refresh();
+}
+
+void SaveCleanTabImage(frmDocument& window) {
+    const QImage& picture = window.picTAB.Picture;
+    window.picSave.Picture = picture.copy();
+    window.picSave.Left = 0;
+    window.picSave.Top = -TwipsPerPixelX();
+    window.picSave.Width = picture.width() * TwipsPerPixelX();
+    window.picSave.Height = picture.height() * TwipsPerPixelX();
+    window.picSave.Visible = false;
+}
+
+void PutImgBitBlt(frmDocument&, QImage& lead, PictureControl& o) {
+    if (!o.Visible) return;
+    AndCopy(lead, PixelOf(o.Left), PixelOf(o.Top), PixelOf(o.Width), PixelOf(o.Height), o.Picture);
+    o.Visible = false;
+}
+
+void PutImgStretchBlt(frmDocument&, QImage& lead, PictureControl& o) {
+    if (!o.Visible) return;
+    const QRect target(PixelOf(o.Left), PixelOf(o.Top), PixelOf(o.Width), PixelOf(o.Height));
+    StretchAndCopy(lead, target, o.Picture, QRect(0, 0, PixelOf(375), PixelOf(270)));
+    o.Visible = false;
+}

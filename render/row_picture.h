@@ -1,0 +1,36 @@
+#pragma once
+// The row picture of the current row window (picTAB: a QImage of Format_RGB32): taking it for
+// drawing, erasing it whole or one measure at a time, cutting the background to the string count,
+// and burning a glyph control into it.
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+class frmDocument;
+struct PictureControl;
+
+// Whole pixels of a position or size in twips (halves to even), for x and y alike.
+int PixelOf(double twips);
+
+// The row picture of the current row window (CurDanForm); throws std::logic_error when there is
+// none. ReleaseTabDC shows what was drawn.
+QImage& GetTabDC();
+void ReleaseTabDC();
+
+// "all" loads the row background again (with the surplus TAB lines cut for four and five
+// strings); any other text restores the strip of measure SyosetsuIndex from the clean copy.
+void ClearTabImage(const QString& sFunc);
+
+// Paints the sixth TAB line (n = 4) or the sixth and fifth (n = 3) of the background over.
+void CutTabLine(int16_t n);
+
+// Keeps a clean copy of the row picture as it is now (the background just loaded and cut) in
+// picSave, the whole width, for ClearTabImage to restore measures from.
+void SaveCleanTabImage(frmDocument& window);
+
+// AND copy of a visible control's picture into lead at the control's place and size; the control
+// is hidden afterwards. A hidden control draws nothing.
+void PutImgBitBlt(frmDocument& window, QImage& lead, PictureControl& o);
+// The same with the top left 375 x 270 twips of the picture stretched to the control's size.
+void PutImgStretchBlt(frmDocument& window, QImage& lead, PictureControl& o);
