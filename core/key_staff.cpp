@@ -49,7 +49,7 @@ uint8_t FlagsOf(const std::array<int32_t, 4>& entry) {
     return flags;
 }
 
-// The staff data of a row's notes were worked out under another key or clef.
+// After a change of key or clef every note of the current row works its staff data out again.
 void ClearStaffDataOfCurrentRow() {
     ScoreState& s = state();
     DanRec& row = s.TabData[s.DanIndex];
