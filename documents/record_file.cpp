@@ -1,6 +1,8 @@
 #include "documents/record_file.h"
 
+#include <QFile>
 #include <QList>
+#include <QSaveFile>
 #include <charconv>
 
 #include "core/note_length.h"
@@ -191,6 +193,40 @@ void RecordWriter::FileIntRec(const IntRec& rec, int16_t lineCnt) {
     const int n = RecordLength(lineCnt);
     for (int i = 0; i < n; ++i) item(rec[i]);
     endRecord();
+}
+
+// ---- Whole files ----
+
+std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool WriteRecordFile(const QString& path, const QByteArray& bytes, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 // ---- Note records ----

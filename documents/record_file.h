@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "core/score_store.h"
@@ -86,6 +87,12 @@ private:
     QByteArray bytes_;
     bool lineStarted_ = false;
 };
+
+// The bytes of a whole file; nullopt, with the reason in error, when it cannot be read.
+std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error);
+// Replaces the file by the bytes through a temporary file, so that a failed write keeps the
+// old file; false, with the reason in error, when it fails.
+bool WriteRecordFile(const QString& path, const QByteArray& bytes, QString& error);
 
 // Writes one note record for every note of measures 0..measureCount - 1 of row dan (item 1 =
 // dan). rec must come with items 6 to 9 and the spare items at 0.

@@ -310,8 +310,8 @@ TEST_F(SettingsTest, GetIniValueConvertsOrLeavesTheTargetAlone) {
 // and its layouts fit the 641 x 297 pixel row picture with six TAB lines.
 TEST(ShippedSettings, EveryLayoutLoadsAndFitsTheRowPicture) {
     WorkFolder work;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MORVEL_PROGRAM_FOLDER "/Morvel.ini"),
-                            work.path("Morvel.ini")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(MORVEL_PROGRAM_FOLDER "/Morvel.ini"), work.path("Morvel.ini")));
     ScoreState& s = state();
     for (int16_t layout = 1; layout <= 5; ++layout) {
         s.RhythmPos = layout;

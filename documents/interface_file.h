@@ -1,0 +1,26 @@
+#pragma once
+// The exchange file Interface.tab of the working folder: the note records of every row, no
+// header, for the playback component, which keeps a store of its own. The editor writes it
+// just before it creates the component; the component reads it into its store.
+
+#include <QString>
+#include <functional>
+
+// Interface.tab in the current folder.
+QString InterfaceFilePath();
+
+// Writes the notes of rows 0 to DanCount - 1, each row with its own measure count and its row
+// index in item 1. The current row is not touched. A failure keeps the old file, is reported
+// with a message naming the file and gives false.
+bool WriteInterfaceFile();
+
+// Waits for the given number of milliseconds.
+using WaitFunction = std::function<void(int milliseconds)>;
+
+// The component's reader: checks up to five times whether the file is there, waiting one
+// second after each of the first four misses, then reads every record (of the length that
+// LineCnt gives) and stores the notes into the rows they name, without triplet data. The
+// whole file is checked before anything is stored: a missing or bad file is reported with a
+// message naming it and leaves the store as it was. Without a wait function the wait lets the
+// event loop run.
+void ReadInterfaceFile(const WaitFunction& wait = {});

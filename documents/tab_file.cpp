@@ -1,0 +1,404 @@
+#include "documents/tab_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/row_drawing.h"
+#include "core/row_window_lookups.h"
+#include "core/score_store.h"
+#include "documents/record_file.h"
+
+namespace {
+
+constexpr int kHeaderItems = 10;
+constexpr int kTextItems = 7;
+constexpr int kMarkItems = 6;
+constexpr int kMarkKinds = 9;  // segno .. swing, "0" to "8"
+
+struct TextLine {
+    double top, left, height, width;
+    QString caption;
+    double fontSize;
+};
+
+struct MarkLine {
+    double top, left, height, width;
+    int16_t kind;
+    QString tag;
+};
+
+// A whole TAB file, read and checked before anything of it reaches the row.
+struct TabFileContent {
+    bool header = false;
+    int16_t syosetsuCount = 0;
+    QString key;
+    int16_t meter = 0;
+    QString version;
+    std::vector<TextLine> texts;
+    std::vector<MarkLine> marks;
+    bool hasMeasures = false;
+    BArray<QString, 0, kMaxSyosetsu - 1> chords0, chords1, flags;
+    BArray<int16_t, 0, kMaxSyosetsu> positions;
+    std::vector<IntRec> notes;
+    bool legacy = false;
+};
+
+[[noreturn]] void fail(const QString& text) { throw RecordFileError(text.toStdString()); }
+
+// A count or code item: empty is emptyValue, otherwise a whole number.
+int16_t wholeNumber(const QString& item, int16_t emptyValue, const QString& what) {
+    const QString text = item.trimmed();
+    if (text.isEmpty()) return emptyValue;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < -32768 || value > 32767)
+        fail(what + QStringLiteral(" が整数ではありません（%1）。").arg(item));
+    return static_cast<int16_t>(value);
+}
+
+double decimalNumber(const QString& item) {
+    bool ok = false;
+    const double value = item.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        fail(QStringLiteral("数値でない項目があります（%1）。").arg(item));
+    return value;
+}
+
+bool isMeterCode(int code) {
+    for (int known : {0, 1, 2, 10, 11, 12, 20, 21, 22}) {
+        if (code == known) return true;
+    }
+    return false;
+}
+
+void readItems(RecordReader& in, QString* items, int count) {
+    for (int i = 0; i < count; ++i) items[i] = in.readItem();
+    in.expectRecordEnd(count);
+}
+
+void readHeader(RecordReader& in, TabFileContent& file, int16_t countInForce) {
+    file.syosetsuCount = countInForce;
+    if (in.atEnd()) return;  // an empty file: nothing to read, taken as headerless
+    QString items[kHeaderItems];
+    for (QString& item : items) item = in.readItem();
+    if (items[0] != QStringLiteral("TAB")) {
+        in.rewind();
+        return;
+    }
+    in.expectRecordEnd(kHeaderItems);
+    file.header = true;
+    file.syosetsuCount = wholeNumber(items[1], 0, QStringLiteral("小節数"));
+    if (file.syosetsuCount < 1 || file.syosetsuCount > kMaxSyosetsu) {
+        fail(QStringLiteral("小節数 %1 が 1〜8 の範囲にありません。").arg(file.syosetsuCount));
+    }
+    const int16_t texts = wholeNumber(items[2], 0, QStringLiteral("テキストの数"));
+    file.key = items[3].isEmpty() ? QStringLiteral("C") : items[3];
+    const int16_t marks = wholeNumber(items[4], 0, QStringLiteral("記号の数"));
+    file.meter = wholeNumber(items[5], 22, QStringLiteral("拍子"));
+    if (!isMeterCode(file.meter))
+        fail(QStringLiteral("拍子のコード %1 は使えません。").arg(file.meter));
+    if (texts < 0 || marks < 0) fail(QStringLiteral("テキストか記号の数が負です。"));
+    file.version = items[9];
+    file.texts.resize(static_cast<size_t>(texts));
+    file.marks.resize(static_cast<size_t>(marks));
+}
+
+void readTexts(RecordReader& in, TabFileContent& file) {
+    for (TextLine& text : file.texts) {
+        QString items[kTextItems];
+        readItems(in, items, kTextItems);
+        if (items[0] != QStringLiteral("TEXT")) fail(QStringLiteral("TEXT の行がありません。"));
+        text = {decimalNumber(items[1]),
+                decimalNumber(items[2]),
+                decimalNumber(items[3]),
+                decimalNumber(items[4]),
+                items[5],
+                decimalNumber(items[6])};
+        if (text.fontSize <= 0 || text.fontSize > 2048) {
+            fail(QStringLiteral("文字の大きさ %1 は使えません。").arg(items[6]));
+        }
+    }
+}
+
+void readMarks(RecordReader& in, TabFileContent& file) {
+    for (MarkLine& mark : file.marks) {
+        QString items[kMarkItems];
+        readItems(in, items, kMarkItems);
+        if (items[0] != QStringLiteral("REP")) fail(QStringLiteral("REP の行がありません。"));
+        const int16_t kind = wholeNumber(items[5], -1, QStringLiteral("記号の種類"));
+        if (kind < 0 || kind >= kMarkKinds)
+            fail(QStringLiteral("記号の種類 %1 は使えません。").arg(items[5]));
+        mark = {decimalNumber(items[1]),
+                decimalNumber(items[2]),
+                decimalNumber(items[3]),
+                decimalNumber(items[4]),
+                kind,
+                items[5]};
+    }
+}
+
+void readMeasures(RecordReader& in, TabFileContent& file, int16_t lineCnt) {
+    if (in.atEnd()) return;
+    StrRec rec;
+    in.FileStrRec(rec, lineCnt);
+    file.hasMeasures = true;
+    const int count = file.syosetsuCount;
+    for (int m = 0; m < count; ++m) {
+        file.chords0[m] = rec[2 * m];
+        file.chords1[m] = rec[2 * m + 1];
+        file.flags[m] = rec[30 + m];
+    }
+    for (int m = 0; m <= count; ++m) {
+        file.positions[m] = wholeNumber(rec[20 + m], 0, QStringLiteral("小節の位置"));
+    }
+    for (int m = 0; m < count; ++m) {
+        const int width = file.positions[m + 1] - file.positions[m];
+        if (file.positions[m] != 0 && (width < -32768 || width > 32767)) {
+            fail(QStringLiteral("小節 %1 の幅が大きすぎます。").arg(m + 1));
+        }
+    }
+}
+
+// The whole file, checked; RecordFileError with the line where it went wrong.
+TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16_t lineCnt) {
+    RecordReader in(bytes);
+    TabFileContent file;
+    int line = 1;
+    try {
+        readHeader(in, file, countInForce);
+        line = in.line();
+        readTexts(in, file);
+        line = in.line();
+        readMarks(in, file);
+        line = in.line();
+        readMeasures(in, file, lineCnt);
+        file.legacy = !file.header || file.version.isEmpty() || file.version < QLatin1String("301");
+        while (!in.atEnd()) {
+            line = in.line();
+            IntRec rec;
+            in.FileIntRec(rec, lineCnt);
+            CheckOnpuRec(rec, file.legacy, lineCnt);
+            file.notes.push_back(rec);
+        }
+    } catch (const RecordFileError& e) {
+        fail(QStringLiteral("%1 行目: ").arg(std::max(line, 1)) + QString::fromStdString(e.what()));
+    }
+    return file;
+}
+
+// Puts a read file into the current row and its window; nothing here can fail on the data.
+void commitTabFile(const TabFileContent& file) {
+    ScoreState& s = state();
+    const int16_t dan = s.DanIndex;
+    DanRec& row = s.TabData[dan];
+    frmMain* main = frmMainInstance();
+    frmDocument* window = s.CurDanForm;
+
+    InitEditFlag();
+    if (file.header) {
+        s.SyosetsuCount = file.syosetsuCount;
+        // The scroll bar's change applies the count to the row and reloads the settings.
+        if (main) main->VScroll1.setValue(9 - file.syosetsuCount);
+        row.SyosetsuCnt = file.syosetsuCount;
+        s.DanKey[dan] = file.key;
+        s.MeterType = file.meter;
+        if (main) main->SetmenuMeter(file.meter);
+    }
+
+    if (window) {
+        for (const TextLine& line : file.texts) {
+            const int i = window->labText.count();
+            window->LoadTextBox(0);
+            LabelControl& text = window->labText[i];
+            text.move(line.left, line.top, line.width, line.height);
+            text.Caption = line.caption;
+            text.font.Size = line.fontSize;
+        }
+        for (const MarkLine& line : file.marks) {
+            const int i = window->picRepMark.ubound() + 1;
+            window->picRepMark.load(i);
+            window->CopyPictureRepMark(static_cast<int16_t>(i), line.kind);
+            PictureControl& mark = window->picRepMark[i];
+            mark.move(line.left, line.top, line.width, line.height);
+            mark.Tag = line.tag;
+            mark.Visible = true;
+            mark.bringToFront();
+        }
+    }
+    if (!file.header) {
+        for (int m = 0; m < s.SyosetsuCount; ++m) {
+            row.SyosetsuData[m].SyosetsuFlag[kFlagBarStaff] = kTrue;
+            row.SyosetsuData[m].SyosetsuFlag[kFlagBarTab] = kTrue;
+        }
+    }
+
+    if (file.hasMeasures) {
+        DanPosRec& layout = s.DanPos[dan];
+        const int count = file.syosetsuCount;
+        for (int m = 0; m < count; ++m) {
+            row.SyosetsuData[m].ChordName[0] = file.chords0[m];
+            row.SyosetsuData[m].ChordName[1] = file.chords1[m];
+            // A measure without a position keeps the layout the settings gave it.
+            if (file.positions[m] != 0) {
+                layout.SyosetsuPos[m].Left = file.positions[m];
+                layout.SyosetsuPos[m].Width =
+                    static_cast<int16_t>(file.positions[m + 1] - file.positions[m]);
+            }
+            SetSyosetsuFlagStr(static_cast<int16_t>(m), file.flags[m]);
+        }
+        if (file.positions[count] != 0) layout.SyosetsuPos[count].Left = file.positions[count];
+    }
+
+    for (const IntRec& rec : file.notes) {
+        SetOnpuFromRec(rec, file.legacy, row, s.LineCnt, s.LabPosMax, s.KyufuMax);
+    }
+}
+
+}  // namespace
+
+bool WriteTabFile(const QString& path) {
+    const ScoreState& s = state();
+    const int16_t dan = s.DanIndex;
+    const int16_t count = s.SyosetsuCount;
+    frmDocument* window = s.CurDanForm;
+
+    // Loaded run-time elements in index order; a label or mark that was removed leaves a gap.
+    std::vector<const LabelControl*> texts;
+    std::vector<const PictureControl*> marks;
+    if (window) {
+        window->labText.forEach([&](int i, LabelControl& c) {
+            if (i > 0) texts.push_back(&c);
+        });
+        window->picRepMark.forEach([&](int i, PictureControl& c) {
+            if (i > 0 && c.Visible) marks.push_back(&c);
+        });
+    }
+
+    RecordWriter out;
+    out.item(QStringLiteral("TAB"));
+    out.item(count);
+    out.item(static_cast<int16_t>(texts.size()));
+    out.item(s.DanKey[dan]);
+    out.item(static_cast<int16_t>(marks.size()));
+    out.item(s.MeterType);
+    out.item(QString());
+    out.item(QString());
+    out.item(QString());
+    out.item(QString::fromLatin1(kTabFileVersion));
+    out.endRecord();
+    for (const LabelControl* text : texts) {
+        out.item(QStringLiteral("TEXT"));
+        out.number(text->Top);
+        out.number(text->Left);
+        out.number(text->Height);
+        out.number(text->Width);
+        out.item(text->Caption);
+        out.number(text->font.Size);
+        out.endRecord();
+    }
+    for (const PictureControl* mark : marks) {
+        out.item(QStringLiteral("REP"));
+        out.number(mark->Top);
+        out.number(mark->Left);
+        out.number(mark->Height);
+        out.number(mark->Width);
+        out.item(mark->Tag);
+        out.endRecord();
+    }
+
+    const DanRec& row = s.TabData[dan];
+    StrRec measures;
+    for (int m = 0; m < count; ++m) {
+        measures[2 * m] = row.SyosetsuData[m].ChordName[0];
+        measures[2 * m + 1] = row.SyosetsuData[m].ChordName[1];
+        measures[20 + m] = QString::number(s.DanPos[dan].SyosetsuPos[m].Left);
+        measures[30 + m] = GetSyosetsuFlagStr(static_cast<int16_t>(m));
+    }
+    measures[20 + count] = QString::number(s.DanPos[dan].SyosetsuPos[count].Left);
+    out.FileStrRec(measures, s.LineCnt);
+    IntRec rec;
+    WriteDanRecords(out, rec, row, dan, count, s.LineCnt);
+
+    QString error;
+    if (!WriteRecordFile(path, out.bytes(), error)) {
+        ShowMsg(QStringLiteral("TABファイル「%1」に書き込めませんでした。\r\n%2").arg(path, error));
+        return false;
+    }
+    return true;
+}
+
+bool ReadTabFile(const QString& path) {
+    const ScoreState& s = state();
+    QString error;
+    const auto bytes = ReadRecordFile(path, error);
+    if (!bytes) {
+        ShowMsg(QStringLiteral("TABファイル「%1」を開けませんでした。\r\n%2").arg(path, error));
+        return false;
+    }
+    TabFileContent file;
+    try {
+        file = parseTabFile(*bytes, s.SyosetsuCount, s.LineCnt);
+    } catch (const RecordFileError& e) {
+        ShowMsg(QStringLiteral("TABファイル「%1」を読めませんでした。\r\n").arg(path) +
+                QString::fromStdString(e.what()));
+        return false;
+    }
+    commitTabFile(file);
+    return true;
+}
+
+bool OpenTabFile(int16_t noRedraw, const QString& path) {
+    ScoreState& s = state();
+    frmDocument* window = s.CurDanForm;
+    if (window) {
+        window->UnloadLabPos();
+        window->UnloadLabInx();
+    }
+    const bool read = ReadTabFile(path);
+    if (window) {
+        window->ReLoadLabPos();
+        window->ReLoadLabInx();
+        window->LoadKugiliLine();
+        rowDrawing().PutKugiriAll();
+        window->LoadChord();
+    }
+    if (s.GakufuLoading != kTrue && noRedraw == 0) rowDrawing().ReDrawTAB(QStringLiteral("all"));
+    return read;
+}
+
+QString GetSyosetsuFlagStr(int16_t m) {
+    const ScoreState& s = state();
+    const DanRec& row = s.TabData[s.DanIndex];
+    const SyosetsuRec& measure = row.SyosetsuData[m];
+    const int16_t flags[] = {row.RepStartFlag,        measure.SyosetsuFlag[0],
+                             measure.SyosetsuFlag[1], measure.SyosetsuFlag[2],
+                             measure.SyosetsuFlag[3], measure.SyosetsuFlag[4],
+                             measure.SyosetsuFlag[5], measure.SyosetsuFlag[7]};
+    QString text;
+    for (int16_t flag : flags) text += flag == kTrue ? QLatin1Char('1') : QLatin1Char('0');
+    return text;
+}
+
+void SetSyosetsuFlagStr(int16_t m, const QString& flags) {
+    if (flags.isEmpty()) return;
+    ScoreState& s = state();
+    DanRec& row = s.TabData[s.DanIndex];
+    SyosetsuRec& measure = row.SyosetsuData[m];
+    int16_t* targets[] = {&row.RepStartFlag,        &measure.SyosetsuFlag[0],
+                          &measure.SyosetsuFlag[1], &measure.SyosetsuFlag[2],
+                          &measure.SyosetsuFlag[3], &measure.SyosetsuFlag[4],
+                          &measure.SyosetsuFlag[5], &measure.SyosetsuFlag[7]};
+    for (int i = 0; i < 8; ++i) *targets[i] = IsFlagOn(flags.mid(i, 1));
+}
+
+int16_t IsFlagOn(const QString& ch) { return ch == QLatin1String("1") ? kTrue : kFalse; }
+
+QString GetFileName(const QString& path) {
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return path.mid(cut + 1);
+}

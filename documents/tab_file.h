@@ -1,0 +1,37 @@
+#pragma once
+// The TAB file (*.tab), also the content of the recovery files: one row of the score with its
+// header (measures per row, key, meter, version), text labels, decoration marks, the measure
+// string record and one note record per note. Text labels and marks live as controls of the
+// row window (CurDanForm); the rest is the current row of the score store (DanIndex).
+
+#include <QString>
+#include <cstdint>
+
+// Version text this program writes in the header.
+inline constexpr const char* kTabFileVersion = "303";
+
+// Writes the current row to path, replacing the file only when the whole file was written.
+// A failure is reported with a message naming the file and gives false.
+bool WriteTabFile(const QString& path);
+
+// Reads path into the current row and its window, which should be new (an empty row, no texts
+// and no marks). The whole file is read and checked first; a file that cannot be read, or is
+// not a valid TAB file for the instrument in force, is reported with a message naming it and
+// changes nothing: false. The caller binds the file to the row only on true.
+bool ReadTabFile(const QString& path);
+
+// Empties the window's note controls, reads the file, rebuilds the controls and, unless
+// noRedraw is set or a project is being composed, redraws the row. The result of ReadTabFile.
+bool OpenTabFile(int16_t noRedraw, const QString& path);
+
+// The eight-character flag string of measure m of the current row: RepStartFlag of the row,
+// SyosetsuFlag 0 to 5, SyosetsuFlag 7; "1" for a flag that is -1, else "0".
+QString GetSyosetsuFlagStr(int16_t m);
+// Sets the flags of measure m from such a string; an empty string changes nothing, a short
+// one clears the flags past its end.
+void SetSyosetsuFlagStr(int16_t m, const QString& flags);
+// -1 for "1", else 0.
+int16_t IsFlagOn(const QString& ch);
+
+// The part of path after its last folder separator ("\" or "/"), or the whole path.
+QString GetFileName(const QString& path);

@@ -1,0 +1,163 @@
+#include "documents/interface_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <vector>
+
+#include "documents/record_file.h"
+#include "work_folder.h"
+
+namespace {
+
+// A note on string 1 at a fret, a quarter note.
+void putNote(DanRec& row, int m, int n, uint8_t fret) {
+    SyosetsuRec& measure = row.SyosetsuData[m];
+    measure.OnpuCount = static_cast<int16_t>(std::max<int>(measure.OnpuCount, n));
+    OnpuRec& note = measure.OnpuData[n];
+    note.OnpuNo = static_cast<int16_t>(n);
+    note.Exist[1] = 255;
+    note.Flet[1] = fret;
+    note.OnpuType[1] = 2;
+}
+
+QList<QByteArray> recordLines(const QByteArray& bytes) {
+    QList<QByteArray> out = bytes.split('\n');
+    if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+    return out;
+}
+
+class InterfaceFileTest : public ::testing::Test {
+protected:
+    InterfaceFileTest() {
+        ScoreState& s = state();
+        s.LineCnt = 5;
+        s.SyosetsuCount = 2;
+    }
+
+    WorkFolder work;
+};
+
+TEST_F(InterfaceFileTest, EachRowIsWrittenWithItsOwnMeasuresAndTheCurrentRowStays) {
+    ScoreState& s = state();
+    s.DanCount = 3;
+    s.DanIndex = 1;
+    s.TabData[0].SyosetsuCnt = 2;
+    s.TabData[1].SyosetsuCnt = 2;
+    s.TabData[2].SyosetsuCnt = 4;
+    putNote(s.TabData[0], 0, 1, 3);
+    putNote(s.TabData[0], 1, 1, 5);
+    putNote(s.TabData[2], 3, 1, 7);  // a measure past the current row's count of 2
+    putNote(s.TabData[5], 0, 1, 9);  // a row past DanCount
+    ASSERT_TRUE(WriteInterfaceFile());
+    const QList<QByteArray> lines = recordLines(work.read("Interface.tab"));
+    ASSERT_EQ(lines.size(), 3);
+    const char* starts[] = {"0,0,1,1,", "1,0,1,1,", "3,2,1,1,"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(lines[i].startsWith(starts[i])) << lines[i].constData();
+        EXPECT_EQ(lines[i].count(',') + 1, 58);
+    }
+    EXPECT_EQ(s.DanIndex, 1);
+}
+
+TEST_F(InterfaceFileTest, AScoreWithoutNotesReplacesTheFileWithAnEmptyOne) {
+    work.write("Interface.tab", "old\r\n");
+    state().DanCount = 2;
+    ASSERT_TRUE(WriteInterfaceFile());
+    EXPECT_EQ(work.read("Interface.tab"), QByteArray());
+}
+
+TEST_F(InterfaceFileTest, AWriteThatFailsIsReported) {
+    QDir(work.path("")).mkdir("Interface.tab");
+    state().DanCount = 1;
+    EXPECT_FALSE(WriteInterfaceFile());
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains("Interface.tab"));
+}
+
+// The component's side: the records go into its own store, without triplet data.
+TEST_F(InterfaceFileTest, TheComponentStoresEveryRecordOfTheFile) {
+    ScoreState& s = state();
+    s.DanCount = 3;
+    putNote(s.TabData[0], 0, 1, 3);
+    putNote(s.TabData[2], 1, 2, 4);
+    s.TabData[2].SyosetsuData[1].OnpuData[2].RenpuType = 2;
+    s.TabData[2].SyosetsuData[1].OnpuData[2].OnpuAttr = 0x20;
+    s.TabData[0].SyosetsuCnt = s.TabData[2].SyosetsuCnt = 2;
+    ASSERT_TRUE(WriteInterfaceFile());
+
+    resetState();
+    ScoreState& c = state();
+    c.LineCnt = 5;
+    int waits = 0;
+    ReadInterfaceFile([&](int) { ++waits; });
+    EXPECT_EQ(waits, 0);
+    EXPECT_TRUE(work.messages.shown.empty());
+    EXPECT_EQ(c.TabData[0].SyosetsuData[0].OnpuData[1].Flet[1], 3);
+    const OnpuRec& note = c.TabData[2].SyosetsuData[1].OnpuData[2];
+    EXPECT_EQ(c.TabData[2].SyosetsuData[1].OnpuCount, 2);
+    EXPECT_EQ(note.Exist[1], 255);
+    EXPECT_EQ(note.OnpuTick[1], 36);  // dotted quarter
+    EXPECT_EQ(note.RenpuType, 0);
+    EXPECT_EQ(c.DanIndex, 2);
+}
+
+TEST_F(InterfaceFileTest, StaffItemsAndTechniqueBitsComeOnlyWithAStaffPitch) {
+    QByteArray line = "0,0,1,1,0,0,0,0,0,0";
+    line += ",5,2,0,4,8,64,0,2";  // sounds (5), no staff pitch: the cache and bits stay
+    line += ",0,0,12,-2,128,32,0,3";
+    for (int k = 3; k <= 6; ++k) line += ",0,0,0,0,0,0,0,0";
+    work.write("Interface.tab", line + "\r\n");
+    OnpuRec& note = state().TabData[0].SyosetsuData[0].OnpuData[1];
+    note.Line5Sen[1] = 7;
+    note.Efect[1] = 0x80;
+    ReadInterfaceFile([](int) {});
+    EXPECT_EQ(note.Exist[1], 255);
+    EXPECT_EQ(note.Line5Sen[1], 7);
+    EXPECT_EQ(note.Efect[1], 0x80);
+    EXPECT_EQ(note.Exist[2], 0);
+    EXPECT_EQ(note.Pitch5Sen[2], 12);
+    EXPECT_EQ(note.Line5Sen[2], -2);
+    EXPECT_EQ(note.Efect[2], 32);
+}
+
+TEST_F(InterfaceFileTest, AMissingFileIsAwaitedFourTimesThenReported) {
+    std::vector<int> waits;
+    ReadInterfaceFile([&](int ms) { waits.push_back(ms); });
+    EXPECT_EQ(waits, (std::vector<int>{1000, 1000, 1000, 1000}));
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains("Interface.tab"));
+}
+
+TEST_F(InterfaceFileTest, ABadRecordStoresNothing) {
+    ScoreState& s = state();
+    s.DanCount = 1;
+    putNote(s.TabData[0], 0, 1, 3);
+    s.TabData[0].SyosetsuCnt = 1;
+    ASSERT_TRUE(WriteInterfaceFile());
+    QByteArray bytes = work.read("Interface.tab");
+    work.write("Interface.tab", bytes + "0,11" + bytes.mid(3));  // a second record for row 11
+
+    resetState();
+    state().LineCnt = 5;
+    ReadInterfaceFile([](int) {});
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains("Interface.tab"));
+    EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
+}
+
+TEST_F(InterfaceFileTest, ASecondFileLeavesWhatItDoesNotMention) {
+    ScoreState& s = state();
+    s.DanCount = 1;
+    s.TabData[0].SyosetsuCnt = 2;
+    putNote(s.TabData[0], 1, 1, 3);
+    ASSERT_TRUE(WriteInterfaceFile());
+    ReadInterfaceFile([](int) {});
+    work.write("Interface.tab", QByteArray());
+    s.TabData[0].SyosetsuData[1].OnpuData[1].Flet[1] = 3;
+    ReadInterfaceFile([](int) {});
+    EXPECT_EQ(s.TabData[0].SyosetsuData[1].OnpuCount, 1);
+    EXPECT_EQ(s.TabData[0].SyosetsuData[1].OnpuData[1].Flet[1], 3);
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+#include "documents/tab_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QList>
+#include <memory>
+
+#include "documents/record_file.h"
+#include "platform/codepage.h"
+#include "support/fake_row_window.h"
+#include "work_folder.h"
+
+namespace {
+
+class TabFileTest : public ::testing::Test {
+protected:
+    TabFileTest() {
+        state().SyosetsuCount = 4;
+        state().MeterType = 22;
+        state().LineCnt = 3;
+        windows.main.VScroll1.Value = 5;
+    }
+
+    // A new row window for row dan, current, with the settings' measure layout.
+    FakeRowWindow& newRow(int dan = 0) {
+        ScoreState& s = state();
+        s.TabData[dan].SyosetsuCnt = s.SyosetsuCount;
+        FakeRowWindow& row = windows.openRow(dan);
+        s.DanKey[dan] = "C";
+        for (int m = 0; m <= 8; ++m) {
+            s.DanPos[dan].SyosetsuPos[m].Left = static_cast<int16_t>(600 + 1500 * m);
+            s.DanPos[dan].SyosetsuPos[m].Width = 1500;
+        }
+        return row;
+    }
+
+    // Text of the only message shown so far.
+    QString onlyMessage() const {
+        return work.messages.shown.size() == 1 ? work.messages.shown[0].text : QString();
+    }
+
+    static QByteArray lines(const QList<QByteArray>& items) {
+        QByteArray out;
+        for (const QByteArray& line : items) out += line + "\r\n";
+        return out;
+    }
+
+    // A four-string note record line: measure, count, note number, value code of string 1.
+    static QByteArray noteLine(int m, int count, int n, int code, int attr = 0) {
+        QByteArray line = QByteArray::number(m) + ",0," + QByteArray::number(count) + "," +
+                          QByteArray::number(n) + "," + QByteArray::number(attr) + ",0,0,0,0,0";
+        line += ",255,1,0,0,0,0,0," + QByteArray::number(code);
+        for (int k = 2; k <= 4; ++k) line += ",0,0,0,0,0,0,0,0";
+        return line;
+    }
+
+    static QByteArray measureLine(int items = 42) {
+        QByteArray line = "\"\"";
+        for (int i = 1; i < items; ++i) line += ",\"\"";
+        return line;
+    }
+
+    WorkFolder work;
+    FakeWindows windows;
+};
+
+TEST_F(TabFileTest, WorkedExampleReadsIntoTheRowAndWritesBackTheSameBytes) {
+    FakeRowWindow& row = newRow();
+    ASSERT_TRUE(ReadTabFile(WorkFolder::fixture("worked_example.tab")));
+    EXPECT_TRUE(work.messages.shown.empty());
+    const ScoreState& s = state();
+    EXPECT_EQ(s.SyosetsuCount, 2);
+    EXPECT_EQ(s.TabData[0].SyosetsuCnt, 2);
+    EXPECT_EQ(windows.main.VScroll1.Value, 7);
+    EXPECT_EQ(s.MeterType, 22);
+    EXPECT_TRUE(windows.main.mnuSeteiMeter[22].Checked);
+
+    const DanRec& dan = s.TabData[0];
+    EXPECT_EQ(dan.SyosetsuData[0].ChordName[0], QStringLiteral("C"));
+    EXPECT_EQ(dan.SyosetsuData[1].ChordName[0], QStringLiteral("G7"));
+    EXPECT_EQ(s.DanPos[0].SyosetsuPos[0].Left, 600);
+    EXPECT_EQ(s.DanPos[0].SyosetsuPos[0].Width, 3000);
+    EXPECT_EQ(s.DanPos[0].SyosetsuPos[1].Left, 3600);
+    EXPECT_EQ(s.DanPos[0].SyosetsuPos[2].Left, 6600);
+    EXPECT_EQ(dan.SyosetsuData[0].SyosetsuFlag[2], -1);
+    EXPECT_EQ(dan.SyosetsuData[0].SyosetsuFlag[7], 0);
+    EXPECT_EQ(dan.SyosetsuData[1].SyosetsuFlag[7], -1);
+
+    const OnpuRec& chord = dan.SyosetsuData[0].OnpuData[1];
+    EXPECT_EQ(dan.SyosetsuData[0].OnpuCount, 1);
+    EXPECT_EQ(chord.Flet[1], 3);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(chord.Exist[k], 255);
+    EXPECT_EQ(chord.OnpuTick[4], 24);
+    EXPECT_TRUE(IsKyufu(dan.SyosetsuData[1].OnpuData[1]));
+    EXPECT_EQ(s.LabPosMax, 4);
+    EXPECT_EQ(s.KyufuMax, 1);
+
+    ASSERT_EQ(row.labText.count(), 2);
+    EXPECT_EQ(row.labText[1].Caption, QStringLiteral("Intro"));
+    EXPECT_EQ(row.labText[1].Left, 1200);
+    EXPECT_EQ(row.labText[1].Width, 1500);
+    EXPECT_EQ(row.labText[1].font.Size, 9);
+    ASSERT_EQ(row.picRepMark.count(), 2);
+    EXPECT_EQ(row.picRepMark[1].Tag, QStringLiteral("0"));
+    EXPECT_TRUE(row.picRepMark[1].Visible);
+    EXPECT_EQ(row.picRepMark[1].Top, 150);
+    EXPECT_EQ(windows.drawing.named("CopyPictureRepMark").size(), 1u);
+
+    ASSERT_TRUE(WriteTabFile(work.path("back.tab")));
+    QFile original(WorkFolder::fixture("worked_example.tab"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(work.read("back.tab"), original.readAll());
+}
+
+// A row with texts in Japanese, chord names with "♭" and notes on every string, written and
+// read back into a new row, for four, five and six strings.
+TEST_F(TabFileTest, RowsOfFourFiveAndSixStringsComeBackWhole) {
+    for (int16_t lineCnt : {3, 4, 5}) {
+        SCOPED_TRACE(lineCnt);
+        ScoreState& s = state();
+        s.LineCnt = lineCnt;
+        s.SyosetsuCount = 3;
+        s.MeterType = 12;
+        FakeRowWindow& source = newRow(0);
+        s.DanKey[0] = QStringLiteral("B♭");
+        DanRec& dan = s.TabData[0];
+        dan.SyosetsuCnt = 3;
+        dan.RepStartFlag = -1;
+        dan.SyosetsuData[1].ChordName[0] = QStringLiteral("B♭m7");
+        dan.SyosetsuData[1].ChordName[1] = QStringLiteral("E♭");
+        dan.SyosetsuData[2].SyosetsuFlag[0] = dan.SyosetsuData[2].SyosetsuFlag[1] = -1;
+        dan.SyosetsuData[2].SyosetsuFlag[7] = -1;
+        for (int n = 1; n <= 3; ++n) {
+            OnpuRec& note = dan.SyosetsuData[2].OnpuData[n];
+            note.OnpuNo = static_cast<int16_t>(n);
+            note.OnpuAttr = 0x48;
+            note.RenpuType = 1;
+            note.RenpuMark = 255;
+            for (int k = 1; k <= lineCnt + 1; ++k) {
+                note.Exist[k] = 255;
+                note.Flet[k] = static_cast<uint8_t>(n + k);
+                note.OnpuType[k] = 7;
+                note.OnpuTick[k] = 8;  // a third of a quarter
+                note.Efect[k] = 0x80;
+            }
+        }
+        dan.SyosetsuData[2].OnpuCount = 3;
+        s.DanPos[0].SyosetsuPos[1].Left = 2345;
+        LabelControl& text = source.labText.load(1);
+        text.move(1200.5, 300, 1500, 255);
+        text.Caption = QStringLiteral("ｲﾝﾄﾛ, 歌 ♭");
+        text.font.Size = 9.75;
+        const DanRec written = dan;
+        ASSERT_TRUE(WriteTabFile(work.path("row.tab")));
+
+        windows.rows.clear();
+        resetState();
+        state().LineCnt = lineCnt;
+        state().SyosetsuCount = 3;
+        FakeRowWindow& target = newRow(1);
+        ASSERT_TRUE(ReadTabFile(work.path("row.tab")));
+        EXPECT_TRUE(work.messages.shown.empty());
+        EXPECT_EQ(state().TabData[1], written);
+        EXPECT_EQ(state().DanKey[1], QStringLiteral("B♭"));
+        EXPECT_EQ(state().MeterType, 12);
+        EXPECT_EQ(state().DanPos[1].SyosetsuPos[1].Left, 2345);
+        EXPECT_EQ(state().DanPos[1].SyosetsuPos[0].Width, 2345 - 600);
+        ASSERT_EQ(target.labText.count(), 2);
+        EXPECT_EQ(target.labText[1].Caption, QStringLiteral("ｲﾝﾄﾛ, 歌 ♭"));
+        EXPECT_EQ(target.labText[1].Left, 1200.5);
+        EXPECT_EQ(target.labText[1].font.Size, 9.75);
+        EXPECT_EQ(state().LabPosMax, 3 * (lineCnt + 1));
+        windows.rows.clear();
+        resetState();
+    }
+}
+
+TEST_F(TabFileTest, HeaderlessFilesAreLegacyAndUseTheMeasuresInForce) {
+    newRow();
+    state().DanPos[0].SyosetsuPos[0].Left = 777;
+    ASSERT_TRUE(ReadTabFile(WorkFolder::fixture("headerless.tab")));
+    EXPECT_TRUE(work.messages.shown.empty());
+    const ScoreState& s = state();
+    const DanRec& dan = s.TabData[0];
+    EXPECT_EQ(s.SyosetsuCount, 4);
+    EXPECT_EQ(windows.main.VScroll1.Value, 5);
+    EXPECT_EQ(s.DanKey[0], QStringLiteral("C"));
+    // Measure 0 has no position and an empty flag string: the settings' place, the bar set.
+    EXPECT_EQ(s.DanPos[0].SyosetsuPos[0].Left, 777);
+    EXPECT_EQ(dan.SyosetsuData[0].SyosetsuFlag[2], -1);
+    EXPECT_EQ(dan.SyosetsuData[0].SyosetsuFlag[3], -1);
+    EXPECT_EQ(dan.SyosetsuData[3].SyosetsuFlag[3], -1);
+    // Measure 1's flag string "10000000": the row's repeat start, every measure flag clear.
+    EXPECT_EQ(dan.RepStartFlag, -1);
+    EXPECT_EQ(dan.SyosetsuData[1].SyosetsuFlag[2], 0);
+    EXPECT_EQ(s.DanPos[0].SyosetsuPos[1].Left, 2000);
+    EXPECT_EQ(s.DanPos[0].SyosetsuPos[1].Width, 2000);
+    EXPECT_EQ(s.DanPos[0].SyosetsuPos[4].Left, 8000);
+    EXPECT_EQ(dan.SyosetsuData[0].ChordName[0], QStringLiteral("Am"));
+    EXPECT_EQ(dan.SyosetsuData[0].OnpuData[1].OnpuAttr, 0xE0);  // tie, slur, dotted
+    EXPECT_EQ(dan.SyosetsuData[0].OnpuData[1].OnpuTick[1], 18);
+    EXPECT_EQ(dan.SyosetsuData[0].OnpuData[2].OnpuAttr, 0x0C);  // join beams, stems down
+    EXPECT_EQ(s.LabPosMax, 8);
+}
+
+TEST_F(TabFileTest, VersionTextDecidesTheNoteRecordFormat) {
+    struct Case {
+        const char* version;
+        uint8_t attr;  // of a note record whose item 4 is 1
+    };
+    const Case cases[] = {{"303", 0x01}, {"31", 0x01},   {"301", 0x01},
+                          {"300", 0x80}, {"1000", 0x80}, {"", 0x80}};
+    for (const Case& c : cases) {
+        windows.rows.clear();
+        resetState();
+        state().LineCnt = 3;
+        state().SyosetsuCount = 1;
+        newRow();
+        work.write("v.tab",
+                   lines({"\"TAB\",1,0,\"\",0,,\"\",\"\",\"\",\"" + QByteArray(c.version) + "\"",
+                          measureLine(), noteLine(0, 1, 1, 2, 1)}));
+        ASSERT_TRUE(ReadTabFile(work.path("v.tab"))) << c.version;
+        EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuData[1].OnpuAttr, c.attr) << c.version;
+        EXPECT_EQ(state().DanKey[0], QStringLiteral("C"));
+        EXPECT_EQ(state().MeterType, 22);
+    }
+}
+
+TEST_F(TabFileTest, AnEmptyFileReadsNothingAndSaysNothing) {
+    newRow();
+    work.write("empty.tab", QByteArray());
+    EXPECT_TRUE(ReadTabFile(work.path("empty.tab")));
+    EXPECT_TRUE(work.messages.shown.empty());
+    EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
+}
+
+// A bad file is reported with its name and leaves the row, the window and the settings as
+// they were.
+TEST_F(TabFileTest, BadFilesChangeNothingAndNameTheFile) {
+    QByteArray sixStringNote = "0,0,1,1,0,0,0,0,0,0";
+    for (int k = 1; k <= 6; ++k) sixStringNote += ",255,0,0,0,0,0,0,2";
+    const QByteArray header = "\"TAB\",2,1,\"G\",1,12,\"\",\"\",\"\",\"303\"";
+    const QByteArray text = "\"TEXT\",1,2,3,4,\"x\",9";
+    const QByteArray mark = "\"REP\",1,2,3,4,\"3\"";
+    const QByteArray measures = measureLine();
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"count 9", lines({"\"TAB\",9,0,\"C\",0,22,\"\",\"\",\"\",\"303\""})},
+        {"count 0", lines({"\"TAB\",0,0,\"C\",0,22,\"\",\"\",\"\",\"303\""})},
+        {"count x", lines({"\"TAB\",\"x\",0,\"C\",0,22,\"\",\"\",\"\",\"303\""})},
+        {"meter", lines({"\"TAB\",2,0,\"C\",0,5,\"\",\"\",\"\",\"303\""})},
+        {"mark kind", lines({header, text, "\"REP\",1,2,3,4,\"9\"", measures})},
+        {"no text line", lines({header, mark, mark, measures})},
+        {"font size", lines({header, "\"TEXT\",1,2,3,4,\"x\",0", mark, measures})},
+        {"position",
+         lines({header, text, mark, measureLine(20) + ",\"x\"" + measureLine(22).mid(2)})},
+        {"measure 8", lines({header, text, mark, measures, noteLine(8, 1, 1, 2)})},
+        {"note 25", lines({header, text, mark, measures, noteLine(0, 25, 25, 2)})},
+        {"note past count", lines({header, text, mark, measures, noteLine(0, 2, 3, 2)})},
+        {"rest code", lines({header, text, mark, measures, noteLine(0, 1, 1, 26)})},
+        {"byte", lines({header, text, mark, measures, noteLine(0, 1, 1, 2, 300)})},
+        {"six strings", lines({header, text, mark, measures, sixStringNote})},
+        {"cut short", lines({header, text, mark, measures, noteLine(0, 1, 1, 2).left(30)})},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        windows.rows.clear();
+        resetState();
+        state().LineCnt = 3;
+        state().SyosetsuCount = 4;
+        state().MeterType = 22;
+        windows.main.VScroll1.Value = 5;
+        FakeRowWindow& row = newRow();
+        state().TabData[0].SyosetsuData[0].ChordName[0] = "keep";
+        const auto before = std::make_unique<ScoreState>(state());
+        work.messages.shown.clear();
+        work.write("bad.tab", bytes);
+        EXPECT_FALSE(ReadTabFile(work.path("bad.tab")));
+        EXPECT_TRUE(onlyMessage().contains(work.path("bad.tab"))) << onlyMessage().toStdString();
+        EXPECT_EQ(state().TabData, before->TabData);
+        EXPECT_EQ(state().DanPos, before->DanPos);
+        EXPECT_EQ(state().DanKey, before->DanKey);
+        EXPECT_EQ(state().SyosetsuCount, 4);
+        EXPECT_EQ(state().MeterType, 22);
+        EXPECT_EQ(state().AskSaveFlag, before->AskSaveFlag);
+        EXPECT_EQ(windows.main.VScroll1.Value, 5);
+        EXPECT_EQ(row.labText.count(), 1);
+        EXPECT_EQ(row.picRepMark.count(), 1);
+    }
+    work.messages.shown.clear();
+    EXPECT_FALSE(ReadTabFile(work.path("missing.tab")));
+    EXPECT_TRUE(onlyMessage().contains(work.path("missing.tab")));
+}
+
+TEST_F(TabFileTest, OnlyTheNewMeasureCountReloadsTheSettings) {
+    newRow();
+    state().SyosetsuCount = 2;
+    windows.main.VScroll1.Value = 7;
+    ASSERT_TRUE(ReadTabFile(WorkFolder::fixture("worked_example.tab")));
+    EXPECT_EQ(windows.main.count("LoadSettei"), 0);
+
+    windows.rows.clear();
+    state().SyosetsuCount = 4;
+    windows.main.VScroll1.Value = 5;
+    newRow(1);
+    ASSERT_TRUE(ReadTabFile(WorkFolder::fixture("worked_example.tab")));
+    EXPECT_EQ(windows.main.count("LoadSettei"), 1);
+    EXPECT_EQ(state().SyosetsuCount, 2);
+}
+
+TEST_F(TabFileTest, FlagStrings) {
+    newRow();
+    SyosetsuRec& measure = state().TabData[0].SyosetsuData[2];
+    for (int i = 0; i < 8; ++i) measure.SyosetsuFlag[i] = -1;
+    SetSyosetsuFlagStr(2, QString());
+    EXPECT_EQ(GetSyosetsuFlagStr(2), QStringLiteral("01111111"));
+    SetSyosetsuFlagStr(2, QStringLiteral("1"));
+    EXPECT_EQ(state().TabData[0].RepStartFlag, -1);
+    EXPECT_EQ(GetSyosetsuFlagStr(2), QStringLiteral("10000000"));
+    EXPECT_EQ(measure.SyosetsuFlag[6], -1);  // not carried by the string
+    SetSyosetsuFlagStr(2, QStringLiteral("0x1"));
+    EXPECT_EQ(measure.SyosetsuFlag[1], -1);
+    EXPECT_EQ(IsFlagOn("1"), -1);
+    EXPECT_EQ(IsFlagOn("x"), 0);
+}
+
+TEST_F(TabFileTest, WritesEveryTextButOnlyVisibleMarksAndKeepsQuotesOut) {
+    FakeRowWindow& row = newRow();
+    state().SyosetsuCount = 1;
+    row.labText.load(1).Caption = QStringLiteral("say \"hi\"");
+    row.labText.load(2).Visible = false;
+    row.labText.load(4).Caption = QStringLiteral("after a gap");
+    row.picRepMark.load(1).Tag = "1";
+    row.picRepMark[1].Visible = false;
+    row.picRepMark.load(2).Tag = "2";
+    row.picRepMark[2].Visible = true;
+    state().TabData[0].SyosetsuData[0].ChordName[0] = QStringLiteral("A\"m");
+    ASSERT_TRUE(WriteTabFile(work.path("marks.tab")));
+    const QList<QByteArray> written = work.read("marks.tab").split('\n');
+    EXPECT_TRUE(written[0].startsWith("\"TAB\",1,3,\"C\",1,"));
+    EXPECT_TRUE(written[1].contains("\"say 'hi'\""));
+    EXPECT_TRUE(written[3].contains("\"after a gap\""));
+    EXPECT_TRUE(written[4].startsWith("\"REP\"") && written[4].contains("\"2\""));
+    EXPECT_TRUE(written[5].startsWith("\"A'm\","));
+
+    windows.rows.clear();
+    FakeRowWindow& back = newRow(1);
+    ASSERT_TRUE(ReadTabFile(work.path("marks.tab")));
+    EXPECT_EQ(back.labText.count(), 4);
+    EXPECT_EQ(back.picRepMark.count(), 2);
+    EXPECT_EQ(state().TabData[1].SyosetsuData[0].ChordName[0], QStringLiteral("A'm"));
+}
+
+TEST_F(TabFileTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+    newRow();
+    QDir(work.path("")).mkdir("folder.tab");
+    EXPECT_FALSE(WriteTabFile(work.path("folder.tab")));
+    EXPECT_TRUE(onlyMessage().contains(work.path("folder.tab")));
+    work.messages.shown.clear();
+    EXPECT_FALSE(WriteTabFile(work.path("no/such/folder/row.tab")));
+    EXPECT_EQ(work.messages.shown.size(), 1u);
+}
+
+TEST_F(TabFileTest, OpenRebuildsTheControlsAndRedrawsUnlessTold) {
+    FakeRowWindow& row = newRow();
+    ASSERT_TRUE(OpenTabFile(0, WorkFolder::fixture("worked_example.tab")));
+    EXPECT_EQ(row.labPos.count(), 5);
+    EXPECT_EQ(row.picKyufu.count(), 2);
+    EXPECT_EQ(row.labInx[0].count(), 2);
+    EXPECT_EQ(row.labChord.count(), 5);
+    EXPECT_EQ(windows.drawing.named("PutKugiriAll").size(), 1u);
+    ASSERT_EQ(windows.drawing.named("ReDrawTAB").size(), 1u);
+    EXPECT_EQ(windows.drawing.named("ReDrawTAB")[0].text, QStringLiteral("all"));
+
+    // A bad file leaves the row's controls as they were.
+    work.write("bad.tab", "\"TAB\",9\r\n");
+    EXPECT_FALSE(OpenTabFile(1, work.path("bad.tab")));
+    EXPECT_EQ(row.labPos.count(), 5);
+    EXPECT_EQ(row.picKyufu.count(), 2);
+    EXPECT_EQ(windows.drawing.named("ReDrawTAB").size(), 1u);
+
+    state().GakufuLoading = -1;
+    windows.rows.clear();
+    newRow(1);
+    EXPECT_TRUE(OpenTabFile(0, WorkFolder::fixture("worked_example.tab")));
+    EXPECT_EQ(windows.drawing.named("ReDrawTAB").size(), 1u);
+}
+
+TEST(TabFileNames, GetFileName) {
+    EXPECT_EQ(GetFileName("C:\\a\\b.tab"), QStringLiteral("b.tab"));
+    EXPECT_EQ(GetFileName("b.tab"), QStringLiteral("b.tab"));
+    EXPECT_EQ(GetFileName("/home/u/曲/c.tab"), QStringLiteral("c.tab"));
+    EXPECT_EQ(GetFileName("C:\\a\\"), QString());
+}
+
+}  // namespace
