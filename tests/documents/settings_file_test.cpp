@@ -161,6 +161,32 @@ TEST_F(SettingsTest, RowLayoutInTwipsWithMeasuresSharedEvenly) {
     }
 }
 
+// Each layout code reads its own section, and only the staff layouts 1 and 2 its staff keys.
+TEST_F(SettingsTest, EveryLayoutCodeReadsItsOwnSection) {
+    struct Case {
+        int16_t layout, left, tabTop, interval, staffTop, staffInterval;
+    };
+    const Case cases[] = {{1, 40, 20, 12, 8, 8},
+                          {2, 40, 21, 12, 9, 7},
+                          {3, 40, 30, 10, 0, 0},
+                          {4, 50, 40, 12, 0, 0},
+                          {5, 40, 50, 11, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        s.DanPos[0].Area5Sen.Top = 0;
+        s.DanPos[0].Interval5Sen = 0;
+        s.RhythmPos = c.layout;
+        LoadSettei();
+        EXPECT_TRUE(work.messages.shown.empty());
+        EXPECT_EQ(s.DanPos[0].AreaTab.Left, c.left * 15);
+        EXPECT_EQ(s.DanPos[0].AreaTab.Top, c.tabTop * 15);
+        EXPECT_EQ(s.DanPos[0].IntervalTab, c.interval * 15);
+        EXPECT_EQ(s.DanPos[0].Area5Sen.Top, c.staffTop * 15);
+        EXPECT_EQ(s.DanPos[0].Interval5Sen, c.staffInterval * 15);
+        EXPECT_EQ(s.DanPos[0].SyosetsuPos[4].Left, c.left * 15 * 11);  // left + 10 x left
+    }
+}
+
 TEST_F(SettingsTest, MeasureLeftsRoundStepByStep) {
     SetTwipsPerPixel(1, 1);
     s.RhythmPos = 3;
