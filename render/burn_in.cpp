@@ -57,16 +57,16 @@ void PutImgFletPos(frmDocument& window, QImage& lead) {
 }
 
 void PutKyufu(frmDocument& window, QImage& lead) {
-    forEachRunTime(window.picKyufu, [&](PictureControl& p) { window.PutImgBitBlt(lead, p); });
+    forEachRunTime(window.picKyufu, [&](PictureControl& p) { PutImgBitBlt(window, lead, p); });
 }
 
 void PutKey(frmDocument& window, QImage& lead) {
-    forEachRunTime(window.picKey, [&](PictureControl& p) { window.PutImgBitBlt(lead, p); });
+    forEachRunTime(window.picKey, [&](PictureControl& p) { PutImgBitBlt(window, lead, p); });
 }
 
 void PutRepMark(frmDocument& window, QImage& lead) {
-    forEachRunTime(window.picRepMark, [&](PictureControl& p) { window.PutImgBitBlt(lead, p); });
-    forEachRunTime(window.picRepten, [&](PictureControl& p) { window.PutImgBitBlt(lead, p); });
+    forEachRunTime(window.picRepMark, [&](PictureControl& p) { PutImgBitBlt(window, lead, p); });
+    forEachRunTime(window.picRepten, [&](PictureControl& p) { PutImgBitBlt(window, lead, p); });
 }
 
 void PutImgChord(frmDocument& window, QImage& lead) {

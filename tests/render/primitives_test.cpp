@@ -1,0 +1,114 @@
+#include <QFontInfo>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "render/pen_drawing.h"
+#include "render/raster_ops.h"
+#include "render/text_drawing.h"
+#include "row_fixture.h"
+
+namespace {
+
+QImage blank(int w, int h, QColor colour = Qt::white) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+}  // namespace
+
+TEST(RasterOps, AndCopyKeepsTheDestinationUnderWhite) {
+    QImage dest = blank(10, 10);
+    dest.setPixel(2, 2, qRgb(0, 0, 0));
+    QImage glyph = blank(3, 3);
+    glyph.setPixel(1, 1, qRgb(0, 0, 0));
+    AndCopy(dest, 1, 1, 5, 5, glyph);  // box larger than the picture: white beyond it
+    EXPECT_EQ(BlackIn(dest, dest.rect()), 1);  // the glyph's dot lands on the existing one
+    AndCopy(dest, 4, 4, 3, 3, glyph);
+    EXPECT_TRUE(IsBlack(dest, 5, 5));
+    EXPECT_EQ(BlackIn(dest, dest.rect()), 2);
+    AndCopy(dest, 8, 8, 3, 3, glyph);  // clipped at the edge
+    EXPECT_TRUE(IsBlack(dest, 9, 9));
+    EXPECT_EQ(BlackIn(dest, dest.rect()), 3);
+}
+
+TEST(RasterOps, PlainCopyWithinOnePicture) {
+    QImage image = blank(8, 4);
+    for (int x = 0; x < 4; ++x) image.setPixel(x, 0, qRgb(0, 0, 0));
+    PlainCopy(image, 2, 0, 4, 2, image, 0, 0);  // overlapping source and destination
+    for (int x = 0; x < 6; ++x) EXPECT_TRUE(IsBlack(image, x, 0)) << x;
+    EXPECT_FALSE(IsBlack(image, 6, 0));
+}
+
+TEST(PenDrawing, LinesOfWidthOneAndThree) {
+    QImage image = blank(20, 20);
+    DrawPenLine(image, QPoint(5, 2), QPoint(5, 12));
+    EXPECT_EQ(BlackIn(image, image.rect()), 11);  // both ends drawn
+    image = blank(20, 20);
+    DrawPenLine(image, QPoint(10, 2), QPoint(10, 12), 3);
+    for (int x : {9, 10, 11}) EXPECT_TRUE(IsBlack(image, x, 7)) << x;
+    EXPECT_FALSE(IsBlack(image, 8, 7));
+    EXPECT_FALSE(IsBlack(image, 12, 7));
+    EXPECT_TRUE(OnlyBlackAndWhite(image));
+}
+
+TEST(PenDrawing, PolygonsFillWithTheAlternateRule) {
+    QImage image = blank(30, 30);
+    // A parallelogram beam
+    FillPolygonAlternate(image, QPolygon({QPoint(2, 2), QPoint(2, 8), QPoint(20, 12), QPoint(20, 6)}));
+    EXPECT_TRUE(IsBlack(image, 10, 7));
+    EXPECT_FALSE(IsBlack(image, 10, 2));
+    EXPECT_TRUE(OnlyBlackAndWhite(image));
+    // A path that winds twice round its middle leaves the middle empty.
+    image = blank(30, 30);
+    FillPolygonAlternate(image, QPolygon({QPoint(2, 2), QPoint(26, 2), QPoint(26, 26), QPoint(2, 26),
+                                          QPoint(2, 2), QPoint(8, 8), QPoint(20, 8),
+                                          QPoint(20, 20), QPoint(8, 20), QPoint(8, 8)}));
+    EXPECT_TRUE(IsBlack(image, 4, 14));
+    EXPECT_FALSE(IsBlack(image, 14, 14));
+}
+
+TEST(PenDrawing, ArcsRunCounterClockwiseFromStartToEnd) {
+    const QRect box(0, 0, 41, 21);  // centre (20, 10)
+    QImage upper = blank(50, 30);
+    DrawArc(upper, box, QPoint(40, 10), QPoint(0, 10));  // right to left: over the top
+    EXPECT_GT(BlackIn(upper, QRect(0, 0, 50, 9)), 30);
+    EXPECT_EQ(BlackIn(upper, QRect(0, 12, 50, 18)), 0);
+    QImage lower = blank(50, 30);
+    DrawArc(lower, box, QPoint(0, 10), QPoint(40, 10));  // left to right: under the bottom
+    EXPECT_GT(BlackIn(lower, QRect(0, 12, 50, 18)), 30);
+    EXPECT_EQ(BlackIn(lower, QRect(0, 0, 50, 9)), 0);
+    EXPECT_TRUE(OnlyBlackAndWhite(lower));
+}
+
+TEST(TextDrawing, FontHeightFromPoints) {
+    const std::pair<double, int> cases[] = {{14.25, 19}, {14, 19}, {9.75, 13}, {10, 13},
+                                            {8, 11},     {12, 16}, {10.5, 13}, {11.5, 16}};
+    for (auto [points, pixels] : cases) EXPECT_EQ(FontPixelHeight(points), pixels) << points;
+}
+
+TEST(TextDrawing, StoredFontNamesFindTheInstalledFonts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Times New Roman", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"ＭＳ Ｐ明朝", "IPAPMincho"},
+    };
+    for (auto [stored, installed] : cases) {
+        const QFontInfo info(BoldFont(QString::fromUtf8(stored), 10));
+        EXPECT_EQ(info.family(), QString::fromUtf8(installed)) << stored;
+        EXPECT_TRUE(info.bold()) << stored;
+    }
+}
+
+TEST(TextDrawing, BoldTextWithoutGreyPixelsBelowItsTopLeft) {
+    QImage image = blank(120, 40);
+    DrawBoldText(image, QStringLiteral("Gm7(♭5)"), QStringLiteral("ＭＳ Ｐ明朝"), 9.75, 10, 12);
+    EXPECT_TRUE(OnlyBlackAndWhite(image));
+    EXPECT_GT(BlackIn(image, image.rect()), 40);
+    EXPECT_EQ(BlackIn(image, QRect(0, 0, 120, 12)), 0);  // nothing above the cell's top
+    EXPECT_EQ(BlackIn(image, QRect(0, 0, 10, 40)), 0);   // nor left of it
+    EXPECT_EQ(BlackIn(image, QRect(0, 12 + 13 + 6, 120, 3)), 0);
+    // The whole text is drawn: its last character (a closing bracket) lies well to the right.
+    EXPECT_GT(BlackIn(image, QRect(50, 12, 70, 20)), 3);
+}
