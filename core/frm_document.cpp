@@ -1,5 +1,7 @@
 #include "core/frm_document.h"
 
+#include <stdexcept>
+
 #include "core/frm_main.h"
 #include "core/row_drawing.h"
 #include "core/row_window_lookups.h"
@@ -105,6 +107,12 @@ frmDocument::frmDocument() {
     size(picSlar[0], 315, 165);
 
     registerRowWindow(this);
+}
+
+frmDocument& currentRowWindow() {
+    frmDocument* row = state().CurDanForm;
+    if (!row) throw std::logic_error("no current row window");
+    return *row;
 }
 
 frmDocument::~frmDocument() {

@@ -141,3 +141,6 @@ public:
     virtual void PutImgBitBlt(QImage& lead, PictureControl& o);
     virtual void PutImgStretchBlt(QImage& lead, PictureControl& o);
 };
+
+// The current row window (CurDanForm); throws std::logic_error when there is none.
+frmDocument& currentRowWindow();

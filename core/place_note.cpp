@@ -17,12 +17,6 @@ constexpr int kLeadIn = 300;          // measure start to its first note
 constexpr int kAccidentalRoom = 30;   // before a note whose head carries an accidental
 constexpr int kShiftedHeadRoom = 100;  // a head shifted sideways
 
-frmDocument& currentRowWindow() {
-    frmDocument* row = state().CurDanForm;
-    if (!row) throw std::logic_error("no current row window");
-    return *row;
-}
-
 int widthOf(int32_t measureWidth, uint8_t code, uint8_t attr) {
     return static_cast<int>(RoundHalfEven(GetOnpuWidth(measureWidth, code, attr)));
 }

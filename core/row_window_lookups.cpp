@@ -21,12 +21,6 @@ int16_t leadingValue(const QString& text) {
     return static_cast<int16_t>(std::min(value, 32767));
 }
 
-frmDocument& currentRowWindow() {
-    frmDocument* row = state().CurDanForm;
-    if (!row) throw std::logic_error("no current row window");
-    return *row;
-}
-
 }  // namespace
 
 void GetLabInxTag(const LabelControl& label, int16_t& syosetsu, int16_t& onpu, int16_t& restFlag) {
