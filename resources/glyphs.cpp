@@ -24,7 +24,7 @@ void headHollow(GlyphCanvas& c) {
     c.ring(kHeadCentre, 5.25, 3.75, -22, 3.7, 1.75, -38);
 }
 
-void dot(GlyphCanvas& c, QPointF centre, double r = 1.3) { c.ellipse(centre, r, r); }
+void dot(GlyphCanvas& c, QPointF centre, double r = 1.5) { c.ellipse(centre, r, r); }
 
 void stem(GlyphCanvas& c, double top = 0, double bottom = kStemHeight) {
     c.rect(QRectF(kStemX, top, 1, bottom - top));
@@ -36,10 +36,10 @@ QPainterPath flag(double top, double length) {
     const double x0 = kStemX + 1;
     const double l = length;
     QPainterPath p(QPointF(x0 - 0.5, top));
-    p.cubicTo(x0 + 0.3, top + 0.25 * l, x0 + 7.6, top + 0.35 * l, x0 + 7.4, top + 0.72 * l);
-    p.cubicTo(x0 + 7.3, top + 0.85 * l, x0 + 6.4, top + 0.95 * l, x0 + 5.2, top + l);
-    p.cubicTo(x0 + 5.9, top + 0.85 * l, x0 + 5.4, top + 0.62 * l, x0 + 3.4, top + 0.5 * l);
-    p.cubicTo(x0 + 2.0, top + 0.42 * l, x0 + 0.6, top + 0.4 * l, x0 - 0.5, top + 0.4 * l);
+    p.cubicTo(x0 + 0.5, top + 0.22 * l, x0 + 7.8, top + 0.34 * l, x0 + 7.6, top + 0.7 * l);
+    p.cubicTo(x0 + 7.5, top + 0.84 * l, x0 + 6.6, top + 0.95 * l, x0 + 5.4, top + l);
+    p.cubicTo(x0 + 5.6, top + 0.86 * l, x0 + 5.0, top + 0.66 * l, x0 + 2.8, top + 0.56 * l);
+    p.cubicTo(x0 + 1.6, top + 0.5 * l, x0 + 0.4, top + 0.48 * l, x0 - 0.5, top + 0.5 * l);
     p.closeSubpath();
     return p;
 }
@@ -136,17 +136,17 @@ void drawTrebleClef(GlyphCanvas& c) {
     body.cubicTo(22.0, 18.0, 18.5, 20.5, 18.0, 26.0);
     body.cubicTo(17.6, 33.0, 20.0, 50.0, 21.5, 63.0);
     body.cubicTo(22.0, 68.5, 17.0, 70.5, 14.0, 68.0);
-    c.stroke(body, 1.6);
+    c.stroke(body, 1.8);
     // the heavy strokes: the left side of the curl and the fall through the staff
     QPainterPath heavy(QPointF(16.5, 41.5));
     heavy.cubicTo(14.2, 43.0, 13.9, 47.5, 16.5, 50.0);
-    c.stroke(heavy, 2.6);
+    c.stroke(heavy, 3.0);
     QPainterPath rise(QPointF(27.0, 43.0));
     rise.cubicTo(27.5, 40.0, 26.5, 37.5, 24.0, 36.0);
-    c.stroke(rise, 2.2);
+    c.stroke(rise, 2.5);
     QPainterPath fall(QPointF(18.0, 28.0));
     fall.cubicTo(18.2, 36.0, 19.8, 48.0, 21.2, 60.0);
-    c.stroke(fall, 2.0);
+    c.stroke(fall, 2.2);
     dot(c, QPointF(15.3, 66.3), 2.9);
 }
 
