@@ -1,6 +1,7 @@
 #include "render/beam_groups.h"
 
 #include "core/note_length.h"
+#include "core/row_window_lookups.h"
 #include "core/shared_helpers.h"
 
 namespace {
@@ -13,12 +14,7 @@ SyosetsuRec& measure(int16_t m) {
 OnpuRec& note(int16_t m, int i) { return measure(m).OnpuData[i]; }
 
 // The first sounding string decides a column's value and length; string 1 when none sounds.
-int leadString(const OnpuRec& n) {
-    for (int s = 1; s <= state().LineCnt + 1; ++s) {
-        if (n.Exist[s] == 255) return s;
-    }
-    return 1;
-}
+int leadString(const OnpuRec& n) { return GetKyufuString(n) + 1; }
 
 int valueCode(const OnpuRec& n) { return n.OnpuType[leadString(n)]; }
 int ticks(const OnpuRec& n) { return n.OnpuTick[leadString(n)]; }
