@@ -66,6 +66,18 @@ int main(int argc, char* argv[]) {
             err << ini << ": no number for " << missing << "\n";
             return 1;
         }
+        if (file.sharedBy != 0) {
+            const auto shared = readPositions(ini, file.sharedBy, file.withStaff, missing);
+            if (!shared) {
+                err << ini << ": no number for " << missing << "\n";
+                return 1;
+            }
+            if (!backgrounds::SameLines(*pos, *shared, file.withStaff)) {
+                err << ini << ": POSITION" << file.sharedBy << " puts the lines elsewhere than POSITION"
+                    << file.layoutCode << ", though both use " << file.name << "\n";
+                return 1;
+            }
+        }
         const QString target = out.filePath(QLatin1String(file.name));
         if (!backgrounds::MakeRowBackground(*pos, file.withStaff).save(target, "BMP")) {
             err << "cannot write " << target << "\n";

@@ -34,4 +34,11 @@ QImage MakeRowBackground(const LinePositions& positions, bool withStaff) {
     return image;
 }
 
+bool SameLines(const LinePositions& a, const LinePositions& b, bool withStaff) {
+    const bool tab = a.left == b.left && a.width == b.width && a.tabTop == b.tabTop &&
+                     a.tabInterval == b.tabInterval;
+    if (!withStaff) return tab;
+    return tab && a.staffTop == b.staffTop && a.staffInterval == b.staffInterval;
+}
+
 }  // namespace backgrounds

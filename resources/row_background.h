@@ -30,17 +30,22 @@ constexpr int kStaffLines = 5;
 // running from a little before the row head to the right end of the last measure.
 QImage MakeRowBackground(const LinePositions& positions, bool withStaff);
 
-// The file names of the three bitmaps with the layout code of the section each is drawn from and
-// whether it carries the staff.
+// The file names of the three bitmaps with the layout code of the section each is drawn from,
+// whether it carries the staff, and the layout code (0: none) of a section that shares it and so
+// must put the lines in the same places.
 struct BackgroundFile {
     const char* name;
     int layoutCode;
     bool withStaff;
+    int sharedBy;
 };
 constexpr BackgroundFile kBackgroundFiles[] = {
-    {"TABn1.bmp", 1, true},
-    {"TABn2.bmp", 3, false},
-    {"TABn3.bmp", 4, false},
+    {"TABn1.bmp", 1, true, 2},
+    {"TABn2.bmp", 3, false, 0},
+    {"TABn3.bmp", 4, false, 5},
 };
+
+// True when both put every line of the picture in the same place.
+bool SameLines(const LinePositions& a, const LinePositions& b, bool withStaff);
 
 }  // namespace backgrounds

@@ -69,6 +69,19 @@ TEST_F(RowFixture, BackgroundLinesLieWhereTheSettingsPutThem) {
     }
 }
 
+TEST_F(RowFixture, LayoutsSharingABackgroundReadTheSameLines) {
+    // Layout 2 shows TABn1.bmp like layout 1, layout 5 TABn3.bmp like layout 4.
+    const std::pair<int, int16_t> cases[] = {{0, 2}, {4, 5}};
+    for (auto [item, sharingCode] : cases) {
+        SCOPED_TRACE(sharingCode);
+        useLayout(item, false);
+        state().RhythmPos = sharingCode;
+        LoadSettei();
+        const int x = PixelOf(layout().SyosetsuPos[2].Left + 100);
+        EXPECT_EQ(blackRows(picture(), x), expectedLineRows(6, sharingCode == 2));
+    }
+}
+
 TEST_F(RowFixture, SurplusTabLinesAreCutForFourAndFiveStrings) {
     for (int16_t lineCnt : {int16_t{5}, int16_t{4}, int16_t{3}}) {
         SCOPED_TRACE(lineCnt);
