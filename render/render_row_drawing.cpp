@@ -2,6 +2,7 @@
 
 #include "render/burn_in.h"
 #include "render/live_layer.h"
+#include "render/rhythm_glyphs.h"
 #include "render/row_picture.h"
 
 void RenderRowDrawing::SetLabPos(OnpuRec& note, int16_t index, int16_t stringIndex, float x) {
@@ -23,6 +24,27 @@ void RenderRowDrawing::CopyPictureKyufu(frmDocument& window, int16_t index, uint
 }
 
 void RenderRowDrawing::PutTAB(frmDocument& window) { ::PutTAB(window); }
+
+void RenderRowDrawing::CopyPictureRhythm(frmDocument& window, uint8_t lengthId, uint8_t attr) {
+    ::CopyPictureRhythm(window, lengthId, attr);
+}
+
+void RenderRowDrawing::CopyPicture3ren(frmDocument& window, int16_t func) {
+    ::CopyPicture3ren(window, func);
+}
+
+bool RenderRowDrawing::CopyPictureTate(frmDocument& window, uint8_t lengthId, uint8_t attr) {
+    return ::CopyPictureTate(window, lengthId, attr);
+}
+
+void RenderRowDrawing::CopyPictureNote(frmDocument& window, uint8_t lengthId, int16_t index,
+                                       uint8_t attr) {
+    ::CopyPictureNote(window, lengthId, index, attr);
+}
+
+void RenderRowDrawing::PutImgRhythmNote(frmDocument& window, QImage& lead) {
+    ::PutImgRhythmNote(window, lead);
+}
 
 void RenderRowDrawing::PutImgBitBlt(frmDocument& window, QImage& lead, PictureControl& o) {
     ::PutImgBitBlt(window, lead, o);

@@ -1,0 +1,280 @@
+#include "render/beams.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/frm_document.h"
+#include "core/messages.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "core/vb_math.h"
+#include "render/pen_drawing.h"
+#include "render/rhythm_notes.h"
+#include "render/row_picture.h"
+#include "render/window_events.h"
+
+double LastYokoBarSlope = 0;
+int16_t LastYokoBarShift = 0;
+
+namespace {
+
+constexpr int16_t kLongestHook = 140;
+constexpr int16_t kHiddenEdge = 10;  // a beam with a corner above or left of this is not drawn
+
+OnpuRec& noteAt(int16_t m, int16_t i) {
+    ScoreState& s = state();
+    return s.TabData[s.DanIndex].SyosetsuData[m].OnpuData[i];
+}
+
+int16_t tateX(const OnpuRec& note) { return note.Onpu5SenPos[0][kTateX]; }
+int16_t tateEndY(const OnpuRec& note) { return note.Onpu5SenPos[0][kTateEndY]; }
+
+int16_t onePixelX() { return CInt(TwipsPerPixelX()); }
+int16_t onePixelY() { return CInt(TwipsPerPixelY()); }
+int16_t thickness() { return CInt(6 * TwipsPerPixelY()); }
+
+// Rests, whole notes and notes without a marked string are drawn without a stem.
+bool hasStem(const OnpuRec& note) {
+    if (FirstMarkedString(note) == 0) return false;
+    const uint8_t code = LeadValueCode(note);
+    return code != kZen && code < 20;
+}
+
+// The notes of first..last that carry a stem: the beam runs from the first of them to the
+// last, over any rest between.
+std::vector<int16_t> stemmedNotes(int16_t m, int16_t first, int16_t last) {
+    std::vector<int16_t> notes;
+    for (int16_t i = first; i <= last; ++i) {
+        if (hasStem(noteAt(m, i))) notes.push_back(i);
+    }
+    return notes;
+}
+
+QPoint pixelPoint(int32_t x, int32_t y) { return QPoint(PixelOf(x), PixelOf(y)); }
+
+void reportDrawingError() {
+    if (state().AbortFlag != -1) ShowMsg(QStringLiteral("Lead Error !!"), QString(), QString());
+}
+
+void calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool down) {
+    const std::vector<int16_t> notes = stemmedNotes(m, first, last);
+    if (notes.size() < 2) {
+        for (int16_t i : notes) PutTateLine(noteAt(m, i));
+        return;
+    }
+    const OnpuRec& f = noteAt(m, notes.front());
+    const OnpuRec& l = noteAt(m, notes.back());
+    bar.StartLeft = tateX(f);
+    bar.StartTop = down ? CInt(tateEndY(f) - bar.Thickness + onePixelY()) : tateEndY(f);
+    int32_t w = tateX(l) - tateX(f);
+    if (!down && IsStemDown(l)) w += onePixelX();
+    if (w <= 0) return;
+
+    YokoBarPoints xs;
+    YokoBarPoints ys;
+    for (int16_t i : notes) {
+        xs.push_back(tateX(noteAt(m, i)));
+        ys.push_back(tateEndY(noteAt(m, i)));
+    }
+    const double slope = CalcYokoBarSlope(xs, ys);
+    LastYokoBarSlope = slope;
+    const int16_t shift = CalcYokoBarShift(slope, xs, ys, down ? kYokoBarDown : kYokoBarUp);
+    LastYokoBarShift = shift;
+    CalcYokoBarY(slope, CInt(bar.StartTop - shift), xs, ys);
+
+    bar.StartTop = CInt(bar.StartTop - shift);
+    bar.EndTop = CInt(slope * w + bar.StartTop + (down ? TwipsPerPixelX() : 0));
+    bar.EndLeft = CInt(bar.StartLeft + w);
+
+    // The stems are drawn before the beam is filled.
+    for (size_t k = 0; k < notes.size(); ++k) {
+        OnpuRec& note = noteAt(m, notes[k]);
+        int32_t tip = ys[k];
+        if (down) tip += bar.Thickness - (k + 1 == notes.size() ? 0 : onePixelX());
+        note.Onpu5SenPos[0][kTateEndY] = CInt(tip);
+        PutTateLine(note);
+    }
+}
+
+// A second beam or hook under (stems up) or over (stems down) the group's first beam, parallel to
+// it. The left end's height is taken on the first beam's line at the left end's x.
+void calcParallelBeam(const OnpuRec& a, int16_t startLeft, int32_t width, YokoBarRec& bar,
+                      bool down) {
+    if (width <= 0) return;
+    const double offset = down ? -2.5 * bar.Thickness + onePixelY() : 1.5 * bar.Thickness;
+    const double alongBeam = LastYokoBarSlope * (startLeft - tateX(a));
+    bar.StartLeft = startLeft;
+    bar.StartTop = CInt(tateEndY(a) + offset + alongBeam);
+    bar.EndTop = CInt(LastYokoBarSlope * width + bar.StartTop);
+    bar.EndLeft = CInt(startLeft + width);
+}
+
+void calcSecondBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool down) {
+    const OnpuRec& a = noteAt(m, first);
+    const OnpuRec& b = noteAt(m, last);
+    calcParallelBeam(a, tateX(a), tateX(b) - tateX(a), bar, down);
+}
+
+void calcHook(int16_t m, int16_t first, int16_t second, YokoBarRec& bar, bool down) {
+    const OnpuRec& a = noteAt(m, first);
+    const OnpuRec& b = noteAt(m, second);
+    const int32_t d = tateX(b) - tateX(a);
+    const int32_t len = std::min<int32_t>(CInt(d / 2.0), kLongestHook);
+    int32_t startLeft = tateX(a);
+    int32_t width = len;
+    if ((a.OnpuAttr & kAttrDottedMask) != 0) {
+        startLeft += d - len;  // the hook ends at b's stem
+    } else if ((b.OnpuAttr & kAttrDottedMask) != 0) {
+        width = len + (down ? onePixelY() : 2 * onePixelX());
+    }
+    calcParallelBeam(a, CInt(startLeft), width, bar, down);
+}
+
+YokoBarRec freshBar() {
+    YokoBarRec bar;
+    bar.Thickness = thickness();
+    return bar;
+}
+
+}  // namespace
+
+void PutYokoBar1st(int16_t m, int16_t first, int16_t last) {
+    const std::vector<int16_t> notes = stemmedNotes(m, first, last);
+    if (notes.empty()) return;
+    YokoBarRec bar = freshBar();
+    if (!IsStemDown(noteAt(m, notes.front()))) {
+        CalcYokoBar1stUp(m, first, last, bar);
+    } else {
+        CalcYokoBar1stDown(m, first, last, bar);
+    }
+    FillYokoBar(bar);
+}
+
+void PutYokoBar2nd(int16_t m, int16_t first, int16_t last) {
+    YokoBarRec bar = freshBar();
+    if (!IsStemDown(noteAt(m, first))) {
+        CalcYokoBar2ndUp(m, first, last, bar);
+    } else {
+        CalcYokoBar2ndDown(m, first, last, bar);
+    }
+    FillYokoBar(bar);
+}
+
+void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind) {
+    YokoBarRec bar = freshBar();
+    if (!IsStemDown(noteAt(m, first))) {
+        CalcYokoBarHookUp(m, first, second, hookKind, bar);
+    } else {
+        CalcYokoBarHookDown(m, first, second, hookKind, bar);
+    }
+    FillYokoBar(bar);
+}
+
+void CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar) {
+    calcFirstBeam(m, first, last, bar, false);
+}
+
+void CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar) {
+    calcFirstBeam(m, first, last, bar, true);
+}
+
+void CalcYokoBar2ndUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar) {
+    calcSecondBeam(m, first, last, bar, false);
+}
+
+void CalcYokoBar2ndDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar) {
+    calcSecondBeam(m, first, last, bar, true);
+}
+
+void CalcYokoBarHookUp(int16_t m, int16_t first, int16_t second, int16_t hookKind,
+                       YokoBarRec& bar) {
+    (void)hookKind;
+    calcHook(m, first, second, bar, false);
+}
+
+void CalcYokoBarHookDown(int16_t m, int16_t first, int16_t second, int16_t hookKind,
+                         YokoBarRec& bar) {
+    (void)hookKind;
+    calcHook(m, first, second, bar, true);
+}
+
+double CalcYokoBarSlope(const YokoBarPoints& YokoBarX, const YokoBarPoints& YokoBarY) {
+    double running = 0;
+    double sum = 0;
+    int segments = 0;
+    for (size_t k = 1; k < YokoBarX.size(); ++k) {
+        const int32_t dx = YokoBarX[k] - YokoBarX[k - 1];
+        if (dx == 0) continue;  // two stems at one x give no slope
+        const int32_t dy = YokoBarY[k] - YokoBarY[k - 1];
+        const double segment = static_cast<float>(dy) / static_cast<float>(dx);
+        running = segments == 0 ? segment : (segment + running) / 2;
+        sum += running;
+        ++segments;
+    }
+    return segments == 0 ? 0 : sum / segments;
+}
+
+int16_t CalcYokoBarShift(double slope, const YokoBarPoints& YokoBarX, const YokoBarPoints& YokoBarY,
+                         int16_t direction) {
+    if (YokoBarY.empty()) return 0;
+    const bool down = direction == kYokoBarDown;
+    int16_t extreme = YokoBarY[0];
+    int16_t extremeX = 0;
+    for (size_t k = 0; k < YokoBarY.size(); ++k) {
+        const bool beyond = down ? YokoBarY[k] > extreme : YokoBarY[k] < extreme;
+        if (beyond) {
+            extreme = YokoBarY[k];
+            extremeX = YokoBarX[k];
+        }
+    }
+    const bool moved = down ? YokoBarY[0] < extreme : YokoBarY[0] > extreme;
+    if (!moved) return 0;
+    const int16_t v = CInt(slope * (extremeX - YokoBarX[0]));
+    return CInt(YokoBarY[0] - extreme + v);
+}
+
+void CalcYokoBarY(double slope, int16_t startY, const YokoBarPoints& YokoBarX,
+                  YokoBarPoints& YokoBarY) {
+    if (YokoBarY.empty()) return;
+    YokoBarY[0] = startY;
+    for (size_t k = 1; k < YokoBarY.size() && k < YokoBarX.size(); ++k) {
+        YokoBarY[k] = CInt((YokoBarX[k] - YokoBarX[k - 1]) * slope + YokoBarY[k - 1]);
+    }
+}
+
+void PutTateLine(const OnpuRec& note) {
+    if (!hasStem(note)) return;
+    try {
+        LetWindowSystemRun();
+        frmDocument* w = state().CurDanForm;
+        if (w == nullptr) return;
+        GetOnpuXY(1, note, -1, 0);
+        const OnpuXYRec& r = OnpuXYData[0];
+        DrawPenLine(w->picTAB.Picture, pixelPoint(r.TateX, r.TateEndY),
+                    pixelPoint(r.TateX, r.CenterY));
+        w->Refresh();
+    } catch (const std::exception&) {
+        reportDrawingError();
+    }
+}
+
+void FillYokoBar(const YokoBarRec& bar) {
+    if (bar.StartTop < kHiddenEdge || bar.StartLeft < kHiddenEdge || bar.EndTop < kHiddenEdge ||
+        bar.EndLeft < kHiddenEdge) {
+        return;
+    }
+    try {
+        LetWindowSystemRun();
+        frmDocument* w = state().CurDanForm;
+        if (w == nullptr) return;
+        const int32_t startBottom = bar.StartTop + bar.Thickness;
+        const int32_t endBottom = bar.EndTop + bar.Thickness;
+        QPolygon corners;
+        corners << pixelPoint(bar.StartLeft, bar.StartTop) << pixelPoint(bar.StartLeft, startBottom)
+                << pixelPoint(bar.EndLeft, endBottom) << pixelPoint(bar.EndLeft, bar.EndTop);
+        FillPolygonAlternate(w->picTAB.Picture, corners);
+        w->Refresh();
+    } catch (const std::exception&) {
+        reportDrawingError();
+    }
+}

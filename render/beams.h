@@ -1,0 +1,63 @@
+#pragma once
+// Beams and stem lines drawn straight into the current row's picture: the first (eighth) beam of a
+// beam group with the stems of its notes, the second (sixteenth) beam, the hook that joins a
+// sixteenth to a dotted eighth, and the stem line of a note outside any group. Notes are named by
+// measure (0..8) and slot (1..24) of the current row; positions are twips.
+
+#include <cstdint>
+#include <vector>
+
+struct OnpuRec;
+
+// A beam: the quadrilateral (StartLeft, StartTop), (StartLeft, StartTop + Thickness),
+// (EndLeft, EndTop + Thickness), (EndLeft, EndTop).
+struct YokoBarRec {
+    int16_t StartTop = 0;
+    int16_t StartLeft = 0;
+    int16_t Thickness = 0;
+    int16_t EndTop = 0;
+    int16_t EndLeft = 0;
+};
+
+// Slope and shift of the last first beam; its second beams and hooks run parallel to it.
+extern double LastYokoBarSlope;
+extern int16_t LastYokoBarShift;
+
+// Stem x and stem-tip y of the notes of a group, in order.
+using YokoBarPoints = std::vector<int16_t>;
+
+// Direction codes of CalcYokoBarShift.
+constexpr int16_t kYokoBarUp = 0;
+constexpr int16_t kYokoBarDown = -1;
+
+void PutYokoBar1st(int16_t m, int16_t first, int16_t last);
+void PutYokoBar2nd(int16_t m, int16_t first, int16_t last);
+// hookKind 0: a sixteenth before a dotted eighth, 1: a dotted eighth before a sixteenth. The side
+// of the hook follows from the dots of the two notes.
+void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind);
+
+// The stem line of one note, from its stem tip to the centre of its head. Rests, whole notes and
+// notes without a marked string have none.
+void PutTateLine(const OnpuRec& note);
+// Fills one beam; a record with a corner coordinate below 10 twips is not drawn.
+void FillYokoBar(const YokoBarRec& bar);
+
+// Geometry of the first beam; moves the stem tips of the group onto it and draws their stems.
+void CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
+void CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
+void CalcYokoBar2ndUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
+void CalcYokoBar2ndDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
+void CalcYokoBarHookUp(int16_t m, int16_t first, int16_t second, int16_t hookKind, YokoBarRec& bar);
+void CalcYokoBarHookDown(int16_t m, int16_t first, int16_t second, int16_t hookKind,
+                         YokoBarRec& bar);
+
+// Running mean of the segment slopes between neighbouring stem tips (twips of y per twip of x).
+// Segments of no width are left out; 0 when none is left.
+double CalcYokoBarSlope(const YokoBarPoints& YokoBarX, const YokoBarPoints& YokoBarY);
+// How far the beam line from the first stem tip is moved so that it passes through the stem tip
+// that reaches furthest in the stem direction.
+int16_t CalcYokoBarShift(double slope, const YokoBarPoints& YokoBarX, const YokoBarPoints& YokoBarY,
+                         int16_t direction);
+// Overwrites YokoBarY with the beam's y at each note, from startY at the first.
+void CalcYokoBarY(double slope, int16_t startY, const YokoBarPoints& YokoBarX,
+                  YokoBarPoints& YokoBarY);

@@ -1,0 +1,7 @@
+#include "render/window_events.h"
+
+#include <QCoreApplication>
+
+void LetWindowSystemRun() {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}

@@ -1,0 +1,181 @@
+#pragma once
+// A six-string row window with its glyph pictures and a white row picture, measure 0 of row 0
+// filled note by note, and the drawing of that measure's rhythm as the per-measure passes order
+// it (notes, then beams), so tests can look at stems, flags, beams and marks pixel by pixel.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <vector>
+
+#include "core/note_length.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "core/vb_math.h"
+#include "render/beam_groups.h"
+#include "render/beams.h"
+#include "render/glyph_pictures.h"
+#include "render/rhythm_glyphs.h"
+#include "render/rhythm_notes.h"
+#include "render/stem_glyphs.h"
+#include "support/fake_row_window.h"
+
+// Attribute bits of a note.
+constexpr uint8_t kTie = 0x80;
+constexpr uint8_t kDot = 0x20;
+constexpr uint8_t kMiddle = 0x10;
+constexpr uint8_t kJoin = 0x08;
+constexpr uint8_t kDown = 0x04;
+
+class RhythmFixture : public ::testing::Test {
+protected:
+    static constexpr int16_t kTabTop = 2400;  // twips
+    static constexpr int16_t kTabInterval = 180;
+    static constexpr int kFirstLeft = 900;  // x of note 1's fret label, twips
+    static constexpr int kNoteStep = 450;   // between neighbouring notes
+
+    void SetUp() override {
+        window = &windows.openRow(0);
+        LoadGlyphPictures(*window);
+        window->picTAB.Picture = QImage(641, 297, QImage::Format_RGB32);
+        window->picTAB.Picture.fill(Qt::white);
+        ScoreState& s = state();
+        s.LineCnt = 5;
+        s.MeterType = 22;  // 4/4
+        s.DanPos[0].AreaTab.Top = kTabTop;
+        s.DanPos[0].IntervalTab = kTabInterval;
+        useRhythmLine(2);
+    }
+
+    // Rhythm line of layout item (0 under the staff, 2 under the TAB lines, 3 above them).
+    void useRhythmLine(int item) {
+        windows.main.mnuViewDrawNote.Checked = false;
+        for (int i = 0; i <= 4; ++i) windows.main.mnuSeteiPosRhythm[i].Checked = i == item;
+    }
+    void useStaff() { windows.main.mnuViewDrawNote.Checked = true; }
+
+    SyosetsuRec& measure() { return state().TabData[0].SyosetsuData[0]; }
+    OnpuRec& note(int i) { return measure().OnpuData[i]; }
+
+    // Appends a note on string 1 (a rest for a rest code) at the next x.
+    OnpuRec& add(int code, uint8_t attr = 0, uint8_t renpuType = 0) {
+        SyosetsuRec& m = measure();
+        const int i = ++m.OnpuCount;
+        OnpuRec& n = m.OnpuData[i];
+        n.OnpuNo = static_cast<int16_t>(i);
+        n.Exist[1] = 255;
+        n.Flet[1] = 3;
+        n.OnpuType[1] = static_cast<uint8_t>(code);
+        n.OnpuTick[1] = static_cast<uint8_t>(GetOnpuLength(code, attr));
+        n.OnpuAttr = attr;
+        n.RenpuType = renpuType;
+        n.RenpuMark = 255;
+        n.LabRect[1].Left = static_cast<int16_t>(kFirstLeft + kNoteStep * (i - 1));
+        return n;
+    }
+
+    // x of note i's stem, pixels.
+    static int stemColumn(int i) { return (kFirstLeft + kNoteStep * (i - 1)) / 15 + 10; }
+
+    YokoBarLists prepare() {
+        YokoBarLists lists;
+        SetBeatFlag(0);
+        MakeYokoBarGroup(0, lists);
+        SplitYokoBarByStem(0, lists);
+        return lists;
+    }
+
+    // The empty record past the last slot.
+    const OnpuRec& neighbour(int i) {
+        static const OnpuRec empty;
+        return i >= 0 && i <= kMaxOnpu ? measure().OnpuData[i] : empty;
+    }
+
+    // The rhythm line of measure 0: glyphs and triplet marks, then stems and beams.
+    void drawRhythmLine() {
+        YokoBarLists lists = prepare();
+        for (int i = 1; i <= measure().OnpuCount; ++i) {
+            if (IsKyufu(note(i))) continue;
+            PutRhythmOnpu(note(i), lists.DrawOnpuType[i]);
+            Put3ren(note(i), neighbour(i - 1), neighbour(i + 1));
+            PutImgRhythmNote(*window, window->picTAB.Picture);
+        }
+        drawBeams(lists);
+    }
+
+    // The staff: one head per note at its head top (twips), then stems and beams.
+    void drawStaff(const std::vector<int>& headTops) {
+        useStaff();
+        YokoBarLists lists = prepare();
+        for (int i = 1; i <= measure().OnpuCount; ++i) {
+            if (IsKyufu(note(i))) continue;
+            GetOnpuHeadPos(note(i), 0, note(i).LabRect[1].Left, headTops[i - 1],
+                           window->pic4note.Height);
+        }
+        for (int i = 1; i <= measure().OnpuCount; ++i) {
+            if (IsKyufu(note(i))) continue;
+            const auto code = static_cast<uint8_t>(lists.DrawOnpuType[i]);
+            if ((note(i).OnpuAttr & kAttrStemDownMask) == 0) {
+                PutTateBarB(note(i), 1, code);
+            } else {
+                PutTateBarA(note(i), 1, code);
+            }
+        }
+        drawBeams(lists);
+    }
+
+    // First run of -1 in list within g..e: its first note and the note after it.
+    static bool firstRun(const YokoBarList& list, int g, int e, int& k, int& k2) {
+        for (k = g; k <= e; ++k) {
+            if (list[k] != -1) continue;
+            for (k2 = k; k2 < kMaxOnpu && list[k2] == -1; ++k2) {
+            }
+            return true;
+        }
+        return false;
+    }
+
+    void drawBeams(const YokoBarLists& lists) {
+        const int last = measure().OnpuCount;
+        int i = 1;
+        while (i <= last) {
+            if (lists.YokoBarLink[i] != -1) {
+                PutTateLine(note(i));
+                ++i;
+                continue;
+            }
+            const int g = i;
+            while (i <= last && lists.YokoBarLink[i] == -1) ++i;
+            const int e = i;
+            PutYokoBar1st(0, static_cast<int16_t>(g), static_cast<int16_t>(e));
+            int k = 0;
+            int k2 = 0;
+            if (firstRun(lists.YokoBar16Link, g, e, k, k2)) PutYokoBar2nd(0, k, k2);
+            if (firstRun(lists.YokoBarHook16Futen, g, e, k, k2)) PutYokoBarHook(0, k, k2, 0);
+            if (firstRun(lists.YokoBarHookFuten16, g, e, k, k2)) PutYokoBarHook(0, k, k2, 1);
+            i = e + 1;
+        }
+    }
+
+    bool black(int x, int y) const { return window->picTAB.Picture.pixel(x, y) == qRgb(0, 0, 0); }
+
+    // Black pixels of column x between rows y0 and y1 (both included).
+    int blackInColumn(int x, int y0, int y1) const {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) n += black(x, y) ? 1 : 0;
+        return n;
+    }
+    int blackInRow(int y, int x0, int x1) const {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x) n += black(x, y) ? 1 : 0;
+        return n;
+    }
+    int blackCount() const {
+        int n = 0;
+        for (int y = 0; y < window->picTAB.Picture.height(); ++y) n += blackInRow(y, 0, 640);
+        return n;
+    }
+
+    FakeWindows windows;
+    FakeRowWindow* window = nullptr;
+};
