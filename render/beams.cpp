@@ -29,8 +29,6 @@ OnpuRec& noteAt(int16_t m, int16_t i) {
 int16_t tateX(const OnpuRec& note) { return note.Onpu5SenPos[0][kTateX]; }
 int16_t tateEndY(const OnpuRec& note) { return note.Onpu5SenPos[0][kTateEndY]; }
 
-int16_t onePixelX() { return CInt(TwipsPerPixelX()); }
-int16_t onePixelY() { return CInt(TwipsPerPixelY()); }
 int16_t thickness() { return CInt(6 * TwipsPerPixelY()); }
 
 // Rests, whole notes and notes without a marked string are drawn without a stem.
@@ -65,9 +63,9 @@ void calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool
     const OnpuRec& f = noteAt(m, notes.front());
     const OnpuRec& l = noteAt(m, notes.back());
     bar.StartLeft = tateX(f);
-    bar.StartTop = down ? CInt(tateEndY(f) - bar.Thickness + onePixelY()) : tateEndY(f);
+    bar.StartTop = down ? CInt(tateEndY(f) - bar.Thickness + PixelsY(1)) : tateEndY(f);
     int32_t w = tateX(l) - tateX(f);
-    if (!down && IsStemDown(l)) w += onePixelX();
+    if (!down && IsStemDown(l)) w += PixelsX(1);
     if (w <= 0) return;
 
     YokoBarPoints xs;
@@ -90,7 +88,7 @@ void calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool
     for (size_t k = 0; k < notes.size(); ++k) {
         OnpuRec& note = noteAt(m, notes[k]);
         int32_t tip = ys[k];
-        if (down) tip += bar.Thickness - (k + 1 == notes.size() ? 0 : onePixelX());
+        if (down) tip += bar.Thickness - (k + 1 == notes.size() ? 0 : PixelsX(1));
         note.Onpu5SenPos[0][kTateEndY] = CInt(tip);
         PutTateLine(note);
     }
@@ -101,7 +99,7 @@ void calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool
 void calcParallelBeam(const OnpuRec& a, int16_t startLeft, int32_t width, YokoBarRec& bar,
                       bool down) {
     if (width <= 0) return;
-    const double offset = down ? -2.5 * bar.Thickness + onePixelY() : 1.5 * bar.Thickness;
+    const double offset = down ? -2.5 * bar.Thickness + PixelsY(1) : 1.5 * bar.Thickness;
     const double alongBeam = LastYokoBarSlope * (startLeft - tateX(a));
     bar.StartLeft = startLeft;
     bar.StartTop = CInt(tateEndY(a) + offset + alongBeam);
@@ -125,7 +123,7 @@ void calcHook(int16_t m, int16_t first, int16_t second, YokoBarRec& bar, bool do
     if ((a.OnpuAttr & kAttrDottedMask) != 0) {
         startLeft += d - len;  // the hook ends at b's stem
     } else if ((b.OnpuAttr & kAttrDottedMask) != 0) {
-        width = len + (down ? onePixelY() : 2 * onePixelX());
+        width = len + (down ? PixelsY(1) : PixelsX(2));
     }
     calcParallelBeam(a, CInt(startLeft), width, bar, down);
 }

@@ -14,8 +14,7 @@ constexpr int kStemPixels = 27;  // stem length beyond the column's heads
 void putTateBar(OnpuRec& note, uint8_t nNoteLengthID, bool down) {
     ScoreState& s = state();
     frmDocument& w = *s.CurDanForm;
-    const double px = CInt(TwipsPerPixelX());
-    const double offset = down ? -10 * px : -1 * px;
+    const double offset = down ? PixelsX(-10) : PixelsX(-1);
 
     // The last marked string decides x and whether the glyph is placed.
     double x = 0;
@@ -31,8 +30,8 @@ void putTateBar(OnpuRec& note, uint8_t nNoteLengthID, bool down) {
     int16_t headTop = 0;
     double length = CalcTateBarEnd(note, stemTop, headTop);
     const double y = CInt(stemTop);
-    length = down ? CInt(length) : CInt(length + CInt(TwipsPerPixelY()) * 2);
-    if ((note.OnpuAttr & kAttrDottedMask) != 0) x -= px;
+    length = down ? CInt(length) : CInt(length + PixelsY(2));
+    if ((note.OnpuAttr & kAttrDottedMask) != 0) x -= PixelsX(1);
     const double headHalf = w.pic4note.Height / 2;
     const double h = CInt(headHalf + length);
 
