@@ -173,6 +173,19 @@ TEST_F(RhythmLine, StaffEighthAloneGetsItsFlaggedStem) {
     EXPECT_GT(flag, 10);
 }
 
+TEST_F(RhythmLine, StaffTripletMarkStandsOverTheBeam) {
+    for (int i = 0; i < 3; ++i) add(kRenpu4);
+    drawStaff({1500, 1500, 1500});
+    EXPECT_EQ(blackInRow(75, 69, 129), 61);  // the beam at the stem tips (1095)
+    // The mark's box: 555 x 255 twips from (1207.5, 825), rows 55..71.
+    int mark = 0;
+    for (int y = 55; y <= 71; ++y) mark += blackInRow(y, 80, 116);
+    EXPECT_GT(mark, 20);
+    int above = 0;
+    for (int y = 0; y < 55; ++y) above += blackInRow(y, 0, 640);
+    EXPECT_EQ(above, 0);
+}
+
 TEST_F(RhythmLine, StaffWholeNoteHasNoStem) {
     add(kZen);
     drawStaff({1500});

@@ -103,7 +103,8 @@ protected:
         drawBeams(lists);
     }
 
-    // The staff: one head per note at its head top (twips), then stems and beams.
+    // The staff: one head per note at its head top (twips), then stems and beams, and last the
+    // triplet marks, which stand by the stem tips.
     void drawStaff(const std::vector<int>& headTops) {
         useStaff();
         YokoBarLists lists = prepare();
@@ -122,6 +123,11 @@ protected:
             }
         }
         drawBeams(lists);
+        for (int i = 1; i <= measure().OnpuCount; ++i) {
+            if ((note(i).OnpuAttr & kMiddle) == 0) continue;
+            Put3ren(note(i), neighbour(i - 1), neighbour(i + 1));
+            PutImgRhythmNote(*window, window->picTAB.Picture);
+        }
     }
 
     // First run of -1 in list within g..e: its first note and the note after it.
