@@ -22,8 +22,8 @@ bool isRest(const OnpuRec& n) { return valueCode(n) >= 20; }
 
 bool hasBit(const OnpuRec& n, uint8_t mask) { return (n.OnpuAttr & mask) != 0; }
 void putBit(OnpuRec& n, uint8_t mask, bool on) {
-    n.OnpuAttr = on ? static_cast<uint8_t>(n.OnpuAttr | mask)
-                    : static_cast<uint8_t>(n.OnpuAttr & ~mask);
+    n.OnpuAttr =
+        on ? static_cast<uint8_t>(n.OnpuAttr | mask) : static_cast<uint8_t>(n.OnpuAttr & ~mask);
 }
 
 bool isCompoundMeter(int16_t meter) { return meter == 1 || meter == 11 || meter == 21; }

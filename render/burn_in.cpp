@@ -53,7 +53,8 @@ void PutImgFletPos(frmDocument& window, QImage& lead) {
         label.Visible = false;
     });
     ScoreState& s = state();
-    for (int m = 0; m < s.SyosetsuCount; ++m) s.TabData[s.DanIndex].SyosetsuData[m].DrawFlag = kTrue;
+    for (int m = 0; m < s.SyosetsuCount; ++m)
+        s.TabData[s.DanIndex].SyosetsuData[m].DrawFlag = kTrue;
 }
 
 void PutKyufu(frmDocument& window, QImage& lead) {
@@ -90,8 +91,8 @@ void PutImgKugiriLine(frmDocument& window) {
     });
 }
 
-void PutImgCaption(frmDocument& window, QImage& lead, const QString& mystring,
-                   const QString& sFont, float fFontSize, int nLeft, int nTop) {
+void PutImgCaption(frmDocument& window, QImage& lead, const QString& mystring, const QString& sFont,
+                   float fFontSize, int nLeft, int nTop) {
     DrawBoldText(lead, mystring, sFont, fFontSize, nLeft, nTop);
     window.Refresh();
 }

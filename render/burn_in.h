@@ -28,7 +28,7 @@ void PutImgText(frmDocument& window, QImage& lead);
 void PutImgKugiriLine(frmDocument& window);
 
 // One text in face of size points at nLeft, nTop (pixels).
-void PutImgCaption(frmDocument& window, QImage& lead, const QString& mystring,
-                   const QString& sFont, float fFontSize, int nLeft, int nTop);
+void PutImgCaption(frmDocument& window, QImage& lead, const QString& mystring, const QString& sFont,
+                   float fFontSize, int nLeft, int nTop);
 // One straight line (a ledger line) between two points given in twips.
 void PutImg5HosokuLine(frmDocument& window, float x1, float y1, float x2, float y2);

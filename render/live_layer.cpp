@@ -110,10 +110,11 @@ void SetLabInxPos(int16_t k, int16_t i, int16_t m, int16_t kind) {
 void CopyPictureKyufu(frmDocument& window, int16_t Index, uint8_t nLengthID) {
     PictureControl& rest = window.picKyufu[Index];
     rest.Visible = false;
-    const PictureControl& glyph = nLengthID == kZenKyufu || nLengthID == kNibuKyufu ? window.pic2Kyufu
-                                  : nLengthID == kShibuKyufu                        ? window.pic4Kyufu
-                                  : nLengthID == kHachibuKyufu                      ? window.pic8Kyufu
-                                                                                    : window.pic16Kyufu;
+    const PictureControl& glyph = nLengthID == kZenKyufu || nLengthID == kNibuKyufu
+                                      ? window.pic2Kyufu
+                                  : nLengthID == kShibuKyufu   ? window.pic4Kyufu
+                                  : nLengthID == kHachibuKyufu ? window.pic8Kyufu
+                                                               : window.pic16Kyufu;
     rest.Picture = glyph.Picture;
     rest.Height = glyph.Height;
     rest.Visible = true;

@@ -18,7 +18,8 @@ void copyWith(QImage& dest, int x, int y, int width, int height, const QImage& s
     // The source is read in full before anything is written: it may be the destination itself.
     QImage from(width > 0 ? width : 0, height > 0 ? height : 0, QImage::Format_RGB32);
     for (int j = 0; j < from.height(); ++j) {
-        for (int i = 0; i < from.width(); ++i) from.setPixel(i, j, sourcePixel(source, sx + i, sy + j));
+        for (int i = 0; i < from.width(); ++i)
+            from.setPixel(i, j, sourcePixel(source, sx + i, sy + j));
     }
     const int left = std::max(0, x);
     const int top = std::max(0, y);
@@ -26,7 +27,8 @@ void copyWith(QImage& dest, int x, int y, int width, int height, const QImage& s
     const int bottom = std::min(dest.height(), y + height);
     for (int dy = top; dy < bottom; ++dy) {
         auto* row = reinterpret_cast<QRgb*>(dest.scanLine(dy));
-        for (int dx = left; dx < right; ++dx) row[dx] = combine(row[dx], from.pixel(dx - x, dy - y));
+        for (int dx = left; dx < right; ++dx)
+            row[dx] = combine(row[dx], from.pixel(dx - x, dy - y));
     }
 }
 

@@ -11,8 +11,8 @@ void AndCopy(QImage& dest, int x, int y, int width, int height, const QImage& so
              int sy = 0);
 
 // The source replaces the destination.
-void PlainCopy(QImage& dest, int x, int y, int width, int height, const QImage& source,
-               int sx = 0, int sy = 0);
+void PlainCopy(QImage& dest, int x, int y, int width, int height, const QImage& source, int sx = 0,
+               int sy = 0);
 
 // The source rectangle from stretched to target, ANDed into the destination. Where several source
 // pixels fall on one target pixel they are ANDed together, so thin black strokes never vanish.

@@ -99,7 +99,8 @@ QImage GlyphCanvas::toImage(double threshold) const {
         for (int x = 0; x < width_; ++x) {
             int darkness = 0;
             for (int fy = 0; fy < kScale; ++fy) {
-                const auto* row = reinterpret_cast<const QRgb*>(fine_.constScanLine(y * kScale + fy));
+                const auto* row =
+                    reinterpret_cast<const QRgb*>(fine_.constScanLine(y * kScale + fy));
                 for (int fx = 0; fx < kScale; ++fx) darkness += 255 - qGray(row[x * kScale + fx]);
             }
             out.setPixel(x, y, darkness >= limit ? qRgb(0, 0, 0) : qRgb(255, 255, 255));

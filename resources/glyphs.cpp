@@ -20,9 +20,7 @@ const QPointF kHeadCentre(5, 4.5);
 
 void headFilled(GlyphCanvas& c) { c.ellipse(kHeadCentre, 5.25, 3.75, -22); }
 
-void headHollow(GlyphCanvas& c) {
-    c.ring(kHeadCentre, 5.25, 3.75, -22, 3.7, 1.75, -38);
-}
+void headHollow(GlyphCanvas& c) { c.ring(kHeadCentre, 5.25, 3.75, -22, 3.7, 1.75, -38); }
 
 void dot(GlyphCanvas& c, QPointF centre, double r = 1.5) { c.ellipse(centre, r, r); }
 
@@ -84,8 +82,7 @@ void codaSign(GlyphCanvas& c, QPointF centre, double rx, double ry) {
     c.ring(centre, rx, ry, 0, rx - 1.7, ry - 1.2, 0);
     c.line(QPointF(centre.x(), centre.y() - ry - 2.5), QPointF(centre.x(), centre.y() + ry + 2.5),
            1.1);
-    c.line(QPointF(centre.x() - rx - 3, centre.y()), QPointF(centre.x() + rx + 3, centre.y()),
-           1.1);
+    c.line(QPointF(centre.x() - rx - 3, centre.y()), QPointF(centre.x() + rx + 3, centre.y()), 1.1);
 }
 
 // A small note head for the swing mark.
@@ -400,8 +397,8 @@ void draw(GlyphId id, GlyphCanvas& c) {
 
 }  // namespace
 
-const std::vector<GlyphSpec>& glyphCatalogue() {
-    static const std::vector<GlyphSpec> catalogue = {
+const std::vector<GlyphEntry>& glyphCatalogue() {
+    static const std::vector<GlyphEntry> catalogue = {
         {GlyphId::picKyufu, "picKyufu", 195, 315, 10, 22},
         {GlyphId::picRepMark, "picRepMark", 555, 255, 40, 18},
         {GlyphId::picRepten, "picRepten", 135, 315, 6, 17},
@@ -446,9 +443,9 @@ const std::vector<GlyphSpec>& glyphCatalogue() {
     return catalogue;
 }
 
-const GlyphSpec& glyphSpec(GlyphId id) {
-    for (const GlyphSpec& spec : glyphCatalogue()) {
-        if (spec.id == id) return spec;
+const GlyphEntry& glyphEntry(GlyphId id) {
+    for (const GlyphEntry& entry : glyphCatalogue()) {
+        if (entry.id == id) return entry;
     }
     throw std::invalid_argument("unknown glyph");
 }
@@ -457,8 +454,8 @@ QImage glyphImage(GlyphId id) {
     static std::map<GlyphId, QImage> cache;
     auto it = cache.find(id);
     if (it != cache.end()) return it->second;
-    const GlyphSpec& spec = glyphSpec(id);
-    GlyphCanvas canvas(spec.width, spec.height);
+    const GlyphEntry& entry = glyphEntry(id);
+    GlyphCanvas canvas(entry.width, entry.height);
     draw(id, canvas);
     QImage image = canvas.toImage();
     cache.emplace(id, image);
@@ -472,25 +469,27 @@ QImage glyphSheet(int scale, const QStringList& only) {
     constexpr int kGap = 12;
     // Lay the cells out in rows, left to right.
     struct Cell {
-        const GlyphSpec* spec;
+        const GlyphEntry* entry;
         QRect area;
     };
     std::vector<Cell> cells;
     int x = kGap;
     int y = kGap;
     int rowHeight = 0;
-    for (const GlyphSpec& spec : glyphCatalogue()) {
-        if (!only.isEmpty() && !only.contains(QLatin1String(spec.name))) continue;
-        const int w = std::max({spec.width, static_cast<int>(spec.boxWidth / kTwipsPerPixel)}) * scale;
-        const int h = std::max({spec.height, static_cast<int>(spec.boxHeight / kTwipsPerPixel)}) *
-                          scale + kLabelHeight;
+    for (const GlyphEntry& entry : glyphCatalogue()) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(entry.name))) continue;
+        const int w =
+            std::max({entry.width, static_cast<int>(entry.boxWidth / kTwipsPerPixel)}) * scale;
+        const int h =
+            std::max({entry.height, static_cast<int>(entry.boxHeight / kTwipsPerPixel)}) * scale +
+            kLabelHeight;
         const int cellWidth = std::max(w, 120);
         if (x + cellWidth > kSheetWidth) {
             x = kGap;
             y += rowHeight + kGap;
             rowHeight = 0;
         }
-        cells.push_back({&spec, QRect(x, y, cellWidth, h)});
+        cells.push_back({&entry, QRect(x, y, cellWidth, h)});
         x += cellWidth + kGap;
         rowHeight = std::max(rowHeight, h);
     }
@@ -501,22 +500,22 @@ QImage glyphSheet(int scale, const QStringList& only) {
     font.setPixelSize(11);
     p.setFont(font);
     for (const Cell& cell : cells) {
-        const GlyphSpec& spec = *cell.spec;
+        const GlyphEntry& entry = *cell.entry;
         const QPoint at = cell.area.topLeft();
         p.setPen(Qt::black);
         p.drawText(at.x(), at.y() + 11,
                    QStringLiteral("%1 %2x%3")
-                       .arg(QLatin1String(spec.name))
-                       .arg(spec.width)
-                       .arg(spec.height));
-        const QRect target(at.x(), at.y() + kLabelHeight, spec.width * scale,
-                           spec.height * scale);
-        p.drawImage(target, glyphImage(spec.id));
+                       .arg(QLatin1String(entry.name))
+                       .arg(entry.width)
+                       .arg(entry.height));
+        const QRect target(at.x(), at.y() + kLabelHeight, entry.width * scale,
+                           entry.height * scale);
+        p.drawImage(target, glyphImage(entry.id));
         // the control's box in blue, the picture's edge in red
         p.setPen(QColor(0, 0, 255));
         p.drawRect(at.x(), at.y() + kLabelHeight,
-                   static_cast<int>(spec.boxWidth / kTwipsPerPixel) * scale,
-                   static_cast<int>(spec.boxHeight / kTwipsPerPixel) * scale);
+                   static_cast<int>(entry.boxWidth / kTwipsPerPixel) * scale,
+                   static_cast<int>(entry.boxHeight / kTwipsPerPixel) * scale);
         p.setPen(QColor(255, 0, 0));
         p.drawRect(target.adjusted(0, 0, -1, -1));
     }

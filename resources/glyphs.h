@@ -23,25 +23,56 @@ namespace glyphs {
 
 enum class GlyphId {
     // templates of the control arrays
-    picKyufu, picRepMark, picRepten, picKey, picSharp, picFlat, picNatural, picNote, picTate,
+    picKyufu,
+    picRepMark,
+    picRepten,
+    picKey,
+    picSharp,
+    picFlat,
+    picNatural,
+    picNote,
+    picTate,
     picSlar,
     // row head
-    picToon, picHeon, picTABstring,
+    picToon,
+    picHeon,
+    picTABstring,
     // rests
-    pic2Kyufu, pic4Kyufu, pic8Kyufu, pic16Kyufu,
+    pic2Kyufu,
+    pic4Kyufu,
+    pic8Kyufu,
+    pic16Kyufu,
     // note heads
-    pic2note, pic4note, pic2note_futen, pic4note_futen,
+    pic2note,
+    pic4note,
+    pic2note_futen,
+    pic4note_futen,
     // stems and flags
-    pic0Up_2, pic4up_2, pic8Up_2, pic16Up_2, pic8Up_futen, pic8Down_2, pic16Down_2,
+    pic0Up_2,
+    pic4up_2,
+    pic8Up_2,
+    pic16Up_2,
+    pic8Up_futen,
+    pic8Down_2,
+    pic16Down_2,
     // triplet marks
-    pic3renUp, pic3renDown,
+    pic3renUp,
+    pic3renDown,
     // decoration marks
-    picSenyo, picToCoda, picCoda, picDS, picDC, picRep1, picRep2, picRepEnd, picSwing,
+    picSenyo,
+    picToCoda,
+    picCoda,
+    picDS,
+    picDC,
+    picRep1,
+    picRep2,
+    picRepEnd,
+    picSwing,
     // ledger-line cursor
     pic5Sen_Hosoku,
 };
 
-struct GlyphSpec {
+struct GlyphEntry {
     GlyphId id;
     const char* name;  // the control's name
     int boxWidth;      // design size of the control, twips
@@ -51,11 +82,11 @@ struct GlyphSpec {
 };
 
 // Every glyph, in the order of the enumeration.
-const std::vector<GlyphSpec>& glyphCatalogue();
-const GlyphSpec& glyphSpec(GlyphId id);
+const std::vector<GlyphEntry>& glyphCatalogue();
+const GlyphEntry& glyphEntry(GlyphId id);
 
-// The picture of a glyph: Format_RGB32, black and white only, width x height of its spec.
-// Drawn once and kept.
+// The picture of a glyph: Format_RGB32, black and white only, width x height of its catalogue
+// entry. Drawn once and kept.
 QImage glyphImage(GlyphId id);
 
 // The glyphs on one sheet, each magnified by scale, framed by its box and named, for a person

@@ -31,9 +31,9 @@ std::optional<backgrounds::LinePositions> readPositions(const QString& path, int
         bool staffOnly;
     };
     const Key keys[] = {
-        {"DanLeft", &pos.left, false},          {"DanWidth", &pos.width, false},
-        {"DanTop", &pos.tabTop, false},         {"DanInterval", &pos.tabInterval, false},
-        {"DanTop2", &pos.staffTop, true},       {"DanInterval2", &pos.staffInterval, true},
+        {"DanLeft", &pos.left, false},    {"DanWidth", &pos.width, false},
+        {"DanTop", &pos.tabTop, false},   {"DanInterval", &pos.tabInterval, false},
+        {"DanTop2", &pos.staffTop, true}, {"DanInterval2", &pos.staffInterval, true},
     };
     for (const Key& key : keys) {
         if (key.staffOnly && !withStaff) continue;
@@ -73,8 +73,9 @@ int main(int argc, char* argv[]) {
                 return 1;
             }
             if (!backgrounds::SameLines(*pos, *shared, file.withStaff)) {
-                err << ini << ": POSITION" << file.sharedBy << " puts the lines elsewhere than POSITION"
-                    << file.layoutCode << ", though both use " << file.name << "\n";
+                err << ini << ": POSITION" << file.sharedBy
+                    << " puts the lines elsewhere than POSITION" << file.layoutCode
+                    << ", though both use " << file.name << "\n";
                 return 1;
             }
         }

@@ -1,8 +1,8 @@
 #include "render/burn_in.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <stdexcept>
 
 #include "core/messages.h"
@@ -147,8 +147,9 @@ TEST_F(BurnIn, ASecondBurnInDrawsOnlyWhatStayedShown) {
     EXPECT_EQ(BlackIn(picture(), pixels(window().picKyufu[1])),
               BlackIn(background, pixels(window().picKyufu[1])));
     EXPECT_GT(BlackIn(picture(), QRect(PixelOf(x_), 20, 40, 16)), 20);  // the chord name again
-    EXPECT_EQ(BlackIn(picture(), QRect(PixelOf(heavyX_) - 3, PixelOf(layout().AreaTab.Top + 50), 7, 1)),
-              3);
+    EXPECT_EQ(
+        BlackIn(picture(), QRect(PixelOf(heavyX_) - 3, PixelOf(layout().AreaTab.Top + 50), 7, 1)),
+        3);
 }
 
 namespace {
@@ -200,5 +201,6 @@ TEST_F(BurnIn, WritesTheBurntInRowForAPersonToLookAt) {
     const QString folder = qEnvironmentVariable("MORVEL_PNG_OUT");
     if (folder.isEmpty()) GTEST_SKIP() << "set MORVEL_PNG_OUT to keep the picture";
     EXPECT_TRUE(picture().save(QDir(folder).filePath(QStringLiteral("burnt_in_row.png")), "PNG"));
-    EXPECT_TRUE(glyphs::glyphSheet(6).save(QDir(folder).filePath(QStringLiteral("glyphs.png")), "PNG"));
+    EXPECT_TRUE(
+        glyphs::glyphSheet(6).save(QDir(folder).filePath(QStringLiteral("glyphs.png")), "PNG"));
 }

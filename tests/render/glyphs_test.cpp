@@ -21,11 +21,11 @@ bool black(const QImage& image, int x, int y) { return image.pixel(x, y) == qRgb
 }  // namespace
 
 TEST(Glyphs, EveryPictureHasItsSizeAndOnlyBlackAndWhite) {
-    for (const glyphs::GlyphSpec& spec : glyphs::glyphCatalogue()) {
-        SCOPED_TRACE(spec.name);
-        const QImage image = glyphs::glyphImage(spec.id);
+    for (const glyphs::GlyphEntry& entry : glyphs::glyphCatalogue()) {
+        SCOPED_TRACE(entry.name);
+        const QImage image = glyphs::glyphImage(entry.id);
         EXPECT_EQ(image.format(), QImage::Format_RGB32);
-        ASSERT_EQ(image.size(), QSize(spec.width, spec.height));
+        ASSERT_EQ(image.size(), QSize(entry.width, entry.height));
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb p = image.pixel(x, y);
@@ -37,25 +37,25 @@ TEST(Glyphs, EveryPictureHasItsSizeAndOnlyBlackAndWhite) {
 
 TEST(Glyphs, InkStaysInsideTheControlBox) {
     // The copy into the row picture takes the control's box; ink outside it would be lost.
-    for (const glyphs::GlyphSpec& spec : glyphs::glyphCatalogue()) {
-        SCOPED_TRACE(spec.name);
-        const QImage image = glyphs::glyphImage(spec.id);
-        const int boxWidth = spec.boxWidth / 15;
-        const int boxHeight = spec.boxHeight / 15;
-        EXPECT_EQ(blackIn(image, QRect(boxWidth, 0, std::max(0, spec.width - boxWidth),
-                                       spec.height)),
-                  0);
-        EXPECT_EQ(blackIn(image, QRect(0, boxHeight, spec.width,
-                                       std::max(0, spec.height - boxHeight))),
-                  0);
+    for (const glyphs::GlyphEntry& entry : glyphs::glyphCatalogue()) {
+        SCOPED_TRACE(entry.name);
+        const QImage image = glyphs::glyphImage(entry.id);
+        const int boxWidth = entry.boxWidth / 15;
+        const int boxHeight = entry.boxHeight / 15;
+        EXPECT_EQ(
+            blackIn(image, QRect(boxWidth, 0, std::max(0, entry.width - boxWidth), entry.height)),
+            0);
+        EXPECT_EQ(
+            blackIn(image, QRect(0, boxHeight, entry.width, std::max(0, entry.height - boxHeight))),
+            0);
     }
 }
 
 TEST(Glyphs, StemGlyphsStandOnColumnTen) {
-    for (GlyphId id : {GlyphId::pic4up_2, GlyphId::pic8Up_2, GlyphId::pic16Up_2,
-                       GlyphId::pic8Up_futen, GlyphId::pic8Down_2, GlyphId::pic16Down_2,
-                       GlyphId::picTate}) {
-        SCOPED_TRACE(glyphs::glyphSpec(id).name);
+    for (GlyphId id :
+         {GlyphId::pic4up_2, GlyphId::pic8Up_2, GlyphId::pic16Up_2, GlyphId::pic8Up_futen,
+          GlyphId::pic8Down_2, GlyphId::pic16Down_2, GlyphId::picTate}) {
+        SCOPED_TRACE(glyphs::glyphEntry(id).name);
         const QImage image = glyphs::glyphImage(id);
         for (int y = 0; y < image.height(); ++y) EXPECT_TRUE(black(image, 10, y)) << y;
         // nothing left of the stem: heads and flags are elsewhere
@@ -98,7 +98,7 @@ TEST(Glyphs, NoteHeadsCentreWhereTheStemsExpectThem) {
 
 TEST(Glyphs, ClefsAndRepeatDotsSitOnTheirLines) {
     const QImage treble = glyphs::glyphImage(GlyphId::picToon);
-    EXPECT_GT(blackIn(treble, QRect(0, 44, 39, 1)), 4);  // the curl crosses the G line
+    EXPECT_GT(blackIn(treble, QRect(0, 44, 39, 1)), 4);   // the curl crosses the G line
     EXPECT_GT(blackIn(treble, QRect(0, 0, 39, 20)), 10);  // the head stands above the staff
     const QImage bass = glyphs::glyphImage(GlyphId::picHeon);
     EXPECT_GT(blackIn(bass, QRect(26, 8, 5, 4)), 4);   // dot above the F line

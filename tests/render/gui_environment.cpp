@@ -1,7 +1,8 @@
 // The glyphs and the text drawing need fonts, which need a GUI application object.
 
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 namespace {
 

@@ -149,10 +149,10 @@ TEST_F(LiveLayer, RestPicturesStandByTheirValueAndTheLayout) {
             placeRest(1, 1, 3000);
             double expected = 0;
             if (c.staffNotes) {
-                expected = code == 23 ? st + 0.5 * ss
-                         : code == 24 ? st + 2 * ss
-                         : code == 22 ? st + 2 * ss + 20
-                                      : st + 1.5 * ss;
+                expected = code == 23   ? st + 0.5 * ss
+                           : code == 24 ? st + 2 * ss
+                           : code == 22 ? st + 2 * ss + 20
+                                        : st + 1.5 * ss;
             } else if (c.item == 2) {
                 expected = code == 23 ? tt + 4.5 * ts : code == 24 ? tt + 5.5 * ts : tt + 5 * ts;
             } else {
@@ -171,8 +171,9 @@ TEST_F(LiveLayer, RestRecordsItsRectangleAndItsColumnLabel) {
     putNote(1, {5});
     placeRest(2, 1, 3000);
     const DanPosRec& pos = layout();
-    EXPECT_EQ(rest.LabRect[1], (PosRect{static_cast<int16_t>(pos.AreaTab.Top + pos.IntervalTab - 165),
-                                        3000, 330, 300}));
+    EXPECT_EQ(
+        rest.LabRect[1],
+        (PosRect{static_cast<int16_t>(pos.AreaTab.Top + pos.IntervalTab - 165), 3000, 330, 300}));
     const LabelControl& column = window().labInx[0][2];
     EXPECT_TRUE(column.Visible);
     EXPECT_DOUBLE_EQ(column.Left, 3000 + (195 - 150) / 2.0);
@@ -186,7 +187,7 @@ TEST_F(LiveLayer, RestRecordsItsRectangleAndItsColumnLabel) {
 TEST_F(LiveLayer, RestGlyphByCode) {
     window().picKyufu.load(1);
     const std::pair<uint8_t, const PictureControl*> cases[] = {
-        {21, &window().pic2Kyufu}, {22, &window().pic2Kyufu}, {23, &window().pic4Kyufu},
+        {21, &window().pic2Kyufu}, {22, &window().pic2Kyufu},  {23, &window().pic4Kyufu},
         {24, &window().pic8Kyufu}, {25, &window().pic16Kyufu}, {30, &window().pic16Kyufu},
     };
     for (auto [code, glyph] : cases) {

@@ -1,6 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QFontInfo>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "render/pen_drawing.h"
 #include "render/raster_ops.h"
@@ -22,7 +23,7 @@ TEST(RasterOps, AndCopyKeepsTheDestinationUnderWhite) {
     dest.setPixel(2, 2, qRgb(0, 0, 0));
     QImage glyph = blank(3, 3);
     glyph.setPixel(1, 1, qRgb(0, 0, 0));
-    AndCopy(dest, 1, 1, 5, 5, glyph);  // box larger than the picture: white beyond it
+    AndCopy(dest, 1, 1, 5, 5, glyph);          // box larger than the picture: white beyond it
     EXPECT_EQ(BlackIn(dest, dest.rect()), 1);  // the glyph's dot lands on the existing one
     AndCopy(dest, 4, 4, 3, 3, glyph);
     EXPECT_TRUE(IsBlack(dest, 5, 5));
@@ -55,14 +56,15 @@ TEST(PenDrawing, LinesOfWidthOneAndThree) {
 TEST(PenDrawing, PolygonsFillWithTheAlternateRule) {
     QImage image = blank(30, 30);
     // A parallelogram beam
-    FillPolygonAlternate(image, QPolygon({QPoint(2, 2), QPoint(2, 8), QPoint(20, 12), QPoint(20, 6)}));
+    FillPolygonAlternate(image,
+                         QPolygon({QPoint(2, 2), QPoint(2, 8), QPoint(20, 12), QPoint(20, 6)}));
     EXPECT_TRUE(IsBlack(image, 10, 7));
     EXPECT_FALSE(IsBlack(image, 10, 2));
     EXPECT_TRUE(OnlyBlackAndWhite(image));
     // A path that winds twice round its middle leaves the middle empty.
     image = blank(30, 30);
-    FillPolygonAlternate(image, QPolygon({QPoint(2, 2), QPoint(26, 2), QPoint(26, 26), QPoint(2, 26),
-                                          QPoint(2, 2), QPoint(8, 8), QPoint(20, 8),
+    FillPolygonAlternate(image, QPolygon({QPoint(2, 2), QPoint(26, 2), QPoint(26, 26),
+                                          QPoint(2, 26), QPoint(2, 2), QPoint(8, 8), QPoint(20, 8),
                                           QPoint(20, 20), QPoint(8, 20), QPoint(8, 8)}));
     EXPECT_TRUE(IsBlack(image, 4, 14));
     EXPECT_FALSE(IsBlack(image, 14, 14));

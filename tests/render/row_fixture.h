@@ -3,10 +3,10 @@
 // backgrounds, the glyph pictures loaded and the real row drawing installed: row 0, six strings,
 // four measures, staff notes shown (layout 1), its picture freshly cleared.
 
-#include <QDir>
-#include <QImage>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include <memory>
 
 #include "core/frm_main.h"

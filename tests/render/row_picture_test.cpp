@@ -1,10 +1,11 @@
-#include <QRect>
+#include "render/row_picture.h"
+
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <set>
 
 #include "core/messages.h"
-#include "render/row_picture.h"
 #include "resources/glyphs.h"
 #include "row_fixture.h"
 #include "support/scripted_message_box.h"
@@ -123,7 +124,8 @@ TEST_F(RowFixture, ClearingAMeasureRestoresItsWholeStrip) {
         const DanPosRec& pos = layout();
         const int left = PixelOf(pos.SyosetsuPos[c.current].Left);
         const int right = PixelOf(pos.SyosetsuPos[c.current + 1].Left);
-        EXPECT_EQ(picture().copy(left, 0, right - left, 297), clean.copy(left, 0, right - left, 297));
+        EXPECT_EQ(picture().copy(left, 0, right - left, 297),
+                  clean.copy(left, 0, right - left, 297));
         EXPECT_EQ(BlackIn(picture(), QRect(left - 1, 0, 1, 297)), 297);  // left of the strip
         EXPECT_EQ(BlackIn(picture(), QRect(right, 0, 1, 297)), 297);     // right of it
         EXPECT_FALSE(window().picSave.Visible);
