@@ -166,8 +166,8 @@ void SplitYokoBarByBeat(int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoB
                 YokoBarLink[j] = 0;
             }
         }
-        DrawOnpuType[j] =
-            (YokoBarLink[j] == -1 || beamable) ? kShibu : static_cast<int16_t>(valueCode(cur));
+        DrawOnpuType[j] = (YokoBarLink[j] == -1 || beamable) ? int16_t{kShibu}
+                                                             : static_cast<int16_t>(valueCode(cur));
     }
 }
 
