@@ -4,8 +4,11 @@
 
 #include "core/frm_document.h"
 #include "core/frm_main.h"
+#include "core/key_staff.h"
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "core/staff_click.h"
 #include "core/vx_set_flet.h"
 
 namespace {
@@ -125,6 +128,28 @@ int16_t GetFletLineNo() {
         cursor.Visible = true;
     }
     return found;
+}
+
+int16_t SetTateBarDir(OnpuRec& note) {
+    ScoreState& s = state();
+    if (!mainWindow().mnuViewDrawNote.Checked) return 0;
+    int lowest = 0;  // strings that do not sound count as line 0
+    for (int str = 1; str <= s.LineCnt + 1; ++str) {
+        if (note.Exist[str] != 255) continue;
+        FivelineMarks marks;
+        GetOnpuTop(note, static_cast<int16_t>(str - 1), note.Flet[str], marks);
+        lowest = std::max<int>(lowest, marks.line);
+    }
+    const bool down = lowest < 3;
+    SetBit(s.NowOnpu.OnpuAttr, kAttrStemDown, down);
+    return down ? 1 : 0;
+}
+
+void SetFletFrom5Sen(float x, float y) {
+    int16_t stringNo = 0;
+    int16_t fret = 0;
+    if (!FindStaffClickFret(x, y, stringNo, fret)) return;
+    loadVxSetFlet().SetFletPosNo(stringNo, static_cast<int16_t>(fret + 1));
 }
 
 QString GetTabBmpName() {
