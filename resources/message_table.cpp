@@ -24,6 +24,8 @@ const std::map<int, QString>& table() {
     {18, QStringLiteral("ｲﾝﾀｰﾊﾞﾙが設定されていません。")},
     {19, QStringLiteral("Iniファイルの設定が壊れています。")},
     {20, QStringLiteral("正しい内容を問い合わせてください。")},
+    // Shown when a row background picture is missing.
+    {21, QStringLiteral("イメージファイルが存在しません。")},
     {22, QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄに追加する前にTABファイルを保存してください。")},
     {23, QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙに追加しますか？")},
     {26, QStringLiteral("１ページ内に収まらなかった段があります。")},

@@ -56,10 +56,10 @@ TEST(ShowMsg, MissingOrMalformedIdsShowTheMissingIdText) {
 }
 
 TEST(MessageTable, HoldsTheUsedIdsOnly) {
-    for (int id : {10, 11, 12, 21, 24, 25, 33, 37, 0, 39}) {
+    for (int id : {10, 11, 12, 24, 25, 33, 37, 0, 39}) {
         EXPECT_FALSE(resources::messageText(id).has_value()) << id;
     }
-    for (int id : {1, 9, 13, 20, 22, 23, 26, 32, 34, 38}) {
+    for (int id : {1, 9, 13, 20, 21, 22, 23, 26, 32, 34, 38}) {
         EXPECT_TRUE(resources::messageText(id).has_value()) << id;
     }
     EXPECT_EQ(resources::messageText(29),
