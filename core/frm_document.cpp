@@ -1,8 +1,11 @@
 #include "core/frm_document.h"
 
+#include <QDir>
+#include <QFile>
 #include <stdexcept>
 
 #include "core/frm_main.h"
+#include "core/messages.h"
 #include "core/row_drawing.h"
 #include "core/row_window_lookups.h"
 #include "core/row_window_registry.h"
@@ -160,6 +163,46 @@ void frmDocument::Form_Load() {
 void frmDocument::Form_QueryUnload() {
     state().AbortFlag = kTrue;
     mainWindow().optDanNo[state().DanIndex].Visible = false;
+}
+
+namespace {
+// Runs one closing step; a step that fails is skipped.
+template <typename F>
+void ignoringErrors(F&& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+}  // namespace
+
+void frmDocument::Form_Unload() {
+    ScoreState& s = state();
+    ignoringErrors([] { mainWindow().ChgMenuEnable(kFalse); });
+    ignoringErrors([&s] {
+        if (CheckDanForm(2)) return;
+        mainWindow().UnloadToolWindows();
+        s.ProjectFile.clear();
+    });
+    if (s.AskSaveFlag == kTrue) {
+        if (Caption == QStringLiteral("frmDocument")) return;
+        ignoringErrors([this] {
+            const QString question = Caption + QStringLiteral("をTABﾌｧｲﾙに保存しますか？");
+            if (ShowMsg(question, QStringLiteral("36")) != 6) return;
+            ActivateProc();
+            mainWindow().SaveTabFile();
+        });
+    }
+    ignoringErrors([&s] {
+        const frmDocument* row = s.CurDanForm;
+        if (!row) return;
+        const QString seq = row->labRecoverySeq.Caption;
+        bool number = false;
+        const int n = seq.toInt(&number);
+        const QString name = QStringLiteral("#rec") + (number ? twoDigits(n) : seq) +
+                             QStringLiteral(".tab");
+        QFile::remove(QDir(s.WorkFolder).filePath(QStringLiteral("Recovery/") + name));
+    });
 }
 
 void frmDocument::LoadInx(int16_t nSyNo, int16_t nType) {

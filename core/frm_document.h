@@ -94,6 +94,9 @@ public:
     virtual void Form_Load();
     // Stops running drawing loops and hides the row's selector button.
     virtual void Form_QueryUnload();
+    // The close handling: menus, the tool windows with the last row, the save question, the
+    // recovery file. Every step ignores errors.
+    virtual void Form_Unload();
 
     // --- Note columns ---
 

@@ -23,6 +23,7 @@ void FakeRowWindow::BringToFront() {
 
 void FakeRowWindow::Unload() {
     Form_QueryUnload();
+    Form_Unload();
     unloaded = true;
     Visible = false;
     unregisterRowWindow(this);

@@ -21,7 +21,7 @@ public:
 
     void Show() override;           // shown; activates when not the current row
     void BringToFront() override;   // activates
-    void Unload() override;         // query-unload, then leaves the loaded windows
+    void Unload() override;         // the close handling, then leaves the loaded windows
     void ShowTextDialog(int index) override { textDialogs.push_back(index); }
 
     int shown = 0;
