@@ -199,8 +199,8 @@ void frmDocument::Form_Unload() {
         const QString seq = row->labRecoverySeq.Caption;
         bool number = false;
         const int n = seq.toInt(&number);
-        const QString name = QStringLiteral("#rec") + (number ? twoDigits(n) : seq) +
-                             QStringLiteral(".tab");
+        const QString name =
+            QStringLiteral("#rec") + (number ? twoDigits(n) : seq) + QStringLiteral(".tab");
         QFile::remove(QDir(s.WorkFolder).filePath(QStringLiteral("Recovery/") + name));
     });
 }

@@ -36,7 +36,7 @@ public:
     // Single controls (design geometry; all hidden unless said).
     PictureControl picTAB;  // the row picture: Picture is a QImage of Format_RGB32
     bool picTABAutoSize = false;
-    Control imgLeadFrame;  // transparent mouse surface over the row picture
+    Control imgLeadFrame;    // transparent mouse surface over the row picture
     PictureControl picSave;  // clean strip of the row background
     LabelControl labRecoverySeq;
     LabelControl labAsisto;    // column highlight of the selected note
@@ -56,18 +56,18 @@ public:
 
     // Control arrays: element 0 is the hidden template unless said.
     BArray<ControlArray<LabelControl>, 0, 7> labInx;  // labInx_0 .. labInx_7, one per measure
-    ControlArray<LabelControl> labPos;                 // fret numbers, LineCnt + 1 per note
-    ControlArray<PictureControl> picKyufu;             // rest pictures, one per rest
-    ControlArray<LabelControl> labChord;               // 2m + 1 and 2m + 2 for measure m
-    ControlArray<LineControl> lineKugiri;              // 1..3 opening bar, 4 + 6m .. 9 + 6m
-    BArray<LabelControl, 0, 8> labKugiri;              // design elements: drag handles
-    ControlArray<PictureControl> picRepten;            // repeat dots
-    ControlArray<LabelControl> labText;                // free texts
-    ControlArray<PictureControl> picRepMark;           // decoration marks, Tag = kind
-    ControlArray<PictureControl> picKey;               // key signature signs
+    ControlArray<LabelControl> labPos;                // fret numbers, LineCnt + 1 per note
+    ControlArray<PictureControl> picKyufu;            // rest pictures, one per rest
+    ControlArray<LabelControl> labChord;              // 2m + 1 and 2m + 2 for measure m
+    ControlArray<LineControl> lineKugiri;             // 1..3 opening bar, 4 + 6m .. 9 + 6m
+    BArray<LabelControl, 0, 8> labKugiri;             // design elements: drag handles
+    ControlArray<PictureControl> picRepten;           // repeat dots
+    ControlArray<LabelControl> labText;               // free texts
+    ControlArray<PictureControl> picRepMark;          // decoration marks, Tag = kind
+    ControlArray<PictureControl> picKey;              // key signature signs
     ControlArray<PictureControl> picSharp, picFlat, picNatural;  // element 0 in use too
-    ControlArray<PictureControl> picNote;  // design elements 0..6, all in use
-    ControlArray<PictureControl> picTate;  // only element 0 used
+    ControlArray<PictureControl> picNote;                        // design elements 0..6, all in use
+    ControlArray<PictureControl> picTate;                        // only element 0 used
     ControlArray<PictureControl> picSlar;  // only element 0 used: its Height is the arc height
 
     // --- Services of a real window (the subclass) ---

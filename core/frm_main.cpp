@@ -19,9 +19,9 @@ frmMain::frmMain() {
     for (int i = 0; i <= 9; ++i) optDanNo[i].Click = [this, i] { optDanNo_Click(i); };
     Timer1.Interval = 1000;
     labMeter.Caption = QStringLiteral("4/4");
-    const std::pair<int, const char*> meters[] = {{0, "2/2"},   {1, "6/8"},  {2, "2/4"},
-                                                  {10, "3/2"},  {11, "9/8"}, {12, "3/4"},
-                                                  {20, "4/2"},  {21, "12/8"}, {22, "4/4"}};
+    const std::pair<int, const char*> meters[] = {{0, "2/2"},  {1, "6/8"},   {2, "2/4"},
+                                                  {10, "3/2"}, {11, "9/8"},  {12, "3/4"},
+                                                  {20, "4/2"}, {21, "12/8"}, {22, "4/4"}};
     for (const auto& [code, caption] : meters) mnuSeteiMeter[code].Caption = caption;
     mnuViewDrawNote.Caption = QStringLiteral("音符を描画する");
     mnuViewDrawNote.Checked = true;
@@ -46,7 +46,8 @@ void frmMain::ChgMenuEnable(int16_t nStatus) {
         item->Enabled = enabled;
     }
     if (!state().ProjectFile.isEmpty()) {
-        for (MenuItemControl* item : {&mnuEditAddProject, &mnuEditDelProject, &mnuEditFileProject}) {
+        for (MenuItemControl* item :
+             {&mnuEditAddProject, &mnuEditDelProject, &mnuEditFileProject}) {
             item->Enabled = enabled;
         }
     }

@@ -51,14 +51,14 @@ public:
     bool Enabled = true;
     QString Caption = QStringLiteral("Morvel");
 
-    Control Toolbar1;        // its Height counts in the palette placement
-    Control tbToolBarSave;   // tool-bar button 3 (Save)
-    LabelControl labMeter;   // caption of the checked meter item
-    LabelControl lblSyou;    // "小節数:" and the measure count
-    ScrollBarControl VScroll1;  // measures per row = 9 - Value (Min 1, Max 8)
+    Control Toolbar1;                            // its Height counts in the palette placement
+    Control tbToolBarSave;                       // tool-bar button 3 (Save)
+    LabelControl labMeter;                       // caption of the checked meter item
+    LabelControl lblSyou;                        // "小節数:" and the measure count
+    ScrollBarControl VScroll1;                   // measures per row = 9 - Value (Min 1, Max 8)
     BArray<OptionButtonControl, 0, 9> optDanNo;  // row selector; Tag = row window caption
-    LabelControl sbStatusBar;  // Caption: text of the first panel
-    TimerControl Timer1;       // Interval 1000; Tag "0" full score, "1" staff only
+    LabelControl sbStatusBar;                    // Caption: text of the first panel
+    TimerControl Timer1;  // Interval 1000; Tag "0" full score, "1" staff only
     CommonDialogControl dlgCommonDialog;
 
     // Menus.
@@ -70,7 +70,7 @@ public:
     BArray<MenuItemControl, 0, 7> menuPupDeleteSyousetsu;
     BArray<MenuItemControl, 0, 6> mnuSeteiGakki;
     std::map<int, MenuItemControl> mnuSeteiMeter;  // keyed by meter code
-    MenuItemControl mnuViewDrawNote;               // "音符を描画する": checked while staff notes show
+    MenuItemControl mnuViewDrawNote;  // "音符を描画する": checked while staff notes show
     BArray<MenuItemControl, 0, 4> mnuSeteiPosRhythm;  // row layout, exactly one checked
 
     // --- Done on the data ---

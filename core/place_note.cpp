@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kLeadIn = 300;          // measure start to its first note
-constexpr int kAccidentalRoom = 30;   // before a note whose head carries an accidental
+constexpr int kLeadIn = 300;           // measure start to its first note
+constexpr int kAccidentalRoom = 30;    // before a note whose head carries an accidental
 constexpr int kShiftedHeadRoom = 100;  // a head shifted sideways
 
 int widthOf(int32_t measureWidth, uint8_t code, uint8_t attr) {

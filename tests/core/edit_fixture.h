@@ -38,7 +38,8 @@ protected:
         DanPosRec& pos = state().DanPos[dan];
         pos.AreaTab = {1000, 500, 1200, 9000};
         pos.IntervalTab = 240;
-        for (int m = 0; m <= 4; ++m) pos.SyosetsuPos[m] = {1000, int16_t(1000 + 3300 * m), 1200, 3300};
+        for (int m = 0; m <= 4; ++m)
+            pos.SyosetsuPos[m] = {1000, int16_t(1000 + 3300 * m), 1200, 3300};
     }
 
     SyosetsuRec& measure(int m, int dan = 0) { return state().TabData[dan].SyosetsuData[m]; }

@@ -56,8 +56,8 @@ TEST_F(PlaceNote, TheMeasureIsFoundStrictlyRightOfItsStart) {
         bool found;
         int16_t measure;
     };
-    const Case cases[] = {{1000, false, 0}, {1001, true, 0}, {7600, true, 1},
-                          {7601, true, 2},  {20000, true, 3}};
+    const Case cases[] = {
+        {1000, false, 0}, {1001, true, 0}, {7600, true, 1}, {7601, true, 2}, {20000, true, 3}};
     for (const Case& c : cases) {
         int16_t m = -1;
         EXPECT_EQ(GetSyosetsuFromX(c.x, m), c.found) << c.x;

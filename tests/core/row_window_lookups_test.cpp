@@ -44,10 +44,9 @@ TEST_F(RowLookups, ControlIndexesCountLabelsAndRestsInScoreOrder) {
         int16_t m, q, r, index;
     };
     const Case cases[] = {
-        {1, 1, 0, 18},  // first note of measure 1: 2 x 6 + 6
-        {1, 2, 1, 2},   // the rest after it
-        {0, 2, 1, 1},
-        {1, 9, 0, 18},  // past the count: the whole measure
+        {1, 1, 0, 18},                 // first note of measure 1: 2 x 6 + 6
+        {1, 2, 1, 2},                  // the rest after it
+        {0, 2, 1, 1},  {1, 9, 0, 18},  // past the count: the whole measure
         {1, 9, 1, 2},
     };
     for (const Case& c : cases) {
@@ -120,11 +119,11 @@ TEST_F(RowLookups, ThePaletteScrollsToShowTheNotesFrets) {
         int to;
     };
     const std::vector<Case> cases = {
-        {1, {3, 17}, 3},   // window 2 to 17
-        {10, {3, 5}, 4},   // lowest fret left of the window
-        {1, {20}, 6},      // highest fret right of it
-        {5, {4, 18}, 5},   // fits already
-        {5, {}, 5},        // nothing sounds
+        {1, {3, 17}, 3},  // window 2 to 17
+        {10, {3, 5}, 4},  // lowest fret left of the window
+        {1, {20}, 6},     // highest fret right of it
+        {5, {4, 18}, 5},  // fits already
+        {5, {}, 5},       // nothing sounds
     };
     for (const Case& c : cases) {
         OnpuRec note;
@@ -180,8 +179,10 @@ TEST_F(RowLookups, TheBackgroundFollowsTheViewAndLayoutMenus) {
         const char* name;
         int16_t rhythmPos;
     };
-    const Case cases[] = {{true, 3, "TABn1.bmp", 1},  {false, 0, "TABn1.bmp", 1},
-                          {false, 2, "TABn2.bmp", 3}, {false, 3, "TABn3.bmp", 4},
+    const Case cases[] = {{true, 3, "TABn1.bmp", 1},
+                          {false, 0, "TABn1.bmp", 1},
+                          {false, 2, "TABn2.bmp", 3},
+                          {false, 3, "TABn3.bmp", 4},
                           {false, 4, "TABn3.bmp", 4}};
     for (const Case& c : cases) {
         windows.main.mnuViewDrawNote.Checked = c.drawNote;

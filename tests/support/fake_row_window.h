@@ -19,9 +19,9 @@ public:
     // A row window bound to row `dan`: caption "N段目", tag "NNnone".
     static std::unique_ptr<FakeRowWindow> bound(int dan);
 
-    void Show() override;           // shown; activates when not the current row
-    void BringToFront() override;   // activates
-    void Unload() override;         // the close handling, then leaves the loaded windows
+    void Show() override;          // shown; activates when not the current row
+    void BringToFront() override;  // activates
+    void Unload() override;        // the close handling, then leaves the loaded windows
     void ShowTextDialog(int index) override { textDialogs.push_back(index); }
 
     int shown = 0;
