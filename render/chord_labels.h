@@ -1,0 +1,18 @@
+#pragma once
+// Chord names of the current row: the two chord labels of each measure, placed above the staff
+// or above the TAB lines at the height the measure chooses, and the transposition of a row, which
+// moves its frets and chord names up by the same number of semitones.
+
+#include <cstdint>
+
+// The highest fret the note palette offers; a transposition never goes past it.
+constexpr int kHighestPaletteFret = 22;
+
+// Caption, place and visibility of labChord(base + 1) and labChord(base + 2), the chord names of
+// measure syosetsu (base = 2 x syosetsu), from the layout of row dan.
+void SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base);
+
+// Raises every sounding fret (rests stay as they are) and every chord name of the current row
+// by shift semitones (0 or more). When a fret would go past kHighestPaletteFret, says so and
+// changes nothing; the result is then false. Nothing is redrawn here.
+bool ChgKeyChord(int16_t shift);

@@ -1,0 +1,28 @@
+#pragma once
+// Staff notes: each sounding string of a note column shown as a head on the five-line staff at
+// the position of its pitch under the row's key and clef, with ledger lines above or below the
+// staff and a sharp, flat or natural sign where the key and the accidentals already written in
+// the measure call for one. Two heads a second apart are set side by side.
+
+#include <QImage>
+#include <cstdint>
+
+#include "platform/bounded_array.h"
+
+class frmDocument;
+struct OnpuRec;
+
+// Staff step and raise flag (-1: the head stands on its line) of each string index of a column.
+using HeadStepList = BArray<int16_t, 0, 6>;
+
+// Places the heads of the note (a note of the current row) in picNote(string index), draws its
+// ledger lines, places its accidental signs and sets RinjiMark and ShiftMark.
+void Put5SenOnpu(OnpuRec& note);
+
+// Moves a head on a line to the right where a head stands in the space just below it.
+void SetOnpuHeadShift(OnpuRec& note, const HeadStepList& steps, const HeadStepList& raised);
+
+// Burn every placed sign of their kind into the row picture and hide it.
+void PutImgSharp(frmDocument& window, QImage& lead);
+void PutImgFlat(frmDocument& window, QImage& lead);
+void PutImgNatural(frmDocument& window, QImage& lead);
