@@ -6,6 +6,17 @@
 
 class RenderRowDrawing : public RowDrawing {
 public:
+    // The row redraw, the row head, bar lines and chord labels (render/row_redraw.cpp).
+    void ReDrawTAB(const QString& sFunc) override;
+    std::optional<bool> PutSyosetsu(int16_t syosetsu, int16_t flag) override;
+    bool PutRhythm(frmDocument& window, const QString& sFunc) override;
+    void PutKugiriAll() override;
+    void PutKugiriLineTop(int16_t dan, int16_t syosetsu, int16_t base) override;
+    void PutKugiriLine(int16_t dan, int16_t syosetsu, int16_t base) override;
+    void SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base) override;
+    void SetKeyMark() override;
+    void ChgKeyChord(int16_t shift) override;
+    void CopyPictureRepMark(frmDocument& window, int16_t index, int16_t kind) override;
     void SetLabPos(OnpuRec& note, int16_t index, int16_t stringIndex, float x) override;
     void SetKyufuPos(int16_t syosetsu, int16_t index, int16_t onpu, int16_t stringIndex,
                      float x) override;

@@ -1,0 +1,154 @@
+#include "render/offscreen_row.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/key_staff.h"
+#include "core/row_drawing.h"
+#include "core/row_window_lookups.h"
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "core/tuning.h"
+#include "documents/settings_file.h"
+#include "render/font_substitutions.h"
+#include "render/glyph_pictures.h"
+#include "render/render_row_drawing.h"
+#include "render/row_picture.h"
+
+namespace {
+
+const QString kIniName = QStringLiteral("Morvel.ini");
+
+// Instrument menu items whose staff takes the bass clef: bass and five-string bass.
+bool IsBassClefItem(int16_t gakkiIndex) { return gakkiIndex == 3 || gakkiIndex == 6; }
+
+}  // namespace
+
+void OffscreenRowWindow::Show() {
+    Visible = true;
+    if (state().CurDanForm != this) ActivateProc();
+}
+
+void OffscreenRowWindow::BringToFront() { ActivateProc(); }
+
+void OffscreenRowWindow::Unload() {
+    Form_QueryUnload();
+    Form_Unload();
+    Visible = false;
+    unregisterRowWindow(this);
+    if (state().CurDanForm == this) state().CurDanForm = nullptr;
+}
+
+void OffscreenMainWindow::LoadSettei() { ::LoadSettei(); }
+
+int CollectedMessages::show(const QString& text, int style, const QString&) {
+    texts << text;
+    return msgbox::defaultAnswer(style);
+}
+
+OffscreenRow::OffscreenRow() : drawing_(std::make_unique<RenderRowDrawing>()) {
+    resetState();
+    applyStartDefaults();
+    ResetFivelineCache();
+    msgbox::setService(&messages_);
+    setFrmMainInstance(&main_);
+    setVxSetFletInstance(nullptr);
+    setVxSetFletFactory([this] { return &palette_; });
+    setRowDrawing(drawing_.get());
+    main_.VScroll1.Min = 1;
+    main_.VScroll1.Max = 8;
+    main_.VScroll1.Value = 9 - state().SyosetsuCount;
+}
+
+OffscreenRow::~OffscreenRow() {
+    window_.reset();
+    setRowDrawing(nullptr);
+    setVxSetFletInstance(nullptr);
+    setVxSetFletFactory(nullptr);
+    setFrmMainInstance(nullptr);
+    msgbox::setService(nullptr);
+    resetState();
+}
+
+bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
+    const int16_t layout = options.layout;
+    if (layout != 1 && layout != 3 && layout != 4 && layout != 5) {
+        error = QStringLiteral("layout %1 is not one of 1, 3, 4, 5").arg(layout);
+        return false;
+    }
+    const QDir folder(options.folder);
+    if (!folder.exists(kIniName)) {
+        error = QStringLiteral("%1 not found").arg(folder.absoluteFilePath(kIniName));
+        return false;
+    }
+    ScoreState& s = state();
+    s.WorkFolder = folder.absolutePath();
+    s.LastFolder = s.WorkFolder;
+
+    // Another instrument goes into a copy of the settings, so that the loader reads it as the
+    // editor would after the instrument menu wrote it.
+    QString settingsFolder = s.WorkFolder;
+    if (options.instrument) {
+        settingsCopy_ = std::make_unique<QTemporaryDir>();
+        const QString copy = settingsCopy_->filePath(kIniName);
+        if (!settingsCopy_->isValid() || !QFile::copy(folder.absoluteFilePath(kIniName), copy)) {
+            error = QStringLiteral("cannot copy %1").arg(folder.absoluteFilePath(kIniName));
+            return false;
+        }
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        settingsFolder = settingsCopy_->path();
+    }
+    QDir::setCurrent(settingsFolder);
+    if (options.instrument) {
+        s.GakkiCode = *options.instrument;
+        PutIniGakki();
+    }
+
+    auto failedWithMessages = [&](qsizetype before, const QString& what) {
+        if (messages_.texts.size() == before) return false;
+        error = what + QStringLiteral(": ") + messages_.texts.mid(before).join(QLatin1Char('\n'));
+        return true;
+    };
+
+    // The program start: font sizes, instrument and tunings.
+    InstallFontSubstitutions();
+    qsizetype before = messages_.texts.size();
+    ::LoadSettei();
+    if (failedWithMessages(before, kIniName)) return false;
+    s.HeonFlag = IsBassClefItem(s.GakkiIndex) ? 1 : 0;
+    StringList openStrings;
+    GetTuningPitch(openStrings);
+
+    main_.mnuViewDrawNote.Checked = layout == 1;
+    for (int i = 0; i <= 4; ++i) main_.mnuSeteiPosRhythm[i].Checked = i == layout - 1;
+
+    // A new row window on row 0.
+    window_ = std::make_unique<OffscreenRowWindow>();
+    OffscreenRowWindow& w = *window_;
+    s.CurDanForm = &w;
+    w.Caption = QStringLiteral("1段目");
+    w.Form_Load();
+    LoadGlyphPictures(w);
+    w.Tag = QStringLiteral("00none");
+    s.DanIndex = 0;
+    s.TabData[0].SyosetsuCnt = s.SyosetsuCount;
+    main_.optDanNo[0].Visible = true;
+    main_.optDanNo[0].Tag = w.Caption;
+    s.AbortFlag = kFalse;
+
+    GetTabBmpName();
+    before = messages_.texts.size();
+    ::LoadSettei();
+    if (failedWithMessages(before, kIniName)) return false;
+    s.DanKey[0] = QStringLiteral("C");
+    s.SyosetsuIndex = 0;
+
+    w.picTABAutoSize = true;
+    before = messages_.texts.size();
+    ClearTabImage(QStringLiteral("all"));
+    if (failedWithMessages(before, GetTabBmpName())) return false;
+    w.Show();
+    w.LoadKugiliLine();
+    return true;
+}

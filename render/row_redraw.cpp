@@ -1,0 +1,227 @@
+#include "render/row_redraw.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/place_note.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "core/vx_set_flet.h"
+#include "render/bar_lines.h"
+#include "render/chord_labels.h"
+#include "render/live_layer.h"
+#include "render/measure_passes.h"
+#include "render/render_row_drawing.h"
+#include "render/row_head.h"
+#include "render/row_picture.h"
+#include "render/slurs.h"
+
+namespace {
+
+int drawingDepth = 0;
+std::vector<std::function<void()>> pendingReleases;
+
+// Marks a drawing call. The outermost one starts and ends with AbortFlag clear: a flag set by a
+// window that closed while nothing was drawn, or after the last check, belongs to no drawing.
+// Windows released during the drawing go when the outermost call returns.
+class DrawingScope {
+public:
+    DrawingScope() {
+        if (drawingDepth++ == 0) state().AbortFlag = kFalse;
+    }
+    ~DrawingScope() {
+        if (--drawingDepth > 0) return;
+        state().AbortFlag = kFalse;
+        std::vector<std::function<void()>> releases;
+        releases.swap(pendingReleases);
+        for (auto& release : releases) release();
+    }
+    DrawingScope(const DrawingScope&) = delete;
+    DrawingScope& operator=(const DrawingScope&) = delete;
+};
+
+bool isStop(const std::optional<bool>& result) { return result.has_value() && !*result; }
+
+std::optional<bool> stopDrawing() {
+    state().AbortFlag = kFalse;
+    return false;
+}
+
+// "mm/nn/k"; formatted by hand since a row redraw tags every column of the row.
+QString columnTag(int16_t m, int16_t onpuNo, int16_t kind) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d/%02d/%d", m, onpuNo, kind);
+    return QString::fromLatin1(text);
+}
+
+// True when the window has loaded every fret label and rest picture that the notes of the
+// measure take after the ones already placed (labels and rests so far).
+bool measureControlsLoaded(frmDocument& window, const SyosetsuRec& measure, int labels, int rests) {
+    const int strings = state().LineCnt + 1;
+    for (int n = 1; n <= measure.OnpuCount; ++n) {
+        if (IsKyufu(measure.OnpuData[n])) {
+            if (!window.picKyufu.exists(++rests)) return false;
+            continue;
+        }
+        for (int k = 0; k < strings; ++k) {
+            if (!window.labPos.exists(++labels)) return false;
+        }
+    }
+    return true;
+}
+
+// Places the fret labels, rest pictures and column labels of every measure, in note order. A
+// measure whose controls are not all loaded ends the placing: it and the measures after it stay
+// hidden.
+void placeLiveLayer(frmDocument& window) {
+    ScoreState& s = state();
+    DanRec& row = s.TabData[s.DanIndex];
+    int16_t labels = 0;
+    int16_t rests = 0;
+    for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
+        s.SyosetsuIndex = m;
+        SyosetsuRec& measure = row.SyosetsuData[m];
+        if (!measureControlsLoaded(window, measure, labels, rests)) break;
+        for (int16_t n = 1; n <= measure.OnpuCount; ++n) {
+            OnpuRec& note = measure.OnpuData[n];
+            const float x = GetOnpuLeft(m, n);
+            int16_t kind = 0;
+            if (IsKyufu(note)) {
+                ++rests;
+                CopyPictureKyufu(window, rests, note.OnpuType[1]);
+                SetKyufuPos(m, rests, n, 0, x);
+                kind = 1;
+            } else {
+                for (int16_t str = 0; str <= s.LineCnt; ++str) SetLabPos(note, ++labels, str, x);
+            }
+            window.GetLabInx(m, n, kind).Tag = columnTag(m, note.OnpuNo, kind);
+        }
+        measure.DrawFlag = 0;
+    }
+}
+
+// A tie or slur from the last note of measure m to the first note of the next measure is drawn
+// with the next measure; erasing measure m alone cut its first part away, so it is drawn again.
+void redrawArcIntoNextMeasure(int16_t m) {
+    ScoreState& s = state();
+    if (m + 1 >= s.SyosetsuCount || RowWindowClosing()) return;
+    const SyosetsuRec& next = s.TabData[s.DanIndex].SyosetsuData[m + 1];
+    if (next.OnpuCount == 0) return;
+    const OnpuRec& note = next.OnpuData[1];
+    if (IsKyufu(note) || (note.OnpuAttr & (kAttrTieMask | kAttrSlurMask)) == 0) return;
+    const frmMain& main = mainWindow();
+    if (!main.mnuViewDrawNote.Checked && main.mnuSeteiPosRhythm[4].Checked) return;
+    PutSlar(s.DanIndex, static_cast<int16_t>(m + 1), 1, note);
+    PutImgSlar(currentRowWindow());
+}
+
+}  // namespace
+
+void ReDrawTAB(const QString& sFunc) {
+    DrawingScope scope;
+    ScoreState& s = state();
+    frmDocument& window = currentRowWindow();
+    window.InVisibleLabPos();
+    window.InVisibleLabInx();
+    VisibledVxSetFlet(kFalse);
+    window.Show();
+
+    const int16_t current = s.SyosetsuIndex;
+    SetKeyMark();
+    s.RinjiMemo1.fill(0);
+    s.RinjiMemo2.fill(0);
+    placeLiveLayer(window);
+    s.SyosetsuIndex = current;
+
+    // Drawing that stopped leaves the palette hidden: the row window is closing.
+    if (s.RhythmReDraw == kTrue && !PutRhythm(window, sFunc)) return;
+    if (s.ProjectLoading != kTrue) VisibledVxSetFlet(kTrue);
+}
+
+bool PutRhythm(frmDocument& window, const QString& sFunc) {
+    DrawingScope scope;
+    const ScoreState& s = state();
+    ClearTabImage(sFunc);
+    window.pic5Sen_Hosoku.Visible = false;
+    if (sFunc != QLatin1String("all")) {
+        const int16_t m = s.SyosetsuIndex;
+        if (isStop(PutSyosetsu(m, kTrue))) return false;
+        redrawArcIntoNextMeasure(m);
+        return true;
+    }
+    // A measure with nothing to draw does not stop the row.
+    for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
+        if (isStop(PutSyosetsu(m, kTrue))) return false;
+    }
+    return true;
+}
+
+std::optional<bool> PutSyosetsu(int16_t syosetsu, int16_t flag) {
+    DrawingScope scope;
+    // Nested in a row redraw, the window may have closed during the measure before; the row head
+    // lets the window system run too.
+    if (RowWindowClosing()) return stopDrawing();
+    PutImgInitForm(*state().CurDanForm);
+    if (RowWindowClosing()) return stopDrawing();
+
+    ScoreState& s = state();
+    s.RinjiMemo1.fill(0);
+    s.RinjiMemo2.fill(0);
+    const frmMain& main = mainWindow();
+    if (main.mnuViewDrawNote.Checked) return PutSyosetsuOnpu(syosetsu, flag);
+    if (!main.mnuSeteiPosRhythm[4].Checked) return PutSyosetsuRhythm(syosetsu, flag);
+    return std::nullopt;
+}
+
+void GetTwipsPerPixel(float& x, float& y) {
+    x = static_cast<float>(TwipsPerPixelX());
+    y = static_cast<float>(TwipsPerPixelY());
+}
+
+bool IsRowDrawing() { return drawingDepth > 0; }
+
+void ReleaseAfterDrawing(std::function<void()> release) {
+    if (drawingDepth == 0) {
+        release();
+        return;
+    }
+    pendingReleases.push_back(std::move(release));
+}
+
+// The row redraw, the row head, the bar lines and the chord labels as the score code and the row
+// window reach them.
+
+void RenderRowDrawing::ReDrawTAB(const QString& sFunc) { ::ReDrawTAB(sFunc); }
+
+std::optional<bool> RenderRowDrawing::PutSyosetsu(int16_t syosetsu, int16_t flag) {
+    return ::PutSyosetsu(syosetsu, flag);
+}
+
+bool RenderRowDrawing::PutRhythm(frmDocument& window, const QString& sFunc) {
+    return ::PutRhythm(window, sFunc);
+}
+
+void RenderRowDrawing::PutKugiriAll() { ::PutKugiriAll(); }
+
+void RenderRowDrawing::PutKugiriLineTop(int16_t dan, int16_t syosetsu, int16_t base) {
+    ::PutKugiriLineTop(dan, syosetsu, base);
+}
+
+void RenderRowDrawing::PutKugiriLine(int16_t dan, int16_t syosetsu, int16_t base) {
+    ::PutKugiriLine(dan, syosetsu, base);
+}
+
+void RenderRowDrawing::SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base) {
+    ::SetChordLabel(dan, syosetsu, base);
+}
+
+void RenderRowDrawing::SetKeyMark() { ::SetKeyMark(); }
+
+void RenderRowDrawing::ChgKeyChord(int16_t shift) { ::ChgKeyChord(shift); }
+
+void RenderRowDrawing::CopyPictureRepMark(frmDocument& window, int16_t index, int16_t kind) {
+    ::CopyPictureRepMark(window, index, kind);
+}
