@@ -67,7 +67,11 @@ public:
         (void)restFlag;
     }
     virtual void SetKeyMark() {}
-    virtual void ChgKeyChord(int16_t shift) { (void)shift; }
+    // False when the shift was refused and the row left as it was.
+    virtual bool ChgKeyChord(int16_t shift) {
+        (void)shift;
+        return true;
+    }
 
     // Drawing methods of a row window, on the window given.
 

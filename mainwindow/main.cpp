@@ -1,10 +1,15 @@
 // The editor program.
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
 #include <QMainWindow>
 
 #include "core/score_store.h"
+#include "core/shared_helpers.h"
 #include "platform/message_box_widget.h"
+#include "render/font_substitutions.h"
+#include "render/render_row_drawing.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -16,6 +21,16 @@ int main(int argc, char* argv[]) {
 
     resetState();
     applyStartDefaults();
+    state().WorkFolder = QDir::currentPath();
+    state().LastFolder = state().WorkFolder;
+
+    // Positions are kept in twips; the screen decides how many make a pixel.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        SetTwipsPerPixel(1440.0 / screen->logicalDotsPerInchX(),
+                         1440.0 / screen->logicalDotsPerInchY());
+    }
+    InstallFontSubstitutions();
+    InstallRowDrawing();
 
     QMainWindow mainWindow;
     mainWindow.setObjectName(QStringLiteral("frmMain"));

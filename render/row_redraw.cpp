@@ -220,7 +220,7 @@ void RenderRowDrawing::SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base
 
 void RenderRowDrawing::SetKeyMark() { ::SetKeyMark(); }
 
-void RenderRowDrawing::ChgKeyChord(int16_t shift) { ::ChgKeyChord(shift); }
+bool RenderRowDrawing::ChgKeyChord(int16_t shift) { return ::ChgKeyChord(shift); }
 
 void RenderRowDrawing::CopyPictureRepMark(frmDocument& window, int16_t index, int16_t kind) {
     ::CopyPictureRepMark(window, index, kind);
