@@ -99,6 +99,10 @@ std::optional<QString> readString(const QString& path, const QString& section, c
 
 bool writeString(const QString& path, const QString& section, const QString& key,
                  const QString& value) {
+    // A line break would make the rest of the text lines of their own.
+    for (const QString* text : {&section, &key, &value}) {
+        if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n'))) return false;
+    }
     const auto sectionBytes = codepage::toCp932(section);
     const auto keyBytes = codepage::toCp932(key);
     const auto valueBytes = codepage::toCp932(value);

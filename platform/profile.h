@@ -16,8 +16,8 @@ constexpr int kMaxValueBytes = 254;
 // nullopt when the file, the section or the key is missing.
 std::optional<QString> readString(const QString& path, const QString& section, const QString& key);
 
-// Sets key in section to value. False when the value has no code page 932 form or the file
-// cannot be written; the file then stays as it was.
+// Sets key in section to value. False when a name or the value has no code page 932 form or
+// holds a line break, or the file cannot be written; the file then stays as it was.
 bool writeString(const QString& path, const QString& section, const QString& key,
                  const QString& value);
 

@@ -91,6 +91,15 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_FALSE(profile::writeString(dir.filePath("missing/Morvel.ini"), "TAB", "Gakki", "1"));
 }
 
+// A line break would turn the rest of the value into lines of their own.
+TEST_F(ProfileTest, AValueWithALineBreakIsNotWritten) {
+    writeBytes("[RIREKI]\r\nMruList=a\r\n");
+    for (const char* value : {"b\r\n[TAB]\r\nGakki=x", "b\nc", "b\rc"}) {
+        EXPECT_FALSE(profile::writeString(path(), "RIREKI", "MruList", value)) << value;
+    }
+    EXPECT_EQ(readBytes(), QByteArray("[RIREKI]\r\nMruList=a\r\n"));
+}
+
 TEST(ProfileField, IsCutAndFilledToItsWidth) {
     EXPECT_EQ(profile::fixedField("12", 5), QString("12   "));
     EXPECT_EQ(profile::fixedField(QString(300, QLatin1Char('x'))).size(), 256);
