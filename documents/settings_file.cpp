@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
+#include "platform/codepage.h"
 #include "platform/profile.h"
 
 namespace {
@@ -217,7 +218,12 @@ void PutIniRireki() {
 }
 
 bool PushRireki(const QString& path) {
-    if (path.contains(QLatin1Char(','))) return false;
+    // The list is one comma-separated line of code page 932: a path that it cannot hold would
+    // keep the whole list from being written.
+    if (path.contains(QLatin1Char(',')) || path.contains(QLatin1Char('\r')) ||
+        path.contains(QLatin1Char('\n')) || !codepage::toCp932(path)) {
+        return false;
+    }
     ScoreState& s = state();
     for (int i = 3; i > 0; --i) s.RirekiList[i] = s.RirekiList[i - 1];
     s.RirekiList[0] = path;

@@ -39,5 +39,6 @@ void PutIniTuning();
 void PutIniRireki();
 
 // Puts a project path first in the recent-project list (the oldest entry drops out). A path
-// with a comma cannot be stored in the list and is not added: false.
+// that the list cannot hold (a comma, a line break, a character without a code page 932 form)
+// is not added: false.
 bool PushRireki(const QString& path);

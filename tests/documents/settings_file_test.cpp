@@ -314,6 +314,20 @@ TEST_F(SettingsTest, APathWithACommaIsNotAddedToTheRecentList) {
     EXPECT_EQ(s.RirekiList[2], QStringLiteral("C:\\b.tbp"));
 }
 
+// A path that the settings file cannot hold (a character without a code page 932 form, or a
+// line break) would stop the whole list from being written; it is not added.
+TEST_F(SettingsTest, APathTheSettingsFileCannotHoldIsNotAddedToTheRecentList) {
+    LoadSettei();
+    for (const QString& path : {QStringLiteral("/home/u/café.tbp"), QStringLiteral("/tmp/a\nb.tbp"),
+                                QStringLiteral("/tmp/a\rb.tbp")}) {
+        EXPECT_FALSE(PushRireki(path)) << path.toStdString();
+    }
+    EXPECT_TRUE(PushRireki(QStringLiteral("/home/u/曲♭.tbp")));
+    PutIniRireki();
+    EXPECT_EQ(stored("RIREKI", "MruList"),
+              QStringLiteral("/home/u/曲♭.tbp,C:\\曲\\a.tbp,C:\\b.tbp,"));
+}
+
 TEST_F(SettingsTest, GetIniValueConvertsOrLeavesTheTargetAlone) {
     const QString ini = work.path("Morvel.ini");
     set("TAB", "Number", " 12 ");
