@@ -118,7 +118,8 @@ void readTexts(RecordReader& in, TabFileContent& file) {
                 decimalNumber(items[4]),
                 items[5],
                 decimalNumber(items[6])};
-        if (text.fontSize <= 0 || text.fontSize > 2048) {
+        // The text dialog takes up to three digits, 0 included.
+        if (text.fontSize < 0 || text.fontSize > 2048) {
             fail(QStringLiteral("文字の大きさ %1 は使えません。").arg(items[6]));
         }
     }

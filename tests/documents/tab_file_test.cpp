@@ -251,7 +251,7 @@ TEST_F(TabFileTest, BadFilesChangeNothingAndNameTheFile) {
         {"meter", lines({"\"TAB\",2,0,\"C\",0,5,\"\",\"\",\"\",\"303\""})},
         {"mark kind", lines({header, text, "\"REP\",1,2,3,4,\"9\"", measures})},
         {"no text line", lines({header, mark, mark, measures})},
-        {"font size", lines({header, "\"TEXT\",1,2,3,4,\"x\",0", mark, measures})},
+        {"font size", lines({header, "\"TEXT\",1,2,3,4,\"x\",-1", mark, measures})},
         {"position",
          lines({header, text, mark, measureLine(20) + ",\"x\"" + measureLine(22).mid(2)})},
         {"measure 8", lines({header, text, mark, measures, noteLine(8, 1, 1, 2)})},
@@ -349,6 +349,26 @@ TEST_F(TabFileTest, WritesEveryTextButOnlyVisibleMarksAndKeepsQuotesOut) {
     EXPECT_EQ(back.labText.count(), 4);
     EXPECT_EQ(back.picRepMark.count(), 2);
     EXPECT_EQ(state().TabData[1].SyosetsuData[0].ChordName[0], QStringLiteral("A'm"));
+}
+
+// The text dialog takes any size of up to three digits, 0 included: a row holding such a label
+// must read back.
+TEST_F(TabFileTest, TextLabelsOfEverySizeTheDialogTakesReadBack) {
+    for (double size : {0.0, 999.0}) {
+        SCOPED_TRACE(size);
+        windows.rows.clear();
+        FakeRowWindow& source = newRow(0);
+        LabelControl& text = source.labText.load(1);
+        text.Caption = QStringLiteral("x");
+        text.font.Size = size;
+        ASSERT_TRUE(WriteTabFile(work.path("size.tab")));
+
+        windows.rows.clear();
+        FakeRowWindow& target = newRow(1);
+        ASSERT_TRUE(ReadTabFile(work.path("size.tab"))) << onlyMessage().toStdString();
+        ASSERT_EQ(target.labText.count(), 2);
+        EXPECT_EQ(target.labText[1].font.Size, size);
+    }
 }
 
 TEST_F(TabFileTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
