@@ -1,7 +1,6 @@
 #include "documents/record_file.h"
 
 #include <QFile>
-#include <QList>
 #include <QSaveFile>
 #include <charconv>
 
@@ -25,19 +24,6 @@ uint8_t byteItem(int16_t value, const char* field) {
                  .arg(value));
     }
     return static_cast<uint8_t>(value);
-}
-
-// Code page 932 bytes of a text; characters without a form there become "?".
-QByteArray encodeLossy(const QString& text) {
-    if (auto whole = codepage::toCp932(text)) return *whole;
-    QByteArray out;
-    const QList<uint> codePoints = text.toUcs4();
-    for (uint cp : codePoints) {
-        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
-        auto encoded = codepage::toCp932(one);
-        out += encoded ? *encoded : QByteArray("?");
-    }
-    return out;
 }
 
 }  // namespace
@@ -161,7 +147,7 @@ void RecordWriter::item(const QString& text) {
     safe.replace(QLatin1Char('"'), QLatin1Char('\''));
     safe.replace(QLatin1Char('\r'), QLatin1Char(' '));
     safe.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    bytes_ += '"' + encodeLossy(safe) + '"';
+    bytes_ += '"' + codepage::toCp932Lenient(safe) + '"';
 }
 
 void RecordWriter::item(int16_t value) {
