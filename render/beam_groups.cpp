@@ -154,10 +154,15 @@ void SplitYokoBarByBeat(int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoB
         }
         sinceBeat += ticks(cur);
         if (sinceBeat > beat) {
-            // The note runs past the end of the beat: the note before it keeps its own flag.
+            // The note runs past the end of the beat: no beam reaches it, and the note before it
+            // keeps its own flag. A note that starts on the beat leaves the note before ending
+            // the beamed group of the previous beat: a beam already reaches it, so no flag.
             beamable = false;
             YokoBarLink[j - 1] = 0;
-            DrawOnpuType[j - 1] = static_cast<int16_t>(valueCode(note(m, j - 1)));
+            const bool endsGroup =
+                hasBit(cur, kAttrBeatHeadMask) && j >= 3 && YokoBarLink[j - 2] == -1;
+            DrawOnpuType[j - 1] =
+                endsGroup ? int16_t{kShibu} : static_cast<int16_t>(valueCode(note(m, j - 1)));
         }
         if (beamable) {
             YokoBarLink[j] = -1;
