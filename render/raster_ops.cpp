@@ -12,23 +12,44 @@ QRgb sourcePixel(const QImage& source, int x, int y) {
     return source.pixel(x, y);
 }
 
+// The source as 32-bit pixels that read like QImage::pixel (the alpha byte is set by the caller).
+QImage thirtyTwoBit(const QImage& source) {
+    switch (source.format()) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+            return source;
+        default:
+            return source.convertToFormat(QImage::Format_RGB32);
+    }
+}
+
 template <typename Combine>
 void copyWith(QImage& dest, int x, int y, int width, int height, const QImage& source, int sx,
               int sy, Combine combine) {
-    // The source is read in full before anything is written: it may be the destination itself.
-    QImage from(width > 0 ? width : 0, height > 0 ? height : 0, QImage::Format_RGB32);
-    for (int j = 0; j < from.height(); ++j) {
-        for (int i = 0; i < from.width(); ++i)
-            from.setPixel(i, j, sourcePixel(source, sx + i, sy + j));
-    }
+    // A shallow copy holds the source as it is: when it is the destination itself (or shares its
+    // pixels), writing detaches the destination and the copy keeps the pixels to read.
+    const QImage from = thirtyTwoBit(source);
     const int left = std::max(0, x);
     const int top = std::max(0, y);
-    const int right = std::min(dest.width(), x + width);
-    const int bottom = std::min(dest.height(), y + height);
+    const int right = std::min(dest.width(), x + std::max(width, 0));
+    const int bottom = std::min(dest.height(), y + std::max(height, 0));
+    if (left >= right || top >= bottom) return;
+    // Destination columns whose source column lies inside the source; white elsewhere.
+    const int inLeft = std::clamp(x - sx, left, right);
+    const int inRight = std::clamp(x - sx + from.width(), inLeft, right);
     for (int dy = top; dy < bottom; ++dy) {
         auto* row = reinterpret_cast<QRgb*>(dest.scanLine(dy));
-        for (int dx = left; dx < right; ++dx)
-            row[dx] = combine(row[dx], from.pixel(dx - x, dy - y));
+        const int fy = sy + dy - y;
+        if (fy < 0 || fy >= from.height()) {
+            for (int dx = left; dx < right; ++dx) row[dx] = combine(row[dx], kWhite);
+            continue;
+        }
+        const auto* line = reinterpret_cast<const QRgb*>(from.constScanLine(fy));
+        const int shift = sx - x;
+        for (int dx = left; dx < inLeft; ++dx) row[dx] = combine(row[dx], kWhite);
+        for (int dx = inLeft; dx < inRight; ++dx) row[dx] = combine(row[dx], line[dx + shift]);
+        for (int dx = inRight; dx < right; ++dx) row[dx] = combine(row[dx], kWhite);
     }
 }
 

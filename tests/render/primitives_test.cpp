@@ -33,6 +33,31 @@ TEST(RasterOps, AndCopyKeepsTheDestinationUnderWhite) {
     EXPECT_EQ(BlackIn(dest, dest.rect()), 3);
 }
 
+TEST(RasterOps, SourceOffsetsAndClippingOnEverySide) {
+    QImage glyph = blank(4, 4);
+    for (QPoint p : {QPoint(1, 1), QPoint(3, 2), QPoint(0, 3)}) glyph.setPixel(p, qRgb(0, 0, 0));
+    // Destination column dx reads source column dx - 3, row dy reads row dy + 1: the box starts
+    // one column left of the source, ends one column right of it and is cut at the top.
+    QImage dest = blank(10, 10);
+    dest.setPixel(2, 3, qRgb(0, 0, 0));
+    AndCopy(dest, 2, -1, 6, 6, glyph, -1, 0);
+    for (QPoint p : {QPoint(4, 0), QPoint(6, 1), QPoint(3, 2), QPoint(2, 3)}) {
+        EXPECT_TRUE(IsBlack(dest, p.x(), p.y())) << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(BlackIn(dest, dest.rect()), 4);
+
+    const QColor grey(128, 128, 128);
+    dest = blank(10, 10, grey);
+    PlainCopy(dest, 2, -1, 6, 6, glyph, -1, 0);
+    EXPECT_EQ(dest.pixel(2, 0), qRgb(255, 255, 255));  // left of the source: white
+    EXPECT_EQ(dest.pixel(7, 0), qRgb(255, 255, 255));  // right of the source: white
+    EXPECT_EQ(dest.pixel(5, 3), qRgb(255, 255, 255));  // below the source: white
+    EXPECT_EQ(dest.pixel(1, 0), grey.rgb());           // outside the box: untouched
+    EXPECT_EQ(dest.pixel(8, 0), grey.rgb());
+    EXPECT_EQ(dest.pixel(4, 5), grey.rgb());
+    EXPECT_TRUE(IsBlack(dest, 6, 1));
+}
+
 TEST(RasterOps, PlainCopyWithinOnePicture) {
     QImage image = blank(8, 4);
     for (int x = 0; x < 4; ++x) image.setPixel(x, 0, qRgb(0, 0, 0));
