@@ -43,7 +43,14 @@ bool IsStemDown(const OnpuRec& note) { return hasAttr(note, kAttrStemDownMask) &
 
 bool IsMarkedString(const OnpuRec& note, int16_t stringNo) {
     if (note.Exist[stringNo] == 255) return true;
-    return stringNo == 1 && hasAttr(note, kAttrTieMask);
+    if (stringNo != 1 || !hasAttr(note, kAttrTieMask)) return false;
+    // String 1 stands in for a tied continuation only while none of its strings sounds: once the
+    // note is completed from the one before, its heads are on those strings and string 1 has
+    // none (its head top would read as 0, above the picture).
+    for (int s = 2; s <= state().LineCnt + 1; ++s) {
+        if (note.Exist[s] == 255) return false;
+    }
+    return true;
 }
 
 int16_t FirstMarkedString(const OnpuRec& note) {

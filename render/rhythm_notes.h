@@ -50,7 +50,8 @@ bool IsStaffDrawn();
 // its glyphs with stems up, so there the bit is not read.
 bool IsStemDown(const OnpuRec& note);
 
-// Marked strings: those that sound, and string 1 of a tied note. 0 when none.
+// Marked strings: those that sound, and string 1 of a tied note none of whose strings sounds.
+// 0 when none.
 int16_t FirstMarkedString(const OnpuRec& note);
 bool IsMarkedString(const OnpuRec& note, int16_t stringNo);
 // Value code of the first sounding string (string 1 when none sounds).

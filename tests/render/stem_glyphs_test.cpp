@@ -103,6 +103,27 @@ TEST_F(StemGlyphs, HalfQuarterAndBeamedNotesGetNoPicture) {
     EXPECT_EQ(blackCount(), 0);
 }
 
+// A tied continuation completed from the note before has heads of its own; string 1, which has
+// none, must not pull its stem up to the top of the picture.
+TEST_F(StemGlyphs, TiedNoteStemFollowsItsOwnHeads) {
+    for (uint8_t down : {uint8_t{0}, kDown}) {
+        SCOPED_TRACE(down == 0 ? "stems up" : "stems down");
+        OnpuRec plain = withHeads({{5, 1500}}, down);
+        OnpuRec tied = withHeads({{5, 1500}}, static_cast<uint8_t>(kTie | down));
+        if (down == 0) {
+            PutTateBarB(plain, 1, kShibu);
+            PutTateBarB(tied, 1, kShibu);
+        } else {
+            PutTateBarA(plain, 1, kShibu);
+            PutTateBarA(tied, 1, kShibu);
+        }
+        EXPECT_EQ(stem(tied)[kTateEndY], stem(plain)[kTateEndY]);
+        EXPECT_EQ(stem(tied)[kHeadEndY], stem(plain)[kHeadEndY]);
+        PutTateLine(tied);
+        EXPECT_EQ(blackInColumn(stem(tied)[kTateX] / 15, 0, 60), 0);
+    }
+}
+
 TEST_F(StemGlyphs, NoteWithoutMarkedStringPlacesNoPicture) {
     OnpuRec n;
     n.OnpuType[1] = kHachibu;
