@@ -1,7 +1,8 @@
 #pragma once
 // A six-string row window with its glyph pictures and a white row picture, measure 0 of row 0
-// filled note by note, and the drawing of that measure's rhythm as the per-measure passes order
-// it (notes, then beams), so tests can look at stems, flags, beams and marks pixel by pixel.
+// filled note by note, and the drawing of that measure's rhythm: on the rhythm line by the real
+// per-measure pass, on the staff from given head tops with the real stems and beam driver, so
+// tests can look at stems, flags, beams and marks pixel by pixel.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "render/beam_groups.h"
 #include "render/beams.h"
 #include "render/glyph_pictures.h"
+#include "render/measure_passes.h"
 #include "render/rhythm_glyphs.h"
 #include "render/rhythm_notes.h"
 #include "render/stem_glyphs.h"
@@ -91,17 +93,8 @@ protected:
         return i >= 0 && i <= kMaxOnpu ? measure().OnpuData[i] : empty;
     }
 
-    // The rhythm line of measure 0: glyphs and triplet marks, then stems and beams.
-    void drawRhythmLine() {
-        YokoBarLists lists = prepare();
-        for (int i = 1; i <= measure().OnpuCount; ++i) {
-            if (IsKyufu(note(i))) continue;
-            PutRhythmOnpu(note(i), lists.DrawOnpuType[i]);
-            Put3ren(note(i), neighbour(i - 1), neighbour(i + 1));
-            PutImgRhythmNote(*window, window->picTAB.Picture);
-        }
-        drawBeams(lists);
-    }
+    // The rhythm line of measure 0, all its notes: glyphs and triplet marks, then stems and beams.
+    void drawRhythmLine() { EXPECT_EQ(PutSyosetsuRhythm(0, kTrue), true) << "the pass stopped"; }
 
     // The staff: one head per note at its head top (twips), then stems and beams, and last the
     // triplet marks, which stand by the stem tips.
@@ -122,44 +115,13 @@ protected:
                 PutTateBarA(note(i), 1, code);
             }
         }
-        drawBeams(lists);
+        EXPECT_TRUE(PutSyosetsuYokoBar(0, 1, measure().OnpuCount, lists.YokoBarLink,
+                                       lists.YokoBar16Link, lists.YokoBarHook16Futen,
+                                       lists.YokoBarHookFuten16));
         for (int i = 1; i <= measure().OnpuCount; ++i) {
             if ((note(i).OnpuAttr & kMiddle) == 0) continue;
             Put3ren(note(i), neighbour(i - 1), neighbour(i + 1));
             PutImgRhythmNote(*window, window->picTAB.Picture);
-        }
-    }
-
-    // First run of -1 in list within g..e: its first note and the note after it.
-    static bool firstRun(const YokoBarList& list, int g, int e, int& k, int& k2) {
-        for (k = g; k <= e; ++k) {
-            if (list[k] != -1) continue;
-            for (k2 = k; k2 < kMaxOnpu && list[k2] == -1; ++k2) {
-            }
-            return true;
-        }
-        return false;
-    }
-
-    void drawBeams(const YokoBarLists& lists) {
-        const int last = measure().OnpuCount;
-        int i = 1;
-        while (i <= last) {
-            if (lists.YokoBarLink[i] != -1) {
-                PutTateLine(note(i));
-                ++i;
-                continue;
-            }
-            const int g = i;
-            while (i <= last && lists.YokoBarLink[i] == -1) ++i;
-            const int e = i;
-            PutYokoBar1st(0, static_cast<int16_t>(g), static_cast<int16_t>(e));
-            int k = 0;
-            int k2 = 0;
-            if (firstRun(lists.YokoBar16Link, g, e, k, k2)) PutYokoBar2nd(0, k, k2);
-            if (firstRun(lists.YokoBarHook16Futen, g, e, k, k2)) PutYokoBarHook(0, k, k2, 0);
-            if (firstRun(lists.YokoBarHookFuten16, g, e, k, k2)) PutYokoBarHook(0, k, k2, 1);
-            i = e + 1;
         }
     }
 
