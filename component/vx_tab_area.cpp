@@ -1,0 +1,294 @@
+#include "component/vx_tab_area.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <optional>
+
+#include "component/cls_parlex.h"
+#include "component/parlex_module.h"
+#include "core/messages.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "core/vb_math.h"
+#include "documents/settings_file.h"
+#include "platform/profile.h"
+
+namespace parlex {
+
+namespace {
+
+constexpr Qt::WindowFlags kWindowFlags =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+QLineEdit* field(const QString& name) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setFixedWidth(80);
+    return edit;
+}
+
+QRadioButton* option(const QString& name, const QString& caption) {
+    auto* button = new QRadioButton(caption);
+    button->setObjectName(name);
+    return button;
+}
+
+// One option with its field and hint on a row of the frame's grid.
+void addRow(QGridLayout* grid, int row, QRadioButton* button, QLineEdit* edit,
+            const QString& hint = QString()) {
+    grid->addWidget(button, row, 0);
+    grid->addWidget(edit, row, 1);
+    if (!hint.isEmpty()) grid->addWidget(new QLabel(hint), row, 2);
+}
+
+// The field's number; an empty field is 0, text that is not a number gives nothing.
+std::optional<double> fieldNumber(const QLineEdit* edit) {
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty()) return 0.0;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+// The interval is the click's distance below the top line; a top that is empty, 0 or not a
+// number is not known yet, and the user is asked for it.
+void setInterval(const QLineEdit* top, QLineEdit* interval, int32_t y) {
+    bool ok = false;
+    const int32_t topY = top->text().trimmed().toInt(&ok);
+    if (!ok || topY == 0) {
+        ShowMsg(QStringLiteral("@0005"));
+        return;
+    }
+    interval->setText(QString::number(int64_t{y} - topY));
+}
+
+}  // namespace
+
+void ShowTabArea(QWidget* parent) {
+    VxTabArea* dialog = module().tabArea;
+    if (!dialog) {
+        dialog = new VxTabArea;
+        module().tabArea = dialog;
+    }
+    if (parent && dialog->parentWidget() != parent) dialog->setParent(parent, kWindowFlags);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void TabAreaClick(TabAreaTab tab, int32_t x, int32_t y) {
+    VxTabArea* dialog = module().tabArea;
+    if (!dialog) return;
+    if (tab == TabAreaTab::Tab) {
+        dialog->clickOnTab(x, y);
+    } else {
+        dialog->clickOnStaff(y);
+    }
+}
+
+VxTabArea::VxTabArea(QWidget* parent) : QDialog(parent, kWindowFlags) {
+    setObjectName(QStringLiteral("VxTabArea"));
+    setWindowTitle(QStringLiteral("TAB領域設定"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    optDan_[0] = option(QStringLiteral("optDan_0"), QStringLiteral("左端"));
+    optDan_[1] = option(QStringLiteral("optDan_1"), QStringLiteral("右端"));
+    optDan_[2] = option(QStringLiteral("optDan_2"), QStringLiteral("ｲﾝﾀｰﾊﾞﾙ"));
+    optDan_[3] = option(QStringLiteral("optDan_3"), QStringLiteral("Top位置"));
+    optDan2_[0] = option(QStringLiteral("optDan2_0"), QStringLiteral("Top位置"));
+    optDan2_[1] = option(QStringLiteral("optDan2_1"), QStringLiteral("ｲﾝﾀｰﾊﾞﾙ"));
+    txtTop_ = field(QStringLiteral("txtTop_0"));
+    txtInterval_ = field(QStringLiteral("txtInterval"));
+    txtLeft_ = field(QStringLiteral("txtLeft"));
+    txtRight_ = field(QStringLiteral("txtRight"));
+    txtTop2_ = field(QStringLiteral("txtTop2_0"));
+    txtInterval2_ = field(QStringLiteral("txtInterval2"));
+
+    Frame1_ = new QGroupBox;
+    Frame1_->setObjectName(QStringLiteral("Frame1"));
+    auto* grid1 = new QGridLayout(Frame1_);
+    addRow(grid1, 0, optDan_[3], txtTop_,
+           QStringLiteral("TAB譜の一番上のラインをクリックしてください。"));
+    addRow(grid1, 1, optDan_[2], txtInterval_,
+           QStringLiteral("TAB譜の二番目のラインをクリックしてください。"));
+    addRow(grid1, 2, optDan_[0], txtLeft_);
+    addRow(grid1, 3, optDan_[1], txtRight_);
+
+    Frame2_ = new QGroupBox;
+    Frame2_->setObjectName(QStringLiteral("Frame2"));
+    auto* grid2 = new QGridLayout(Frame2_);
+    addRow(grid2, 0, optDan2_[0], txtTop2_,
+           QStringLiteral("５線譜の一番上のラインをクリックしてください。"));
+    addRow(grid2, 1, optDan2_[1], txtInterval2_,
+           QStringLiteral("５線譜譜の二番目のラインをクリックしてください。"));
+
+    SSTab1_ = new QTabWidget;
+    SSTab1_->setObjectName(QStringLiteral("SSTab1"));
+    auto* page1 = new QWidget;
+    (new QVBoxLayout(page1))->addWidget(Frame1_);
+    auto* page2 = new QWidget;
+    (new QVBoxLayout(page2))->addWidget(Frame2_);
+    SSTab1_->addTab(page1, QStringLiteral("ＴＡＢ譜"));
+    SSTab1_->addTab(page2, QStringLiteral("五線譜"));
+
+    OK_ = new QPushButton(QStringLiteral("OK"));
+    OK_->setObjectName(QStringLiteral("OK"));
+    Cancel_ = new QPushButton(QStringLiteral("Cancel"));
+    Cancel_->setObjectName(QStringLiteral("Cancel"));
+    OK_->setAutoDefault(false);
+    Cancel_->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OK_);
+    buttons->addWidget(Cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(OK_, Cancel_);
+    setTabOrder(Cancel_, SSTab1_);
+
+    // The options selected at design raise nothing: the tags stay empty until the user
+    // chooses an option.
+    optDan_[3]->setChecked(true);
+    optDan2_[0]->setChecked(true);
+    for (int i = 0; i < 4; ++i) {
+        connect(optDan_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) frame1Tag_ = QString::number(i);
+        });
+    }
+    for (int i = 0; i < 2; ++i) {
+        connect(optDan2_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) frame2Tag_ = QString::number(i);
+        });
+    }
+    connect(SSTab1_, &QTabWidget::currentChanged, this,
+            [](int index) { module().OnMouseFlag = static_cast<int16_t>(index + 1); });
+    connect(OK_, &QPushButton::clicked, this, &VxTabArea::OK_Click);
+    connect(Cancel_, &QPushButton::clicked, this, &VxTabArea::Cancel_Click);
+
+    Form_Load();
+}
+
+VxTabArea::~VxTabArea() {
+    // Destroyed with its parent window while still loaded.
+    if (!unloaded_) SetOwnerObject(nullptr);
+}
+
+void VxTabArea::Form_Load() {
+    module().OnMouseFlag = 1;
+    const ScoreState& s = state();
+    const DanPosRec& pos = s.DanPos[s.DanIndex];
+    txtLeft_->setText(QString::number(pos.AreaTab.Left));
+    txtRight_->setText(QString::number(int32_t{pos.AreaTab.Left} + pos.AreaTab.Width));
+    txtInterval_->setText(QString::number(pos.IntervalTab));
+    txtInterval2_->setText(QString::number(pos.Interval5Sen));
+    txtTop_->setText(QString::number(pos.AreaTab.Top));
+    txtTop2_->setText(QString::number(pos.Area5Sen.Top));
+    if (s.RhythmPos == 3) SSTab1_->setTabEnabled(1, false);
+}
+
+void VxTabArea::clickOnTab(int32_t x, int32_t y) {
+    if (frame1Tag_ == QLatin1String("0")) {
+        txtLeft_->setText(QString::number(x));
+    } else if (frame1Tag_ == QLatin1String("1")) {
+        txtRight_->setText(QString::number(x));
+    } else if (frame1Tag_ == QLatin1String("2")) {
+        setInterval(txtTop_, txtInterval_, y);
+    } else if (frame1Tag_ == QLatin1String("3")) {
+        txtTop_->setText(QString::number(y));
+    }
+}
+
+void VxTabArea::clickOnStaff(int32_t y) {
+    if (frame2Tag_ == QLatin1String("1")) {
+        setInterval(txtTop2_, txtInterval2_, y);
+    } else if (frame2Tag_ == QLatin1String("0")) {
+        txtTop2_->setText(QString::number(y));
+    }
+}
+
+void VxTabArea::PutInifile1() {
+    const double x = RoundHalfEven(TwipsPerPixelX());
+    const double y = RoundHalfEven(TwipsPerPixelY());
+    if (x <= 0 || y <= 0) return;
+    const int16_t format = state().RhythmPos;
+    const bool withStaff = format == 1 || format == 2 || format == 5;
+    const QString path = IniFilePath();
+    const QString section = QStringLiteral("POSITION") + QString::number(format);
+
+    // Each quotient is brought down before any subtraction.
+    auto pixels = [](const QLineEdit* edit, double perPixel) -> std::optional<int64_t> {
+        const std::optional<double> twips = fieldNumber(edit);
+        if (!twips) return std::nullopt;
+        return static_cast<int64_t>(std::floor(*twips / perPixel));
+    };
+    auto write = [&](const char* key, const QString& value) {
+        profile::writeString(path, section, QLatin1String(key), profile::fixedField(value));
+    };
+    const QString zeros = QStringLiteral(",0,0,0,0");
+
+    const auto left = pixels(txtLeft_, x);
+    if (!left) return;
+    write("DanLeft", QString::number(*left));
+    const auto right = pixels(txtRight_, x);
+    if (!right) return;
+    write("DanWidth", QString::number(*right - *left));
+    const auto top = pixels(txtTop_, y);
+    if (!top) return;
+    write("DanTop", QString::number(*top) + zeros);
+    if (withStaff) {
+        const auto top2 = pixels(txtTop2_, y);
+        if (!top2) return;
+        write("DanTop2", QString::number(*top2) + zeros);
+    }
+    const auto interval = pixels(txtInterval_, y);
+    if (!interval) return;
+    write("DanInterval", QString::number(*interval));
+    if (withStaff) {
+        const auto interval2 = pixels(txtInterval2_, y);
+        if (!interval2) return;
+        write("DanInterval2", QString::number(*interval2));
+    }
+}
+
+void VxTabArea::OK_Click() {
+    PutInifile1();
+    LoadSettei(SetteiReader::Component);
+    if (ClsParlex* owner = module().OwnerObject) {
+        QVariant result;
+        owner->Put_VxTabAreaOKEvent(&result);
+    }
+    Form_Unload();
+}
+
+void VxTabArea::Cancel_Click() {
+    if (ClsParlex* owner = module().OwnerObject) {
+        QVariant result;
+        owner->Put_VxTabAreaRefreshEvent(&result);
+    }
+    Form_Unload();
+}
+
+void VxTabArea::reject() { Form_Unload(); }
+
+void VxTabArea::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    SetOwnerObject(nullptr);
+    module().tabArea = nullptr;
+    hide();
+    deleteLater();
+}
+
+}  // namespace parlex

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QWidget>
+
+#include "component/cls_parlex.h"
+#include "component/parlex_module.h"
+#include "component/vx_tab_area.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "resources/message_table.h"
+#include "support/scripted_message_box.h"
+#include "tests/component/component_folder.h"
+#include "tests/component/recording_sink.h"
+
+using parlex::ClsParlex;
+using parlex::module;
+using parlex::VxTabArea;
+
+namespace {
+
+class TabAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetState();
+        applyStartDefaults();
+        SetTwipsPerPixel(15, 15);
+        module().OnMouseFlag = 0;
+        object = new ClsParlex;
+        object->Advise(&sink);
+    }
+
+    void TearDown() override {
+        delete module().tabArea.data();
+        parlex::SetOwnerObject(nullptr);
+        if (object) object->Release();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(module().liveObjects, 0);
+    }
+
+    // Shows the dialog for the format, with four measures per row.
+    VxTabArea* show(int format) {
+        EXPECT_EQ(object->put_p_FormatType(format), com::kOk);
+        EXPECT_EQ(object->put_p_SyosetsuSu(4), com::kOk);
+        QVariant result;
+        EXPECT_EQ(object->Show_VxTabArea(&parent, &result), com::kOk);
+        return parent.findChild<VxTabArea*>(QStringLiteral("VxTabArea"));
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        T* widget = module().tabArea->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
+    QTabWidget* SSTab1() { return child<QTabWidget>("SSTab1"); }
+
+    void setFields(const QString& left, const QString& right, const QString& top,
+                   const QString& interval, const QString& top2, const QString& interval2) {
+        edit("txtLeft")->setText(left);
+        edit("txtRight")->setText(right);
+        edit("txtTop_0")->setText(top);
+        edit("txtInterval")->setText(interval);
+        edit("txtTop2_0")->setText(top2);
+        edit("txtInterval2")->setText(interval2);
+    }
+
+    // Keeps the settings file up to its first POSITION section.
+    void dropPositionSections() {
+        QByteArray bytes = folder.iniBytes();
+        bytes.truncate(bytes.indexOf("[POSITION"));
+        QFile file(folder.iniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    void click(const char* name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
+
+    int16_t onMouseFlag() {
+        QVariant flag;
+        EXPECT_EQ(object->get_p_OnMouseFlag(&flag), com::kOk);
+        EXPECT_EQ(flag.typeId(), QMetaType::Short);
+        return flag.value<int16_t>();
+    }
+
+    void clickRow(int32_t x, const QVariant& y, bool staff = false) {
+        object->put_p_X(x);
+        if (staff) {
+            EXPECT_EQ(object->put_p_TabAreaPos2(y), com::kOk);
+        } else {
+            EXPECT_EQ(object->put_p_TabAreaPos(y), com::kOk);
+        }
+    }
+
+    ComponentFolder folder;
+    ScriptedMessageBox messages;
+    RecordingSink sink;
+    QWidget parent;
+    ClsParlex* object = nullptr;
+};
+
+TEST_F(TabAreaTest, LoadsTheCurrentRowLayoutOnTheTabStaffTab) {
+    EXPECT_EQ(onMouseFlag(), 0);
+    VxTabArea* dialog = show(1);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("TAB領域設定"));
+    EXPECT_EQ(module().OwnerObject, object);
+    EXPECT_EQ(onMouseFlag(), 1);
+    // POSITION1: left 104, width 528, top 176, staff top 64, spacing 12 and 8 pixels.
+    EXPECT_EQ(edit("txtLeft")->text(), "1560");
+    EXPECT_EQ(edit("txtRight")->text(), "9480");
+    EXPECT_EQ(edit("txtTop_0")->text(), "2640");
+    EXPECT_EQ(edit("txtInterval")->text(), "180");
+    EXPECT_EQ(edit("txtTop2_0")->text(), "960");
+    EXPECT_EQ(edit("txtInterval2")->text(), "120");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(TabAreaTest, OkWritesThePositionsInPixelsInKeyOrder) {
+    struct Case {
+        int format;
+        QString left;
+        QStringList lines;
+    };
+    const QStringList withStaff = {"DanLeft=100",        "DanWidth=500",   "DanTop=80,0,0,0,0",
+                                   "DanTop2=20,0,0,0,0", "DanInterval=12", "DanInterval2=8"};
+    const QStringList tabOnly = {"DanLeft=100", "DanWidth=500", "DanTop=80,0,0,0,0",
+                                 "DanInterval=12"};
+    const Case cases[] = {
+        {1, "1500", withStaff},
+        {5, "1500", withStaff},
+        {3, "1500", tabOnly},
+        {4, "1500", tabOnly},
+        // Each edge is brought down before the width is taken: 600 - 100, not 7490 / 15.
+        {1, "1510", withStaff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_NE(show(c.format), nullptr);
+        dropPositionSections();
+        setFields(c.left, "9000", "1200", "180", "300", "120");
+        click("OK");
+        const QStringList lines =
+            folder.sectionLines(QStringLiteral("POSITION") + QString::number(c.format));
+        ASSERT_EQ(lines.size(), c.lines.size()) << lines.join('|').toStdString();
+        for (int i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].trimmed(), c.lines[i]);
+            EXPECT_TRUE(lines[i].endsWith(QLatin1Char(' ')));  // the value's blank field
+        }
+        EXPECT_EQ(module().tabArea, nullptr);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(sink.ok, 5);
+    EXPECT_EQ(sink.refresh, 0);
+}
+
+TEST_F(TabAreaTest, OkReloadsTheSettingsBeforeItRaisesItsEvent) {
+    ASSERT_NE(show(1), nullptr);
+    setFields("1500", "9000", "1200", "180", "300", "120");
+    int16_t leftAtEvent = 0;
+    sink.onOk = [&] { leftAtEvent = state().DanPos[0].AreaTab.Left; };
+    click("OK");
+    EXPECT_EQ(sink.ok, 1);
+    EXPECT_EQ(leftAtEvent, 1500);
+    EXPECT_EQ(state().DanPos[0].IntervalTab, 180);
+    EXPECT_EQ(module().OwnerObject, nullptr);
+}
+
+TEST_F(TabAreaTest, AFieldThatIsNoNumberStopsTheWritingButNotTheEvent) {
+    ASSERT_NE(show(1), nullptr);
+    setFields("1500", "abc", "1200", "180", "300", "120");
+    click("OK");
+    EXPECT_EQ(folder.value("POSITION1", "DanLeft"), "100");
+    EXPECT_EQ(folder.value("POSITION1", "DanWidth"), "528");
+    EXPECT_EQ(folder.value("POSITION1", "DanTop"), "176,0,0,0,0");
+    EXPECT_EQ(folder.value("POSITION1", "DanInterval"), "12");
+    EXPECT_EQ(sink.ok, 1);
+}
+
+TEST_F(TabAreaTest, EmptyFieldsCountAsZero) {
+    ASSERT_NE(show(3), nullptr);
+    setFields("", "900", "", "180", "", "");
+    click("OK");
+    EXPECT_EQ(folder.value("POSITION3", "DanLeft"), "0");
+    EXPECT_EQ(folder.value("POSITION3", "DanWidth"), "60");
+    EXPECT_EQ(folder.value("POSITION3", "DanTop"), "0,0,0,0,0");
+}
+
+TEST_F(TabAreaTest, ClicksGoIntoTheFieldOfTheChosenOption) {
+    ASSERT_NE(show(1), nullptr);
+    setFields("1", "2", "", "4", "", "6");
+
+    // No option chosen yet: the design-time selection routes nothing.
+    clickRow(700, 1300);
+    clickRow(700, 1300, true);
+    EXPECT_EQ(edit("txtTop_0")->text(), "");
+    EXPECT_EQ(edit("txtTop2_0")->text(), "");
+
+    click("optDan_2");  // interval before the top is known
+    clickRow(700, 1380);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, resources::messageText(5));
+    EXPECT_EQ(edit("txtInterval")->text(), "4");
+
+    click("optDan_3");
+    clickRow(700, 1200.5);  // halves go to the even neighbour
+    EXPECT_EQ(edit("txtTop_0")->text(), "1200");
+    click("optDan_2");
+    clickRow(700, "1380");
+    EXPECT_EQ(edit("txtInterval")->text(), "180");
+    click("optDan_0");
+    clickRow(610, 0);
+    EXPECT_EQ(edit("txtLeft")->text(), "610");
+    click("optDan_1");
+    clickRow(9010, 0);
+    EXPECT_EQ(edit("txtRight")->text(), "9010");
+
+    SSTab1()->setCurrentIndex(1);
+    click("optDan2_1");
+    clickRow(0, 500, true);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(edit("txtInterval2")->text(), "6");
+    click("optDan2_0");
+    clickRow(0, 300, true);
+    click("optDan2_1");
+    clickRow(0, 420, true);
+    EXPECT_EQ(edit("txtTop2_0")->text(), "300");
+    EXPECT_EQ(edit("txtInterval2")->text(), "120");
+    EXPECT_EQ(edit("txtRight")->text(), "9010");
+}
+
+TEST_F(TabAreaTest, ATopThatIsNoNumberAsksForTheTop) {
+    ASSERT_NE(show(1), nullptr);
+    edit("txtTop_0")->setText("x");
+    edit("txtInterval")->setText("4");
+    click("optDan_2");
+    clickRow(0, 1380);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(edit("txtInterval")->text(), "4");
+}
+
+TEST_F(TabAreaTest, ClickValuesThatAreNoNumbersFailTheCall) {
+    ASSERT_NE(show(1), nullptr);
+    click("optDan_3");
+    EXPECT_EQ(object->put_p_TabAreaPos(QStringLiteral("top")), com::kTypeMismatch);
+    EXPECT_EQ(edit("txtTop_0")->text(), "2640");
+}
+
+TEST_F(TabAreaTest, TheShownTabDecidesTheMouseFlag) {
+    ASSERT_NE(show(1), nullptr);
+    QTabWidget* tabs = child<QTabWidget>("SSTab1");
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(onMouseFlag(), 2);
+    EXPECT_EQ(object->put_p_OnMouseFlag(7), com::kOk);
+    EXPECT_EQ(onMouseFlag(), 2);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(onMouseFlag(), 1);
+}
+
+TEST_F(TabAreaTest, FormatThreeHasNoStaffTab) {
+    ASSERT_NE(show(3), nullptr);
+    QTabWidget* tabs = child<QTabWidget>("SSTab1");
+    EXPECT_FALSE(tabs->isTabEnabled(1));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(onMouseFlag(), 1);
+}
+
+TEST_F(TabAreaTest, CancelWritesNothingAndRaisesRefreshOnce) {
+    ASSERT_NE(show(1), nullptr);
+    const QByteArray before = folder.iniBytes();
+    setFields("1500", "9000", "1200", "180", "300", "120");
+    click("Cancel");
+    EXPECT_EQ(folder.iniBytes(), before);
+    EXPECT_EQ(sink.refresh, 1);
+    EXPECT_EQ(sink.ok, 0);
+    EXPECT_EQ(module().tabArea, nullptr);
+    EXPECT_EQ(module().OwnerObject, nullptr);
+}
+
+TEST_F(TabAreaTest, TheCloseBoxUnloadsWithoutAnEvent) {
+    VxTabArea* dialog = show(1);
+    ASSERT_NE(dialog, nullptr);
+    click("optDan_2");
+    SSTab1()->setCurrentIndex(1);
+    dialog->close();
+    EXPECT_EQ(sink.ok + sink.refresh, 0);
+    EXPECT_EQ(module().tabArea, nullptr);
+    EXPECT_EQ(module().OwnerObject, nullptr);
+    EXPECT_EQ(onMouseFlag(), 2);  // kept after the dialog closed
+
+    // A later show loads afresh: fields filled again, routing tags empty.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    VxTabArea* again = show(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->frame1Tag(), "");
+    EXPECT_EQ(onMouseFlag(), 1);
+}
+
+TEST_F(TabAreaTest, ShowingALoadedDialogKeepsItsFields) {
+    ASSERT_NE(show(1), nullptr);
+    edit("txtLeft")->setText("77");
+    ASSERT_NE(show(1), nullptr);
+    EXPECT_EQ(edit("txtLeft")->text(), "77");
+}
+
+TEST_F(TabAreaTest, TheEditorMayReleaseTheObjectInsideItsHandler) {
+    ASSERT_NE(show(1), nullptr);
+    sink.onOk = [&] {
+        object->Release();
+        object = nullptr;
+    };
+    click("OK");
+    EXPECT_EQ(sink.ok, 1);
+    EXPECT_EQ(module().liveObjects, 0);
+}
+
+}  // namespace
