@@ -1,0 +1,54 @@
+#pragma once
+// A MIDI back end that plays nothing and keeps a log of what it was asked: for tests, and for
+// runs with MORVEL_MIDI=record:FILE, where every entry is also appended to FILE as a line.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/midi.h"
+
+namespace midi {
+
+struct RecordedCall {
+    enum Kind { Open, Message, Close };
+    Kind kind = Message;
+    int32_t deviceId = 0;
+    uint32_t message = 0;  // Message only
+    int64_t time = 0;      // from the time source, 0 without one
+    bool operator==(const RecordedCall&) const = default;
+};
+
+class RecordingBackend : public Backend {
+public:
+    // Devices 0..names.size()-1 with these product names; the mapper is "MIDI Mapper".
+    explicit RecordingBackend(std::vector<std::string> names = {}, std::string logPath = {});
+
+    // Opening this device fails with rc.
+    void failOpen(int32_t deviceId, uint32_t rc) { failures_[deviceId] = rc; }
+    // Stamps each entry with the time it gives.
+    void setTimeSource(std::function<int64_t()> now) { now_ = std::move(now); }
+
+    const std::vector<RecordedCall>& calls() const { return calls_; }
+    // The messages alone, in order.
+    std::vector<uint32_t> messages() const;
+    void clear() { calls_.clear(); }
+
+    uint32_t deviceCount() override;
+    std::string deviceName(int32_t deviceId) override;
+    std::unique_ptr<Port> open(int32_t deviceId, uint32_t& rc) override;
+
+    // Called by the ports it hands out.
+    void record(RecordedCall::Kind kind, int32_t deviceId, uint32_t message);
+
+private:
+    std::vector<std::string> names_;
+    std::string logPath_;
+    std::map<int32_t, uint32_t> failures_;
+    std::function<int64_t()> now_;
+    std::vector<RecordedCall> calls_;
+};
+
+}  // namespace midi

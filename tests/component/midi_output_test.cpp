@@ -1,0 +1,136 @@
+// The MIDI output layer: devices, result codes and the back ends.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "platform/midi.h"
+#include "platform/midi_recording.h"
+
+namespace {
+
+class MidiOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override { midi::setBackend(&backend); }
+    void TearDown() override { midi::setBackend(nullptr); }
+
+    midi::RecordingBackend backend{{"Port A", std::string(40, 'x')}};
+};
+
+TEST_F(MidiOutputTest, ListsDevicesWithTheirProductNames) {
+    EXPECT_EQ(midi::numDevs(), 2u);
+    midi::DevCaps caps;
+    ASSERT_EQ(midi::devCaps(0, caps), midi::kNoError);
+    EXPECT_STREQ(caps.szPname, "Port A");
+    ASSERT_EQ(midi::devCaps(midi::kMapper, caps), midi::kNoError);
+    EXPECT_STREQ(caps.szPname, "MIDI Mapper");
+    // A long name is cut to the field, which stays terminated.
+    ASSERT_EQ(midi::devCaps(1, caps), midi::kNoError);
+    EXPECT_EQ(std::strlen(caps.szPname), size_t{midi::kProductNameLength - 1});
+}
+
+TEST_F(MidiOutputTest, UnknownDevicesAreRefused) {
+    midi::DevCaps caps;
+    midi::Handle handle = 77;
+    for (int32_t id : {2, -2, 100}) {
+        EXPECT_EQ(midi::devCaps(id, caps), midi::kBadDeviceId) << id;
+        EXPECT_EQ(midi::open(handle, id), midi::kBadDeviceId) << id;
+    }
+    EXPECT_EQ(handle, 77u);
+    EXPECT_TRUE(backend.calls().empty());
+}
+
+TEST_F(MidiOutputTest, OpenSendClose) {
+    midi::Handle mapper = 0, port = 0;
+    ASSERT_EQ(midi::open(mapper, midi::kMapper), midi::kNoError);
+    ASSERT_EQ(midi::open(port, 1), midi::kNoError);
+    EXPECT_NE(mapper, 0u);
+    EXPECT_NE(mapper, port);
+    EXPECT_EQ(midi::shortMsg(mapper, 0x7F3C90), midi::kNoError);
+    EXPECT_EQ(midi::shortMsg(port, 0x05C1), midi::kNoError);
+    EXPECT_EQ(midi::close(mapper), midi::kNoError);
+    // A closed handle, and one never handed out, are invalid.
+    EXPECT_EQ(midi::shortMsg(mapper, 0x7F3C90), midi::kInvalidHandle);
+    EXPECT_EQ(midi::close(mapper), midi::kInvalidHandle);
+    EXPECT_EQ(midi::close(0), midi::kInvalidHandle);
+    EXPECT_EQ(midi::close(port), midi::kNoError);
+
+    using C = midi::RecordedCall;
+    const std::vector<C> expected = {{C::Open, -1, 0, 0},           {C::Open, 1, 0, 0},
+                                     {C::Message, -1, 0x7F3C90, 0}, {C::Message, 1, 0x05C1, 0},
+                                     {C::Close, -1, 0, 0},          {C::Close, 1, 0, 0}};
+    EXPECT_EQ(backend.calls(), expected);
+}
+
+TEST_F(MidiOutputTest, AFailingDeviceGivesItsCodeAndNoHandle) {
+    backend.failOpen(0, 4);
+    midi::Handle handle = 0;
+    EXPECT_EQ(midi::open(handle, 0), 4u);
+    EXPECT_EQ(handle, 0u);
+}
+
+TEST_F(MidiOutputTest, AMessageMustStartWithAStatusByte) {
+    midi::Handle handle = 0;
+    ASSERT_EQ(midi::open(handle, midi::kMapper), midi::kNoError);
+    EXPECT_EQ(midi::shortMsg(handle, 0x7F3C10), midi::kInvalidParam);
+    EXPECT_EQ(midi::shortMsg(handle, 0xF0), midi::kInvalidParam);
+    EXPECT_TRUE(backend.messages().empty());
+    midi::close(handle);
+}
+
+TEST(MidiShortMessage, LengthFollowsTheStatusByte) {
+    const struct {
+        uint8_t status;
+        int length;
+    } cases[] = {{0x3C, 0}, {0x80, 3}, {0x9F, 3}, {0xB0, 3}, {0xC0, 2}, {0xDF, 2},
+                 {0xE0, 3}, {0xF0, 0}, {0xF1, 2}, {0xF2, 3}, {0xF6, 1}, {0xF8, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(midi::shortMsgLength(c.status), c.length) << int(c.status);
+    EXPECT_EQ(midi::packShortMsg(0x93, 60, 127), 0x7F3C93u);
+}
+
+TEST(MidiFileRecording, AppendsEveryCallAsALine) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("midi.log").toStdString();
+    auto recorder = midi::makeFileRecordingBackend(path);
+    midi::setBackend(recorder.get());
+    midi::Handle handle = 0;
+    ASSERT_EQ(midi::open(handle, midi::kMapper), midi::kNoError);
+    midi::shortMsg(handle, 0x7F3C90);
+    midi::close(handle);
+    midi::setBackend(nullptr);
+
+    QFile log(QString::fromStdString(path));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("open -1\nmsg -1 0x7F3C90\nclose -1\n"));
+}
+
+// This machine may have no sound card and no sequencer: the mapper must still open and take
+// messages, playing silently.
+TEST(MidiSystemBackend, TheMapperOpensWithoutASoundCard) {
+    if (!QFile::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) GTEST_SKIP() << "no SoundFont";
+    auto system = midi::makeSystemBackend();
+    midi::setBackend(system.get());
+    (void)midi::numDevs();  // whatever the sequencer offers, asking must not fail
+    midi::Handle handle = 0;
+    ASSERT_EQ(midi::open(handle, midi::kMapper), midi::kNoError);
+    EXPECT_EQ(midi::shortMsg(handle, 0x0000C0), midi::kNoError);
+    EXPECT_EQ(midi::shortMsg(handle, 0x003C80), midi::kNoError);
+    EXPECT_EQ(midi::close(handle), midi::kNoError);
+    midi::setBackend(nullptr);
+}
+
+TEST(MidiSystemBackend, AMissingSoundFontMeansNoDriver) {
+    qputenv("MORVEL_SOUNDFONT", "/nonexistent/none.sf2");
+    auto system = midi::makeSystemBackend();
+    midi::setBackend(system.get());
+    midi::Handle handle = 0;
+    EXPECT_EQ(midi::open(handle, midi::kMapper), midi::kNoDriver);
+    EXPECT_EQ(handle, 0u);
+    midi::setBackend(nullptr);
+    qunsetenv("MORVEL_SOUNDFONT");
+}
+
+}  // namespace
