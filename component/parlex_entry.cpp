@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "component/cls_parlex.h"
+#include "component/midi_playback_window.h"
 #include "component/parlex_module.h"
 #include "core/shared_helpers.h"
 #include "platform/message_box_widget.h"
@@ -16,14 +17,21 @@ namespace {
 
 using parlex::module;
 
+void showPlaybackWindow() {
+    PlaybackContext context;
+    context.activateDocument = [](int16_t index) { parlex::RaiseActiveteDocument(index); };
+    ShowMidiPlaybackWindow(nullptr, context);
+}
+
 // The library's own copies of the program services: message boxes on the screen, and the
-// screen's twips per pixel.
+// screen's twips per pixel; and the playback window behind Show_VxMIDI.
 void initialiseModule() {
     static bool done = false;
     if (done) return;
     done = true;
     static msgbox::WidgetMessageBoxService messageBoxes;
     msgbox::setService(&messageBoxes);
+    parlex::SetPlaybackWindowFunction(&showPlaybackWindow);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         SetTwipsPerPixel(1440.0 / screen->logicalDotsPerInchX(),
                          1440.0 / screen->logicalDotsPerInchY());
