@@ -129,6 +129,8 @@ void setBackend(Backend* backend) {
     Layer& l = layer();
     l.open.clear();
     l.installed = backend;
+    // The default is chosen again at its next use, from the environment of that moment.
+    l.own.reset();
 }
 
 }  // namespace midi

@@ -72,8 +72,8 @@ public:
     virtual std::unique_ptr<Port> open(int32_t deviceId, uint32_t& rc) = 0;
 };
 
-// Installs a back end (not owned) in place of the default; null goes back to the default. Open
-// handles of the earlier back end are dropped.
+// Installs a back end (not owned) in place of the default; null goes back to the default, chosen
+// anew at its next use. Open handles of the earlier back end are dropped.
 void setBackend(Backend* backend);
 
 // The back ends this layer is built from.

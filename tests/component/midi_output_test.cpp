@@ -91,15 +91,17 @@ TEST(MidiShortMessage, LengthFollowsTheStatusByte) {
     EXPECT_EQ(midi::packShortMsg(0x93, 60, 127), 0x7F3C93u);
 }
 
-TEST(MidiFileRecording, AppendsEveryCallAsALine) {
+TEST(MidiFileRecording, TheEnvironmentChoosesAFileThatGetsEveryCallAsALine) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("midi.log").toStdString();
-    auto recorder = midi::makeFileRecordingBackend(path);
-    midi::setBackend(recorder.get());
+    qputenv("MORVEL_MIDI", QByteArray("record:") + path.c_str());
+    midi::setBackend(nullptr);
+    EXPECT_EQ(midi::numDevs(), 0u);
     midi::Handle handle = 0;
     ASSERT_EQ(midi::open(handle, midi::kMapper), midi::kNoError);
     midi::shortMsg(handle, 0x7F3C90);
     midi::close(handle);
+    qunsetenv("MORVEL_MIDI");
     midi::setBackend(nullptr);
 
     QFile log(QString::fromStdString(path));

@@ -357,6 +357,22 @@ TEST_F(PlaybackWindowTest, EachRowIsAnnouncedBeforeItPlays) {
     EXPECT_EQ(backend.messages(), expected);
 }
 
+TEST_F(PlaybackWindowTest, SettingsBeyondTheStoreStopAtItsBounds) {
+    state().DanCount = 20;
+    state().SyosetsuCount = 12;
+    state().LineCnt = 9;
+    loadQuietly();
+    addNote(10, 8, {{7, 0}}, kShibu);
+    state().TabData[10].SyosetsuData[8].OnpuCount = 30;
+    clickPlay();
+    clock.runUntilIdle();
+    EXPECT_EQ(events.size(), 11u);
+    EXPECT_EQ(events.back(), (Event{10, 0}));
+    EXPECT_FALSE(window->isPlaying());
+    // String 7 has no tuning, so its pitch is the fret.
+    EXPECT_EQ(backend.messages(), (std::vector<uint32_t>{on(60), off(60)}));
+}
+
 TEST_F(PlaybackWindowTest, NoRowsPlaysNothing) {
     state().DanCount = 0;
     loadQuietly();
