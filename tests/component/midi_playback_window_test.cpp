@@ -504,4 +504,18 @@ TEST_F(PlaybackWindowTest, PlaysOnTheSystemSynthesizer) {
     midi::setBackend(&backend);
 }
 
+// The wall clock runs its step from the event loop, never from inside callAt.
+TEST(WallPlaybackClockTest, RunsTheStepFromTheEventLoopAndCancels) {
+    WallPlaybackClock clock;
+    int runs = 0;
+    clock.callAt(clock.now() - 5, [&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    clock.callAt(clock.now(), [&] { ++runs; });
+    clock.cancel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
+
 }  // namespace
