@@ -488,6 +488,37 @@ TEST_F(PlaybackWindowTest, ShowingIsModalAndReturnsOnceClosed) {
     EXPECT_EQ(backend.calls().back().kind, Call::Close);
 }
 
+// On the wall clock the modal window plays a score through to its end by itself.
+TEST_F(PlaybackWindowTest, PlaysToTheEndOnTheWallClock) {
+    context.clock = nullptr;
+    state().DanCount = 2;
+    addNote(0, 0, {{6, 0}}, kJurokubu);
+    addNote(1, 0, {{6, 1}}, kJurokubu);
+    bool finished = false;
+    QTimer poll;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<VxMIDI*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        shown->findChild<QLineEdit*>("txtSleep")->setText("6000");  // 2 ms sixteenths
+        shown->findChild<QPushButton*>("Play")->click();
+        QObject::connect(&poll, &QTimer::timeout, [&, shown] {
+            if (shown->isPlaying()) return;
+            finished = true;
+            shown->close();
+        });
+        poll.start(5);
+    });
+    QTimer::singleShot(10000, [] {
+        if (QWidget* shown = QApplication::activeModalWidget()) shown->close();
+    });
+    ShowMidiPlaybackWindow(nullptr, context);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(events.size(), 2u);
+    const std::vector<uint32_t> expected = {0x0000C0, on(kKeyS6), off(kKeyS6), on(kKeyS6 + 1),
+                                            off(kKeyS6 + 1)};
+    EXPECT_EQ(backend.messages(), expected);
+}
+
 // The system's synthesizer on a machine that may have no sound card: load, play, close.
 TEST_F(PlaybackWindowTest, PlaysOnTheSystemSynthesizer) {
     if (!QFile::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) GTEST_SKIP() << "no SoundFont";
