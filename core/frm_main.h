@@ -105,6 +105,14 @@ public:
     virtual bool ShowOpen() = 0;
     virtual bool ShowSave() = 0;
     virtual bool ShowPrinter() = 0;
+
+    // Commands of other units that crash recovery and the project commands call; the defaults
+    // do nothing.
+    virtual void DoFileNew() {}  // a new row window with its tools
+    virtual void InitDoc() {}    // closes every row window and empties the score store
+    virtual void RefreshProjectList() {}  // rebuilds the project list (loaded, not shown)
+    virtual void OpenInTextEditor(const QString& path) { (void)path; }
+    virtual void SetBusyPointer(bool busy) { (void)busy; }  // the hourglass
 };
 
 // The measure copy dialog.

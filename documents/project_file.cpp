@@ -1,0 +1,297 @@
+#include "documents/project_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "documents/settings_file.h"
+#include "documents/tab_file.h"
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr int kYes = 6;
+constexpr int16_t kTrue = -1;
+
+QString projectFilter() { return QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ (*.tbp)|*.tbp"); }
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+void reportUnreadable(const QString& path, const QString& why) {
+    ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」を読めませんでした。\r\n%2").arg(path, why));
+}
+
+// Writes the lines whole, CRLF after each; false (file unchanged) when a line has no code
+// page 932 form or the file cannot be written.
+bool writeProjectLines(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        const std::optional<QByteArray> encoded = codepage::toCp932(line);
+        if (!encoded) return false;
+        bytes += *encoded + "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+void reportUnwritable(const QString& path) {
+    ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」に書き込めませんでした。").arg(path));
+}
+
+// The steps every project load starts with.
+void beginProjectLoad() {
+    frmMain& main = mainWindow();
+    main.SetBusyPointer(true);
+    main.Enabled = false;
+    main.sbStatusBar.Caption = QStringLiteral("TAB譜ﾌｧｲﾙをロード中です");
+    state().ProjectLoading = kTrue;
+}
+
+// The common end of a project load, also when it ended early.
+void endProjectLoad() {
+    frmMain& main = mainWindow();
+    main.Enabled = true;
+    main.SetBusyPointer(false);
+    main.sbStatusBar.Caption = QString();
+    main.menuWindowFlet_Click();
+    state().ProjectLoading = 0;
+}
+
+// Opens each line's file into a new row. A row whose file cannot be read stays open, empty and
+// untitled, and ends the loading.
+void loadProjectRows(const std::vector<ProjectLine>& lines, const QString& projectFolder,
+                     int16_t noRedraw) {
+    ScoreState& s = state();
+    for (const ProjectLine& line : lines) {
+        const size_t before = loadedRowWindows().size();
+        mainWindow().DoFileNew();
+        // No new window: the row limit, already reported.
+        if (loadedRowWindows().size() == before || s.CurDanForm == nullptr) continue;
+        frmDocument& window = *s.CurDanForm;
+        const QString path = ProjectRowPath(line.path, projectFolder);
+        if (!OpenTabFile(noRedraw, path)) break;
+        // The window keeps its own row index: the line's index could name the record of
+        // another open row.
+        window.Tag = window.Tag.left(2) + path;
+    }
+}
+
+}  // namespace
+
+std::optional<ProjectLine> ParseProjectLine(const QString& line) {
+    static const QRegularExpression form(QStringLiteral("^0([0-9]):(.+)$"));
+    const QRegularExpressionMatch m = form.match(line);
+    if (!m.hasMatch()) return std::nullopt;
+    const QString path = m.captured(2);
+    if (!path.endsWith(QStringLiteral(".tab"), Qt::CaseInsensitive) || path.length() <= 4 ||
+        path.endsWith(QStringLiteral("/.tab")) || path.endsWith(QStringLiteral("\\.tab"))) {
+        return std::nullopt;
+    }
+    return ProjectLine{static_cast<int16_t>(m.captured(1).toShort()), path};
+}
+
+QString ProjectRowPath(const QString& linePath, const QString& projectFolder) {
+    // A drive path ("D:\...") as files from other systems hold it stands as written.
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:\\\\"));
+    if (QDir::isAbsolutePath(linePath) || drive.match(linePath).hasMatch()) return linePath;
+    QString relative = linePath;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(projectFolder + QLatin1Char('/') + relative);
+}
+
+std::optional<QStringList> ReadProjectLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const std::optional<QString> text = codepage::fromCp932(file.readAll());
+    if (!text) return std::nullopt;
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text->split(lineEnd);
+    // The line end after the last line starts no line of its own.
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+std::optional<std::vector<ProjectLine>> LoadProjectLines(const QString& path) {
+    const std::optional<QStringList> lines = ReadProjectLines(path);
+    if (!lines) {
+        reportUnreadable(path, QFile::exists(path) ? QStringLiteral("文字コードが違います。")
+                                                   : QStringLiteral("ファイルがありません。"));
+        return std::nullopt;
+    }
+    std::vector<ProjectLine> rows;
+    for (int i = 0; i < lines->size(); ++i) {
+        const QString& text = (*lines)[i];
+        if (text.trimmed().isEmpty()) continue;
+        const std::optional<ProjectLine> line = ParseProjectLine(text);
+        if (!line) {
+            reportUnreadable(path, QStringLiteral("%1行目「%2」は段番号(00～09)とTABファイルの行で"
+                                                  "はありません。")
+                                       .arg(i + 1)
+                                       .arg(text));
+            return std::nullopt;
+        }
+        rows.push_back(*line);
+    }
+    return rows;
+}
+
+void NewProjectFile() {
+    frmMain& main = mainWindow();
+    main.dlgCommonDialog.Filter = projectFilter();
+    if (!main.ShowSave()) return;
+    const QString path = main.dlgCommonDialog.FileName;
+    if (!writeProjectLines(path, {})) {
+        reportUnwritable(path);
+        return;
+    }
+    state().ProjectFile = path;
+    main.mnuEditAddProject.Enabled = true;
+    main.mnuEditDelProject.Enabled = true;
+}
+
+void AddProjectFile(const QString& sNo, const QString& sFile) {
+    if (sFile == QStringLiteral("none")) {
+        ShowMsg(QStringLiteral("@0022"), QStringLiteral("64"));
+        return;
+    }
+    if (ShowMsg(QStringLiteral("@0023"), QStringLiteral("36")) != kYes) return;
+    const QString line = sNo + QLatin1Char(':') + sFile;
+    const QString& project = state().ProjectFile;
+    // Only a line that opening the project accepts is written.
+    if (!ParseProjectLine(line) || sFile.contains(QLatin1Char('\r')) ||
+        sFile.contains(QLatin1Char('\n'))) {
+        ShowMsg(QStringLiteral("「%1」はTABファイル(*.tab)ではないため、ﾌﾟﾛｼﾞｪｸﾄに追加できません。")
+                    .arg(sFile));
+        return;
+    }
+    QStringList lines;
+    if (QFile::exists(project)) {
+        const std::optional<QStringList> old = ReadProjectLines(project);
+        if (!old) {
+            reportUnreadable(project, QStringLiteral("文字コードが違います。"));
+            return;
+        }
+        lines = *old;
+    }
+    lines << line;
+    if (!writeProjectLines(project, lines)) {
+        reportUnwritable(project);
+        return;
+    }
+    mainWindow().RefreshProjectList();
+}
+
+void DoEditDelProject() {
+    ScoreState& s = state();
+    if (s.CurDanForm == nullptr) return;
+    if (ShowMsg(QStringLiteral("@0028"), QStringLiteral("36")) != kYes) return;
+    const QString project = s.ProjectFile;
+    const std::optional<QStringList> lines = ReadProjectLines(project);
+    if (!lines) {
+        reportUnreadable(project, QStringLiteral("ファイルがないか、文字コードが違います。"));
+        return;
+    }
+    // The row's own file only: a file of the same name in another folder is another row.
+    const QString rowFile = s.CurDanForm->Tag.mid(2);
+    const QString folder = folderOf(project);
+    QStringList kept;
+    for (const QString& text : *lines) {
+        const std::optional<ProjectLine> line = ParseProjectLine(text);
+        const bool isRow =
+            line && rowFile != QStringLiteral("none") &&
+            QDir::cleanPath(ProjectRowPath(line->path, folder)) == QDir::cleanPath(rowFile);
+        if (!isRow) kept << text;
+    }
+    if (kept != *lines && !writeProjectLines(project, kept)) {
+        // The row stays open so that nothing is lost with the project unchanged.
+        reportUnwritable(project);
+        return;
+    }
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+    if (s.CurDanForm != nullptr) s.CurDanForm->Unload();
+    mainWindow().RefreshProjectList();
+}
+
+void DoFileProjectOpen(const QString& path) {
+    ScoreState& s = state();
+    frmMain& main = mainWindow();
+    beginProjectLoad();
+    QString file = path;
+    std::optional<std::vector<ProjectLine>> lines;
+    if (!file.isEmpty()) {
+        // Checked before the open rows are closed, so a bad file leaves them as they were.
+        lines = LoadProjectLines(file);
+        if (lines) main.InitDoc();
+    } else {
+        main.InitDoc();
+        main.dlgCommonDialog.InitDir = s.LastFolder;
+        main.dlgCommonDialog.Filter = projectFilter();
+        if (main.ShowOpen()) {
+            file = main.dlgCommonDialog.FileName;
+            lines = LoadProjectLines(file);
+        }
+    }
+    if (lines) {
+        s.LastFolder = folderOf(file);
+        s.ProjectFile = file;
+        RerekiUpdate(file);
+        loadProjectRows(*lines, folderOf(file), 0);
+        s.GakufuLoading = 0;
+    }
+    endProjectLoad();
+}
+
+void DoProjectToGakufu() {
+    ScoreState& s = state();
+    frmMain& main = mainWindow();
+    beginProjectLoad();
+    main.InitDoc();
+    main.dlgCommonDialog.Filter = projectFilter();
+    if (main.ShowOpen()) {
+        const QString file = main.dlgCommonDialog.FileName;
+        if (const auto lines = LoadProjectLines(file)) {
+            s.ProjectFile = file;
+            loadProjectRows(*lines, folderOf(file), 1);
+            main.Timer1.Tag = QStringLiteral("0");
+            main.Timer1.Enabled = true;
+        }
+    }
+    endProjectLoad();
+}
+
+void RerekiUpdate(const QString& path) {
+    ScoreState& s = state();
+    frmMain& main = mainWindow();
+    // A path the list cannot hold is left out, so the list can still be written.
+    if (!path.isEmpty()) PushRireki(path);
+    int k = 0;
+    for (int i = 0; i <= 3; ++i) {
+        if (s.RirekiList[i].isEmpty()) continue;
+        ++k;
+        main.mnuFileMRU[i].Caption = QStringLiteral("%1.%2").arg(k).arg(s.RirekiList[i]);
+        main.mnuFileMRU[i].Visible = true;
+    }
+    if (k > 0) main.mnuFileBar6.Visible = true;
+    PutIniRireki();
+}
+
+void mnuFileMRU_Click(int index) {
+    if (index < 0 || index > 3) return;
+    const QString path = mainWindow().mnuFileMRU[index].Caption.mid(2);
+    if (!path.isEmpty()) DoFileProjectOpen(path);
+}
+
+void mnuEditFileProject_Click() {
+    const QString& project = state().ProjectFile;
+    if (!project.isEmpty()) mainWindow().OpenInTextEditor(project);
+}

@@ -1,0 +1,268 @@
+#include "documents/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "new_rows_fixture.h"
+#include "platform/codepage.h"
+
+namespace {
+
+class ProjectFileTest : public ::testing::Test, public NewRowsFixture {
+protected:
+    ProjectFileTest() {
+        QDir(work.path(".")).mkdir(QStringLiteral("曲"));
+        folder = QDir::cleanPath(work.path(QStringLiteral("曲")));
+        work.copyFixture("worked_example.tab", QStringLiteral("曲/a.tab"));
+        work.copyFixture("worked_example.tab", QStringLiteral("曲/b♭.tab"));
+        project = folder + QStringLiteral("/歌.tbp");
+    }
+
+    void writeProject(const QStringList& lines) {
+        QByteArray bytes;
+        for (const QString& line : lines) bytes += *codepage::toCp932(line) + "\r\n";
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QStringList projectLines() const {
+        return ReadProjectLines(project).value_or(QStringList{"?"});
+    }
+    QString tagOf(size_t i) const { return windows.rows.at(i)->Tag; }
+
+    QString folder;
+    QString project;
+};
+
+TEST(ProjectLines, OnlyARowIndexAndATabFileAreAccepted) {
+    struct Case {
+        const char* line;
+        int index;  // -1: refused
+        const char* path;
+    };
+    const Case cases[] = {
+        {"00:song.tab", 0, "song.tab"},
+        {"09:/home/u/曲/B.TAB", 9, "/home/u/曲/B.TAB"},
+        {"05:D:\\other\\b.tab", 5, "D:\\other\\b.tab"},
+        {"10:song.tab", -1, ""},
+        {"0a:song.tab", -1, ""},
+        {"-1:song.tab", -1, ""},
+        {"00song.tab", -1, ""},
+        {"00:song.txt", -1, ""},
+        {"00:/etc/passwd", -1, ""},
+        {"00:", -1, ""},
+        {"00:.tab", -1, ""},
+        {"00:/a/.tab", -1, ""},
+    };
+    for (const Case& c : cases) {
+        const auto line = ParseProjectLine(QString::fromUtf8(c.line));
+        ASSERT_EQ(line.has_value(), c.index >= 0) << c.line;
+        if (!line) continue;
+        EXPECT_EQ(line->index, c.index) << c.line;
+        EXPECT_EQ(line->path, QString::fromUtf8(c.path)) << c.line;
+    }
+}
+
+TEST(ProjectLines, RelativePathsJoinTheProjectFolder) {
+    EXPECT_EQ(ProjectRowPath("song.tab", "/p/曲"), QStringLiteral("/p/曲/song.tab"));
+    EXPECT_EQ(ProjectRowPath("sub\\s.tab", "/p"), QStringLiteral("/p/sub/s.tab"));
+    EXPECT_EQ(ProjectRowPath("/abs/x.tab", "/p"), QStringLiteral("/abs/x.tab"));
+    EXPECT_EQ(ProjectRowPath("D:\\other\\b.tab", "/p"), QStringLiteral("D:\\other\\b.tab"));
+}
+
+TEST_F(ProjectFileTest, OpeningReadsEachLineIntoANewRowAndListsTheProject) {
+    main.DoFileNew();  // an open row is closed first
+    writeProject({"00:a.tab", "", "05:" + folder + QStringLiteral("/b♭.tab")});
+
+    DoFileProjectOpen(project);
+
+    EXPECT_TRUE(work.messages.shown.empty());
+    EXPECT_EQ(main.count("InitDoc"), 1);
+    EXPECT_EQ(openCaptions(), (QStringList{"1段目", "2段目"}));
+    EXPECT_EQ(tagOf(1), "00" + folder + "/a.tab");
+    // The row keeps its own index whatever the line says.
+    EXPECT_EQ(tagOf(2), "01" + folder + QStringLiteral("/b♭.tab"));
+    EXPECT_GT(state().TabData[1].SyosetsuData[0].OnpuCount, 0);
+
+    const ScoreState& s = state();
+    EXPECT_EQ(s.ProjectFile, project);
+    EXPECT_EQ(s.LastFolder, folder);
+    EXPECT_EQ(s.RirekiList[0], project);
+    EXPECT_EQ(main.mnuFileMRU[0].Caption, "1." + project);
+    EXPECT_EQ(s.ProjectLoading, 0);
+    EXPECT_TRUE(main.Enabled);
+    EXPECT_TRUE(main.sbStatusBar.Caption.isEmpty());
+    EXPECT_EQ(main.count("menuWindowFlet_Click"), 1);
+    EXPECT_EQ(QDir::cleanPath(QDir::currentPath()), s.WorkFolder);
+}
+
+TEST_F(ProjectFileTest, ABadProjectFileIsReportedAndChangesNothing) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // empty: no file
+    };
+    const Case cases[] = {
+        {"index out of range", "00:a.tab\r\n10:a.tab\r\n"},
+        {"not a TAB file", "00:a.tab\r\n01:/etc/passwd\r\n"},
+        {"no colon", "00a.tab\r\n"},
+        {"not code page 932", "00:\x82\r\n"},
+        {"missing", {}},
+    };
+    main.DoFileNew();
+    state().ProjectFile = "old.tbp";
+    state().RirekiList[0] = "old.tbp";
+    for (const Case& c : cases) {
+        QFile::remove(project);
+        if (!c.bytes.isEmpty()) work.write(QStringLiteral("曲/歌.tbp"), c.bytes);
+        work.messages.shown.clear();
+
+        DoFileProjectOpen(project);
+
+        ASSERT_EQ(work.messages.shown.size(), 1u) << c.name;
+        EXPECT_TRUE(work.messages.shown[0].text.contains(project)) << c.name;
+        EXPECT_EQ(main.count("InitDoc"), 0) << c.name;
+        EXPECT_EQ(openCaptions(), QStringList{"1段目"}) << c.name;
+        EXPECT_EQ(state().ProjectFile, QStringLiteral("old.tbp")) << c.name;
+        EXPECT_EQ(state().RirekiList[0], QStringLiteral("old.tbp")) << c.name;
+        EXPECT_EQ(state().ProjectLoading, 0) << c.name;
+        EXPECT_TRUE(main.Enabled) << c.name;
+    }
+}
+
+TEST_F(ProjectFileTest, ARowFileThatCannotBeReadStaysUntitledAndEndsTheLoading) {
+    writeProject({"00:a.tab", "01:gone.tab", QStringLiteral("02:b♭.tab")});
+    DoFileProjectOpen(project);
+    EXPECT_EQ(openCaptions(), (QStringList{"1段目", "2段目"}));
+    EXPECT_EQ(tagOf(1), QStringLiteral("01none"));
+    EXPECT_EQ(work.messages.shown.size(), 1u);
+}
+
+TEST_F(ProjectFileTest, ComposingLoadsWithoutDrawingAndArmsTheTimer) {
+    writeProject({"00:a.tab"});
+    main.dialogAnswers = {project};
+    DoProjectToGakufu();
+    EXPECT_EQ(openCaptions(), QStringList{"1段目"});
+    EXPECT_TRUE(windows.drawing.named("ReDrawTAB").empty());
+    EXPECT_TRUE(main.Timer1.Enabled);
+    EXPECT_EQ(main.Timer1.Tag, QStringLiteral("0"));
+    EXPECT_EQ(state().ProjectFile, project);
+    EXPECT_TRUE(state().RirekiList[0].isEmpty());
+
+    // Cancelled: every row closed, nothing composed.
+    main.Timer1.Enabled = false;
+    DoProjectToGakufu();
+    EXPECT_TRUE(openCaptions().isEmpty());
+    EXPECT_FALSE(main.Timer1.Enabled);
+}
+
+TEST_F(ProjectFileTest, AddingAsksAndAppendsTheRowLine) {
+    writeProject({"00:a.tab"});
+    state().ProjectFile = project;
+    const QString song = folder + QStringLiteral("/b♭.tab");
+
+    AddProjectFile("00", "none");
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_EQ(work.messages.shown[0].text, ExpandMsgText("@0022"));
+    EXPECT_EQ(work.messages.shown[0].style, 64);
+
+    work.messages.answer(7);
+    AddProjectFile("01", song);
+    EXPECT_EQ(projectLines(), QStringList{"00:a.tab"});
+
+    work.messages.answer(6);
+    AddProjectFile("01", song);
+    work.messages.answer(6);
+    AddProjectFile("01", song);  // the same file twice gives two lines
+    EXPECT_EQ(projectLines(), (QStringList{"00:a.tab", "01:" + song, "01:" + song}));
+    EXPECT_EQ(main.count("RefreshProjectList"), 2);
+    EXPECT_TRUE(work.read(QStringLiteral("曲/歌.tbp")).endsWith("\r\n"));
+
+    // A file the project could not open again is refused.
+    work.messages.shown.clear();
+    work.messages.answer(6);
+    AddProjectFile("02", folder + "/notes.txt");
+    EXPECT_EQ(projectLines().size(), 3);
+    EXPECT_EQ(work.messages.shown.size(), 2u);
+}
+
+TEST_F(ProjectFileTest, DeletingRemovesOnlyTheLinesOfTheRowsOwnFile) {
+    const QString a = folder + "/a.tab";
+    writeProject({"00:" + a, "01:b.tab", "", "02:/elsewhere/a.tab", "03:a.tab", "04:" + a});
+    state().ProjectFile = project;
+    main.DoFileNew();
+    windows.rows.back()->Tag = "00" + a;
+
+    work.messages.answer(7);
+    DoEditDelProject();
+    EXPECT_EQ(projectLines().size(), 6);
+    EXPECT_EQ(openCaptions().size(), 1);
+
+    work.messages.answer(6);
+    DoEditDelProject();
+    EXPECT_EQ(projectLines(), (QStringList{"01:b.tab", "", "02:/elsewhere/a.tab"}));
+    EXPECT_TRUE(openCaptions().isEmpty());
+    EXPECT_EQ(main.count("RefreshProjectList"), 1);
+
+    // A relative line goes with its row; a row without a file leaves the project as it was.
+    EXPECT_TRUE(state().ProjectFile.isEmpty());  // the last row closed ends the project
+    state().ProjectFile = project;
+    main.DoFileNew();
+    windows.rows.back()->Tag = "00" + folder + "/b.tab";
+    work.messages.answer(6);
+    DoEditDelProject();
+    EXPECT_EQ(projectLines(), (QStringList{"", "02:/elsewhere/a.tab"}));
+    state().ProjectFile = project;
+    main.DoFileNew();
+    work.messages.answer(6);
+    DoEditDelProject();
+    EXPECT_EQ(projectLines(), (QStringList{"", "02:/elsewhere/a.tab"}));
+    EXPECT_TRUE(openCaptions().isEmpty());
+}
+
+TEST_F(ProjectFileTest, NewProjectCreatesAnEmptyFile) {
+    writeProject({"00:a.tab"});
+    main.dialogAnswers = {QString()};
+    NewProjectFile();
+    EXPECT_TRUE(state().ProjectFile.isEmpty());
+
+    main.mnuEditAddProject.Enabled = main.mnuEditDelProject.Enabled = false;
+    main.dialogAnswers = {project};
+    NewProjectFile();
+    EXPECT_EQ(main.dlgCommonDialog.Filter, QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ (*.tbp)|*.tbp"));
+    EXPECT_EQ(state().ProjectFile, project);
+    EXPECT_TRUE(QFile::exists(project));
+    EXPECT_TRUE(work.read(QStringLiteral("曲/歌.tbp")).isEmpty());
+    EXPECT_TRUE(main.mnuEditAddProject.Enabled);
+    EXPECT_TRUE(main.mnuEditDelProject.Enabled);
+    EXPECT_TRUE(openCaptions().isEmpty());
+}
+
+TEST_F(ProjectFileTest, RecentProjectsNewestFirstAndOpenedFromTheMenu) {
+    for (const char* p : {"/p/1.tbp", "/p/2.tbp", "/p/3.tbp", "/p/4.tbp", "/p/5.tbp", "/p/5.tbp"}) {
+        RerekiUpdate(p);
+    }
+    const QStringList captions{"1./p/5.tbp", "2./p/5.tbp", "3./p/4.tbp", "4./p/3.tbp"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(main.mnuFileMRU[i].Caption, captions[i]);
+        EXPECT_TRUE(main.mnuFileMRU[i].Visible);
+    }
+    EXPECT_TRUE(main.mnuFileBar6.Visible);
+
+    writeProject({"00:a.tab"});
+    RerekiUpdate(project);
+    mnuFileMRU_Click(0);
+    EXPECT_EQ(state().ProjectFile, project);
+    EXPECT_EQ(openCaptions(), QStringList{"1段目"});
+}
+
+TEST_F(ProjectFileTest, EditingOpensTheProjectFileInTheTextEditor) {
+    mnuEditFileProject_Click();
+    EXPECT_EQ(main.calls.size(), 0u);
+    state().ProjectFile = project;
+    mnuEditFileProject_Click();
+    EXPECT_EQ(main.count("OpenInTextEditor " + project), 1);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "documents/recovery.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include "documents/tab_file.h"
+#include "new_rows_fixture.h"
+
+namespace {
+
+class RecoveryTest : public ::testing::Test, public NewRowsFixture {
+protected:
+    void setRunFlag(const QString& value) {
+        QSettings settings(QStringLiteral("Morvel"), QStringLiteral("Morvel"));
+        if (value.isNull()) {
+            settings.remove(QStringLiteral("Settings/Recovery"));
+        } else {
+            settings.setValue(QStringLiteral("Settings/Recovery"), value);
+        }
+    }
+    QString runFlag() const {
+        return QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel"))
+            .value(QStringLiteral("Settings/Recovery"))
+            .toString();
+    }
+    void putRecoveryFile(const QString& name, const QByteArray& bytes = {}) {
+        if (bytes.isEmpty()) {
+            work.copyFixture("worked_example.tab", "Recovery/" + name);
+        } else {
+            work.write("Recovery/" + name, bytes);
+        }
+    }
+    QStringList recoveryFiles() const {
+        return QDir(work.path("Recovery")).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+TEST(RecoveryNames, AtLeastTwoDigitsInTheRecoveryFolder) {
+    WorkFolder work;
+    state().WorkFolder = "/w";
+    EXPECT_EQ(RecoveryFilePath(0), QStringLiteral("/w/Recovery/#rec00.tab"));
+    EXPECT_EQ(RecoveryFilePath(7), QStringLiteral("/w/Recovery/#rec07.tab"));
+    EXPECT_EQ(RecoveryFilePath(123), QStringLiteral("/w/Recovery/#rec123.tab"));
+}
+
+TEST_F(RecoveryTest, WritesTheCurrentRowAsATabFileUnderItsRecoveryNumber) {
+    for (int i = 0; i < 5; ++i) main.DoFileNew();
+    FakeRowWindow& fifth = *windows.rows.back();
+    EXPECT_EQ(fifth.labRecoverySeq.Caption, QStringLiteral("4"));
+    ASSERT_TRUE(OpenTabFile(1, WorkFolder::fixture("worked_example.tab")));
+    state().RecoveryFlag = -1;
+
+    EXPECT_TRUE(SaveRecoveryTabFile());
+    EXPECT_EQ(recoveryFiles(), QStringList{"#rec04.tab"});
+    EXPECT_EQ(state().RecoveryFlag, 0);
+    EXPECT_EQ(fifth.Tag, QStringLiteral("04none"));  // not bound to its recovery file
+    ASSERT_TRUE(WriteTabFile(work.path("saved.tab")));
+    EXPECT_EQ(work.read("Recovery/#rec04.tab"), work.read("saved.tab"));
+
+    // The folder went away while running: it is made again.
+    QDir(work.path("Recovery")).removeRecursively();
+    EXPECT_TRUE(SaveRecoveryTabFile());
+    EXPECT_EQ(recoveryFiles(), QStringList{"#rec04.tab"});
+}
+
+TEST_F(RecoveryTest, YesRestoresEachFileIntoANewUntitledRowInNumberOrder) {
+    setRunFlag("1");
+    putRecoveryFile("#rec00.tab");
+    putRecoveryFile("#rec11.tab", "\"TAB\",9\r\n");  // cannot be read
+    putRecoveryFile("#rec100.tab");
+    work.messages.answer(6);
+
+    CheckRecovery();
+
+    EXPECT_EQ(openCaptions(), (QStringList{"1段目", "2段目", "3段目"}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(windows.rows[i]->Tag, QStringLiteral("0%1none").arg(i));
+    }
+    const ScoreState& s = state();
+    EXPECT_GT(s.TabData[0].SyosetsuData[0].OnpuCount, 0);
+    EXPECT_EQ(s.TabData[1].SyosetsuData[0].OnpuCount, 0);  // #rec11 comes before #rec100
+    EXPECT_GT(s.TabData[2].SyosetsuData[0].OnpuCount, 0);
+
+    const auto& shown = work.messages.shown;
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, ExpandMsgText("@0006\n\r@0007"));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("前回システムが異常終了したようです。")));
+    EXPECT_EQ(shown[0].style, 36);
+    EXPECT_EQ(shown[0].title, QStringLiteral("リカバリー"));
+    EXPECT_TRUE(shown[1].text.contains(QStringLiteral("#rec11.tab")));
+    EXPECT_EQ(shown[2].text, ExpandMsgText("@0008\n\r@0009"));
+    EXPECT_EQ(shown[2].title, QStringLiteral("リカバリー"));
+
+    EXPECT_EQ(recoveryFiles().size(), 3u);  // kept until a normal end
+    EXPECT_EQ(runFlag(), QStringLiteral("1"));
+    EXPECT_EQ(s.RecoveryFlag, 0);
+}
+
+TEST_F(RecoveryTest, NoOrNoFlagRestoresNothing) {
+    struct Case {
+        QString flag;  // null: missing
+        int answer;
+        size_t boxes;
+    };
+    for (const Case& c :
+         {Case{"1", 7, 1}, Case{"0", 6, 0}, Case{QString(), 6, 0}, Case{"x", 6, 0}}) {
+        setRunFlag(c.flag);
+        putRecoveryFile("#rec00.tab");
+        work.messages.shown.clear();
+        work.messages.answer(c.answer);
+        CheckRecovery();
+        EXPECT_TRUE(openCaptions().isEmpty()) << c.flag.toStdString();
+        EXPECT_EQ(work.messages.shown.size(), c.boxes) << c.flag.toStdString();
+        EXPECT_EQ(recoveryFiles(), QStringList{"#rec00.tab"});
+        EXPECT_EQ(runFlag(), QStringLiteral("1"));
+        EXPECT_EQ(state().RecoveryFlag, 0);
+    }
+}
+
+TEST_F(RecoveryTest, YesWithAnEmptyFolderStillShowsTheAdvice) {
+    setRunFlag("1");
+    work.messages.answer(6);
+    CheckRecovery();
+    EXPECT_TRUE(openCaptions().isEmpty());
+    ASSERT_EQ(work.messages.shown.size(), 2u);
+    EXPECT_EQ(work.messages.shown[1].text, ExpandMsgText("@0008\n\r@0009"));
+}
+
+TEST_F(RecoveryTest, FilesPastTheRowLimitAreNotReadIntoExistingRows) {
+    setRunFlag("1");
+    for (int i = 0; i < 12; ++i)
+        putRecoveryFile(QStringLiteral("#rec%1.tab").arg(i, 2, 10, QChar('0')));
+    work.messages.answer(6);
+    CheckRecovery();
+    EXPECT_EQ(openCaptions().size(), 10);
+    int limit = 0;
+    for (const ShownMessage& m : work.messages.shown) {
+        if (m.text == ExpandMsgText("@0029")) ++limit;
+    }
+    EXPECT_EQ(limit, 2);
+    EXPECT_EQ(main.count("DoFileNew"), 12);
+}
+
+TEST_F(RecoveryTest, DeletingEmptiesTheFolderAndKeepsIt) {
+    putRecoveryFile("#rec00.tab");
+    putRecoveryFile("#rec07.tab");
+    DelRecoveryFiles();
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+    EXPECT_TRUE(QDir(work.path("Recovery")).exists());
+    QDir(work.path("Recovery")).removeRecursively();
+    DelRecoveryFiles();  // a missing folder is no error
+    EXPECT_FALSE(QDir(work.path("Recovery")).exists());
+}
+
+}  // namespace
