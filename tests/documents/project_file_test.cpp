@@ -177,7 +177,9 @@ TEST_F(ProjectFileTest, AddingAsksAndAppendsTheRowLine) {
     AddProjectFile("01", song);  // the same file twice gives two lines
     EXPECT_EQ(projectLines(), (QStringList{"00:a.tab", "01:" + song, "01:" + song}));
     EXPECT_EQ(main.count("RefreshProjectList"), 2);
-    EXPECT_TRUE(work.read(QStringLiteral("曲/歌.tbp")).endsWith("\r\n"));
+    const QByteArray bytes = work.read(QStringLiteral("曲/歌.tbp"));
+    EXPECT_TRUE(bytes.endsWith(*codepage::toCp932(QStringLiteral("/曲/b♭.tab\r\n"))));
+    EXPECT_FALSE(bytes.contains(QStringLiteral("曲").toUtf8()));
 
     // A file the project could not open again is refused.
     work.messages.shown.clear();
