@@ -97,13 +97,20 @@ void CheckRecovery() {
     if (s.RecoveryFlag != 0) {
         const QString title = QString::fromUtf8(kRecoveryTitle);
         if (ShowMsg(QStringLiteral("@0006\n\r@0007"), QStringLiteral("36"), title) == kYes) {
-            for (const QString& path : recoveryFilesInOrder()) {
+            QStringList pending = recoveryFilesInOrder();
+            while (!pending.isEmpty()) {
+                const QString path = pending.takeFirst();
                 const size_t before = loadedRowWindows().size();
                 mainWindow().DoFileNew();
                 // No new window: the row limit, already reported.
                 if (loadedRowWindows().size() == before || s.CurDanForm == nullptr) continue;
                 // A restored row stays untitled: saving it asks for a name.
-                OpenTabFile(0, path);
+                if (!OpenTabFile(0, path)) continue;
+                // The row takes a new recovery number, whose file may hold another restored
+                // row and is deleted when this row closes: the row gets its own copy at once.
+                // In number order that file has been read already; one still to be read is
+                // never overwritten.
+                if (!pending.contains(CurrentRecoveryFilePath())) SaveRecoveryTabFile();
             }
             ShowMsg(QStringLiteral("@0008\n\r@0009"), QStringLiteral("0"), title);
         }

@@ -94,9 +94,28 @@ TEST_F(RecoveryTest, YesRestoresEachFileIntoANewUntitledRowInNumberOrder) {
     EXPECT_EQ(shown[2].text, ExpandMsgText("@0008\n\r@0009"));
     EXPECT_EQ(shown[2].title, QStringLiteral("リカバリー"));
 
-    EXPECT_EQ(recoveryFiles().size(), 3u);  // kept until a normal end
+    // The restored files are kept until a normal end; each restored row has its own copy.
+    EXPECT_EQ(recoveryFiles(),
+              (QStringList{"#rec00.tab", "#rec02.tab", "#rec100.tab", "#rec11.tab"}));
     EXPECT_EQ(runFlag(), QStringLiteral("1"));
     EXPECT_EQ(s.RecoveryFlag, 0);
+}
+
+TEST_F(RecoveryTest, ClosingARestoredRowKeepsTheCopyOfAnother) {
+    setRunFlag("1");
+    putRecoveryFile("#rec01.tab");
+    putRecoveryFile("#rec02.tab");
+    work.messages.answer(6);
+    CheckRecovery();
+    ASSERT_EQ(openCaptions().size(), 2);
+    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec01.tab", "#rec02.tab"}));
+
+    // The second row has recovery number 1: closing it deletes #rec01, the first row's source.
+    windows.rows[1]->Unload();
+    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec02.tab"}));
+    windows.rows[0]->BringToFront();
+    ASSERT_TRUE(WriteTabFile(work.path("first.tab")));
+    EXPECT_EQ(work.read("Recovery/#rec00.tab"), work.read("first.tab"));
 }
 
 TEST_F(RecoveryTest, NoOrNoFlagRestoresNothing) {
