@@ -105,6 +105,12 @@ public:
     virtual bool ShowOpen() = 0;
     virtual bool ShowSave() = 0;
     virtual bool ShowPrinter() = 0;
+    // Shows the window (its load handling is done by the caller first).
+    virtual void Show() {}
+    // Shows the new-score wizard, not modal; it carries out WizardMode when confirmed.
+    virtual void CheckSetei() {}
+    // Closes the score window when it is open.
+    virtual void CloseGakufu() {}
 
     // Commands of other units that crash recovery and the project commands call; the defaults
     // do nothing.

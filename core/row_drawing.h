@@ -113,6 +113,12 @@ public:
         (void)sFunc;
         return true;
     }
+    // Loads the row background of the current layout into picTAB, cut to the string count, and
+    // keeps its clean copy in picSave; false (already reported) when it cannot be read.
+    virtual bool LoadTabPicture(frmDocument& window) {
+        (void)window;
+        return true;
+    }
     // Burns the live layer of the row into picTAB.
     virtual void PutTAB(frmDocument& window) { (void)window; }
     // Copies the visible picNote sprites into the picture and hides them.

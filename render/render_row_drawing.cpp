@@ -1,5 +1,8 @@
 #include "render/render_row_drawing.h"
 
+#include "core/frm_document.h"
+#include "core/score_store.h"
+
 #include "render/burn_in.h"
 #include "render/live_layer.h"
 #include "render/rhythm_glyphs.h"
@@ -24,6 +27,18 @@ void RenderRowDrawing::CopyPictureKyufu(frmDocument& window, int16_t index, uint
 }
 
 void RenderRowDrawing::PutTAB(frmDocument& window) { ::PutTAB(window); }
+
+bool RenderRowDrawing::LoadTabPicture(frmDocument& window) {
+    // The background is loaded into the current row window; a file that cannot be read leaves
+    // the picture empty.
+    ScoreState& s = state();
+    frmDocument* previous = s.CurDanForm;
+    s.CurDanForm = &window;
+    window.picTAB.Picture = QImage();
+    ClearTabImage(QStringLiteral("all"));
+    s.CurDanForm = previous;
+    return !window.picTAB.Picture.isNull();
+}
 
 void RenderRowDrawing::CopyPictureRhythm(frmDocument& window, uint8_t lengthId, uint8_t attr) {
     ::CopyPictureRhythm(window, lengthId, attr);

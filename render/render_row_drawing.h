@@ -23,6 +23,7 @@ public:
     void SetLabInxPos(int16_t onpu, int16_t index, int16_t syosetsu, int16_t restFlag) override;
     void CopyPictureKyufu(frmDocument& window, int16_t index, uint8_t restCode) override;
     void PutTAB(frmDocument& window) override;
+    bool LoadTabPicture(frmDocument& window) override;
     void CopyPictureRhythm(frmDocument& window, uint8_t lengthId, uint8_t attr) override;
     void CopyPicture3ren(frmDocument& window, int16_t func) override;
     bool CopyPictureTate(frmDocument& window, uint8_t lengthId, uint8_t attr) override;

@@ -73,6 +73,13 @@ public:
     bool ShowOpen() override { return showDialog("ShowOpen"); }
     bool ShowSave() override { return showDialog("ShowSave"); }
     bool ShowPrinter() override { return showDialog("ShowPrinter"); }
+    void Show() override { calls.push_back("Show"); }
+    void CheckSetei() override { calls.push_back("CheckSetei"); }
+    // Closing the score window makes a row the active window again.
+    void CloseGakufu() override {
+        calls.push_back("CloseGakufu");
+        gakufuActive = false;
+    }
 
     int count(const QString& call) const;
 

@@ -1,0 +1,139 @@
+#include "documents/open_save.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/row_window_lookups.h"
+#include "core/score_store.h"
+#include "documents/project_file.h"
+#include "documents/row_windows.h"
+#include "documents/tab_file.h"
+
+namespace {
+
+const QString kNoFile = QStringLiteral("none");
+
+// Puts the current folder back when the command ends, however it ends.
+class KeepCurrentFolder {
+public:
+    KeepCurrentFolder() : folder_(QDir::currentPath()) {}
+    ~KeepCurrentFolder() { restore(); }
+    KeepCurrentFolder(const KeepCurrentFolder&) = delete;
+    KeepCurrentFolder& operator=(const KeepCurrentFolder&) = delete;
+    void restore() const { QDir::setCurrent(folder_); }
+
+private:
+    QString folder_;
+};
+
+void showNotice(const QString& text) { ShowMsg(text, QStringLiteral("0")); }
+
+void openInto(QString& path, KeepCurrentFolder& folder) {
+    ScoreState& s = state();
+    frmMain& main = mainWindow();
+    if (path.isEmpty()) {
+        main.dlgCommonDialog.InitDir = s.LastFolder;
+        main.dlgCommonDialog.Filter = TabFileFilter();
+        if (!main.ShowOpen() || main.dlgCommonDialog.FileName.isEmpty()) return;
+        path = main.dlgCommonDialog.FileName;
+        s.LastFolder = QFileInfo(path).absolutePath();
+    }
+    folder.restore();
+    frmDocument* window = DoFileNew();
+    if (window == nullptr) return;
+    // A file that could not be read is not bound to the row, so that saving the row later
+    // cannot overwrite it with what little was read.
+    if (!OpenTabFile(0, path)) return;
+    window->Tag = window->Tag.left(2) + path;
+    if (!s.ProjectFile.isEmpty()) AddProjectFile(window->Tag.left(2), window->Tag.mid(2));
+}
+
+void saveCurrent() {
+    ScoreState& s = state();
+    frmMain& main = mainWindow();
+    frmDocument& window = currentRowWindow();
+    QString name = window.Tag.mid(2);
+    if (name == kNoFile) name.clear();
+    if (name.isEmpty() || s.AskSaveFlag == kTrue) {
+        main.dlgCommonDialog.Filter = TabFileFilter();
+        main.dlgCommonDialog.FileName = name;
+        if (!main.ShowSave() || main.dlgCommonDialog.FileName.isEmpty()) return;
+        name = main.dlgCommonDialog.FileName;
+    }
+    if (!WriteTabFile(name)) return;
+    if (window.Tag.mid(2) != kNoFile) return;
+    window.Tag = window.Tag.left(2) + name;
+    if (!s.ProjectFile.isEmpty()) AddProjectFile(window.Tag.left(2), name);
+}
+
+}  // namespace
+
+QString TabFileFilter() { return QStringLiteral("TABﾌｧｲﾙ (*.tab)|*.tab"); }
+
+void DoFileOpen(QString& path) {
+    KeepCurrentFolder folder;
+    try {
+        openInto(path, folder);
+    } catch (const std::exception&) {
+        // Ends the command; a row window already made stays open.
+    }
+}
+
+void SaveTabFile() {
+    KeepCurrentFolder folder;
+    try {
+        saveCurrent();
+    } catch (const std::exception&) {
+    }
+}
+
+void mnuFileOpen_Click() {
+    ScoreState& s = state();
+    s.WizardMode = 1;
+    if (s.ProjectFile.isEmpty()) {
+        mainWindow().CheckSetei();
+        return;
+    }
+    QString path;
+    DoFileOpen(path);
+}
+
+void mnuFileSave_Click() {
+    if (!CheckDanForm(1)) return;
+    if (mainWindow().GakufuIsActive()) {
+        mnuFileSaveAs_Click();
+        return;
+    }
+    ScoreState& s = state();
+    s.AskSaveFlag = 0;
+    mnuFileTABSave_Click();
+    s.AskSaveFlag = kTrue;
+}
+
+void mnuFileTABSave_Click() {
+    if (CheckDanForm(1)) mainWindow().SaveTabFile();
+}
+
+void mnuFileSaveAs_Click() {
+    if (CheckDanForm(1)) mainWindow().SaveImgFile();
+}
+
+void mnuFileProperties_Click() {
+    showNotice(QStringLiteral("ﾌﾟﾛﾊﾟﾃｨの表示処理をここに記述します !"));
+}
+
+void mnuFilePageSetup_Click() {
+    KeepCurrentFolder folder;
+    mainWindow().ShowPrinter();
+}
+
+void mnuFilePrintPreview_Click() {
+    showNotice(QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰの表示処理をここに記述します !"));
+}
+
+void mnuFilePrint_Click() {
+    showNotice(QStringLiteral("ただいま製作中につきしばらくお待ちください。m（_ _）m"));
+}

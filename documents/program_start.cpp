@@ -1,0 +1,133 @@
+#include "documents/program_start.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "component/parlex_api.h"
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "documents/project_file.h"
+#include "documents/recovery.h"
+#include "documents/settings_file.h"
+#include "platform/component.h"
+#include "resources/message_table.h"
+
+namespace {
+
+// A line break inside the composed start messages.
+const QString kBreak = QStringLiteral("\n\r");
+
+QSettings userSettings() { return QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel")); }
+
+QString settingsKey(const QString& key) { return QStringLiteral("Settings/") + key; }
+
+// Makes one object of the component and lets it go; when that fails the component library of
+// the program folder registers itself, in this process.
+void CheckComponent(const QString& programFolder) {
+    parlex::_clsParlex* object = nullptr;
+    const com::HResult hr = com::CreateInstance(parlex::kClsidParlex, parlex::kIidClsParlex,
+                                                reinterpret_cast<void**>(&object));
+    if (com::Succeeded(hr) && object != nullptr) {
+        object->Release();
+        return;
+    }
+    if (programFolder.isEmpty()) return;
+    com::RegisterServerLibrary(
+        QDir(programFolder).absoluteFilePath(QStringLiteral("libParlex.so")));
+}
+
+}  // namespace
+
+QString GetUserSetting(const QString& key, const QString& defaultValue) {
+    return userSettings().value(settingsKey(key), defaultValue).toString();
+}
+
+void SaveUserSetting(const QString& key, const QString& value) {
+    QSettings settings = userSettings();
+    settings.setValue(settingsKey(key), value);
+    settings.sync();
+}
+
+int32_t GetUserNumber(const QString& key, int32_t defaultValue) {
+    bool ok = false;
+    const int32_t value = GetUserSetting(key, QString()).trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+int16_t ReadRunFlag() { return static_cast<int16_t>(GetUserNumber(QStringLiteral("Recovery"), 0)); }
+
+void WriteRunFlag(int16_t value) {
+    SaveUserSetting(QStringLiteral("Recovery"), QString::number(value));
+}
+
+bool CheckSystem(const QString& programFolder) {
+    if (!QFileInfo(QDir::current().filePath(QStringLiteral("Morvel.ini"))).isFile()) {
+        ShowMsg(QStringLiteral("ＩＮＩファイルが存在しません。") + kBreak +
+                    QStringLiteral("ショートカットの作業ホルダーを確認してください。"),
+                QStringLiteral("16"));
+        return false;
+    }
+    try {
+        CheckComponent(programFolder);
+    } catch (...) {
+    }
+    if (!QDir::current().exists(QStringLiteral("Recovery"))) {
+        QDir::current().mkdir(QStringLiteral("Recovery"));
+    }
+    return true;
+}
+
+void InitSetei(frmMain& window) {
+    ScoreState& s = state();
+    s.LineCnt = 3;
+    s.NowRhythm = 2;
+    s.HanonMode = 1;
+    LoadSettei();
+    for (int i = 0; i <= 6; ++i) window.mnuSeteiGakki[i].Checked = i == s.GakkiIndex;
+    RerekiUpdate(QString());
+}
+
+void MDIForm_Load(frmMain& window) {
+    window.Left = GetUserNumber(QStringLiteral("MainLeft"), 1000);
+    window.Top = GetUserNumber(QStringLiteral("MainTop"), 1000);
+    window.Width = GetUserNumber(QStringLiteral("MainWidth"), 6500);
+    window.Height = GetUserNumber(QStringLiteral("MainHeight"), 6500);
+    InitSetei(window);
+    window.ChgMenuEnable(kFalse);
+}
+
+void MDIForm_Unload(frmMain& window) {
+    if (window.WindowState != 1) {
+        SaveUserSetting(QStringLiteral("MainLeft"), QString::number(CLng(window.Left)));
+        SaveUserSetting(QStringLiteral("MainTop"), QString::number(CLng(window.Top)));
+        SaveUserSetting(QStringLiteral("MainWidth"), QString::number(CLng(window.Width)));
+        SaveUserSetting(QStringLiteral("MainHeight"), QString::number(CLng(window.Height)));
+    }
+    WriteRunFlag(0);
+    DelRecoveryFiles();
+}
+
+QString SmallFontsAdvice() {
+    QString text = resources::messageText(13).value_or(QString()) + kBreak + kBreak;
+    for (int id = 14; id <= 17; ++id)
+        text += resources::messageText(id).value_or(QString()) + kBreak;
+    return text;
+}
+
+bool StartProgram(frmMain& window, const QString& programFolder) {
+    if (!CheckSystem(programFolder)) return false;
+    MDIForm_Load(window);
+    window.Show();
+    ScoreState& s = state();
+    s.SyosetsuCount = 4;
+    s.MeterType = 22;
+    s.LastFolder = s.WorkFolder;
+    CheckRecovery();
+    if (TwipsPerPixelX() != 15) {
+        ShowMsg(SmallFontsAdvice(), QStringLiteral("0"));
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The start and the end of the editor: the checks of the working folder, the first state, the
+// load and unload of the main window, and the per-user settings (the main window's place and
+// the run flag that tells a crashed run from a normal end).
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+class frmMain;
+
+// Per-user settings: organisation and application "Morvel", group "Settings"; values as text.
+QString GetUserSetting(const QString& key, const QString& defaultValue);
+void SaveUserSetting(const QString& key, const QString& value);
+// A per-user number; the default when the key is missing or does not hold a whole number.
+int32_t GetUserNumber(const QString& key, int32_t defaultValue);
+
+// The run flag: "1" while the program runs, "0" after a normal end.
+int16_t ReadRunFlag();
+void WriteRunFlag(int16_t value);
+
+// The checks of the working folder (the current folder). False when Morvel.ini is missing: the
+// two-line message has been shown and the program is to end without touching anything. Else the
+// component is made once (and registered silently from programFolder when that fails) and the
+// Recovery folder is created when missing; neither reports anything.
+bool CheckSystem(const QString& programFolder);
+
+// The first editing state: start values, the settings file, the instrument menu, the recent
+// projects.
+void InitSetei(frmMain& window);
+
+// The main window's load: its place from the per-user settings, InitSetei, commands that need a
+// row disabled.
+void MDIForm_Load(frmMain& window);
+
+// The main window's unload (after every row window closed): its place unless minimised, the run
+// flag cleared, the Recovery folder emptied.
+void MDIForm_Unload(frmMain& window);
+
+// The start: false when the program is to end at once (no settings file). Otherwise the main
+// window is loaded and shown, the start values are set, the restore offer of an abnormal end
+// is made (which sets the run flag) and, on a screen that is not 15 twips per pixel, the
+// small-fonts advice is shown.
+bool StartProgram(frmMain& window, const QString& programFolder);
+
+// The small-fonts advice.
+QString SmallFontsAdvice();

@@ -1,0 +1,187 @@
+#include "documents/row_windows.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/row_drawing.h"
+#include "core/row_window_lookups.h"
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+
+namespace {
+
+constexpr int kMaxRows = 10;
+
+QString twoDigitIndex(int index) {
+    return QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
+}
+
+bool isLoaded(const frmDocument* window) {
+    const auto& windows = loadedRowWindows();
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// The main window's active child window: the score window, a row window, or none.
+struct ActiveChild {
+    bool gakufu = false;
+    frmDocument* row = nullptr;
+    bool exists() const { return gakufu || row != nullptr; }
+};
+
+// When the active row closes, the window opened last becomes the active one.
+ActiveChild activeChild() {
+    if (mainWindow().GakufuIsActive()) return {true, nullptr};
+    frmDocument* current = state().CurDanForm;
+    if (current != nullptr && isLoaded(current)) return {false, current};
+    const auto& windows = loadedRowWindows();
+    if (windows.empty()) return {};
+    frmDocument* next = windows.back();
+    next->BringToFront();
+    return {false, next};
+}
+
+// Windows of every kind that a pass over the active child may have to close.
+int openWindowCount() { return static_cast<int>(loadedRowWindows().size()) + 1; }
+
+// Closes a new window that cannot be used, without the save question.
+void discardNewWindow(frmDocument* window) {
+    ScoreState& s = state();
+    const int16_t ask = s.AskSaveFlag;
+    s.AskSaveFlag = 0;
+    window->Unload();
+    s.AskSaveFlag = ask;
+}
+
+}  // namespace
+
+frmDocument* LoadNewDoc() {
+    ScoreState& s = state();
+    frmMain& main = mainWindow();
+    s.DanCount = GetLastDanNo() + 1;
+    if (s.DanCount > kMaxRows) {
+        ShowMsg(QStringLiteral("@0029"), QStringLiteral("0"));
+        return nullptr;
+    }
+    frmDocument* window = createRowWindow();
+    s.CurDanForm = window;
+    window->Form_Load();
+    window->Caption = QString::number(s.DanCount) + QStringLiteral("段目");
+    // A child window that opens maximised keeps the place the window system gives it.
+    const bool moved = window->WindowState != 2;
+    if (moved) {
+        window->Left = (s.DanCount - 1) * 400.0;
+        window->Top = (s.DanCount - 1) * 400.0;
+    }
+    window->Tag = twoDigitIndex(s.DanCount - 1) + QStringLiteral("none");
+    s.DanIndex = static_cast<int16_t>(window->Tag.left(2).toInt());
+
+    DanRec& row = s.TabData[s.DanIndex];
+    row.SyosetsuCnt = s.SyosetsuCount;
+    // RepStartFlag stays as an earlier row of this index left it.
+    for (int m = row.SyosetsuData.lower; m <= row.SyosetsuData.upper; ++m) {
+        row.SyosetsuData[m] = SyosetsuRec{};
+    }
+    main.optDanNo[s.DanIndex].Visible = true;
+    main.optDanNo[s.DanIndex].Tag = window->Caption;
+    s.AbortFlag = 0;
+    window->labRecoverySeq.Caption = QString::number(s.RecoveryNo);
+    ++s.RecoveryNo;
+
+    GetTabBmpName();
+    main.LoadSettei();
+    s.DanKey[s.DanIndex] = QStringLiteral("C");
+    s.SyosetsuIndex = 0;
+
+    window->picTABAutoSize = true;
+    if (!rowDrawing().LoadTabPicture(*window)) {
+        discardNewWindow(window);
+        return nullptr;
+    }
+    if (moved) {
+        window->Height = window->picTAB.Height + 26.6 * TwipsPerPixelX();
+        window->Width = window->picTAB.Width;
+    }
+    window->picTAB.Left = 0;
+    window->picTAB.Top = 0;
+    window->imgLeadFrame.Left = 0;
+    window->imgLeadFrame.Top = 0;
+    window->imgLeadFrame.Width = main.ScaleWidth;
+    window->imgLeadFrame.Height = main.ScaleHeight;
+    window->Show();
+    return window;
+}
+
+frmDocument* DoFileNew() {
+    InitEditFlag();
+    frmDocument* window = LoadNewDoc();
+    if (window == nullptr) return nullptr;
+    window->LoadKugiliLine();
+    if (state().ProjectLoading != kTrue) {
+        mainWindow().menuWindowFlet_Click();
+        mainWindow().mnuEditRepMark_Click();
+    }
+    return window;
+}
+
+void InitDoc() {
+    std::vector<frmDocument*> rows;
+    for (frmDocument* window : loadedRowWindows()) {
+        if (IsDanFormCaption(window->Caption)) rows.push_back(window);
+    }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (!isLoaded(*it)) continue;
+        // The close handling deletes the recovery file of the current row: make it this one.
+        (*it)->BringToFront();
+        (*it)->Unload();
+    }
+    ScoreState& s = state();
+    for (int i = s.TabData.lower; i <= s.TabData.upper; ++i) s.TabData[i] = DanRec{};
+    s.DanCount = 0;
+}
+
+void mnuFileNew_Click() {
+    ScoreState& s = state();
+    s.WizardMode = 0;
+    if (!s.ProjectFile.isEmpty()) {
+        DoFileNew();
+    } else {
+        mainWindow().CheckSetei();
+    }
+}
+
+void mnuFileClose_Click() {
+    if (frmDocument* window = state().CurDanForm) window->Unload();
+}
+
+void mnuFileCloseAll_Click() {
+    ScoreState& s = state();
+    if (ShowMsg(QStringLiteral("@0031"), QStringLiteral("36")) != 6) {
+        if (ShowMsg(QStringLiteral("@0032"), QStringLiteral("36")) == 6) s.AskSaveFlag = 0;
+    }
+    const int n = openWindowCount();
+    for (int pass = 0; pass < 2 * n; ++pass) {
+        const ActiveChild child = activeChild();
+        if (!child.exists()) break;
+        if (child.gakufu) {
+            mainWindow().CloseGakufu();
+        } else if (IsDanFormCaption(child.row->Caption) ||
+                   child.row->Caption == QStringLiteral("frmDocument")) {
+            child.row->Unload();
+        }
+    }
+    s.AskSaveFlag = kTrue;
+}
+
+void mnuFileSaveAll_Click() {
+    if (ShowMsg(QStringLiteral("@0034"), QStringLiteral("36")) != 6) return;
+    const int n = openWindowCount();
+    for (int pass = 0; pass < n; ++pass) {
+        const ActiveChild child = activeChild();
+        if (!child.exists()) break;
+        if (child.row != nullptr && IsDanFormCaption(child.row->Caption)) child.row->Unload();
+    }
+}

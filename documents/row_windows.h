@@ -1,0 +1,26 @@
+#pragma once
+// Row windows: making a new one bound to the next row, the tools that come with a new row, and
+// the File menu's New, Close, Close all and Save all.
+
+class frmDocument;
+
+// Makes a row window for the next row number and makes it the current row. Past row 10 it
+// refuses with message 29 and gives nullptr; a row background that cannot be read closes the
+// new window again and gives nullptr.
+frmDocument* LoadNewDoc();
+
+// A new row with its bar lines, and unless a project is loading the palette and the mark
+// picker. nullptr when no row window was made.
+frmDocument* DoFileNew();
+
+// Closes every row window, last opened first, each with its own close handling, and empties
+// the score store.
+void InitDoc();
+
+// The File menu.
+void mnuFileNew_Click();
+void mnuFileClose_Click();
+// Asks whether each row is to be asked about saving, then closes the rows and the score window.
+void mnuFileCloseAll_Click();
+// Closes the rows while a row is the active window, each asking whether to save it.
+void mnuFileSaveAll_Click();

@@ -1,0 +1,141 @@
+#include "documents/program_start.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "core/messages.h"
+#include "platform/registry.h"
+#include "support/fake_row_window.h"
+#include "work_folder.h"
+
+namespace {
+
+class ProgramStartTest : public ::testing::Test {
+protected:
+    ProgramStartTest() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.path("user"));
+        qputenv("MORVEL_REGISTRY", work.path("registry.ini").toLocal8Bit());
+        resetState();
+        state().WorkFolder = QDir::currentPath();
+        work.copyFixture("settings.ini", "Morvel.ini");
+    }
+    ~ProgramStartTest() override { qunsetenv("MORVEL_REGISTRY"); }
+
+    bool start() { return StartProgram(windows.main, QStringLiteral(MORVEL_PROGRAM_FOLDER)); }
+
+    FakeWindows windows;
+    WorkFolder work;
+};
+
+TEST_F(ProgramStartTest, MissingSettingsFileShowsTwoLinesAndEndsTouchingNothing) {
+    QFile::remove(work.path("Morvel.ini"));
+    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+
+    EXPECT_FALSE(start());
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_EQ(work.messages.shown[0].text,
+              QStringLiteral("ＩＮＩファイルが存在しません。\n\rショートカットの作業ホルダーを確認"
+                             "してください。"));
+    EXPECT_EQ(work.messages.shown[0].style, 16);
+    EXPECT_EQ(windows.main.count("Show"), 0);
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_FALSE(QFileInfo(work.path("Recovery")).exists());
+    EXPECT_FALSE(QFileInfo(work.path("Morvel.ini")).exists());
+}
+
+TEST_F(ProgramStartTest, FirstStartUsesDefaultsCreatesRecoveryAndSetsTheRunFlag) {
+    ASSERT_TRUE(start());
+    const ScoreState& s = state();
+    EXPECT_EQ(windows.main.Left, 1000);
+    EXPECT_EQ(windows.main.Top, 1000);
+    EXPECT_EQ(windows.main.Width, 6500);
+    EXPECT_EQ(windows.main.Height, 6500);
+    EXPECT_EQ(windows.main.count("Show"), 1);
+    EXPECT_TRUE(QFileInfo(work.path("Recovery")).isDir());
+    EXPECT_EQ(s.SyosetsuCount, 4);
+    EXPECT_EQ(s.MeterType, 22);
+    EXPECT_EQ(s.NowRhythm, 2);
+    EXPECT_EQ(s.HanonMode, 1);
+    EXPECT_EQ(s.LastFolder, s.WorkFolder);
+    for (int i = 0; i <= 6; ++i) {
+        EXPECT_EQ(windows.main.mnuSeteiGakki[i].Checked, i == s.GakkiIndex) << i;
+    }
+    EXPECT_FALSE(windows.main.mnuFileSave.Enabled);
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_TRUE(work.messages.shown.empty());
+}
+
+TEST_F(ProgramStartTest, ExistingRecoveryFolderAndItsFilesAreLeftAlone) {
+    QDir(work.path(QString())).mkdir("Recovery");
+    work.write("Recovery/#rec00.tab", "x");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(work.read("Recovery/#rec00.tab"), QByteArray("x"));
+}
+
+TEST_F(ProgramStartTest, StoredPlaceIsUsedAndABadNumberFallsBackToTheDefault) {
+    SaveUserSetting(QStringLiteral("MainLeft"), QStringLiteral("120"));
+    SaveUserSetting(QStringLiteral("MainTop"), QStringLiteral("240"));
+    SaveUserSetting(QStringLiteral("MainWidth"), QStringLiteral("9000"));
+    SaveUserSetting(QStringLiteral("MainHeight"), QStringLiteral("not a number"));
+    ASSERT_TRUE(start());
+    EXPECT_EQ(windows.main.Left, 120);
+    EXPECT_EQ(windows.main.Top, 240);
+    EXPECT_EQ(windows.main.Width, 9000);
+    EXPECT_EQ(windows.main.Height, 6500);
+}
+
+TEST_F(ProgramStartTest, SmallFontsAdviceOnlyOffFifteenTwipsPerPixel) {
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(work.messages.shown.empty());
+
+    // The run before ended normally, so no restore is offered.
+    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("0"));
+    SetTwipsPerPixel(12, 12);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    const QString text = work.messages.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "このシステムでは、小さいフォントを使用する事をお勧めします。\n\r\n\rフォント")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("小さいフォントに変更します。\n\r")));
+    EXPECT_EQ(work.messages.shown[0].style, 0);
+}
+
+TEST_F(ProgramStartTest, NormalEndStoresThePlaceClearsTheRunFlagAndEmptiesRecovery) {
+    ASSERT_TRUE(start());
+    windows.main.Left = 300;
+    windows.main.Top = 450;
+    windows.main.Width = 8000;
+    windows.main.Height = 7000.5;
+    work.write("Recovery/#rec00.tab", "x");
+    MDIForm_Unload(windows.main);
+    EXPECT_TRUE(QDir(work.path("Recovery")).isEmpty());
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(GetUserSetting(QStringLiteral("MainLeft"), QString()), QStringLiteral("300"));
+    EXPECT_EQ(GetUserSetting(QStringLiteral("MainHeight"), QString()), QStringLiteral("7000"));
+}
+
+TEST_F(ProgramStartTest, MinimisedEndKeepsThePlaceOfTheRunBefore) {
+    SaveUserSetting(QStringLiteral("MainLeft"), QStringLiteral("77"));
+    ASSERT_TRUE(start());
+    windows.main.Left = 5;
+    windows.main.WindowState = 1;
+    MDIForm_Unload(windows.main);
+    EXPECT_EQ(GetUserSetting(QStringLiteral("MainLeft"), QString()), QStringLiteral("77"));
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("0"));
+}
+
+TEST_F(ProgramStartTest, UnregisteredComponentRegistersItselfFromTheProgramFolder) {
+    const QString library = QStringLiteral(MORVEL_PROGRAM_FOLDER "/libParlex.so");
+    if (!QFileInfo(library).isFile()) GTEST_SKIP() << "component not built";
+    ASSERT_TRUE(start());
+    const auto server = registry::readValue(
+        QStringLiteral("CLSID/{7E6FE42E-1542-4D00-A7AB-8840CD4BEEAB}/InprocServer32"));
+    ASSERT_TRUE(server.has_value());
+    EXPECT_EQ(QFileInfo(*server).canonicalFilePath(), QFileInfo(library).canonicalFilePath());
+    EXPECT_TRUE(work.messages.shown.empty());
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// Row windows made by the real creation code, as doubles: the zero state in a temporary working
+// folder, a main window double and a factory that makes FakeRowWindow.
+
+#include <gtest/gtest.h>
+
+#include "core/row_window_registry.h"
+#include "support/fake_row_window.h"
+#include "work_folder.h"
+
+class RowWindowFixture : public ::testing::Test {
+protected:
+    RowWindowFixture() {
+        state().WorkFolder = work.path(QString());
+        state().AskSaveFlag = kTrue;
+        setRowWindowFactory([this] {
+            windows.rows.push_back(std::make_unique<FakeRowWindow>());
+            FakeRowWindow* window = windows.rows.back().get();
+            window->WindowState = newWindowState;
+            return window;
+        });
+    }
+    ~RowWindowFixture() override { setRowWindowFactory(nullptr); }
+
+    FakeRowWindow* row(int i) { return windows.rows.at(static_cast<size_t>(i)).get(); }
+
+    // Captions of the row windows still loaded, in load order.
+    std::vector<QString> openCaptions() const {
+        std::vector<QString> out;
+        for (const frmDocument* w : loadedRowWindows()) out.push_back(w->Caption);
+        return out;
+    }
+
+    // Texts of every message box shown so far.
+    std::vector<QString> shownTexts() const {
+        std::vector<QString> out;
+        for (const ShownMessage& m : work.messages.shown) out.push_back(m.text);
+        return out;
+    }
+
+    FakeWindows windows;
+    WorkFolder work;
+    int newWindowState = 0;
+};
