@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/messages.h"
+#include "render/render_row_drawing.h"
 #include "resources/glyphs.h"
 #include "row_fixture.h"
 #include "support/scripted_message_box.h"
@@ -169,6 +170,25 @@ TEST_F(RowFixture, MissingBackgroundKeepsThePictureAndSays) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, ExpandMsgText(QStringLiteral("@0021")));
     EXPECT_EQ(BlackIn(picture(), picture().rect()), 641 * 297);
+}
+
+TEST_F(RowFixture, NewRowPictureIsTheCutBackgroundWithItsCleanCopy) {
+    ScriptedMessageBox boxes;
+    RenderRowDrawing drawing;
+    FakeRowWindow& other = *windows().rows.emplace_back(FakeRowWindow::bound(1));
+    other.picTABAutoSize = true;
+    state().LineCnt = 3;
+    ASSERT_TRUE(drawing.LoadTabPicture(other));
+    EXPECT_EQ(state().CurDanForm, &window());
+    EXPECT_EQ(other.picTAB.Width, other.picTAB.Picture.width() * 15.0);
+    EXPECT_EQ(other.picSave.Picture, other.picTAB.Picture);
+    EXPECT_FALSE(other.picSave.Visible);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    state().WorkFolder = QStringLiteral("/nonexistent-folder");
+    EXPECT_FALSE(drawing.LoadTabPicture(other));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, ExpandMsgText(QStringLiteral("@0021")));
 }
 
 TEST_F(RowFixture, GlyphBurnInIsAnAndCopyThatHidesTheControl) {
