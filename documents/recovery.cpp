@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <algorithm>
 
 #include "core/frm_document.h"
@@ -11,16 +10,13 @@
 #include "core/messages.h"
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
+#include "documents/program_start.h"
 #include "documents/tab_file.h"
 
 namespace {
 
 constexpr int kYes = 6;
 const char* const kRecoveryTitle = "リカバリー";
-
-QSettings userSettings() { return QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel")); }
-
-const QString kRunFlagKey = QStringLiteral("Settings/Recovery");
 
 // Recovery files in the order they were numbered ("#rec2" before "#rec10"), then any other
 // file by name, so that a restore brings the rows back in the order they were made.
@@ -39,19 +35,6 @@ QStringList recoveryFilesInOrder() {
     QStringList paths;
     for (const QString& name : names) paths << folder.filePath(name);
     return paths;
-}
-
-// The per-user run flag: 0 when missing or not a number.
-int RunFlag() {
-    bool ok = false;
-    const int value = userSettings().value(kRunFlagKey).toString().trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
-
-void SetRunFlag(const QString& value) {
-    QSettings settings = userSettings();
-    settings.setValue(kRunFlagKey, value);
-    settings.sync();
 }
 
 }  // namespace
@@ -93,7 +76,7 @@ void DelRecoveryFiles() {
 
 void CheckRecovery() {
     ScoreState& s = state();
-    s.RecoveryFlag = static_cast<int16_t>(RunFlag());
+    s.RecoveryFlag = ReadRunFlag();
     if (s.RecoveryFlag != 0) {
         const QString title = QString::fromUtf8(kRecoveryTitle);
         if (ShowMsg(QStringLiteral("@0006\n\r@0007"), QStringLiteral("36"), title) == kYes) {
@@ -115,6 +98,6 @@ void CheckRecovery() {
             ShowMsg(QStringLiteral("@0008\n\r@0009"), QStringLiteral("0"), title);
         }
     }
-    SetRunFlag(QStringLiteral("1"));
+    WriteRunFlag(1);
     s.RecoveryFlag = 0;
 }
