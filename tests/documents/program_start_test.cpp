@@ -103,6 +103,18 @@ TEST_F(ProgramStartTest, SmallFontsAdviceOnlyOffFifteenTwipsPerPixel) {
     EXPECT_EQ(work.messages.shown[0].style, 0);
 }
 
+TEST_F(ProgramStartTest, AfterAnAbnormalEndTheRestoreOfferComesBeforeTheAdvice) {
+    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+    SetTwipsPerPixel(12, 12);
+    work.messages.answer(7);  // do not restore
+    ASSERT_TRUE(start());
+    ASSERT_EQ(work.messages.shown.size(), 2u);
+    EXPECT_EQ(work.messages.shown[0].style, 36);
+    EXPECT_EQ(work.messages.shown[1].text, SmallFontsAdvice());
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(state().RecoveryFlag, 0);
+}
+
 TEST_F(ProgramStartTest, NormalEndStoresThePlaceClearsTheRunFlagAndEmptiesRecovery) {
     ASSERT_TRUE(start());
     windows.main.Left = 300;
