@@ -112,10 +112,7 @@ public:
     // Closes the score window when it is open.
     virtual void CloseGakufu() {}
 
-    // Commands of other units that crash recovery and the project commands call; the defaults
-    // do nothing.
-    virtual void DoFileNew() {}  // a new row window with its tools
-    virtual void InitDoc() {}    // closes every row window and empties the score store
+    // Window commands that the project commands call; the defaults do nothing.
     virtual void RefreshProjectList() {}  // rebuilds the project list (loaded, not shown)
     virtual void OpenInTextEditor(const QString& path) { (void)path; }
     virtual void SetBusyPointer(bool busy) { (void)busy; }  // the hourglass

@@ -10,8 +10,8 @@
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
+#include "documents/row_windows.h"
 #include "documents/settings_file.h"
 #include "documents/tab_file.h"
 #include "platform/codepage.h"
@@ -71,18 +71,15 @@ void endProjectLoad() {
 // untitled, and ends the loading.
 void loadProjectRows(const std::vector<ProjectLine>& lines, const QString& projectFolder,
                      int16_t noRedraw) {
-    ScoreState& s = state();
     for (const ProjectLine& line : lines) {
-        const size_t before = loadedRowWindows().size();
-        mainWindow().DoFileNew();
+        frmDocument* window = DoFileNew();
         // No new window: the row limit, already reported.
-        if (loadedRowWindows().size() == before || s.CurDanForm == nullptr) continue;
-        frmDocument& window = *s.CurDanForm;
+        if (window == nullptr) continue;
         const QString path = ProjectRowPath(line.path, projectFolder);
         if (!OpenTabFile(noRedraw, path)) break;
         // The window keeps its own row index: the line's index could name the record of
         // another open row.
-        window.Tag = window.Tag.left(2) + path;
+        window->Tag = window->Tag.left(2) + path;
     }
 }
 
@@ -231,9 +228,9 @@ void DoFileProjectOpen(const QString& path) {
     if (!file.isEmpty()) {
         // Checked before the open rows are closed, so a bad file leaves them as they were.
         lines = LoadProjectLines(file);
-        if (lines) main.InitDoc();
+        if (lines) InitDoc();
     } else {
-        main.InitDoc();
+        InitDoc();
         main.dlgCommonDialog.InitDir = s.LastFolder;
         main.dlgCommonDialog.Filter = projectFilter();
         if (main.ShowOpen()) {
@@ -255,7 +252,7 @@ void DoProjectToGakufu() {
     ScoreState& s = state();
     frmMain& main = mainWindow();
     beginProjectLoad();
-    main.InitDoc();
+    InitDoc();
     main.dlgCommonDialog.Filter = projectFilter();
     if (main.ShowOpen()) {
         const QString file = main.dlgCommonDialog.FileName;

@@ -6,11 +6,10 @@
 #include <algorithm>
 
 #include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "documents/program_start.h"
+#include "documents/row_windows.h"
 #include "documents/tab_file.h"
 
 namespace {
@@ -83,10 +82,8 @@ void CheckRecovery() {
             QStringList pending = recoveryFilesInOrder();
             while (!pending.isEmpty()) {
                 const QString path = pending.takeFirst();
-                const size_t before = loadedRowWindows().size();
-                mainWindow().DoFileNew();
                 // No new window: the row limit, already reported.
-                if (loadedRowWindows().size() == before || s.CurDanForm == nullptr) continue;
+                if (DoFileNew() == nullptr) continue;
                 // A restored row stays untitled: saving it asks for a name.
                 if (!OpenTabFile(0, path)) continue;
                 // The row takes a new recovery number, whose file may hold another restored

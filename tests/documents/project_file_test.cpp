@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "documents/row_windows.h"
 #include "new_rows_fixture.h"
 #include "platform/codepage.h"
 
@@ -73,13 +74,16 @@ TEST(ProjectLines, RelativePathsJoinTheProjectFolder) {
 }
 
 TEST_F(ProjectFileTest, OpeningReadsEachLineIntoANewRowAndListsTheProject) {
-    main.DoFileNew();  // an open row is closed first
+    DoFileNew();  // an open row is closed first
+    main.calls.clear();
     writeProject({"00:a.tab", "", "05:" + folder + QStringLiteral("/b♭.tab")});
 
     DoFileProjectOpen(project);
 
-    EXPECT_TRUE(work.messages.shown.empty());
-    EXPECT_EQ(main.count("InitDoc"), 1);
+    // The open row was closed with its own handling, which asks whether to save it.
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_EQ(work.messages.shown[0].text, QStringLiteral("1段目をTABﾌｧｲﾙに保存しますか？"));
+    EXPECT_TRUE(windows.rows[0]->unloaded);
     EXPECT_EQ(openCaptions(), (QStringList{"1段目", "2段目"}));
     EXPECT_EQ(tagOf(1), "00" + folder + "/a.tab");
     // The row keeps its own index whatever the line says.
@@ -110,7 +114,7 @@ TEST_F(ProjectFileTest, ABadProjectFileIsReportedAndChangesNothing) {
         {"not code page 932", "00:\x82\r\n"},
         {"missing", {}},
     };
-    main.DoFileNew();
+    DoFileNew();
     state().ProjectFile = "old.tbp";
     state().RirekiList[0] = "old.tbp";
     for (const Case& c : cases) {
@@ -122,7 +126,7 @@ TEST_F(ProjectFileTest, ABadProjectFileIsReportedAndChangesNothing) {
 
         ASSERT_EQ(work.messages.shown.size(), 1u) << c.name;
         EXPECT_TRUE(work.messages.shown[0].text.contains(project)) << c.name;
-        EXPECT_EQ(main.count("InitDoc"), 0) << c.name;
+        EXPECT_FALSE(windows.rows[0]->unloaded) << c.name;
         EXPECT_EQ(openCaptions(), QStringList{"1段目"}) << c.name;
         EXPECT_EQ(state().ProjectFile, QStringLiteral("old.tbp")) << c.name;
         EXPECT_EQ(state().RirekiList[0], QStringLiteral("old.tbp")) << c.name;
@@ -193,7 +197,7 @@ TEST_F(ProjectFileTest, DeletingRemovesOnlyTheLinesOfTheRowsOwnFile) {
     const QString a = folder + "/a.tab";
     writeProject({"00:" + a, "01:b.tab", "", "02:/elsewhere/a.tab", "03:a.tab", "04:" + a});
     state().ProjectFile = project;
-    main.DoFileNew();
+    DoFileNew();
     windows.rows.back()->Tag = "00" + a;
 
     work.messages.answer(7);
@@ -210,13 +214,13 @@ TEST_F(ProjectFileTest, DeletingRemovesOnlyTheLinesOfTheRowsOwnFile) {
     // A relative line goes with its row; a row without a file leaves the project as it was.
     EXPECT_TRUE(state().ProjectFile.isEmpty());  // the last row closed ends the project
     state().ProjectFile = project;
-    main.DoFileNew();
+    DoFileNew();
     windows.rows.back()->Tag = "00" + folder + "/b.tab";
     work.messages.answer(6);
     DoEditDelProject();
     EXPECT_EQ(projectLines(), (QStringList{"", "02:/elsewhere/a.tab"}));
     state().ProjectFile = project;
-    main.DoFileNew();
+    DoFileNew();
     work.messages.answer(6);
     DoEditDelProject();
     EXPECT_EQ(projectLines(), (QStringList{"", "02:/elsewhere/a.tab"}));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSettings>
 
+#include "documents/row_windows.h"
 #include "documents/tab_file.h"
 #include "new_rows_fixture.h"
 
@@ -47,7 +48,7 @@ TEST(RecoveryNames, AtLeastTwoDigitsInTheRecoveryFolder) {
 }
 
 TEST_F(RecoveryTest, WritesTheCurrentRowAsATabFileUnderItsRecoveryNumber) {
-    for (int i = 0; i < 5; ++i) main.DoFileNew();
+    for (int i = 0; i < 5; ++i) DoFileNew();
     FakeRowWindow& fifth = *windows.rows.back();
     EXPECT_EQ(fifth.labRecoverySeq.Caption, QStringLiteral("4"));
     ASSERT_TRUE(OpenTabFile(1, WorkFolder::fixture("worked_example.tab")));
@@ -160,7 +161,6 @@ TEST_F(RecoveryTest, FilesPastTheRowLimitAreNotReadIntoExistingRows) {
         if (m.text == ExpandMsgText("@0029")) ++limit;
     }
     EXPECT_EQ(limit, 2);
-    EXPECT_EQ(main.count("DoFileNew"), 12);
 }
 
 TEST_F(RecoveryTest, DeletingEmptiesTheFolderAndKeepsIt) {
