@@ -27,22 +27,30 @@ const Meter* findMeter(int16_t code) {
 
 bool isTriplet(int code) { return code >= kRenpu8 && code <= kRenpu2; }
 
+struct NoteValue {
+    int code;
+    double ticks;  // undotted length
+    int divisor;   // parts of a whole-note width
+};
+
+constexpr NoteValue kNoteValues[] = {
+    {0, 96, 1},  {1, 48, 2},  {2, 24, 4},  {3, 12, 8},  {4, 6, 16},  {5, 3, 32},  {6, 4, 24},
+    {7, 8, 12},  {8, 16, 6},  {21, 96, 1}, {22, 48, 2}, {23, 24, 4}, {24, 12, 8}, {25, 6, 16},
+};
+
+const NoteValue* findNoteValue(int code) {
+    for (const NoteValue& v : kNoteValues) {
+        if (v.code == code) return &v;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 double GetOnpuLength(int code, uint8_t attr) {
-    double length = 0;
-    switch (code) {
-        case 0: case 21: length = 96; break;
-        case 1: case 22: length = 48; break;
-        case 2: case 23: length = 24; break;
-        case 3: case 24: length = 12; break;
-        case 4: case 25: length = 6; break;
-        case 5: length = 3; break;
-        case 6: length = 4; break;
-        case 7: length = 8; break;
-        case 8: length = 16; break;
-        default: return 0;
-    }
+    const NoteValue* value = findNoteValue(code);
+    if (!value) return 0;
+    double length = value->ticks;
     if (GetBit(attr, kAttrDotted)) length = isTriplet(code) ? length * 2 : length + length / 2;
     return length;
 }
@@ -57,19 +65,8 @@ double GetOnpuWidth(int32_t measureWidth, uint8_t code, uint8_t attr) {
     const Meter* m = findMeter(state().MeterType);
     if (!m) return 0;
     const double a = RoundHalfEven(static_cast<double>(measureWidth) / m->upper * m->lower);
-    int d = 0;
-    switch (code) {
-        case 0: case 21: d = 1; break;
-        case 1: case 22: d = 2; break;
-        case 2: case 23: d = 4; break;
-        case 3: case 24: d = 8; break;
-        case 4: case 25: d = 16; break;
-        case 5: d = 32; break;
-        case 6: d = 24; break;
-        case 7: d = 12; break;
-        case 8: d = 6; break;
-        default: d = 0; break;
-    }
+    const NoteValue* value = findNoteValue(code);
+    const int d = value ? value->divisor : 0;
     const int e = (code == 0 || code == 21) ? 1 : d + 1;
     double width = a / e;
     if (GetBit(attr, kAttrDotted)) width += a / (2.0 * e);
