@@ -52,7 +52,6 @@ public:
     QString Caption = QStringLiteral("Morvel");
 
     Control Toolbar1;                            // its Height counts in the palette placement
-    Control tbToolBarSave;                       // tool-bar button 3 (Save)
     LabelControl labMeter;                       // caption of the checked meter item
     LabelControl lblSyou;                        // "小節数:" and the measure count
     ScrollBarControl VScroll1;                   // measures per row = 9 - Value (Min 1, Max 8)
@@ -61,11 +60,28 @@ public:
     TimerControl Timer1;  // Interval 1000; Tag "0" full score, "1" staff only
     CommonDialogControl dlgCommonDialog;
 
-    // Menus.
+    // Tool-bar buttons 1..18 (separators included); Value 1 while a two-state button is pressed.
+    BArray<ToolButtonControl, 1, 18> tbToolBar;
+
+    // Menus. The real window shows their state after every command (SyncControls).
+    MenuItemControl mnuProjectNew, mnuFileNew, mnuFileOpen, mnuFileProjectOpen,
+        mnuFileProjectToGakufu;
     MenuItemControl mnuFileSave, mnuFileSaveAll, mnuFileTABSave, mnuFileClose, mnuFileCloseAll;
+    MenuItemControl mnuFileSaveAs, mnuFileProperties, mnuFilePageSetup, mnuFilePrintPreview,
+        mnuFilePrint, mnuFileExit;
     MenuItemControl mnuFileBar6;
     BArray<MenuItemControl, 0, 3> mnuFileMRU;
     MenuItemControl mnuEditAddProject, mnuEditDelProject, mnuEditFileProject;
+    MenuItemControl mnuEditUndo, mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditPasteSpecial;
+    MenuItemControl mnuSeteiSyosetsu, mnuEditDeleteSyosetsu_Item, mnuEditGakufu, mnuEditGakufu2,
+        mnuEditItyou;
+    MenuItemControl mnuViewToolbar, mnuViewStatusBar, mnuViewRefresh, mnuViewOptions,
+        mnuViewReDraw, mnuViewMIDI;
+    MenuItemControl mnuSeteiTAB, mnuSeteiGakki_inf, mnuSeteiTuning, mnuSeteiMeter_mnu, mnuSeteiKey,
+        mnuSeteiKyotsu;
+    MenuItemControl menuWindowFlet, mnuEditRepMark, menuWindowProject, mnuWindowCascade,
+        mnuWindowTileHorizontal, mnuWindowTileVertical, mnuWindowArrangeIcons;
+    MenuItemControl mnuHelpManual, mnuHelpContents, mnuHelpSearch, mnuHelpAbout;
     BArray<MenuItemControl, 0, 7> mnuEditDeleteSyosetsu;
     BArray<MenuItemControl, 0, 7> menuPupDeleteSyousetsu;
     BArray<MenuItemControl, 0, 6> mnuSeteiGakki;
@@ -116,6 +132,8 @@ public:
     virtual void RefreshProjectList() {}  // rebuilds the project list (loaded, not shown)
     virtual void OpenInTextEditor(const QString& path) { (void)path; }
     virtual void SetBusyPointer(bool busy) { (void)busy; }  // the hourglass
+    // The real window shows the state of its plain-data controls again.
+    virtual void SyncControls() {}
 };
 
 // The measure copy dialog.

@@ -98,6 +98,17 @@ struct OptionButtonControl : Control {
     }
 };
 
+// A tool-bar button; Value is 1 while a two-state button is pressed.
+struct ToolButtonControl {
+    QString Key;
+    QString ToolTipText;
+    bool Enabled = true;
+    bool Visible = true;
+    bool TwoState = false;
+    bool Separator = false;
+    int Value = 0;
+};
+
 // A timer: interval in milliseconds.
 struct TimerControl {
     bool Enabled = false;

@@ -160,7 +160,7 @@ TEST_F(RowWindow, SaveAndCloseCommandsFollowTheOpenRows) {
     MenuItemControl& save = windows.main.mnuFileSave;
     windows.main.ChgMenuEnable(kFalse);  // one row open: disabled
     EXPECT_FALSE(save.Enabled);
-    EXPECT_FALSE(windows.main.tbToolBarSave.Enabled);
+    EXPECT_FALSE(windows.main.tbToolBar[3].Enabled);
     windows.main.ChgMenuEnable(kTrue);
     EXPECT_TRUE(save.Enabled);
     auto second = FakeRowWindow::bound(1);

@@ -1,0 +1,1 @@
+#include "mainwindow/main_window.h"

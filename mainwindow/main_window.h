@@ -1,0 +1,110 @@
+#pragma once
+// The real main window: the multiple-document frame with the menus, the tool bars, the row
+// selector, the measures-per-row scroll bar and the status bar. Its state is the plain data of
+// frmMain; the widgets show it again after every command (SyncControls).
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "core/frm_main.h"
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QToolBar;
+class QToolButton;
+class RowWindow;
+
+class MainWindow : public QMainWindow, public frmMain {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    QMdiArea* mdiArea() const { return mdi_; }
+    // The action of a menu item by its control name ("mnuFileSave", "mnuSeteiMeter(22)").
+    QAction* action(const QString& name) const;
+    // The tool-bar button by its key ("New", "Save", "Kugiri").
+    QAction* toolButton(const QString& key) const;
+
+    // A menu or tool-bar command whose window comes with a later part of the program; they are
+    // registered by name ("mnuEditGakufu") and run as the item's click.
+    void setCommand(const QString& name, std::function<void()> command);
+
+    // frmMain services.
+    void LoadSettei() override;
+    void mnuViewRefresh_Click() override;
+    void SaveRecoveryTabFile() override;
+    void SaveTabFile() override;
+    void menuWindowFlet_Click() override;
+    void mnuEditRepMark_Click() override;
+    void menuWindowProject_Click() override;
+    void SaveImgFile() override;
+    void tbToolBar_ButtonClick(const QString& key) override;
+    void mnuViewMIDI_Click() override;
+    void UnloadToolWindows() override;
+    bool GakufuIsActive() override;
+    bool ShowOpen() override;
+    bool ShowSave() override;
+    bool ShowPrinter() override;
+    void Show() override;
+    void CheckSetei() override;
+    void CloseGakufu() override;
+    void OpenInTextEditor(const QString& path) override;
+    void SetBusyPointer(bool busy) override;
+    void SyncControls() override;
+
+    // Runs one event handler: an exception is shown and ends the handler, the widgets follow the
+    // data afterwards.
+    void runHandler(const std::function<void()>& handler);
+
+    // The row window that the MDI area shows as active, or nullptr.
+    RowWindow* activeRowWindow() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBars();
+    void buildStatusBar();
+    QAction* addItem(QMenu* menu, MenuItemControl& item, const QString& name,
+                     std::function<void()> click, const QKeySequence& key = {});
+    void runCommand(const QString& name);
+    void subWindowActivated(QMdiSubWindow* sub);
+    void fillWindowMenu();
+    void keepGeometry();
+    frmDocument* addRowWindow();
+
+    QMdiArea* mdi_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QToolBar* bottomBar_ = nullptr;
+    QLabel* labMeterWidget_ = nullptr;
+    QLabel* lblSyouWidget_ = nullptr;
+    QScrollBar* vscroll_ = nullptr;
+    QPushButton* danButtons_[10] = {};
+    QLabel* statusText_ = nullptr;
+    QLabel* statusDate_ = nullptr;
+    QLabel* statusTime_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QAction* windowListSeparator_ = nullptr;
+    std::map<QString, QAction*> actions_;
+    std::map<QString, QAction*> buttons_;
+    std::map<QAction*, MenuItemControl*> items_;
+    std::map<QString, std::function<void()>> commands_;
+    QPointer<QWidget> lastActiveRow_;
+    int handlerDepth_ = 0;
+    bool syncing_ = false;
+    bool closing_ = false;
+};

@@ -1,0 +1,51 @@
+#include "platform/window_services.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QStringList>
+
+namespace {
+
+QPointer<QWidget> mainWidgetPointer;
+
+class WidgetFileDialogService : public filedlg::FileDialogService {
+public:
+    QString openFile(const QString& title, const QString& folder,
+                     const QString& filter) override {
+        return QFileDialog::getOpenFileName(mainWidget(), title, folder,
+                                            filedlg::qtNameFilters(filter));
+    }
+    QString saveFile(const QString& title, const QString& folder, const QString& filter,
+                     const QString& name) override {
+        const QString start = name.isEmpty() ? folder : QDir(folder).filePath(name);
+        return QFileDialog::getSaveFileName(mainWidget(), title, start,
+                                            filedlg::qtNameFilters(filter));
+    }
+};
+
+WidgetFileDialogService widgetService;
+filedlg::FileDialogService* installed = nullptr;
+
+}  // namespace
+
+QWidget* mainWidget() { return mainWidgetPointer.data(); }
+void setMainWidget(QWidget* widget) { mainWidgetPointer = widget; }
+
+namespace filedlg {
+
+FileDialogService& service() { return installed ? *installed : widgetService; }
+void setService(FileDialogService* service) { installed = service; }
+
+QString qtNameFilters(const QString& classicFilter) {
+    const QStringList parts = classicFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << (description.contains(QLatin1Char('(')) ? description
+                                                           : description + " (" + patterns + ")");
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace filedlg

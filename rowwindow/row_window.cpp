@@ -1,0 +1,1 @@
+#include "rowwindow/row_window.h"

@@ -1,0 +1,105 @@
+#pragma once
+// The real row window: one widget in its own MDI child window that paints the row picture and
+// every visible control of its arrays, turns presses into the events of the control under the
+// mouse, and carries the window's life cycle. The controls stay plain data (frmDocument); a row
+// of eight measures holds over a thousand labels, none of them a widget.
+
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "core/frm_document.h"
+
+// What lies under a point of the row picture, from the top down.
+struct RowHit {
+    enum Kind {
+        LeadFrame,   // imgLeadFrame: nothing else is there
+        LabInx,      // column marker: measure, index
+        LabPos,      // fret label: index
+        PicKyufu,    // rest picture: index
+        LabChord,    // chord name: index
+        LabKugiri,   // bar-line handle: index
+        LabText,     // text label: index
+        PicRepMark,  // decoration mark: index
+        Hosoku       // ledger-line cursor pic5Sen_Hosoku
+    };
+    Kind kind = LeadFrame;
+    int measure = 0;  // LabInx only
+    int index = 0;
+    // The press inside the control, twips (for LeadFrame: in the row picture).
+    double x = 0;
+    double y = 0;
+};
+
+class RowWindow : public QWidget, public frmDocument {
+    Q_OBJECT
+public:
+    explicit RowWindow(QWidget* parent = nullptr);
+    ~RowWindow() override;
+
+    // The MDI child window that holds this row window (set by the main window).
+    void setSubWindow(QMdiSubWindow* sub);
+    QMdiSubWindow* subWindow() const { return sub_; }
+
+    // frmDocument services.
+    void Show() override;
+    void BringToFront() override;
+    void Unload() override;
+    void ShowTextDialog(int index) override;
+    void Refresh() override;
+
+    // The control under a point of the row picture given in twips.
+    RowHit hitTest(double xTwips, double yTwips) const;
+    // What the window shows: the row picture with the visible controls drawn over it.
+    QImage composedImage() const;
+
+    // Events of the controls, called with positions in twips inside the control (imgLeadFrame:
+    // in the row picture). Button 1 left, 2 right; shift as in Qt's keyboard modifiers mask.
+    virtual void imgLeadFrame_MouseDown(int button, int shift, double x, double y);
+    virtual void imgLeadFrame_MouseUp(int button, int shift, double x, double y);
+    virtual void imgLeadFrame_MouseMove(int button, int shift, double x, double y);
+    virtual void imgLeadFrame_DblClick();
+    virtual void labInx_MouseDown(int measure, int index, int button, int shift, double x, double y);
+    virtual void labInx_Click(int measure, int index);
+    virtual void labPos_MouseDown(int index, int button, int shift, double x, double y);
+    virtual void picKyufu_MouseDown(int index, int button, int shift, double x, double y);
+    virtual void labChord_MouseDown(int index, int button, int shift, double x, double y);
+    virtual void labChord_DblClick(int index);
+    virtual void labKugiri_MouseDown(int index, int button, int shift, double x, double y);
+    virtual void labText_MouseDown(int index, int button, int shift, double x, double y);
+    virtual void labText_DblClick(int index);
+    virtual void picRepMark_MouseDown(int index, int button, int shift, double x, double y);
+    virtual void pic5Sen_Hosoku_MouseDown(int button, int shift, double x, double y);
+
+    // Text dialog of a new or double-clicked text label; set by the main window (a later dialog).
+    static void setTextDialog(std::function<void(RowWindow&, int)> dialog);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    QSize sizeHint() const override;
+
+private:
+    // Runs one event handler of the window: exceptions are shown and stop the handler; the
+    // window is released only after the outermost handler returned.
+    void runHandler(const std::function<void()>& handler);
+    void dispatchPress(const RowHit& hit, int button, int shift);
+    void updatePointer(const RowHit& hit);
+    void finishUnload();
+
+    QPointer<QMdiSubWindow> sub_;
+    RowHit pressed_;
+    bool pressActive_ = false;
+    bool unloading_ = false;
+    bool unloaded_ = false;
+    int handlerDepth_ = 0;
+};
+
+// Twips of a widget position in the row picture and back.
+double TwipsOfPixel(int pixel);

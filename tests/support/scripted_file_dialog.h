@@ -1,0 +1,42 @@
+#pragma once
+// A file-dialog service for tests: answers come from a script ("" = cancelled), every dialog is
+// recorded.
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "platform/window_services.h"
+
+class ScriptedFileDialog : public filedlg::FileDialogService {
+public:
+    ScriptedFileDialog() { filedlg::setService(this); }
+    ~ScriptedFileDialog() override { filedlg::setService(nullptr); }
+
+    void answer(const QString& path) { answers_.push_back(path); }
+
+    QString openFile(const QString& title, const QString&, const QString& filter) override {
+        return next("open", title, filter);
+    }
+    QString saveFile(const QString& title, const QString&, const QString& filter,
+                     const QString&) override {
+        return next("save", title, filter);
+    }
+
+    struct Shown {
+        QString kind;
+        QString title;
+        QString filter;
+    };
+    std::vector<Shown> shown;
+
+private:
+    QString next(const QString& kind, const QString& title, const QString& filter) {
+        shown.push_back({kind, title, filter});
+        if (answers_.empty()) return {};
+        QString path = answers_.front();
+        answers_.pop_front();
+        return path;
+    }
+    std::deque<QString> answers_;
+};
