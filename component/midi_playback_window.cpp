@@ -52,6 +52,8 @@ const std::pair<int, const char*> kInstruments[] = {
 };
 
 constexpr int16_t kDefaultTempo = 100;
+// Tempos the box accepts; a faster one would make notes of no time at all.
+constexpr double kLowestTempo = 1, kHighestTempo = 999;
 constexpr int16_t kHighestBaseNote = 111;
 constexpr int kMaxVelocity = 127;
 // A step that runs this much after its deadline still keeps the beat; later ones start afresh,
@@ -79,7 +81,7 @@ int16_t noteCount(const SyosetsuRec& measure) {
 int32_t BeatTimeFromTempo(const QString& text) {
     bool ok = false;
     double tempo = std::floor(text.trimmed().toDouble(&ok));
-    if (!ok || !(tempo >= 1)) tempo = kDefaultTempo;
+    if (!ok || !(tempo >= kLowestTempo && tempo <= kHighestTempo)) tempo = kDefaultTempo;
     return CLng(60.0 / tempo * 1000.0);
 }
 
@@ -489,7 +491,16 @@ void VxMIDI::abortRun() {
 }
 
 void VxMIDI::after(int64_t deadline, void (VxMIDI::*step)()) {
-    clock_->callAt(deadline, [this, step] { (this->*step)(); });
+    clock_->callAt(deadline, [this, step] {
+        // A step runs from the event loop: a fault ends the run, never the program.
+        try {
+            (this->*step)();
+        } catch (const std::exception& e) {
+            abortRun();
+            finishPlayback();
+            ShowMsg(QString::fromStdString(e.what()));
+        }
+    });
 }
 
 int64_t VxMIDI::waitUntil(int32_t milliseconds) {

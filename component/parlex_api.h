@@ -35,7 +35,10 @@ protected:
 
 // The class interface. Gets of the numeric properties other than p_X and p_OnMouseFlag give
 // an empty QVariant; puts convert to the property's width (nearest whole number, halves to
-// even; numeric text accepted) and fail with com::kTypeMismatch or com::kOverflow.
+// even; numeric text accepted) and fail with com::kTypeMismatch, or with com::kOverflow for a
+// value outside the property's range, which leaves the stored value as it was:
+// p_SyosetsuSu 1..8, p_DocumentCount 0..11, p_Gakki 0..99, p_LineCnt 3..5, p_FormatType 1..5,
+// p_X, p_TabAreaPos and p_TabAreaPos2 0..32767 (twips).
 class _clsParlex : public com::Unknown {
 public:
     virtual com::HResult get_p_X(int32_t* result) = 0;
@@ -43,7 +46,8 @@ public:
     virtual com::HResult Put_ActiveteDocumentEvent(int16_t* Index, QVariant* result) = 0;
     virtual com::HResult Put_VxTabAreaOKEvent(QVariant* result) = 0;
     virtual com::HResult Put_VxTabAreaRefreshEvent(QVariant* result) = 0;
-    // Reads the exchange file and shows the playback window; returns when it has closed.
+    // Reads the exchange file into an emptied store and shows the playback window; returns
+    // when it has closed. kFail while a playback window is already open.
     virtual com::HResult Show_VxMIDI(QVariant* result) = 0;
     virtual com::HResult Reserved1() = 0;
     virtual com::HResult Reserved2() = 0;

@@ -3,12 +3,14 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <memory>
 
 #include "component/cls_parlex.h"
 #include "component/midi_playback_window.h"
 #include "component/parlex_module.h"
 #include "core/shared_helpers.h"
 #include "platform/message_box_widget.h"
+#include "platform/midi.h"
 #include "platform/registry.h"
 
 #define PARLEX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -20,7 +22,16 @@ using parlex::module;
 void showPlaybackWindow() {
     PlaybackContext context;
     context.activateDocument = [](int16_t index) { parlex::RaiseActiveteDocument(index); };
+    // MORVEL_PLAYBACK_CLOCK=virtual plays in virtual time: a test finds the clock as the
+    // application's child "playbackClock" and moves it; the MIDI log is stamped with it.
+    std::unique_ptr<VirtualPlaybackClock> virtualClock;
+    if (qEnvironmentVariable("MORVEL_PLAYBACK_CLOCK") == QLatin1String("virtual")) {
+        virtualClock = std::make_unique<VirtualPlaybackClock>(QCoreApplication::instance());
+        context.clock = virtualClock.get();
+        midi::setTimeSource([clock = virtualClock.get()] { return clock->now(); });
+    }
     ShowMidiPlaybackWindow(nullptr, context);
+    if (virtualClock) midi::setTimeSource(nullptr);
 }
 
 // The library's own copies of the program services: message boxes on the screen, and the
@@ -32,6 +43,8 @@ void initialiseModule() {
     static msgbox::WidgetMessageBoxService messageBoxes;
     msgbox::setService(&messageBoxes);
     parlex::SetPlaybackWindowFunction(&showPlaybackWindow);
+    // The synthesizer is ready by the time the user first plays.
+    midi::prepare();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         SetTwipsPerPixel(1440.0 / screen->logicalDotsPerInchX(),
                          1440.0 / screen->logicalDotsPerInchY());

@@ -24,6 +24,8 @@ struct ParlexModule {
     // The TAB-area dialog while it is loaded.
     QPointer<VxTabArea> tabArea;
     PlaybackWindowFunction showPlaybackWindow = nullptr;
+    // True while Show_VxMIDI runs.
+    bool playbackRunning = false;
     int liveObjects = 0;
     int serverLocks = 0;
 };

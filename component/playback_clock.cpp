@@ -24,3 +24,29 @@ void WallPlaybackClock::cancel() {
     timer_.stop();
     step_ = nullptr;
 }
+
+VirtualPlaybackClock::VirtualPlaybackClock(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("playbackClock"));
+}
+
+void VirtualPlaybackClock::callAt(int64_t deadline, std::function<void()> step) {
+    deadline_ = deadline;
+    step_ = std::move(step);
+}
+
+void VirtualPlaybackClock::advance(qint64 milliseconds) {
+    const int64_t end = now_ + milliseconds;
+    for (int steps = 0; step_ && deadline_ <= end && steps < kStepLimit; ++steps) {
+        now_ = std::max(now_, deadline_);
+        std::function<void()> step = std::move(step_);
+        step_ = nullptr;
+        step();
+    }
+    now_ = end;
+}
+
+void VirtualPlaybackClock::runUntilIdle() {
+    for (int steps = 0; step_ && steps < kStepLimit; ++steps) {
+        advance(std::max<int64_t>(0, deadline_ - now_));
+    }
+}

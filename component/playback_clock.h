@@ -4,6 +4,7 @@
 // live between notes; tests put in a clock of their own and move time by hand.
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -29,5 +30,32 @@ public:
 private:
     QElapsedTimer elapsed_;
     QTimer timer_;
+    std::function<void()> step_;
+};
+
+// Time that moves only when told; due steps run in deadline order. Tests drive it directly,
+// or, inside the component, find it by its object name "playbackClock" among the children of
+// the application and call its invokable members.
+class VirtualPlaybackClock : public QObject, public PlaybackClock {
+    Q_OBJECT
+public:
+    explicit VirtualPlaybackClock(QObject* parent = nullptr);
+
+    int64_t now() override { return now_; }
+    void callAt(int64_t deadline, std::function<void()> step) override;
+    void cancel() override { step_ = nullptr; }
+    Q_INVOKABLE bool pending() const { return static_cast<bool>(step_); }
+    Q_INVOKABLE qint64 time() const { return now_; }
+
+    // Runs every step that falls due within the next milliseconds, then stands at their end.
+    Q_INVOKABLE void advance(qint64 milliseconds);
+    // Runs steps until none is pending; time moves to each deadline.
+    Q_INVOKABLE void runUntilIdle();
+
+private:
+    // A loop of notes that take no time would never end: give up after this many steps.
+    static constexpr int kStepLimit = 100000;
+    int64_t now_ = 0;
+    int64_t deadline_ = 0;
     std::function<void()> step_;
 };

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "component/cls_parlex.h"
@@ -49,26 +50,41 @@ void addRow(QGridLayout* grid, int row, QRadioButton* button, QLineEdit* edit,
     if (!hint.isEmpty()) grid->addWidget(new QLabel(hint), row, 2);
 }
 
-// The field's number; an empty field is 0, text that is not a number gives nothing.
+// Positions and intervals in twips that the settings loader can take back: the layout keeps
+// 16-bit twips, and six strings or five staff lines must fit.
+constexpr double kMaxPosition = 32767;
+constexpr double kMaxInterval = 32767 / 5;
+
+// The field's number, the one reading of a field: an empty field is 0, text that is not a
+// number gives nothing.
 std::optional<double> fieldNumber(const QLineEdit* edit) {
     const QString text = edit->text().trimmed();
     if (text.isEmpty()) return 0.0;
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
 // The interval is the click's distance below the top line; a top that is empty, 0 or not a
 // number is not known yet, and the user is asked for it.
 void setInterval(const QLineEdit* top, QLineEdit* interval, int32_t y) {
-    bool ok = false;
-    const int32_t topY = top->text().trimmed().toInt(&ok);
-    if (!ok || topY == 0) {
+    const std::optional<double> topY = fieldNumber(top);
+    if (!topY || *topY == 0) {
         ShowMsg(QStringLiteral("@0005"));
         return;
     }
-    interval->setText(QString::number(int64_t{y} - topY));
+    interval->setText(QString::number(y - *topY));
+}
+
+// Runs a handler of the dialog: a fault is shown, never passed to the event loop.
+template <typename F>
+void guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowMsg(QString::fromStdString(e.what()));
+    }
 }
 
 }  // namespace
@@ -218,56 +234,85 @@ void VxTabArea::clickOnStaff(int32_t y) {
     }
 }
 
-void VxTabArea::PutInifile1() {
+std::optional<VxTabArea::Positions> VxTabArea::checkedPositions() {
+    const bool withStaff = hasStaff();
+    struct Field {
+        QLineEdit* edit;
+        QString caption;
+        double highest;
+        bool used;
+    };
+    const Field fields[] = {
+        {txtLeft_, QStringLiteral("左端"), kMaxPosition, true},
+        {txtRight_, QStringLiteral("右端"), kMaxPosition, true},
+        {txtTop_, QStringLiteral("Top位置"), kMaxPosition, true},
+        {txtInterval_, QStringLiteral("ｲﾝﾀｰﾊﾞﾙ"), kMaxInterval, true},
+        {txtTop2_, QStringLiteral("五線譜のTop位置"), kMaxPosition, withStaff},
+        {txtInterval2_, QStringLiteral("五線譜のｲﾝﾀｰﾊﾞﾙ"), kMaxInterval, withStaff},
+    };
+    double values[std::size(fields)] = {};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        const Field& f = fields[i];
+        if (!f.used) continue;
+        const std::optional<double> value = fieldNumber(f.edit);
+        if (!value || *value < 0 || *value > f.highest) {
+            ShowMsg(QStringLiteral("「%1」には 0 から %2 までの数値を入力してください。")
+                        .arg(f.caption)
+                        .arg(static_cast<int>(f.highest)));
+            return std::nullopt;
+        }
+        values[i] = *value;
+    }
+    if (values[1] < values[0]) {
+        ShowMsg(QStringLiteral("「右端」は「左端」より右にしてください。"));
+        return std::nullopt;
+    }
+    return Positions{values[0], values[1], values[2], values[3], values[4], values[5]};
+}
+
+bool VxTabArea::hasStaff() const {
+    const int16_t format = state().RhythmPos;
+    return format == 1 || format == 2 || format == 5;
+}
+
+bool VxTabArea::PutInifile1() {
     const double x = RoundHalfEven(TwipsPerPixelX());
     const double y = RoundHalfEven(TwipsPerPixelY());
-    if (x <= 0 || y <= 0) return;
-    const int16_t format = state().RhythmPos;
-    const bool withStaff = format == 1 || format == 2 || format == 5;
+    if (x <= 0 || y <= 0) return false;
+    // Every value is checked before the first key is written, so the section is never left
+    // half old, half new.
+    const std::optional<Positions> p = checkedPositions();
+    if (!p) return false;
+    const bool withStaff = hasStaff();
     const QString path = IniFilePath();
-    const QString section = QStringLiteral("POSITION") + QString::number(format);
+    const QString section = QStringLiteral("POSITION") + QString::number(state().RhythmPos);
 
     // Each quotient is brought down before any subtraction.
-    auto pixels = [](const QLineEdit* edit, double perPixel) -> std::optional<int64_t> {
-        const std::optional<double> twips = fieldNumber(edit);
-        if (!twips) return std::nullopt;
-        return static_cast<int64_t>(std::floor(*twips / perPixel));
+    auto pixels = [](double twips, double perPixel) {
+        return static_cast<int64_t>(std::floor(twips / perPixel));
     };
     auto write = [&](const char* key, const QString& value) {
         profile::writeString(path, section, QLatin1String(key), profile::fixedField(value));
     };
     const QString zeros = QStringLiteral(",0,0,0,0");
 
-    const auto left = pixels(txtLeft_, x);
-    if (!left) return;
-    write("DanLeft", QString::number(*left));
-    const auto right = pixels(txtRight_, x);
-    if (!right) return;
-    write("DanWidth", QString::number(*right - *left));
-    const auto top = pixels(txtTop_, y);
-    if (!top) return;
-    write("DanTop", QString::number(*top) + zeros);
-    if (withStaff) {
-        const auto top2 = pixels(txtTop2_, y);
-        if (!top2) return;
-        write("DanTop2", QString::number(*top2) + zeros);
-    }
-    const auto interval = pixels(txtInterval_, y);
-    if (!interval) return;
-    write("DanInterval", QString::number(*interval));
-    if (withStaff) {
-        const auto interval2 = pixels(txtInterval2_, y);
-        if (!interval2) return;
-        write("DanInterval2", QString::number(*interval2));
-    }
+    const int64_t left = pixels(p->left, x);
+    write("DanLeft", QString::number(left));
+    write("DanWidth", QString::number(pixels(p->right, x) - left));
+    write("DanTop", QString::number(pixels(p->top, y)) + zeros);
+    if (withStaff) write("DanTop2", QString::number(pixels(p->top2, y)) + zeros);
+    write("DanInterval", QString::number(pixels(p->interval, y)));
+    if (withStaff) write("DanInterval2", QString::number(pixels(p->interval2, y)));
+    return true;
 }
 
 void VxTabArea::OK_Click() {
-    PutInifile1();
-    LoadSettei(SetteiReader::Component);
+    // A value that cannot be written keeps the dialog open for the user to put right.
+    if (!PutInifile1()) return;
+    guarded([] { LoadSettei(SetteiReader::Component); });
     if (ClsParlex* owner = module().OwnerObject) {
         QVariant result;
-        owner->Put_VxTabAreaOKEvent(&result);
+        guarded([owner, &result] { owner->Put_VxTabAreaOKEvent(&result); });
     }
     Form_Unload();
 }
@@ -275,12 +320,15 @@ void VxTabArea::OK_Click() {
 void VxTabArea::Cancel_Click() {
     if (ClsParlex* owner = module().OwnerObject) {
         QVariant result;
-        owner->Put_VxTabAreaRefreshEvent(&result);
+        guarded([owner, &result] { owner->Put_VxTabAreaRefreshEvent(&result); });
     }
     Form_Unload();
 }
 
-void VxTabArea::reject() { Form_Unload(); }
+// The close box and Escape cancel, so that the editor leaves its picking mode.
+void VxTabArea::reject() {
+    if (!unloaded_) Cancel_Click();
+}
 
 void VxTabArea::Form_Unload() {
     if (unloaded_) return;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QGroupBox;
 class QLineEdit;
@@ -39,14 +40,23 @@ public:
     void clickOnTab(int32_t x, int32_t y);
     void clickOnStaff(int32_t y);
 
-    // Writes the positions of the fields into the settings file; stops silently at the first
-    // field that is not a number.
-    void PutInifile1();
+    // Writes the positions of the fields into the settings file. Every field is checked first
+    // (a number of twips the layout can hold, the right end not left of the left end); a bad
+    // one is shown to the user, nothing is written and the result is false.
+    bool PutInifile1();
 
-    // Closing with the window's close box (or Escape) unloads without raising an event.
+    // Closing with the window's close box (or Escape) is Cancel.
     void reject() override;
 
 private:
+    // The fields in twips, in the order of their keys.
+    struct Positions {
+        double left, right, top, interval, top2, interval2;
+    };
+    std::optional<Positions> checkedPositions();
+    // Formats 1, 2 and 5 show a five-line staff.
+    bool hasStaff() const;
+
     void Form_Load();
     void OK_Click();
     void Cancel_Click();

@@ -42,12 +42,20 @@ private:
     RtMidiPorts ports_;
 };
 
-std::unique_ptr<Backend> makeDefaultBackend() {
+constexpr const char* kRecordPrefix = "record:";
+
+// The log file that the environment chooses, or null.
+const char* recordingChoice() {
     const char* choice = std::getenv("MORVEL_MIDI");
-    const std::string prefix = "record:";
-    if (choice != nullptr && std::strncmp(choice, prefix.c_str(), prefix.size()) == 0) {
-        return makeFileRecordingBackend(choice + prefix.size());
+    const size_t length = std::strlen(kRecordPrefix);
+    if (choice != nullptr && std::strncmp(choice, kRecordPrefix, length) == 0) {
+        return choice + length;
     }
+    return nullptr;
+}
+
+std::unique_ptr<Backend> makeDefaultBackend() {
+    if (const char* path = recordingChoice()) return makeFileRecordingBackend(path);
     return makeSystemBackend();
 }
 
@@ -124,6 +132,12 @@ uint32_t close(Handle handle) {
 }
 
 std::unique_ptr<Backend> makeSystemBackend() { return std::make_unique<SystemBackend>(); }
+
+void prepare() {
+    if (recordingChoice() == nullptr) startSynthLoad();
+}
+
+void setTimeSource(std::function<int64_t()> now) { backend().setTimeSource(std::move(now)); }
 
 void setBackend(Backend* backend) {
     Layer& l = layer();

@@ -5,10 +5,12 @@
 //
 // Here the mapper is a FluidSynth synthesizer with the system's General MIDI SoundFont, and the
 // numbered devices are the ALSA sequencer ports that RtMidi lists. The environment variable
-// MORVEL_MIDI=record:FILE swaps both for a recording back end that appends every call to FILE;
+// MORVEL_MIDI=record:FILE swaps both for a recording back end that appends every call to FILE
+// (with the time of the call when a time source is set);
 // tests install a back end of their own with setBackend.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,7 +72,18 @@ public:
     virtual std::string deviceName(int32_t deviceId) = 0;
     // Opens a device known to exist (kMapper or 0..deviceCount()-1); null with rc set on failure.
     virtual std::unique_ptr<Port> open(int32_t deviceId, uint32_t& rc) = 0;
+    // A clock for the entries of a back end that keeps a log; others ignore it.
+    virtual void setTimeSource(std::function<int64_t()> now) { (void)now; }
 };
+
+// Starts the slow part of the system back end (loading the SoundFont, opening the audio
+// output) in the background, so that the first device opened does not wait for it; nothing
+// when the environment chooses the recording back end. The back end is still chosen at its
+// first use.
+void prepare();
+
+// Gives the back end in use a clock for its log (null: none).
+void setTimeSource(std::function<int64_t()> now);
 
 // Installs a back end (not owned) in place of the default; null goes back to the default, chosen
 // anew at its next use. Open handles of the earlier back end are dropped.

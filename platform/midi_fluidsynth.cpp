@@ -1,7 +1,14 @@
 #include <fluidsynth.h>
 
 #include <QLoggingCategory>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/midi_system.h"
 
@@ -35,53 +42,20 @@ const char* soundFontPath() {
     return overridden != nullptr ? overridden : kSoundFontPath;
 }
 
-class FluidSynthPort : public Port {
+// A synthesizer with its SoundFont and, when one opened, its audio output.
+class Synth {
 public:
-    FluidSynthPort(fluid_settings_t* settings, fluid_synth_t* synth, fluid_audio_driver_t* driver)
+    Synth(fluid_settings_t* settings, fluid_synth_t* synth, fluid_audio_driver_t* driver)
         : settings_(settings), synth_(synth), driver_(driver) {}
-    ~FluidSynthPort() override {
+    ~Synth() {
         if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
         delete_fluid_synth(synth_);
         delete_fluid_settings(settings_);
     }
+    Synth(const Synth&) = delete;
+    Synth& operator=(const Synth&) = delete;
 
-    uint32_t send(uint32_t message) override {
-        const int status = message & 0xFF;
-        const int channel = status & 0x0F;
-        const int data1 = (message >> 8) & 0x7F;
-        const int data2 = (message >> 16) & 0x7F;
-        switch (status & 0xF0) {
-            case 0x80:
-                fluid_synth_noteoff(synth_, channel, data1);
-                break;
-            case 0x90:
-                // A note-on with velocity 0 is a note-off.
-                if (data2 == 0) {
-                    fluid_synth_noteoff(synth_, channel, data1);
-                } else {
-                    fluid_synth_noteon(synth_, channel, data1, data2);
-                }
-                break;
-            case 0xA0:
-                fluid_synth_key_pressure(synth_, channel, data1, data2);
-                break;
-            case 0xB0:
-                fluid_synth_cc(synth_, channel, data1, data2);
-                break;
-            case 0xC0:
-                fluid_synth_program_change(synth_, channel, data1);
-                break;
-            case 0xD0:
-                fluid_synth_channel_pressure(synth_, channel, data1);
-                break;
-            case 0xE0:
-                fluid_synth_pitch_bend(synth_, channel, data1 | (data2 << 7));
-                break;
-            default:  // system messages mean nothing to the synthesizer
-                break;
-        }
-        return kNoError;
-    }
+    fluid_synth_t* get() const { return synth_; }
 
 private:
     fluid_settings_t* settings_;
@@ -89,21 +63,19 @@ private:
     fluid_audio_driver_t* driver_;
 };
 
-}  // namespace
+using SynthLoad = std::shared_future<std::shared_ptr<Synth>>;
 
-std::unique_ptr<Port> openFluidSynthPort(uint32_t& rc) {
+// Loads the SoundFont and probes the audio outputs: slow (seconds where a sound server does
+// not answer), so it runs on a thread of its own. Null when there is no SoundFont.
+std::shared_ptr<Synth> loadSynth(const std::string& soundFont) {
     installQuietLog();
     fluid_settings_t* settings = new_fluid_settings();
-    if (settings == nullptr) {
-        rc = kNoDriver;
-        return nullptr;
-    }
+    if (settings == nullptr) return nullptr;
     fluid_synth_t* synth = new_fluid_synth(settings);
-    if (synth == nullptr || fluid_synth_sfload(synth, soundFontPath(), 1) == FLUID_FAILED) {
-        qCInfo(lcSynth, "no General MIDI SoundFont at %s", soundFontPath());
+    if (synth == nullptr || fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+        qCInfo(lcSynth, "no General MIDI SoundFont at %s", soundFont.c_str());
         if (synth != nullptr) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
-        rc = kNoDriver;
         return nullptr;
     }
     fluid_audio_driver_t* driver = nullptr;
@@ -114,8 +86,123 @@ std::unique_ptr<Port> openFluidSynthPort(uint32_t& rc) {
     }
     // Without an audio output the synthesizer still takes every message and plays silently.
     if (driver == nullptr) qCInfo(lcSynth, "no audio output; playing silently");
+    return std::make_shared<Synth>(settings, synth, driver);
+}
+
+// One load per SoundFont for the whole run, started by the first that asks for it.
+SynthLoad synthLoad() {
+    static std::mutex guard;
+    static std::map<std::string, SynthLoad> loads;
+    const std::string path = soundFontPath();
+    std::lock_guard<std::mutex> lock(guard);
+    auto found = loads.find(path);
+    if (found == loads.end()) {
+        found = loads.emplace(path, std::async(std::launch::async, loadSynth, path).share()).first;
+    }
+    return found->second;
+}
+
+bool finished(const SynthLoad& load) {
+    return load.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void sendToSynth(fluid_synth_t* synth, uint32_t message) {
+    const int status = message & 0xFF;
+    const int channel = status & 0x0F;
+    const int data1 = (message >> 8) & 0x7F;
+    const int data2 = (message >> 16) & 0x7F;
+    switch (status & 0xF0) {
+        case 0x80:
+            fluid_synth_noteoff(synth, channel, data1);
+            break;
+        case 0x90:
+            // A note-on with velocity 0 is a note-off.
+            if (data2 == 0) {
+                fluid_synth_noteoff(synth, channel, data1);
+            } else {
+                fluid_synth_noteon(synth, channel, data1, data2);
+            }
+            break;
+        case 0xA0:
+            fluid_synth_key_pressure(synth, channel, data1, data2);
+            break;
+        case 0xB0:
+            fluid_synth_cc(synth, channel, data1, data2);
+            break;
+        case 0xC0:
+            fluid_synth_program_change(synth, channel, data1);
+            break;
+        case 0xD0:
+            fluid_synth_channel_pressure(synth, channel, data1);
+            break;
+        case 0xE0:
+            fluid_synth_pitch_bend(synth, channel, data1 | (data2 << 7));
+            break;
+        default:  // system messages mean nothing to the synthesizer
+            break;
+    }
+}
+
+// The mapper as one open device of the shared synthesizer. While the synthesizer is still
+// loading, notes are dropped (they could only sound late) and the channel settings are kept
+// for it, so the instrument chosen at load is the one that plays.
+class FluidSynthPort : public Port {
+public:
+    explicit FluidSynthPort(SynthLoad load) : load_(std::move(load)) {}
+    ~FluidSynthPort() override {
+        // The synthesizer outlives the device: nothing may go on sounding.
+        if (fluid_synth_t* synth = ready()) fluid_synth_system_reset(synth);
+    }
+
+    uint32_t send(uint32_t message) override {
+        if (fluid_synth_t* synth = ready()) {
+            sendToSynth(synth, message);
+        } else if (!finished(load_)) {
+            const int kind = message & 0xF0;
+            if (kind != 0x80 && kind != 0x90 && kind != 0xA0) pending_.push_back(message);
+        }
+        return kNoError;
+    }
+
+private:
+    // The synthesizer once loaded, after the messages kept for it; null before, or without one.
+    fluid_synth_t* ready() {
+        if (!finished(load_)) return nullptr;
+        const std::shared_ptr<Synth>& synth = load_.get();
+        if (!synth) return nullptr;
+        if (!reset_) {
+            reset_ = true;
+            fluid_synth_system_reset(synth->get());
+            for (uint32_t message : pending_) sendToSynth(synth->get(), message);
+            pending_.clear();
+        }
+        return synth->get();
+    }
+
+    SynthLoad load_;
+    bool reset_ = false;
+    std::vector<uint32_t> pending_;
+};
+
+}  // namespace
+
+void startSynthLoad() { (void)synthLoad(); }
+
+bool waitForSynthLoad(int milliseconds) {
+    return synthLoad().wait_for(std::chrono::milliseconds(milliseconds)) ==
+           std::future_status::ready;
+}
+
+std::unique_ptr<Port> openFluidSynthPort(uint32_t& rc) {
+    SynthLoad load = synthLoad();
+    // A load that has finished without a synthesizer is a missing driver; one that is still
+    // running gives a device that plays as soon as it is done.
+    if (finished(load) && !load.get()) {
+        rc = kNoDriver;
+        return nullptr;
+    }
     rc = kNoError;
-    return std::make_unique<FluidSynthPort>(settings, synth, driver);
+    return std::make_unique<FluidSynthPort>(std::move(load));
 }
 
 }  // namespace midi

@@ -61,11 +61,13 @@ void RecordingBackend::record(RecordedCall::Kind kind, int32_t deviceId, uint32_
     static const char* const kKindNames[] = {"open", "msg", "close"};
     char line[64];
     if (kind == RecordedCall::Message) {
-        std::snprintf(line, sizeof line, "%s %d 0x%06X\n", kKindNames[kind], deviceId, message);
+        std::snprintf(line, sizeof line, "%s %d 0x%06X", kKindNames[kind], deviceId, message);
     } else {
-        std::snprintf(line, sizeof line, "%s %d\n", kKindNames[kind], deviceId);
+        std::snprintf(line, sizeof line, "%s %d", kKindNames[kind], deviceId);
     }
     log << line;
+    if (now_) log << " @" << call.time;
+    log << '\n';
 }
 
 std::unique_ptr<Backend> makeFileRecordingBackend(const std::string& path) {

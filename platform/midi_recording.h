@@ -28,8 +28,8 @@ public:
 
     // Opening this device fails with rc.
     void failOpen(int32_t deviceId, uint32_t rc) { failures_[deviceId] = rc; }
-    // Stamps each entry with the time it gives.
-    void setTimeSource(std::function<int64_t()> now) { now_ = std::move(now); }
+    // Stamps each entry with the time it gives; the log file gets it as a last item "@TIME".
+    void setTimeSource(std::function<int64_t()> now) override { now_ = std::move(now); }
 
     const std::vector<RecordedCall>& calls() const { return calls_; }
     // The messages alone, in order.

@@ -11,8 +11,15 @@
 
 namespace midi {
 
-// A General MIDI synthesizer that renders to the first audio output that opens, or to none.
+// A device of the General MIDI synthesizer, which renders to the first audio output that
+// opens, or to none. The synthesizer is made once for the run, in the background; until it is
+// ready the device takes messages and plays nothing. kNoDriver once it is known that there is
+// no SoundFont.
 std::unique_ptr<Port> openFluidSynthPort(uint32_t& rc);
+// Starts making the synthesizer for the SoundFont in use, when not started yet.
+void startSynthLoad();
+// Waits up to the given time for that synthesizer; true when it is done (made or failed).
+bool waitForSynthLoad(int milliseconds);
 
 // The sequencer's output ports; none when there is no sequencer.
 class RtMidiPorts {

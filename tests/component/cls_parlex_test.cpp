@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "component/parlex_module.h"
 #include "core/score_store.h"
+#include "documents/interface_file.h"
 #include "tests/component/component_folder.h"
 #include "tests/component/recording_sink.h"
 
@@ -24,11 +27,11 @@ protected:
     ClsParlex* object = nullptr;
 };
 
-TEST_F(ClsParlexTest, PutsConvertToTheGlobalsWidth) {
+TEST(PropertyConversion, NumbersAndNumericTextToTheWidth) {
     struct Case {
         QVariant value;
         com::HResult hr;
-        int16_t stored;
+        int16_t converted;
     };
     const Case cases[] = {
         {QVariant(6), com::kOk, 6},
@@ -42,18 +45,48 @@ TEST_F(ClsParlexTest, PutsConvertToTheGlobalsWidth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());
-        state().SyosetsuCount = 99;
-        EXPECT_EQ(object->put_p_SyosetsuSu(c.value), c.hr);
-        EXPECT_EQ(state().SyosetsuCount, c.stored);
+        int16_t converted = 99;
+        EXPECT_EQ(parlex::VariantToInt16(c.value, converted), c.hr);
+        EXPECT_EQ(converted, c.converted);
     }
-    EXPECT_EQ(object->put_p_DocumentCount(40000), com::kOk);
-    EXPECT_EQ(state().DanCount, 40000);
-    EXPECT_EQ(object->put_p_Gakki(22), com::kOk);
-    EXPECT_EQ(state().GakkiCode, 22);
-    EXPECT_EQ(object->put_p_FormatType(3), com::kOk);
-    EXPECT_EQ(state().RhythmPos, 3);
-    EXPECT_EQ(object->put_p_LineCnt(5), com::kOk);
-    EXPECT_EQ(state().LineCnt, 5);
+    int32_t wide = 0;
+    EXPECT_EQ(parlex::VariantToInt32(40000, wide), com::kOk);
+    EXPECT_EQ(wide, 40000);
+}
+
+// Each put takes the values the store and tables can hold and refuses the rest, keeping what
+// was stored: a string count of seven would index past the tuning and the exchange records.
+TEST_F(ClsParlexTest, PutsStoreValuesInTheirRangeAndRefuseOthers) {
+    using Put = com::HResult (ClsParlex::*)(const QVariant&);
+    struct Case {
+        const char* name;
+        Put put;
+        int lowest;
+        int highest;
+        std::function<int()> stored;
+    };
+    ScoreState& s = state();
+    const Case cases[] = {
+        {"p_SyosetsuSu", &ClsParlex::put_p_SyosetsuSu, 1, 8, [&] { return s.SyosetsuCount; }},
+        {"p_DocumentCount", &ClsParlex::put_p_DocumentCount, 0, 11, [&] { return s.DanCount; }},
+        {"p_Gakki", &ClsParlex::put_p_Gakki, 0, 99, [&] { return s.GakkiCode; }},
+        {"p_LineCnt", &ClsParlex::put_p_LineCnt, 3, 5, [&] { return s.LineCnt; }},
+        {"p_FormatType", &ClsParlex::put_p_FormatType, 1, 5, [&] { return s.RhythmPos; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ((object->*c.put)(c.lowest), com::kOk);
+        EXPECT_EQ(c.stored(), c.lowest);
+        EXPECT_EQ((object->*c.put)(QStringLiteral("%1").arg(c.highest)), com::kOk);
+        EXPECT_EQ(c.stored(), c.highest);
+        EXPECT_EQ((object->*c.put)(c.highest + 1), com::kOverflow);
+        EXPECT_EQ((object->*c.put)(c.lowest - 1), com::kOverflow);
+        EXPECT_EQ((object->*c.put)(QStringLiteral("x")), com::kTypeMismatch);
+        EXPECT_EQ(c.stored(), c.highest);
+    }
+    EXPECT_EQ(object->put_p_LineCnt(6), com::kOverflow);  // seven strings
+    EXPECT_EQ(object->put_p_X(-1), com::kOverflow);
+    EXPECT_EQ(object->put_p_X(40000), com::kOverflow);
 }
 
 TEST_F(ClsParlexTest, GetsGiveEmptyAfterAPut) {
@@ -130,6 +163,62 @@ TEST_F(ClsParlexTest, ShowVxMidiRunsThePlaybackWindowWithItselfAsOwner) {
     EXPECT_EQ(parlex::module().OwnerObject, nullptr);
     int16_t row = 0;
     EXPECT_EQ(parlex::RaiseActiveteDocument(row), com::kFail);
+}
+
+// What the stand-in window saw of the store, and whether a nested show was refused.
+struct SeenAtShow {
+    int16_t row1Notes = -1;
+    int16_t row3Notes = -1;
+    com::HResult nested = com::kOk;
+};
+SeenAtShow seen;
+ClsParlex* showing = nullptr;
+void inspectAndRunPastTheEnd() {
+    seen.row1Notes = state().TabData[1].SyosetsuData[0].OnpuCount;
+    seen.row3Notes = state().TabData[3].SyosetsuData[0].OnpuCount;
+    QVariant result;
+    seen.nested = showing->Show_VxMIDI(&result);
+    state().DanIndex = 11;  // where the row loop leaves it after the last row
+}
+
+TEST_F(ClsParlexTest, ShowVxMidiPlaysOnlyTheNewFileOnceAndPutsDanIndexBack) {
+    ComponentFolder folder;
+    ScoreState& s = state();
+    s.LineCnt = 5;
+    s.DanCount = 2;
+    s.TabData[1].SyosetsuCnt = 1;
+    SyosetsuRec& measure = s.TabData[1].SyosetsuData[0];
+    measure.OnpuCount = 1;
+    measure.OnpuData[1].OnpuNo = 1;
+    measure.OnpuData[1].Exist[1] = 255;
+    measure.OnpuData[1].OnpuType[1] = kShibu;
+    ASSERT_TRUE(WriteInterfaceFile());
+    s.TabData[3].SyosetsuData[0].OnpuCount = 2;  // left from an earlier score
+    s.DanIndex = 2;
+
+    showing = object;
+    parlex::SetPlaybackWindowFunction(&inspectAndRunPastTheEnd);
+    QVariant result;
+    EXPECT_EQ(object->Show_VxMIDI(&result), com::kOk);
+    EXPECT_EQ(seen.row1Notes, 1);
+    EXPECT_EQ(seen.row3Notes, 0);
+    EXPECT_EQ(seen.nested, com::kFail);
+    EXPECT_EQ(s.DanIndex, 2);
+}
+
+// The TAB-area dialog keeps the object that opened it through a playback.
+TEST_F(ClsParlexTest, ThePlaybackGivesTheOwnerBackAfterwards) {
+    ComponentFolder folder;
+    QFile(folder.path(QStringLiteral("Interface.tab"))).open(QIODevice::WriteOnly);
+    ClsParlex* dialogOwner = new ClsParlex;
+    parlex::SetOwnerObject(dialogOwner);
+    parlex::SetPlaybackWindowFunction(&playTwoRows);
+    QVariant result;
+    object->Show_VxMIDI(&result);
+    EXPECT_EQ(ownerWhilePlaying, object);
+    EXPECT_EQ(parlex::module().OwnerObject, dialogOwner);
+    parlex::SetOwnerObject(nullptr);
+    dialogOwner->Release();
 }
 
 }  // namespace

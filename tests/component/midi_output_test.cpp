@@ -8,6 +8,7 @@
 
 #include "platform/midi.h"
 #include "platform/midi_recording.h"
+#include "platform/midi_system.h"
 
 namespace {
 
@@ -109,6 +110,27 @@ TEST(MidiFileRecording, TheEnvironmentChoosesAFileThatGetsEveryCallAsALine) {
     EXPECT_EQ(log.readAll(), QByteArray("open -1\nmsg -1 0x7F3C90\nclose -1\n"));
 }
 
+TEST(MidiFileRecording, ATimeSourceStampsEachLine) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("midi.log").toStdString();
+    qputenv("MORVEL_MIDI", QByteArray("record:") + path.c_str());
+    midi::setBackend(nullptr);
+    int64_t now = 0;
+    midi::setTimeSource([&now] { return now; });
+    midi::Handle handle = 0;
+    ASSERT_EQ(midi::open(handle, midi::kMapper), midi::kNoError);
+    now = 600;
+    midi::shortMsg(handle, 0x005180);
+    midi::setTimeSource(nullptr);
+    midi::close(handle);
+    qunsetenv("MORVEL_MIDI");
+    midi::setBackend(nullptr);
+
+    QFile log(QString::fromStdString(path));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("open -1 @0\nmsg -1 0x005180 @600\nclose -1\n"));
+}
+
 // This machine may have no sound card and no sequencer: the mapper must still open and take
 // messages, playing silently.
 TEST(MidiSystemBackend, TheMapperOpensWithoutASoundCard) {
@@ -124,10 +146,37 @@ TEST(MidiSystemBackend, TheMapperOpensWithoutASoundCard) {
     midi::setBackend(nullptr);
 }
 
+// The SoundFont is loaded once for the run, in the background: a later opening of the mapper
+// does not read it again, so it still opens when the file has gone since.
+TEST(MidiSystemBackend, TheSoundFontIsLoadedOnce) {
+    const QString shipped = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (!QFile::exists(shipped)) GTEST_SKIP() << "no SoundFont";
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("once.sf2"));
+    ASSERT_TRUE(QFile::copy(shipped, copy));
+    qputenv("MORVEL_SOUNDFONT", QFile::encodeName(copy));
+    auto system = midi::makeSystemBackend();
+    midi::setBackend(system.get());
+    midi::prepare();
+    ASSERT_TRUE(midi::waitForSynthLoad(60000));
+    ASSERT_TRUE(QFile::remove(copy));
+    for (int i = 0; i < 2; ++i) {
+        midi::Handle handle = 0;
+        ASSERT_EQ(midi::open(handle, midi::kMapper), midi::kNoError);
+        EXPECT_EQ(midi::shortMsg(handle, 0x0000C0), midi::kNoError);
+        EXPECT_EQ(midi::close(handle), midi::kNoError);
+    }
+    midi::setBackend(nullptr);
+    qunsetenv("MORVEL_SOUNDFONT");
+}
+
 TEST(MidiSystemBackend, AMissingSoundFontMeansNoDriver) {
     qputenv("MORVEL_SOUNDFONT", "/nonexistent/none.sf2");
     auto system = midi::makeSystemBackend();
     midi::setBackend(system.get());
+    // The synthesizer is made in the background; once that has failed, the mapper cannot open.
+    midi::prepare();
+    ASSERT_TRUE(midi::waitForSynthLoad(60000));
     midi::Handle handle = 0;
     EXPECT_EQ(midi::open(handle, midi::kMapper), midi::kNoDriver);
     EXPECT_EQ(handle, 0u);

@@ -20,7 +20,6 @@
 #include "core/score_store.h"
 #include "platform/midi_recording.h"
 #include "support/scripted_message_box.h"
-#include "virtual_playback_clock.h"
 
 namespace {
 
@@ -163,11 +162,16 @@ TEST(PlaybackDurations, TempoBoxGivesTheBeatTime) {
                  {"100.9", 600},
                  {" 120 ", 500},
                  {"7", 8571},
+                 {"999", 60},
+                 {"1", 60000},
                  // No usable tempo: the default one.
                  {"", 600},
                  {"abc", 600},
                  {"0.5", 600},
-                 {"-20", 600}};
+                 {"-20", 600},
+                 {"1000", 600},
+                 {"1e9", 600},
+                 {"inf", 600}};
     for (const auto& c : cases) EXPECT_EQ(BeatTimeFromTempo(c.text), c.beatTime) << c.text;
 }
 

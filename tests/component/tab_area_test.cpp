@@ -173,15 +173,65 @@ TEST_F(TabAreaTest, OkReloadsTheSettingsBeforeItRaisesItsEvent) {
     EXPECT_EQ(module().OwnerObject, nullptr);
 }
 
-TEST_F(TabAreaTest, AFieldThatIsNoNumberStopsTheWritingButNotTheEvent) {
+// Every field is checked before the first key is written: a bad one is named, nothing is
+// written and the dialog stays open for the user to put it right.
+TEST_F(TabAreaTest, ABadFieldWritesNothingAndKeepsTheDialog) {
+    struct Case {
+        const char* left;
+        const char* right;
+        const char* top;
+        const char* interval;
+        const char* field;  // named in the message
+    };
+    const Case cases[] = {
+        {"1500", "abc", "1200", "180", "右端"},
+        {"1500", "9000", "-15", "180", "Top位置"},
+        {"1500", "9000", "1200", "40000", "ｲﾝﾀｰﾊﾞﾙ"},
+        {"1500", "99999", "1200", "180", "右端"},
+        {"9000", "1500", "1200", "180", "左端"},  // the right end left of the left end
+    };
     ASSERT_NE(show(1), nullptr);
-    setFields("1500", "abc", "1200", "180", "300", "120");
+    const QByteArray before = folder.iniBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        messages.shown.clear();
+        setFields(c.left, c.right, c.top, c.interval, "300", "120");
+        click("OK");
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0].text.contains(QString::fromUtf8(c.field)));
+        EXPECT_EQ(folder.iniBytes(), before);
+        EXPECT_EQ(sink.ok, 0);
+        EXPECT_NE(module().tabArea, nullptr);
+    }
+    setFields("1500", "9000", "1200", "180", "abc", "120");
     click("OK");
-    EXPECT_EQ(folder.value("POSITION1", "DanLeft"), "100");
-    EXPECT_EQ(folder.value("POSITION1", "DanWidth"), "528");
-    EXPECT_EQ(folder.value("POSITION1", "DanTop"), "176,0,0,0,0");
-    EXPECT_EQ(folder.value("POSITION1", "DanInterval"), "12");
+    EXPECT_EQ(folder.iniBytes(), before);
+    // Format 3 has no staff: its fields are not written and not checked.
+    object->put_p_FormatType(3);
+    click("OK");
     EXPECT_EQ(sink.ok, 1);
+    EXPECT_EQ(folder.value("POSITION3", "DanLeft"), "100");
+}
+
+// The top field is read the same way for the interval and for the settings file.
+TEST_F(TabAreaTest, ATopWithADecimalPointGivesTheInterval) {
+    ASSERT_NE(show(1), nullptr);
+    click("optDan_2");
+    edit("txtTop_0")->setText("1200.0");
+    clickRow(0, 1380);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(edit("txtInterval")->text(), "180");
+    setFields("1500", "9000", "1200.0", "180", "300", "120");
+    click("OK");
+    EXPECT_EQ(folder.value("POSITION1", "DanTop"), "80,0,0,0,0");
+}
+
+TEST_F(TabAreaTest, ClicksOffTheRowPictureAreRefused) {
+    ASSERT_NE(show(1), nullptr);
+    click("optDan_3");
+    EXPECT_EQ(object->put_p_TabAreaPos(-5), com::kOverflow);
+    EXPECT_EQ(object->put_p_TabAreaPos2(1e9), com::kOverflow);
+    EXPECT_EQ(edit("txtTop_0")->text(), "2640");
 }
 
 TEST_F(TabAreaTest, EmptyFieldsCountAsZero) {
@@ -286,13 +336,17 @@ TEST_F(TabAreaTest, CancelWritesNothingAndRaisesRefreshOnce) {
     EXPECT_EQ(module().OwnerObject, nullptr);
 }
 
-TEST_F(TabAreaTest, TheCloseBoxUnloadsWithoutAnEvent) {
+// The close box is Cancel, so the editor leaves its picking mode.
+TEST_F(TabAreaTest, TheCloseBoxIsCancel) {
     VxTabArea* dialog = show(1);
     ASSERT_NE(dialog, nullptr);
+    const QByteArray before = folder.iniBytes();
     click("optDan_2");
     SSTab1()->setCurrentIndex(1);
     dialog->close();
-    EXPECT_EQ(sink.ok + sink.refresh, 0);
+    EXPECT_EQ(sink.refresh, 1);
+    EXPECT_EQ(sink.ok, 0);
+    EXPECT_EQ(folder.iniBytes(), before);
     EXPECT_EQ(module().tabArea, nullptr);
     EXPECT_EQ(module().OwnerObject, nullptr);
     EXPECT_EQ(onMouseFlag(), 2);  // kept after the dialog closed
