@@ -1,0 +1,190 @@
+#include "mainwindow/settings_menus.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <exception>
+#include <stdexcept>
+
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/row_window_lookups.h"
+#include "core/score_store.h"
+#include "core/vx_set_flet.h"
+#include "documents/settings_file.h"
+#include "mainwindow/common_settings_dialog.h"
+#include "mainwindow/tuning_dialog.h"
+#include "platform/window_services.h"
+
+namespace {
+
+constexpr int16_t kMinFontSize = 1;
+constexpr int16_t kMaxFontSize = 72;
+
+// Shows a modal dialog of ours and releases it, even when the event loop closed its parent.
+template <typename Dialog>
+void execDialog() {
+    QPointer<Dialog> dialog = new Dialog(mainWidget());
+    dialog->exec();
+    delete dialog.data();
+}
+
+}  // namespace
+
+GakkiItem GakkiItemOf(int item) {
+    switch (item) {
+        case 0:
+            return {0, 5, 0};
+        case 1:
+            return {1, 3, 0};
+        case 2:
+            return {2, 3, 0};
+        case 3:
+            return {3, 3, 1};
+        case 4:
+            return {4, 3, 0};
+        case 5:
+            return {21, 4, 0};
+        case 6:
+            return {22, 4, 1};
+        default:
+            throw std::out_of_range("instrument item");
+    }
+}
+
+QString StringCountMessage(int16_t lineCnt) {
+    if (lineCnt == 5) return QStringLiteral("@0001");
+    if (lineCnt == 3) return QStringLiteral("@0002");
+    return QStringLiteral("@0038");
+}
+
+bool RefuseStringCountChange(int16_t newLineCnt) {
+    const int16_t lineCnt = state().LineCnt;
+    if (newLineCnt == lineCnt || !CheckDanForm(1)) return false;
+    ShowMsg(StringCountMessage(lineCnt));
+    return true;
+}
+
+std::optional<int16_t> FontSizeFromText(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < kMinFontSize || value > kMaxFontSize) return std::nullopt;
+    return static_cast<int16_t>(value);
+}
+
+void ShowBadFontSize() {
+    ShowMsg(QStringLiteral("フォントサイズは1から72までの数で入力してください。"));
+}
+
+QPushButton* dialogButton(const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QBoxLayout* okCancelRow(QPushButton* ok, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+SettingsDialogs& settingsDialogs() {
+    static SettingsDialogs dialogs;
+    return dialogs;
+}
+
+void runGuarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowMsg(QString::fromUtf8(e.what()));
+    }
+    if (frmMain* main = frmMainInstance()) main->SyncControls();
+}
+
+void mnuSeteiGakki_Click(int index) {
+    const GakkiItem item = GakkiItemOf(index);
+    if (RefuseStringCountChange(item.lineCnt)) return;
+    ScoreState& s = state();
+    frmMain& main = mainWindow();
+    for (int i = main.mnuSeteiGakki.lower; i <= main.mnuSeteiGakki.upper; ++i) {
+        main.mnuSeteiGakki[i].Checked = i == index;
+    }
+    s.GakkiIndex = static_cast<int16_t>(index);
+    s.GakkiCode = item.gakkiCode;
+    s.LineCnt = item.lineCnt;
+    s.HeonFlag = item.heonFlag;
+    PutIniGakki();
+}
+
+void mnuSeteiTuning_Click() {
+    if (!CheckDanForm(1)) return;
+    execDialog<VxTuning>();
+    mainWindow().mnuViewRefresh_Click();
+}
+
+void mnuSeteiMeter_Click(int meterCode) {
+    mainWindow().SetmenuMeter(static_cast<int16_t>(meterCode));
+}
+
+void mnuSeteiKey_Click() {
+    if (!CheckDanForm(1)) return;
+    const auto& show = settingsDialogs().showKeyDialog;
+    if (!show) return;
+    show();
+    mainWindow().mnuViewRefresh_Click();
+}
+
+void mnuSeteiPosRhythm_Click(int index) {
+    frmMain& main = mainWindow();
+    for (int i = main.mnuSeteiPosRhythm.lower; i <= main.mnuSeteiPosRhythm.upper; ++i) {
+        main.mnuSeteiPosRhythm[i].Checked = i == index;
+    }
+    state().RhythmPos = static_cast<int16_t>(index + 1);
+}
+
+void mnuViewDrawNote_Click() {
+    frmMain& main = mainWindow();
+    const bool drawNotes = !main.mnuViewDrawNote.Checked;
+    main.mnuViewDrawNote.Checked = drawNotes;
+    // The row layout can be chosen only while staff notes are not drawn.
+    for (int i = main.mnuSeteiPosRhythm.lower; i <= main.mnuSeteiPosRhythm.upper; ++i) {
+        main.mnuSeteiPosRhythm[i].Enabled = !drawNotes;
+    }
+    mnuViewReDraw_Click();
+}
+
+void mnuViewReDraw_Click() {
+    if (!CheckDanForm(1)) return;
+    frmDocument* row = state().CurDanForm;
+    if (row == nullptr) return;
+    loadVxSetFlet().SetVisible(false);
+    row->PutRhythm(QStringLiteral("all"));
+    loadVxSetFlet().SetVisible(true);
+}
+
+void mnuSeteiKyotsu_Click() { execDialog<VxKytsuSetei>(); }
+
+void mnuSeteiSyosetsu_Click() {
+    if (!CheckDanForm(1)) return;
+    if (const auto& show = settingsDialogs().showMeasureChordsDialog) show();
+}
+
+void mnuViewToolbar_Click() {
+    MenuItemControl& item = mainWindow().mnuViewToolbar;
+    item.Checked = !item.Checked;
+}
+
+void mnuViewStatusBar_Click() {
+    MenuItemControl& item = mainWindow().mnuViewStatusBar;
+    item.Checked = !item.Checked;
+}
+
+void mnuViewOptions_Click() {
+    ShowMsg(QStringLiteral("ただいま製作中につきしばらくお待ちください。m（_ _）m"));
+}

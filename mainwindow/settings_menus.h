@@ -1,0 +1,69 @@
+#pragma once
+// The Settings and View menus of the main window: instrument, tuning, meter, key, row layout,
+// staff notes, common settings, measure chords, tool bar and status bar. The handlers change the
+// main window's plain data (menu checks, enabling), the score globals and the settings file; the
+// real window shows the menu state again after each command.
+
+#include <QtCore/qnamespace.h>
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QPushButton;
+
+// What choosing item 0..6 of the instrument menu sets.
+struct GakkiItem {
+    int16_t gakkiCode;
+    int16_t lineCnt;   // strings - 1
+    int16_t heonFlag;  // 1 bass clef
+};
+GakkiItem GakkiItemOf(int item);
+
+// The message that refuses a change away from the string count lineCnt ("@0001", "@0002" or
+// "@0038"), as the tuning dialog gives it.
+QString StringCountMessage(int16_t lineCnt);
+// While a row window is open the string count cannot change under it (its notes have one
+// record per string): shows the message and gives true when newLineCnt differs from LineCnt.
+bool RefuseStringCountChange(int16_t newLineCnt);
+
+// A font size typed into a dialog: a whole number 1..72, else nothing.
+std::optional<int16_t> FontSizeFromText(const QString& text);
+// Tells that a font size field is not usable.
+void ShowBadFontSize();
+
+// Dialogs that other parts of the program build; the main window sets them. An unset one makes
+// its command do nothing.
+struct SettingsDialogs {
+    std::function<void()> showKeyDialog;            // VxKey for the current row's key, modal
+    std::function<void()> showMeasureChordsDialog;  // VxSyousets, modal
+};
+SettingsDialogs& settingsDialogs();
+
+// Pieces of our dialogs: a fixed frame with a title and a close button, no minimise or maximise;
+// a button named and captioned that is not the default unless made so; OK and Cancel at the right.
+inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                                     Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                     Qt::WindowCloseButtonHint;
+QPushButton* dialogButton(const QString& name, const QString& caption);
+QBoxLayout* okCancelRow(QPushButton* ok, QPushButton* cancel);
+
+// Runs a handler of a window of ours: an exception is shown and ends it; the main window then
+// shows its data again.
+void runGuarded(const std::function<void()>& handler);
+
+// The menu commands.
+void mnuSeteiGakki_Click(int index);
+void mnuSeteiTuning_Click();
+void mnuSeteiMeter_Click(int meterCode);
+void mnuSeteiKey_Click();
+void mnuSeteiPosRhythm_Click(int index);
+void mnuViewDrawNote_Click();
+void mnuViewReDraw_Click();
+void mnuSeteiKyotsu_Click();
+void mnuSeteiSyosetsu_Click();
+void mnuViewToolbar_Click();
+void mnuViewStatusBar_Click();
+void mnuViewOptions_Click();
