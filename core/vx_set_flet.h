@@ -1,12 +1,65 @@
 #pragma once
-// The note palette as the score code sees it: its previous-click labels, its fret scroll bar,
-// the undo copy of the current row and the selection of a fret. One palette at a time; it is
-// created on first use through the registered factory and unloaded with the last row window.
+// The note palette as plain data: its fret rows, effect rows, note values, rests, boxes, pages,
+// preview and buttons, with every change handler and command, so the score code and the tests
+// drive it without widgets. The real window (rowwindow/palette_window.h) derives from it and
+// only shows this data and turns the user's input into the same setters. One palette at a time;
+// it is created on first use through the registered factory and unloaded with the last row.
+//
+// A control set from code raises its handler exactly as the user's action does, and only on a
+// real change; the handlers cascade in the order the commands rely on.
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 
+#include "platform/bounded_array.h"
 #include "platform/controls.h"
+
+class frmDocument;
+struct OnpuRec;
+
+// A check box: Value 0 clear, 1 ticked; setValue runs Click on a change.
+struct CheckBoxControl : Control {
+    QString Caption;
+    int Value = 0;
+    std::function<void()> Click;
+    void setValue(int value) {
+        if (value == Value) return;
+        Value = value;
+        if (Click) Click();
+    }
+};
+
+struct CommandButtonControl : Control {
+    QString Caption;
+    QString ToolTipText;
+};
+
+// A page control; setTab runs Click with the page shown before, on a change only.
+struct TabControl : Control {
+    int Tab = 0;
+    std::function<void(int previous)> Click;
+    void setTab(int tab) {
+        if (tab == Tab) return;
+        const int previous = Tab;
+        Tab = tab;
+        if (Click) Click(previous);
+    }
+};
+
+using FletRow = BArray<OptionButtonControl, 0, 16>;  // 0 silent, 1..16 the fret window
+using EfectRow = BArray<OptionButtonControl, 0, 4>;  // none, Ho, Po, S, blank
+
+// The note a palette command works on: a column of a row window, kept with the row it belongs
+// to, so that no command writes into another row or a slot that now holds another note.
+struct PaletteSelection {
+    bool active = false;
+    int16_t dan = 0;
+    const frmDocument* window = nullptr;  // compared only, never followed
+    int16_t syosetsu = 0;
+    int16_t onpu = 0;
+    bool rest = false;
+};
 
 class VxSetFlet {
 public:
@@ -15,30 +68,155 @@ public:
     VxSetFlet(const VxSetFlet&) = delete;
     VxSetFlet& operator=(const VxSetFlet&) = delete;
 
-    // Window position and size in twips.
+    // Window position and size in twips; the caption names the current measure.
     double Left = 0;
     double Top = 0;
-    double Width = 0;
-    double Height = 0;
+    double Width = 10290;
+    double Height = 2070;
     bool Visible = false;
+    QString Caption = QStringLiteral("フレット描画（１小節目）");
 
-    // Hidden labels: the x and y (twips, as text) of the previous click in a row window.
+    // Hidden labels: the x and y (twips, as text) where add and insert place the next note.
     LabelControl BeforeX;
     LabelControl BeforeY;
-    // Fret scroll bar (Min 1, Max 8): with Value v the palette shows frets v - 1 .. v + 14.
+    // Fret scroll bar (Min 1, Max 8): with Value v the options show frets v - 1 .. v + 14.
     ScrollBarControl HScroll1;
 
-    // Shows or hides the palette window.
+    // Rows per string 1..6 (index string - 1 for the frames and labels).
+    BArray<FletRow, 1, 6> optFlet;
+    BArray<EfectRow, 1, 6> optEfect;
+    BArray<Control, 0, 5> frmLine, frmLine2;
+    BArray<LabelControl, 0, 5> labLine, labLine2;
+
+    BArray<OptionButtonControl, 0, 5> optLen;  // whole .. sixteenth, triplet
+    Control frmKyufu;                          // Tag: the chosen rest option "0".."4"
+    BArray<OptionButtonControl, 0, 4> optKyufu;
+
+    CheckBoxControl chkSlar, chkSlar2, chkFuten, chkRenhaku, chkDownUp;
+    TabControl tabOnpu;  // 0 音符, 1 休符, 2 ｵﾌﾟｼｮﾝ, 3 ｴﾌｪｸﾄ
+
+    PictureControl picPrev;
+    BArray<LabelControl, 0, 5> labPos;  // preview fret of string k + 1
+    PictureControl pic4Kyufu, pic8Kyufu, pic16Kyufu, pic2Kyufu;
+
+    CommandButtonControl cmdUndo, cmdAdd, cmdClear, cmdUpdate, cmdChord, cmdPiano;
+    BArray<CommandButtonControl, 0, 1> cmdInsert;
+    CommandButtonControl cmdDelete_kyf, cmdUpdate_kyf;
+
+    // -1 while changes of the boxes, effects and note values apply to the selected note.
+    int16_t QuickUpdateFlag = -1;
+
+    // --- Window ---
+
     virtual void SetVisible(bool visible) { Visible = visible; }
-    // Copies the current row record into its undo copy.
-    virtual void SetUnDoArea();
-    // Selects on the row of string stringNo (1..6) the option of fret fretPlus1 - 1 (0: no fret),
-    // counted from the scroll start; the fret lies in the window shown.
-    virtual void SetFletPosNo(int16_t stringNo, int16_t fretPlus1) = 0;
-    // Clears the palette's frets and its current-note buffer.
-    virtual void ClearFlet() = 0;
     // Closes the palette window.
     virtual void Unload() = 0;
+    // The real window shows the data again; the plain palette has nothing to show.
+    virtual void ControlsChanged() {}
+    // Opens or closes the triplet options window.
+    virtual void Show3renOption(bool open) { (void)open; }
+    // Opens the chord search and the piano keyboard (later windows).
+    virtual void cmdChord_Click() {}
+    virtual void cmdPiano_Click() {}
+
+    // --- Frets, buffer and stored notes ---
+
+    void SetFletCaption(int16_t startFlet);
+    // Fret + 1 of the option chosen on string nLine, 0 when silent.
+    int16_t GetPosNo(int16_t nLine) const;
+    // Chooses fret fretPlus1 - 1 (0: silent) on string stringNo; a fret outside the window
+    // scrolls the window once so that it and the frets chosen on other strings show.
+    virtual void SetFletPosNo(int16_t stringNo, int16_t fretPlus1);
+    OptionButtonControl* GetEffectObj(int16_t nLine, int16_t nType);
+    void ClearFlet2();
+    // Resets the palette; the selected note is never written by it.
+    virtual void ClearFlet();
+    void FletPosClick();
+    void SetRyhthm(int16_t nLengthID);
+    void SetNoteData();
+    void SetNowData(int16_t nSyNo, int16_t nNoteIx);
+    void SetNowData2();
+    void SetNoteChordData(const QString& sChord, int16_t nIndex);
+    void UpdateNoteData(int16_t nSyNo, int16_t nNoteIx, int16_t& nChk);
+    void UpdateNoteData3ren(int16_t nSyNo, int16_t nNoteIx);
+    void UpdateKyufuData(int16_t nSyNo, int16_t nNoteIx);
+
+    // --- Rests ---
+
+    void SetNoteData_kyf();
+    void SetNowData_kyf(int16_t nSyNo, int16_t nNoteIx);
+    void cmdUpdate_kyf_Click();
+    void cmdDelete_kyf_Click();
+
+    // --- Selection ---
+
+    // A column click of the current row window: the palette loads the note or rest of the
+    // column tag "mm/nn/t" (markerIndex: the column's marker index in its measure), takes the
+    // position of its first control into BeforeX and BeforeY, follows the column and shows the
+    // notes or the rests page. The note becomes the selected note.
+    void SelectColumn(const QString& tag, int16_t markerIndex, double controlLeft,
+                      double controlTop);
+    // The selected note when it still names a note of the current row window of its kind.
+    const PaletteSelection* selectedNote() const;
+    // Ends the selection (update and rest buttons off).
+    void EndSelection();
+    const PaletteSelection& selection() const { return selection_; }
+
+    // --- Commands ---
+
+    // Writes the palette over the selected note; deletes it when nothing of it is left.
+    // False when there is no valid selected note (nothing done).
+    bool UpdateProc();
+    void QuickUpdate();
+    virtual void SetUnDoArea();
+    void cmdAdd_Click();
+    void cmdInsert_Click(int index);
+    void cmdUpdate_Click();
+    void cmdClear_Click();
+    void cmdUndo_Click();
+
+    // --- Window state ---
+
+    void MoveVxSetForm(int16_t nInx, int16_t nKyousei);
+    void SetBityoseiNote(int16_t nLine, const QString& sFlag);
+    void ChgNote2Kyufu();
+
+    // --- Control events ---
+
+    void optFlet_Click(int16_t stringNo, int16_t index);
+    // A press on a fret option; one that is already chosen rebuilds the buffer.
+    void optFlet_MouseDown(int16_t stringNo, int16_t index);
+    void HScroll1_Change();
+    void optEfect_Click(int16_t stringNo, int16_t index);
+    void optLen_Click(int16_t index);
+    void optKyufu_Click(int16_t index);
+    void tabOnpu_Click(int previousTab);
+    void chkSlar_Click();
+    void chkSlar2_Click();
+    void chkFuten_Click() { QuickUpdate(); }
+    void chkRenhaku_Click() { QuickUpdate(); }
+    void chkDownUp_Click() { QuickUpdate(); }
+    // A left press on the preview: true when a drag of the current note or rest starts; the
+    // buffer is then built and the selection ended.
+    bool StartDrag();
+
+    // The palette cannot show the stored fret of string s (1..6) of the loaded note.
+    bool fretUnshown(int16_t s) const { return unshown_[s]; }
+
+private:
+    void rebuildPreview();
+    void setUpPage(int page);
+    bool fretRowsEmpty() const;
+    // The selected note when it is a rest; otherwise ends the selection.
+    const PaletteSelection* selectedRest();
+    // Writes the rest buffer into the stored note's strings, as a whole rest record.
+    void writeRest(OnpuRec& note) const;
+    void writeEfects(OnpuRec& note) const;
+    void fitWindowTo(const OnpuRec& note);
+    void loadBoxes(uint8_t attr);
+
+    PaletteSelection selection_;
+    BArray<bool, 0, 7> unshown_{};
 };
 
 // The loaded palette, or nullptr.
@@ -54,3 +232,6 @@ void unloadVxSetFlet();
 // nStatus 0 hides, -1 shows the palette, but only while it lies over the current row window;
 // the palette is created first when it does not exist yet.
 void VisibledVxSetFlet(int16_t nStatus);
+
+// Rest code of rest option 0..4 (quarter, eighth, sixteenth, half, whole); -1 for others.
+int16_t KyufuCodeOfOption(int index);

@@ -1,0 +1,324 @@
+// The palette's commands: the selected note, add, insert, update, clear, undo and the two
+// commands of the rests page, with the recovery file after each change of a stored note.
+
+#include <optional>
+
+#include "core/edit_notes.h"
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/note_length.h"
+#include "core/place_note.h"
+#include "core/row_drawing.h"
+#include "core/row_window_lookups.h"
+#include "core/score_store.h"
+#include "core/undo_area.h"
+#include "core/vx_set_flet.h"
+
+namespace {
+
+// Value of the leading digits of a text, 0 when it starts with none.
+int leadingValue(const QString& text) {
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 9999) break;
+    }
+    return value;
+}
+
+// Commands go on after a drawing, a message box or a file write only while the palette and a
+// current row are still there: those run the event loop, which may close windows.
+bool stillThere(const VxSetFlet* palette) {
+    return vxSetFletInstance() == palette && state().CurDanForm != nullptr;
+}
+
+void saveRecovery() {
+    if (state().CurDanForm) mainWindow().SaveRecoveryTabFile();
+}
+
+}  // namespace
+
+void VxSetFlet::SelectColumn(const QString& tag, int16_t markerIndex, double controlLeft,
+                             double controlTop) {
+    const ScoreState& s = state();
+    const int m = leadingValue(tag.mid(0, 2));
+    const int n = leadingValue(tag.mid(3));
+    const bool rest = leadingValue(tag.mid(6)) != 0;
+    if (m >= s.SyosetsuCount || n < 1 || n > s.TabData[s.DanIndex].SyosetsuData[m].OnpuCount) {
+        return;
+    }
+    selection_ = {true, s.DanIndex, s.CurDanForm, static_cast<int16_t>(m), static_cast<int16_t>(n),
+                  rest};
+    cmdUpdate.Tag = tag;
+    BeforeX.Caption = QString::number(controlLeft);
+    BeforeY.Caption = QString::number(controlTop);
+    if (!rest) {
+        // The page first: its set-up clears the boxes, which must show the loaded note's.
+        cmdUpdate.Enabled = false;
+        tabOnpu.setTab(0);
+        SetNowData(static_cast<int16_t>(m), static_cast<int16_t>(n));
+        MoveVxSetForm(markerIndex, 0);
+        cmdUpdate.Enabled = true;
+    } else {
+        cmdDelete_kyf.Tag = tag;
+        cmdUpdate_kyf.Tag = tag;
+        cmdUpdate.Enabled = false;
+        SetNowData_kyf(static_cast<int16_t>(m), static_cast<int16_t>(n));
+        MoveVxSetForm(markerIndex, 0);
+        cmdDelete_kyf.Enabled = true;
+        cmdUpdate_kyf.Enabled = true;
+        // 更新 on the notes page turns the rest into the palette's note.
+        cmdUpdate.Enabled = true;
+        tabOnpu.setTab(1);
+    }
+    ControlsChanged();
+}
+
+const PaletteSelection* VxSetFlet::selectedNote() const {
+    const ScoreState& s = state();
+    const PaletteSelection& sel = selection_;
+    if (!sel.active || sel.dan != s.DanIndex || sel.window != s.CurDanForm || !s.CurDanForm) {
+        return nullptr;
+    }
+    if (sel.syosetsu < 0 || sel.syosetsu >= s.SyosetsuCount) return nullptr;
+    const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[sel.syosetsu];
+    if (sel.onpu < 1 || sel.onpu > measure.OnpuCount) return nullptr;
+    if (IsKyufu(measure.OnpuData[sel.onpu]) != sel.rest) return nullptr;
+    return &selection_;
+}
+
+void VxSetFlet::EndSelection() {
+    selection_.active = false;
+    cmdUpdate.Enabled = false;
+    cmdDelete_kyf.Enabled = false;
+    cmdUpdate_kyf.Enabled = false;
+    ControlsChanged();
+}
+
+void VxSetFlet::SetUnDoArea() {
+    const ScoreState& s = state();
+    TakeUnDoCopy(s.TabData[s.DanIndex]);
+}
+
+bool VxSetFlet::UpdateProc() {
+    const PaletteSelection* sel = selectedNote();
+    if (!sel) {
+        EndSelection();
+        return false;
+    }
+    ScoreState& s = state();
+    const int16_t m = sel->syosetsu;
+    const int16_t n = sel->onpu;
+    int16_t nChk = kFalse;
+    UpdateNoteData(m, n, nChk);
+    cmdUpdate.Enabled = false;
+    if (nChk == kFalse) {
+        EndSelection();
+        DeleteOnpu(m, n);
+        ReNumberOnpu();
+    } else if (selection_.rest && !IsKyufu(s.TabData[s.DanIndex].SyosetsuData[m].OnpuData[n])) {
+        selection_.rest = false;  // the rest became a note
+    }
+    SyncRowControls();
+    s.SyosetsuIndex = m;
+    ControlsChanged();
+    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    return true;
+}
+
+void VxSetFlet::QuickUpdate() {
+    if (QuickUpdateFlag != kTrue || !cmdUpdate.Enabled) return;
+    const PaletteSelection* sel = selectedNote();
+    if (!sel) {
+        EndSelection();
+        return;
+    }
+    if (sel->rest) return;  // a rest changes on 更新 only
+    if (UpdateProc() && stillThere(this)) saveRecovery();
+}
+
+bool VxSetFlet::fretRowsEmpty() const {
+    for (int s = 1; s <= kMaxStrings; ++s) {
+        if (!optFlet[s][0].Value) return false;
+    }
+    return true;
+}
+
+void VxSetFlet::cmdAdd_Click() {
+    ScoreState& s = state();
+    // A rest exactly when the rests page is shown.
+    const bool rest = tabOnpu.Tab == 1;
+    if (!rest && fretRowsEmpty() && chkSlar.Value != 1) {
+        rowDrawing().ReDrawTAB(QStringLiteral("0"));
+        return;
+    }
+    if (rest) {
+        SetNoteData_kyf();
+    } else {
+        SetNoteData();
+    }
+    const PosRect& end = s.DanPos[s.DanIndex].SyosetsuPos[s.SyosetsuIndex + 1];
+    BeforeX.Caption = QString::number(end.Left);
+    BeforeY.Caption = QString::number(end.Top);
+    AddNewOnpu(end.Left, end.Top);
+    if (!stillThere(this)) return;
+    MoveVxSetForm(GetLabInxCount(s.SyosetsuIndex), 0);
+    const std::optional<bool> drawn = rowDrawing().PutSyosetsu(s.SyosetsuIndex, 0);
+    if (!drawn.value_or(false) || !stillThere(this)) return;
+    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+}
+
+void VxSetFlet::cmdInsert_Click(int index) {
+    const PaletteSelection* sel = selectedNote();
+    if (!sel) {
+        EndSelection();
+        return;
+    }
+    ScoreState& s = state();
+    const bool rest = tabOnpu.Tab == 1;
+    if (rest) {
+        SetNoteData_kyf();
+    } else {
+        SetNoteData();
+    }
+    const int16_t m = sel->syosetsu;
+    const int16_t after = static_cast<int16_t>(index == 0 ? sel->onpu - 1 : sel->onpu);
+    DanRec& row = s.TabData[s.DanIndex];
+    // The new note's place in the row's order of notes, which the re-flow keeps.
+    int order = after + 1;
+    for (int p = 0; p < m; ++p) order += row.SyosetsuData[p].OnpuCount;
+
+    const DanRec before = row;
+    if (!InsertOnpu(m, after)) return;  // refused with a message; nothing changed
+    if (vxSetFletInstance() != this) return;
+    TakeUnDoCopy(before);
+    EndSelection();
+    ReNumberOnpu();
+
+    int16_t landed = m;
+    int16_t slot = 0;
+    for (int p = 0; p < s.SyosetsuCount; ++p) {
+        const int count = row.SyosetsuData[p].OnpuCount;
+        if (order <= count) {
+            landed = static_cast<int16_t>(p);
+            slot = static_cast<int16_t>(order);
+            break;
+        }
+        order -= count;
+    }
+    if (slot == 0) return;
+    if (rest) {
+        UpdateKyufuData(landed, slot);
+    } else {
+        int16_t nChk = kFalse;
+        UpdateNoteData(landed, slot, nChk);
+    }
+    SyncRowControls();
+    rowDrawing().ReDrawTAB(QStringLiteral("all"));
+}
+
+void VxSetFlet::cmdUpdate_Click() {
+    if (!UpdateProc() || !stillThere(this)) return;
+    saveRecovery();
+    if (frmDocument* row = state().CurDanForm) row->labAsisto.Transparent = true;
+}
+
+void VxSetFlet::cmdClear_Click() {
+    const PaletteSelection* sel = selectedNote();
+    if (cmdUpdate.Enabled && sel && !sel->rest) {
+        // Off first, so that the clearing applies nothing at once; the update then finds an
+        // empty palette and deletes the note.
+        cmdUpdate.Enabled = false;
+        ClearFlet();
+        cmdUpdate_Click();
+        return;
+    }
+    ClearFlet();
+}
+
+void VxSetFlet::cmdUndo_Click() {
+    if (!RestoreUnDoArea() || !stillThere(this)) return;
+    saveRecovery();
+}
+
+const PaletteSelection* VxSetFlet::selectedRest() {
+    const PaletteSelection* sel = selectedNote();
+    if (sel && sel->rest) return sel;
+    EndSelection();
+    return nullptr;
+}
+
+void VxSetFlet::cmdUpdate_kyf_Click() {
+    const PaletteSelection* sel = selectedRest();
+    if (!sel) return;
+    ScoreState& s = state();
+    const int16_t m = sel->syosetsu;
+    SetNoteData_kyf();
+    writeRest(s.TabData[s.DanIndex].SyosetsuData[m].OnpuData[sel->onpu]);
+    cmdDelete_kyf.Enabled = false;
+    cmdUpdate_kyf.Enabled = false;
+    cmdUpdate.Enabled = false;
+    s.SyosetsuIndex = m;
+    ControlsChanged();
+    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    if (stillThere(this)) saveRecovery();
+}
+
+void VxSetFlet::cmdDelete_kyf_Click() {
+    const PaletteSelection* sel = selectedRest();
+    if (!sel) return;
+    ScoreState& s = state();
+    const int16_t m = sel->syosetsu;
+    const int16_t n = sel->onpu;
+    OnpuRec& note = s.TabData[s.DanIndex].SyosetsuData[m].OnpuData[n];
+    for (int str = 1; str <= s.LineCnt + 1; ++str) note.Exist[str] = 0;
+    EndSelection();
+    DeleteOnpu(m, n);
+    ReNumberOnpu();
+    SyncRowControls();
+    s.SyosetsuIndex = m;
+    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    if (stillThere(this)) saveRecovery();
+}
+
+void VxSetFlet::SetBityoseiNote(int16_t nLine, const QString& sFlag) {
+    const PaletteSelection* sel = selectedNote();
+    if (sel && !sel->rest && nLine >= 1 && nLine <= state().LineCnt + 1) {
+        ScoreState& s = state();
+        OnpuRec& note = s.TabData[s.DanIndex].SyosetsuData[sel->syosetsu].OnpuData[sel->onpu];
+        if (sFlag == QLatin1String("-")) {
+            if (note.Flet[nLine] > 0) --note.Flet[nLine];
+        } else if (note.Flet[nLine] < 22) {
+            ++note.Flet[nLine];
+        }
+    }
+    cmdUpdate.Enabled = false;
+    ControlsChanged();
+}
+
+void VxSetFlet::ChgNote2Kyufu() {
+    const PaletteSelection* sel = selectedNote();
+    if (!sel || sel->rest) {
+        cmdUpdate.Enabled = false;
+        ControlsChanged();
+        return;
+    }
+    ScoreState& s = state();
+    const int16_t m = sel->syosetsu;
+    OnpuRec& note = s.TabData[s.DanIndex].SyosetsuData[m].OnpuData[sel->onpu];
+    const int str = GetKyufuString(note) + 1;
+    const int code = note.OnpuType[str];
+    EndSelection();
+    if (code >= kSanjuniBu) return;  // thirty-second, triplet values and rests stay
+    // A whole rest record: string 1 carries the rest with its own length, nothing sounds.
+    const auto restCode = static_cast<uint8_t>(code + 21);
+    note.Exist[1] = 255;
+    note.Flet[1] = 1;
+    note.OnpuType[1] = restCode;
+    note.OnpuTick[1] = static_cast<uint8_t>(GetOnpuLength(restCode, note.OnpuAttr));
+    for (int k = 2; k <= kMaxStrings; ++k) note.Exist[k] = 0;
+    SyncRowControls();
+    s.SyosetsuIndex = m;
+    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+}

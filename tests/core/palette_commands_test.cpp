@@ -1,0 +1,307 @@
+// The palette's commands on the store: add, insert, update, clear, undo, rests, the selected
+// note and the immediate update.
+
+#include "palette_fixture.h"
+
+namespace {
+
+using PaletteCommands = PaletteFixture;
+
+// A note sounding on the given strings (string, fret) with one value code.
+OnpuRec chord(uint8_t code, std::initializer_list<std::pair<int, int>> frets, uint8_t attr = 0) {
+    OnpuRec note;
+    note.OnpuAttr = attr;
+    for (const auto& [str, f] : frets) {
+        note.Exist[str] = 255;
+        note.Flet[str] = static_cast<uint8_t>(f);
+        note.OnpuType[str] = code;
+        note.OnpuTick[str] = static_cast<uint8_t>(GetOnpuLength(code, attr));
+    }
+    return note;
+}
+
+TEST_F(PaletteCommands, AddPutsTheComposedNoteIntoTheCurrentMeasureAndUndoTakesItBack) {
+    selectOption(palette().optLen, 3);  // eighth
+    fret(2, 5);
+    fret(3, 7);
+    palette().chkFuten.setValue(1);
+    palette().cmdAdd_Click();
+
+    ASSERT_EQ(measure(0).OnpuCount, 1);
+    const OnpuRec& note = measure(0).OnpuData[1];
+    EXPECT_EQ(note.Exist[1], 0);
+    EXPECT_EQ(note.Exist[2], 255);
+    EXPECT_EQ(note.Exist[3], 255);
+    EXPECT_EQ(note.Flet[2], 5);
+    EXPECT_EQ(note.Flet[3], 7);
+    EXPECT_EQ(note.OnpuType[2], kHachibu);
+    EXPECT_EQ(note.OnpuTick[2], 18);
+    EXPECT_EQ(note.OnpuTick[3], 18);
+    EXPECT_TRUE(note.OnpuAttr & kAttrDottedMask);
+
+    palette().cmdUndo_Click();
+    EXPECT_EQ(measure(0).OnpuCount, 0);
+    EXPECT_EQ(recoveries(), 1);
+}
+
+TEST_F(PaletteCommands, UndoWithoutACopyOfThisWindowChangesNothing) {
+    fill(0, {makeNote(kShibu, 3), makeNote(kShibu, 4)});
+    const DanRec before = state().TabData[0];
+    palette().cmdUndo_Click();
+    EXPECT_EQ(state().TabData[0], before);
+    EXPECT_EQ(recoveries(), 0);
+
+    // A copy taken in an earlier window of the same row index is foreign to a new window.
+    fret(1, 2);
+    palette().cmdAdd_Click();
+    ASSERT_EQ(measure(0).OnpuCount, 3);
+    windows.openRow(0);
+    const DanRec now = state().TabData[0];
+    palette().cmdUndo_Click();
+    EXPECT_EQ(state().TabData[0], now);
+}
+
+TEST_F(PaletteCommands, SelectingSwitchingRowsAndBackChangesNoNote) {
+    state().TabData[1].SyosetsuCnt = 4;
+    layoutRow(1);
+    fill(0, {chord(kHachibu, {{2, 5}}), chord(kShibu, {{1, 3}})});
+    const DanRec before = state().TabData[0];
+    select(0, 1);
+    EXPECT_TRUE(palette().cmdUpdate.Enabled);
+
+    FakeRowWindow& other = windows.openRow(1);
+    EXPECT_EQ(state().TabData[0], before);
+    EXPECT_FALSE(palette().cmdUpdate.Enabled);
+    window->BringToFront();
+    palette().chkFuten.setValue(1);
+    palette().cmdUpdate_Click();
+    palette().cmdInsert_Click(1);
+    EXPECT_EQ(state().TabData[0], before);
+    EXPECT_EQ(other.Caption, QStringLiteral("2段目"));
+    EXPECT_EQ(state().TabData[1].SyosetsuData[0].OnpuCount, 0);
+}
+
+TEST_F(PaletteCommands, ABoxChangeAppliesThePaletteOnceToTheSelectedNote) {
+    fill(0, {chord(kHachibu, {{2, 5}})});
+    select(0, 1);
+    palette().chkFuten.setValue(1);
+    EXPECT_EQ(measure(0).OnpuData[1].OnpuTick[2], 18);
+    EXPECT_EQ(recoveries(), 1);
+    palette().chkRenhaku.setValue(1);
+    EXPECT_FALSE(measure(0).OnpuData[1].OnpuAttr & kAttrJoinBeamMask);
+    EXPECT_EQ(recoveries(), 1);
+}
+
+TEST_F(PaletteCommands, InsertPlacesTheNoteWhereTheReflowPutsIt) {
+    struct Case {
+        const char* name;
+        int selected;
+        int index;
+        std::vector<int> measure0;
+        std::vector<int> measure1;
+    };
+    const Case cases[] = {
+        {"before the first", 1, 0, {9, 1, 2, 3}, {4}},
+        {"after the first", 1, 1, {1, 9, 2, 3}, {4}},
+        {"after the last, into the next measure", 4, 1, {1, 2, 3, 4}, {9}},
+    };
+    for (const Case& c : cases) {
+        measure(0) = SyosetsuRec{};
+        measure(1) = SyosetsuRec{};
+        fill(0,
+             {makeNote(kShibu, 1), makeNote(kShibu, 2), makeNote(kShibu, 3), makeNote(kShibu, 4)});
+        select(0, c.selected);
+        palette().ClearFlet();
+        fret(1, 9);
+        palette().cmdInsert_Click(c.index);
+        EXPECT_EQ(frets(0), c.measure0) << c.name;
+        EXPECT_EQ(frets(1), c.measure1) << c.name;
+        EXPECT_FALSE(palette().selectedNote()) << c.name;
+        for (int m = 0; m <= 1; ++m) {
+            for (int k = 1; k <= measure(m).OnpuCount; ++k) {
+                EXPECT_EQ(measure(m).OnpuData[k].OnpuNo, k) << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(PaletteCommands, ARefusedInsertLeavesTheRowAndItsUndoCopy) {
+    for (int m = 0; m < 4; ++m) fill(m, {makeNote(kZen, static_cast<uint8_t>(m))});
+    const DanRec before = state().TabData[0];
+    select(0, 1);
+    fret(1, 9);
+    palette().cmdInsert_Click(0);
+    EXPECT_EQ(state().TabData[0], before);
+    EXPECT_FALSE(UnDoCopyValid());
+    EXPECT_EQ(box.shown.size(), 1u);
+}
+
+TEST_F(PaletteCommands, InsertWithoutASelectedNoteDoesNothing) {
+    fill(0, {makeNote(kShibu, 1)});
+    fret(1, 9);
+    palette().cmdInsert_Click(1);
+    EXPECT_EQ(frets(0), std::vector<int>{1});
+}
+
+TEST_F(PaletteCommands, UpdateWritesOrDeletesTheSelectedNote) {
+    struct Case {
+        const char* name;
+        std::function<void(VxSetFlet&)> change;
+        std::vector<int> frets;
+        bool secondSounds;
+    };
+    const Case cases[] = {
+        {"new fret", [this](VxSetFlet&) { fret(1, 8); }, {1, 8, 3}, true},
+        {"every string silent deletes", [](VxSetFlet& p) { p.ClearFlet2(); }, {1, 3}, true},
+        {"a tie alone keeps the note, silent",
+         [](VxSetFlet& p) {
+             p.ClearFlet2();
+             p.chkSlar.setValue(1);
+         },
+         {1, 2, 3},
+         false},
+    };
+    for (const Case& c : cases) {
+        measure(0) = SyosetsuRec{};
+        fill(0, {makeNote(kShibu, 1), makeNote(kShibu, 2), makeNote(kShibu, 3)});
+        select(0, 2);
+        c.change(palette());
+        if (palette().cmdUpdate.Enabled) palette().cmdUpdate_Click();
+        EXPECT_EQ(frets(0), c.frets) << c.name;
+        EXPECT_EQ(measure(0).OnpuData[2].Exist[1] == 255, c.secondSounds) << c.name;
+        for (int k = 1; k <= measure(0).OnpuCount; ++k) {
+            EXPECT_EQ(measure(0).OnpuData[k].OnpuNo, k) << c.name;
+        }
+    }
+}
+
+TEST_F(PaletteCommands, ClearDeletesTheSelectedNoteOrOnlyResetsThePalette) {
+    fill(0, {makeNote(kShibu, 1), makeNote(kShibu, 2)});
+    select(0, 1);
+    palette().cmdClear_Click();
+    EXPECT_EQ(frets(0), std::vector<int>{2});
+    EXPECT_EQ(measure(0).OnpuData[1].OnpuNo, 1);
+    EXPECT_EQ(recoveries(), 1);
+
+    fret(2, 4);
+    palette().chkFuten.setValue(1);
+    palette().cmdClear_Click();
+    EXPECT_EQ(frets(0), std::vector<int>{2});
+    EXPECT_EQ(palette().GetPosNo(2), 0);
+    EXPECT_EQ(palette().chkFuten.Value, 0);
+    EXPECT_TRUE(palette().optLen[2].Value);
+}
+
+TEST_F(PaletteCommands, ClearingThePaletteNeverWritesTheSelectedNote) {
+    fill(0, {chord(kHachibu, {{2, 5}}, kAttrDottedMask)});
+    const DanRec before = state().TabData[0];
+    select(0, 1);
+    palette().ClearFlet();
+    EXPECT_EQ(state().TabData[0], before);
+    EXPECT_EQ(palette().QuickUpdateFlag, kTrue);
+}
+
+TEST_F(PaletteCommands, RestsAreWholeRestRecordsOnTheRestsPageOnly) {
+    struct Case {
+        const char* name;
+        int page;
+        bool rest;
+    };
+    const Case cases[] = {
+        {"notes page", 0, false}, {"rests page", 1, true}, {"effects page", 3, false}};
+    for (const Case& c : cases) {
+        measure(0) = SyosetsuRec{};
+        fill(0, {makeNote(kShibu, 1)});
+        // Strings 5 and 6 sounding in the buffer from an earlier note.
+        state().NowOnpu = chord(kShibu, {{5, 3}, {6, 3}});
+        palette().ClearFlet();
+        fret(5, 2);
+        palette().tabOnpu.setTab(c.page);
+        palette().cmdAdd_Click();
+        select(0, 1);
+        palette().tabOnpu.setTab(c.page);
+        palette().cmdInsert_Click(0);
+        for (int k : {1, 3}) {
+            const OnpuRec& note = measure(0).OnpuData[k];
+            EXPECT_EQ(IsKyufu(note), c.rest) << c.name << " slot " << k;
+            for (int str = 2; str <= 6 && c.rest; ++str) EXPECT_EQ(note.Exist[str], 0) << c.name;
+        }
+    }
+}
+
+TEST_F(PaletteCommands, RestUpdateAndDeleteActOnTheSelectedRestAndWriteTheRecovery) {
+    fill(0, {makeNote(kShibu, 1), makeNote(kHachibuKyufu, 1), makeNote(kShibu, 3)});
+    select(0, 2);
+    EXPECT_EQ(palette().tabOnpu.Tab, 1);
+    EXPECT_EQ(palette().frmKyufu.Tag, QStringLiteral("1"));
+    selectOption(palette().optKyufu, 4);  // whole rest
+    palette().cmdUpdate_kyf_Click();
+    EXPECT_EQ(measure(0).OnpuData[2].OnpuType[1], kZenKyufu);
+    EXPECT_EQ(measure(0).OnpuData[2].OnpuTick[1], 96);
+    EXPECT_EQ(recoveries(), 1);
+    EXPECT_FALSE(palette().cmdDelete_kyf.Enabled);
+
+    select(0, 2);
+    palette().cmdDelete_kyf_Click();
+    EXPECT_EQ(frets(0), (std::vector<int>{1, 3}));
+    EXPECT_EQ(measure(0).OnpuData[2].OnpuNo, 2);
+    EXPECT_EQ(recoveries(), 2);
+}
+
+TEST_F(PaletteCommands, ANoteTurnedIntoARestAndBack) {
+    fill(0, {chord(kShibu, {{2, 5}, {3, 7}}, kAttrDottedMask)});
+    select(0, 1);
+    palette().ChgNote2Kyufu();
+    const OnpuRec& rest = measure(0).OnpuData[1];
+    ASSERT_TRUE(IsKyufu(rest));
+    EXPECT_EQ(rest.OnpuType[1], kShibuKyufu);
+    EXPECT_EQ(rest.OnpuTick[1], 36);
+    EXPECT_EQ(rest.Exist[2], 0);
+    EXPECT_EQ(rest.Exist[3], 0);
+
+    select(0, 1);
+    palette().tabOnpu.setTab(0);
+    fret(4, 2);
+    palette().cmdUpdate_Click();
+    const OnpuRec& note = measure(0).OnpuData[1];
+    EXPECT_FALSE(IsKyufu(note));
+    EXPECT_EQ(note.Exist[4], 255);
+    EXPECT_EQ(note.Flet[4], 2);
+}
+
+TEST_F(PaletteCommands, FretsTheWindowCannotShowAreKeptOnUpdate) {
+    // Frets 0 and 20 span more than the window; 25 comes from a damaged file.
+    fill(0, {chord(kShibu, {{1, 0}, {2, 20}, {3, 25}})});
+    measure(0).OnpuData[1].OnpuType[4] = 40;
+    select(0, 1);
+    EXPECT_TRUE(palette().optLen[2].Value);
+    palette().chkFuten.setValue(1);
+    const OnpuRec& note = measure(0).OnpuData[1];
+    EXPECT_EQ(note.Exist[1] + note.Exist[2] + note.Exist[3], 3 * 255);
+    EXPECT_EQ(note.Flet[2], 20);
+    EXPECT_EQ(note.Flet[3], 25);
+}
+
+TEST_F(PaletteCommands, AFretOutsideTheWindowScrollsOnceAndKeepsTheOtherFrets) {
+    fret(1, 3);
+    fret(2, 15);
+    EXPECT_EQ(palette().GetPosNo(1), 4);
+    EXPECT_EQ(palette().GetPosNo(2), 16);
+    EXPECT_GE(palette().HScroll1.Value, 1);
+    EXPECT_LE(palette().HScroll1.Value, 4);
+}
+
+TEST_F(PaletteCommands, PassingThroughTheEffectsPageSetsUpThePageShown) {
+    palette().tabOnpu.setTab(3);
+    palette().tabOnpu.setTab(1);
+    EXPECT_TRUE(palette().frmKyufu.Enabled);
+    EXPECT_TRUE(palette().cmdDelete_kyf.Visible);
+    EXPECT_TRUE(palette().pic8Kyufu.Visible);
+    palette().tabOnpu.setTab(3);
+    palette().tabOnpu.setTab(0);
+    EXPECT_FALSE(palette().cmdDelete_kyf.Visible);
+    EXPECT_FALSE(palette().pic8Kyufu.Visible);
+    EXPECT_TRUE(palette().cmdClear.Enabled);
+}
+
+}  // namespace

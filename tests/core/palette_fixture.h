@@ -1,0 +1,50 @@
+#pragma once
+// The edit score of EditFixture with the palette's own logic in place of the recording double:
+// a plain palette, no widgets. Staff notes are off, so stems need no staff tables.
+
+#include <memory>
+
+#include "core/undo_area.h"
+#include "core/vx_set_flet.h"
+#include "edit_fixture.h"
+
+class PlainPalette : public VxSetFlet {
+public:
+    void Unload() override { ++unloaded; }
+    int unloaded = 0;
+};
+
+class PaletteFixture : public EditFixture {
+protected:
+    void SetUp() override {
+        ResetUnDoCopies();
+        windows.main.mnuViewDrawNote.Checked = false;
+        setVxSetFletInstance(nullptr);
+        setVxSetFletFactory([this] {
+            palettes.push_back(std::make_unique<PlainPalette>());
+            return palettes.back().get();
+        });
+        EditFixture::SetUp();
+        state().NowRhythm = kShibu;
+    }
+    void TearDown() override { ResetUnDoCopies(); }
+
+    VxSetFlet& palette() { return loadVxSetFlet(); }
+
+    // Chooses fret on string (1..6) of the palette, as a click on its option does.
+    void fret(int stringNo, int f) {
+        palette().SetFletPosNo(static_cast<int16_t>(stringNo), static_cast<int16_t>(f + 1));
+    }
+    // A column click on note n of measure m of the current row.
+    void select(int m, int n) {
+        const bool rest = IsKyufu(measure(m).OnpuData[n]);
+        const QString tag = QStringLiteral("%1/%2/%3")
+                                .arg(m, 2, 10, QLatin1Char('0'))
+                                .arg(n, 2, 10, QLatin1Char('0'))
+                                .arg(rest ? 1 : 0);
+        palette().SelectColumn(tag, static_cast<int16_t>(n), 0, 0);
+    }
+    int recoveries() const { return windows.main.count("SaveRecoveryTabFile"); }
+
+    std::vector<std::unique_ptr<PlainPalette>> palettes;
+};
