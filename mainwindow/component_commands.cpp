@@ -1,0 +1,214 @@
+#include "mainwindow/component_commands.h"
+
+#include <QVariant>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/row_drawing.h"
+#include "core/row_window_lookups.h"
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "core/vb_math.h"
+#include "documents/interface_file.h"
+#include "platform/window_services.h"
+
+namespace {
+
+QString hresultText(com::HResult hr) {
+    return QStringLiteral("0x%1").arg(static_cast<uint32_t>(hr), 8, 16, QLatin1Char('0'));
+}
+
+// An event handler runs inside a call of the component: a fault is shown and goes back to it
+// as a failure, never through the event loop.
+template <typename F>
+com::HResult answer(F&& handler) {
+    try {
+        handler();
+        return com::kOk;
+    } catch (const std::exception& e) {
+        ShowMsg(QString::fromUtf8(e.what()));
+        return com::kFail;
+    }
+}
+
+// The row of a row window, from the two digits that begin its tag.
+int16_t rowOf(const frmDocument& window) { return static_cast<int16_t>(window.Tag.left(2).toInt()); }
+
+}  // namespace
+
+ComponentCommands::~ComponentCommands() { ReleaseParlex(); }
+
+void ComponentCommands::ReleaseParlex() { setParlex(nullptr); }
+
+void ComponentCommands::setParlex(parlex::_clsParlex* object) {
+    parlex::_clsParlex* old = takeParlex();
+    parlex_ = object;
+    if (parlex_) parlex_->Advise(this);
+    if (old) old->Release();
+}
+
+parlex::_clsParlex* ComponentCommands::takeParlex() {
+    parlex::_clsParlex* held = parlex_;
+    parlex_ = nullptr;
+    if (held) held->Advise(nullptr);
+    return held;
+}
+
+parlex::_clsParlex* ComponentCommands::create() {
+    void* out = nullptr;
+    const com::HResult hr = com::CreateInstance(parlex::kClsidParlex, parlex::kIidClsParlex, &out);
+    if (com::Failed(hr) || !out) {
+        ShowMsg(QStringLiteral("演奏・TAB譜領域設定の部品 (Parlex) を作成できませんでした。\r\n%1 %2")
+                    .arg(hresultText(hr), com::LastLoadError()));
+        return nullptr;
+    }
+    return static_cast<parlex::_clsParlex*>(out);
+}
+
+bool ComponentCommands::putPlaybackProperties(parlex::_clsParlex& object) {
+    const ScoreState& s = state();
+    struct Put {
+        const char* name;
+        com::HResult hr;
+    };
+    const Put puts[] = {
+        {"p_SyosetsuSu", object.put_p_SyosetsuSu(QVariant::fromValue<int16_t>(s.SyosetsuCount))},
+        {"p_DocumentCount", object.put_p_DocumentCount(QVariant::fromValue<int32_t>(s.DanCount))},
+        {"p_Gakki", object.put_p_Gakki(QVariant::fromValue<int16_t>(s.GakkiCode))},
+        {"p_LineCnt", object.put_p_LineCnt(QVariant::fromValue<int16_t>(s.LineCnt))},
+    };
+    for (const Put& put : puts) {
+        if (com::Succeeded(put.hr)) continue;
+        ShowMsg(QStringLiteral("演奏の設定 %1 を受け付けられませんでした。\r\n%2")
+                    .arg(QLatin1String(put.name), hresultText(put.hr)));
+        return false;
+    }
+    return true;
+}
+
+void ComponentCommands::setMidiCommandEnabled(bool enabled) {
+    frmMain& main = mainWindow();
+    main.mnuViewMIDI.Enabled = enabled;
+    for (ToolButtonControl& button : main.tbToolBar) {
+        if (button.Key == QLatin1String("Midi")) button.Enabled = enabled;
+    }
+    main.SyncControls();
+}
+
+void ComponentCommands::mnuViewMIDI_Click() {
+    if (!CheckDanForm(1) || playing_) return;
+    // A file that could not be written is reported; an older one is not played instead.
+    if (!WriteInterfaceFile()) return;
+    parlex::_clsParlex* object = create();
+    if (!object) return;
+
+    // An open TAB-area dialog keeps its object: it is held again after the playback.
+    parlex::_clsParlex* tabAreaObject = takeParlex();
+    setParlex(object);
+    playing_ = true;
+    setMidiCommandEnabled(false);
+    if (putPlaybackProperties(*object)) {
+        QVariant result;
+        const com::HResult hr = object->Show_VxMIDI(&result);
+        if (com::Failed(hr)) {
+            ShowMsg(QStringLiteral("演奏を始められませんでした。\r\n%1").arg(hresultText(hr)));
+        }
+    }
+    setParlex(tabAreaObject);
+    playing_ = false;
+    setMidiCommandEnabled(true);
+
+    // Without a row event the current row window would not be the current row again.
+    ScoreState& s = state();
+    if (s.CurDanForm) s.DanIndex = rowOf(*s.CurDanForm);
+}
+
+void ComponentCommands::mnuSeteiTAB_Click() {
+    if (!CheckDanForm(1)) return;
+    parlex::_clsParlex* object = create();
+    if (!object) return;
+    setParlex(object);
+    ScoreState& s = state();
+    s.ToolMode = kToolTabArea;
+    com::HResult hr = object->put_p_FormatType(QVariant::fromValue<int16_t>(s.RhythmPos));
+    if (com::Succeeded(hr)) {
+        hr = object->put_p_SyosetsuSu(QVariant::fromValue<int16_t>(s.SyosetsuCount));
+    }
+    if (com::Succeeded(hr)) {
+        QVariant result;
+        hr = object->Show_VxTabArea(mainWidget(), &result);
+    }
+    if (com::Failed(hr)) {
+        ShowMsg(QStringLiteral("TAB譜領域設定を開けませんでした。\r\n%1").arg(hresultText(hr)));
+        s.ToolMode = kToolSelect;
+        setParlex(nullptr);
+    }
+}
+
+void ComponentCommands::TabAreaPicking(float X, float Y) {
+    if (!parlex_) return;
+    // The handlers may release the object.
+    parlex::_clsParlex* object = parlex_;
+    object->AddRef();
+    QVariant flag;
+    object->get_p_OnMouseFlag(&flag);
+    bool ok = false;
+    const int page = flag.toInt(&ok);
+    // A position the dialog cannot take is refused by the object and changes nothing.
+    const bool placed = std::isfinite(X) && std::fabs(X) < 2e9f &&
+                        com::Succeeded(object->put_p_X(CLng(X)));
+    if (placed) {
+        if (ok && page == 1) {
+            object->put_p_TabAreaPos(QVariant(Y));
+        } else {
+            object->put_p_TabAreaPos2(QVariant(Y));
+        }
+    }
+    object->Release();
+}
+
+com::HResult ComponentCommands::ActiveteDocument(int16_t& Index) {
+    return answer([Index] {
+        int count = 0;
+        // A copy: bringing a window to the front may change the list.
+        const std::vector<frmDocument*> windows = loadedRowWindows();
+        for (frmDocument* window : windows) {
+            if (!IsDanFormCaption(window->Caption)) continue;
+            if (count++ != Index) continue;
+            window->BringToFront();
+            // Its activation normally made it the current row already.
+            if (state().CurDanForm != window) window->ActivateProc();
+            return;
+        }
+    });
+}
+
+com::HResult ComponentCommands::VxTabAreaOK() {
+    const com::HResult hr = answer([] {
+        mainWindow().LoadSettei();
+        // The bar-line layout loads the repeat dots again: the old ones go first.
+        if (frmDocument* row = state().CurDanForm) {
+            row->UnLoadRepten();
+            rowDrawing().PutKugiriAll();
+        }
+    });
+    state().ToolMode = kToolSelect;
+    setParlex(nullptr);
+    return hr;
+}
+
+com::HResult ComponentCommands::VxTabAreaRefresh() {
+    state().ToolMode = kToolSelect;
+    setParlex(nullptr);
+    return com::kOk;
+}
+
+ComponentCommands& componentCommands() {
+    // Never destroyed: the component library may be gone when static objects end.
+    static ComponentCommands* commands = new ComponentCommands;
+    return *commands;
+}
