@@ -19,7 +19,6 @@ inline constexpr const char* kSysInfoKey = "SOFTWARE/Microsoft/Shared Tools/MSIN
 inline constexpr const char* kSysInfoFolderKey = "SOFTWARE/Microsoft/Shared Tools Location";
 
 class frmAbout : public QDialog {
-    Q_OBJECT
 public:
     explicit frmAbout(QWidget* parent = nullptr);
 

@@ -14,7 +14,6 @@ class QTabWidget;
 
 // The two font-size fields with their labels: digits only as typed.
 class FontSizeFields : public QWidget {
-    Q_OBJECT
 public:
     explicit FontSizeFields(QWidget* parent = nullptr);
     QLineEdit* txtFontSize = nullptr;   // chord names
@@ -31,7 +30,6 @@ public:
 QCheckBox* makeOptionBox(int index);
 
 class VxKytsuSetei : public QDialog {
-    Q_OBJECT
 public:
     explicit VxKytsuSetei(QWidget* parent = nullptr);
 

@@ -14,7 +14,6 @@ class QPushButton;
 class QRadioButton;
 
 class VxTuning : public QDialog {
-    Q_OBJECT
 public:
     explicit VxTuning(QWidget* parent = nullptr);
 

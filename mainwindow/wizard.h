@@ -22,7 +22,6 @@ class QRadioButton;
 class QScrollBar;
 
 class VxWizard : public QDialog {
-    Q_OBJECT
 public:
     explicit VxWizard(QWidget* parent = nullptr);
 

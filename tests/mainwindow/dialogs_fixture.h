@@ -66,7 +66,7 @@ public:
 template <typename Dialog>
 void onModal(std::function<void(Dialog&)> action) {
     QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
             ADD_FAILURE() << "no modal dialog";
             return;

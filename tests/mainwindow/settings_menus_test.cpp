@@ -129,6 +129,7 @@ TEST(SettingsMenus, DrawNotesSwitchesTheLayoutItemsAndRedrawsTheRhythm) {
 TEST(SettingsMenus, LayoutItemSetsTheLayoutCodeOnly) {
     DialogsFixture f;
     f.windows.openRow(0);
+    f.windows.drawing.calls.clear();
     mnuSeteiPosRhythm_Click(3);
     EXPECT_EQ(state().RhythmPos, 4);
     for (int i = 0; i <= 4; ++i) EXPECT_EQ(f.windows.main.mnuSeteiPosRhythm[i].Checked, i == 3);
@@ -157,6 +158,7 @@ TEST(SettingsMenus, KeyAndTuningNeedARowAndRefreshAfterwards) {
     EXPECT_EQ(f.windows.main.count("mnuViewRefresh_Click"), 0);
 
     f.windows.openRow(0);
+    f.windows.main.calls.clear();
     mnuSeteiKey_Click();
     EXPECT_EQ(keyDialogs, 1);
     onModal<VxTuning>([](VxTuning& dialog) { dialog.reject(); });

@@ -153,6 +153,8 @@ TEST(Wizard, KeyButtonMakesOneRowAndOpensTheKeyDialogAfterItsHandler) {
     for (int i = 0; i < 3; ++i) click("cmdNext");
     click("Command1");
     EXPECT_TRUE(modesSeen.empty());
+    EXPECT_EQ(f.openRows(), 1);
+    f.windows.main.calls.clear();
     DialogsFixture::runQueued();
     EXPECT_EQ(modesSeen, std::vector<int16_t>{9});
     EXPECT_EQ(f.openRows(), 1);
