@@ -1,0 +1,350 @@
+#include "mainwindow/score_composition.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+#include <map>
+
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/row_drawing.h"
+#include "core/row_window_lookups.h"
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "core/vb_math.h"
+#include "core/vx_set_flet.h"
+#include "platform/window_services.h"
+#include "render/raster_ops.h"
+#include "render/row_picture.h"
+
+namespace {
+
+constexpr int kTopMargin = 80;  // pixels above the first row
+const QString kDanMoku = QStringLiteral("段目");
+
+GakufuWindow* gakufu = nullptr;
+std::function<GakufuWindow*()> gakufuFactory;
+std::function<void()> toolWindowHider;
+bool composing = false;
+
+// A row window taken into the composition. A real window is a QObject and is watched through
+// QPointer; every window must also still be loaded, which a closed one is not.
+struct GuardedRow {
+    frmDocument* window = nullptr;
+    QPointer<QObject> object;
+    bool isObject = false;
+    int number = 0;
+
+    bool alive() const {
+        if (isObject && object.isNull()) return false;
+        const auto& loaded = loadedRowWindows();
+        return std::find(loaded.begin(), loaded.end(), window) != loaded.end();
+    }
+};
+
+// The row windows in load order, each under the row number its caption gives.
+std::vector<GuardedRow> snapshotRows() {
+    std::vector<GuardedRow> rows;
+    for (frmDocument* window : loadedRowWindows()) {
+        const int number = GakufuRowNumber(window->Caption);
+        if (number == 0) continue;
+        GuardedRow row;
+        row.window = window;
+        row.object = dynamic_cast<QObject*>(window);
+        row.isObject = !row.object.isNull();
+        row.number = number;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<GuardedRow> aliveRows(const std::vector<GuardedRow>& rows) {
+    std::vector<GuardedRow> out;
+    for (const GuardedRow& row : rows) {
+        if (row.alive()) out.push_back(row);
+    }
+    return out;
+}
+
+void letEventsRun() {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
+void setStatus(const QString& text) {
+    frmMain& main = mainWindow();
+    main.sbStatusBar.Caption = text;
+    main.SyncControls();
+}
+
+// The row becomes the current row, as its activation makes it, when the window system did not
+// do so (another window was activated in between).
+void makeCurrent(frmDocument& window) {
+    if (state().CurDanForm != &window) window.ActivateProc();
+}
+
+void hidePalette() { loadVxSetFlet().SetVisible(false); }
+
+void hideToolWindows() {
+    hidePalette();
+    if (toolWindowHider) toolWindowHider();
+}
+
+void showToolWindows() {
+    loadVxSetFlet().SetVisible(true);
+    frmMain& main = mainWindow();
+    main.mnuEditRepMark_Click();
+    main.menuWindowProject_Click();
+}
+
+void burnIn(const std::vector<GuardedRow>& rows) {
+    if (aliveRows(rows).empty()) return;
+    hideToolWindows();
+    try {
+        for (const GuardedRow& row : rows) {
+            if (!row.alive()) continue;
+            row.window->BringToFront();
+            letEventsRun();
+            if (!row.alive()) continue;
+            makeCurrent(*row.window);
+            rowDrawing().ReDrawTAB(QStringLiteral("all"));
+            hidePalette();
+            letEventsRun();
+            if (!row.alive()) continue;
+            makeCurrent(*row.window);
+            row.window->PutTAB();
+        }
+    } catch (...) {
+        showToolWindows();
+        throw;
+    }
+    showToolWindows();
+}
+
+// The score window, made and shown.
+GakufuWindow* loadGakufu() {
+    if (gakufu == nullptr) {
+        if (!gakufuFactory) throw std::logic_error("no score window");
+        GakufuWindow* made = gakufuFactory();
+        if (gakufu == nullptr) gakufu = made;
+    }
+    gakufu->ShowWindow();
+    return gakufu;
+}
+
+// What a composition changes of the main window, restored however it ends.
+class ComposingScope {
+public:
+    ComposingScope() {
+        composing = true;
+        mainWindow().SetBusyPointer(true);
+    }
+    ~ComposingScope() {
+        composing = false;
+        frmMain& main = mainWindow();
+        main.sbStatusBar.Caption.clear();
+        main.Enabled = true;
+        main.SetBusyPointer(false);
+        main.SyncControls();
+    }
+    ComposingScope(const ComposingScope&) = delete;
+    ComposingScope& operator=(const ComposingScope&) = delete;
+};
+
+QTimer* timer1() {
+    static QPointer<QTimer> timer;
+    if (timer.isNull()) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] { Timer1_Timer(); });
+    }
+    return timer;
+}
+
+void reportUnwritable(const QString& path) {
+    ShowMsg(QStringLiteral("楽譜ﾌｧｲﾙ「%1」に書き込めませんでした。").arg(path));
+}
+
+// Through a temporary file, so that a failed write leaves the file that was there.
+bool writeBmp(const QImage& picture, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!picture.save(&file, "BMP")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace
+
+GakufuWindow* gakufuInstance() { return gakufu; }
+void setGakufuInstance(GakufuWindow* window) { gakufu = window; }
+void setGakufuFactory(std::function<GakufuWindow*()> factory) { gakufuFactory = std::move(factory); }
+void setScoreToolWindowHider(std::function<void()> hide) { toolWindowHider = std::move(hide); }
+
+int16_t GakufuRowsPerPage(int16_t rhythmPos, bool staffOnly) {
+    switch (rhythmPos) {
+        case 1:
+        case 2:
+            return staffOnly ? 8 : 5;
+        case 3:
+        case 4:
+            return 7;
+        default:
+            return 0;
+    }
+}
+
+int GakufuRowNumber(const QString& caption) {
+    int digits = 0;
+    if (caption.mid(1) == kDanMoku) {
+        digits = 1;
+    } else if (caption.mid(2) == kDanMoku) {
+        digits = 2;
+    } else {
+        return 0;
+    }
+    bool number = false;
+    const int n = caption.left(digits).toInt(&number);
+    return number && n >= 1 && n <= kMaxDan ? n : 0;
+}
+
+QImage ComposeGakufu(const std::vector<GakufuRow>& rows, int width, int height,
+                     int16_t rowsPerPage, bool staffOnly, int16_t rhythmPos) {
+    // Sizes in pixels as int: a tall score does not fit the twips of a 16-bit number.
+    QImage score(std::max(width, 0), rowsPerPage * std::max(height, 0) + kTopMargin,
+                 QImage::Format_RGB32);
+    score.fill(Qt::white);
+    std::vector<const GakufuRow*> ordered;
+    for (const GakufuRow& row : rows) ordered.push_back(&row);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const GakufuRow* a, const GakufuRow* b) { return a->number < b->number; });
+
+    const double tpp = TwipsPerPixelX();
+    int y = kTopMargin;
+    for (const GakufuRow* row : ordered) {
+        const QImage& picture = row->picture;
+        int h = picture.height();
+        if (staffOnly) h = PixelOf(RoundHalfEven(picture.height() * tpp / 6 * 3));
+        // The copy starts 10 pixels into the row picture and ends at its right edge; the
+        // columns it does not reach stay white.
+        const int w = std::max(picture.width() - 10, 0);
+        AndCopy(score, 0, y, w, std::min(h, picture.height()), picture, 10, 0);
+        y += h;
+        if (rhythmPos == 3) y += 10;
+    }
+    return score;
+}
+
+void mnuEditGakufu_Click() {
+    if (composing || !CheckDanForm(1)) return;
+    frmMain& main = mainWindow();
+    main.Timer1.Tag = QStringLiteral("0");
+    main.Timer1.Enabled = true;
+    SyncTimer1();
+}
+
+void mnuEditGakufu2_Click() {
+    if (composing || !CheckDanForm(1)) return;
+    frmMain& main = mainWindow();
+    if (main.mnuViewDrawNote.Checked) {
+        main.Timer1.Tag = QStringLiteral("1");
+        main.Timer1.Enabled = true;
+        SyncTimer1();
+    } else {
+        ShowMsg(QStringLiteral("@0030"));
+    }
+}
+
+void SyncTimer1() {
+    if (QCoreApplication::instance() == nullptr) return;
+    const TimerControl& control = mainWindow().Timer1;
+    QTimer* timer = timer1();
+    if (!control.Enabled) {
+        timer->stop();
+    } else if (!timer->isActive() && !composing) {
+        timer->start(control.Interval);
+    }
+}
+
+void Timer1_Timer() {
+    if (composing) return;
+    frmMain& main = mainWindow();
+    if (!main.Timer1.Enabled) return;
+    // Single shot: off before the composition, which lets the window system run.
+    main.Timer1.Enabled = false;
+    const QString mode = main.Timer1.Tag;
+    try {
+        CreateGakufu(mode);
+        if (GakufuWindow* window = gakufuInstance()) window->SetScroll();
+    } catch (const std::exception& e) {
+        ShowMsg(QString::fromLocal8Bit(e.what()));
+    }
+    main.SyncControls();
+}
+
+void HanelAll() { burnIn(snapshotRows()); }
+
+void CreateGakufu(const QString& mode) {
+    if (composing) return;
+    const bool staffOnly = mode != QStringLiteral("0");
+    ComposingScope scope;
+    setStatus(QStringLiteral("各段をビットマップに反映中"));
+    const std::vector<GuardedRow> taken = snapshotRows();
+    burnIn(taken);
+    const std::vector<GuardedRow> rows = aliveRows(taken);
+    if (rows.empty()) return;
+    setStatus(QStringLiteral("各段を統合して楽譜を作成中"));
+
+    GakufuWindow* window = loadGakufu();
+
+    // One window per row number; a later window of the same number takes its place.
+    std::map<int, frmDocument*> byNumber;
+    for (const GuardedRow& row : rows) byNumber[row.number] = row.window;
+    std::vector<GakufuRow> pictures;
+    for (const auto& [number, row] : byNumber) pictures.push_back({number, row->picTAB.Picture});
+
+    // Sized by the current row's picture, the last row brought to the front.
+    const frmDocument* reference = rows.back().window;
+    for (const GuardedRow& row : rows) {
+        if (row.window == state().CurDanForm) reference = row.window;
+    }
+    const QImage& size = reference->picTAB.Picture;
+    const int16_t rhythmPos = state().RhythmPos;
+    const int16_t perPage = GakufuRowsPerPage(rhythmPos, staffOnly);
+    window->picGakufu =
+        ComposeGakufu(pictures, size.width(), size.height(), perPage, staffOnly, rhythmPos);
+    window->Refresh();
+
+    unloadVxSetFlet();
+    setStatus(QString());
+    if (static_cast<int>(rows.size()) > perPage) {
+        ShowMsg(QStringLiteral("@0026\n\r\n\r@0027"), QStringLiteral("64"));
+    }
+}
+
+void SaveImgFile() {
+    frmMain& main = mainWindow();
+    const QString folder = QDir::currentPath();
+    CommonDialogControl& dialog = main.dlgCommonDialog;
+    dialog.Filter = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp");
+    dialog.FileName.clear();
+    dialog.FileName =
+        filedlg::service().saveFile(dialog.DialogTitle, dialog.InitDir, dialog.Filter, QString());
+    const QString path = dialog.FileName;
+    // The dialog lets the window system run: the score window may have closed meanwhile.
+    if (!path.isEmpty()) {
+        if (const GakufuWindow* window = gakufuInstance()) {
+            if (!writeBmp(window->picGakufu, path)) reportUnwritable(path);
+        }
+    }
+    QDir::setCurrent(folder);
+}
+
+bool GakufuComposing() { return composing; }
