@@ -322,3 +322,11 @@ void VxSetFlet::ChgNote2Kyufu() {
     s.SyosetsuIndex = m;
     rowDrawing().ReDrawTAB(QStringLiteral("0"));
 }
+
+void DropPaletteNote(float x, float y) {
+    ScoreState& s = state();
+    AddNewOnpu(x, y);
+    if (!s.CurDanForm) return;
+    loadVxSetFlet().MoveVxSetForm(GetLabInxCount(s.SyosetsuIndex), 0);
+    rowDrawing().PutSyosetsu(s.SyosetsuIndex, 0);
+}

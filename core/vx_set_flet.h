@@ -224,6 +224,8 @@ VxSetFlet* vxSetFletInstance();
 void setVxSetFletInstance(VxSetFlet* palette);
 // How a palette is made when one is needed and none is loaded.
 void setVxSetFletFactory(std::function<VxSetFlet*()> factory);
+// True when a palette is loaded or can be made.
+bool canLoadVxSetFlet();
 // The loaded palette, made first when none is loaded. Throws std::logic_error without a factory.
 VxSetFlet& loadVxSetFlet();
 // Unloads the palette when one is loaded.
@@ -232,6 +234,10 @@ void unloadVxSetFlet();
 // nStatus 0 hides, -1 shows the palette, but only while it lies over the current row window;
 // the palette is created first when it does not exist yet.
 void VisibledVxSetFlet(int16_t nStatus);
+
+// A drop of the palette's note on the current row at x, y (twips of the row picture): the note
+// or rest is placed there, the palette follows it and the measure is drawn.
+void DropPaletteNote(float x, float y);
 
 // Rest code of rest option 0..4 (quarter, eighth, sixteenth, half, whole); -1 for others.
 int16_t KyufuCodeOfOption(int index);

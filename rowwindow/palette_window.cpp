@@ -1,0 +1,574 @@
+#include "rowwindow/palette_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDrag>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "platform/window_services.h"
+#include "render/row_redraw.h"
+#include "resources/glyphs.h"
+
+namespace {
+
+int px(double twips) { return static_cast<int>(twips / TwipsPerPixelX()); }
+int py(double twips) { return static_cast<int>(twips / TwipsPerPixelY()); }
+
+// Faces of the note value options: whole, half, quarter, eighth, sixteenth, triplet.
+QIcon noteValueIcon(int index) {
+    QPixmap pixmap(22, 30);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.4));
+    const QRectF head(4, 21, 9, 6.5);
+    const bool filled = index >= 2;
+    p.setBrush(filled ? QBrush(Qt::black) : Qt::NoBrush);
+    p.drawEllipse(head);
+    if (index >= 1) p.drawLine(QPointF(12.5, 24), QPointF(12.5, 5));
+    const int flags = index == 3 || index == 5 ? 1 : index == 4 ? 2 : 0;
+    for (int f = 0; f < flags; ++f) {
+        QPainterPath flag;
+        flag.moveTo(12.5, 5 + 5 * f);
+        flag.cubicTo(14, 9 + 5 * f, 19, 10 + 5 * f, 17, 16 + 5 * f);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(flag);
+    }
+    if (index == 5) {
+        QFont font = p.font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(0, 0, 10, 12), Qt::AlignCenter, QStringLiteral("3"));
+    }
+    return QIcon(pixmap);
+}
+
+QIcon pianoIcon() {
+    QPixmap pixmap(36, 20);
+    pixmap.fill(Qt::white);
+    QPainter p(&pixmap);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 35, 19);
+    for (int k = 1; k < 7; ++k) p.drawLine(k * 5, 0, k * 5, 19);
+    for (int k : {1, 2, 4, 5, 6}) p.fillRect(k * 5 - 2, 0, 4, 11, Qt::black);
+    return QIcon(pixmap);
+}
+
+QImage restGlyph(int option) {
+    using glyphs::GlyphId;
+    const GlyphId ids[] = {GlyphId::pic4Kyufu, GlyphId::pic8Kyufu, GlyphId::pic16Kyufu,
+                           GlyphId::pic2Kyufu, GlyphId::pic2Kyufu};
+    return glyphs::glyphImage(ids[option]);
+}
+
+// The preview: the TAB lines of the instrument's strings under the fret labels.
+class PreviewPicture : public QWidget {
+public:
+    PreviewPicture(const VxSetFlet& palette, QWidget* parent) : QWidget(parent), palette_(palette) {
+        setObjectName(QStringLiteral("picPrev"));
+        setAutoFillBackground(true);
+        QPalette colours = this->palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        setPalette(colours);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        const int strings = state().LineCnt + 1;
+        for (int k = 0; k < strings && k <= 5; ++k) {
+            const LabelControl& label = palette_.labPos[k];
+            const int y = py(label.Top + label.Height / 2);
+            p.drawLine(6, y, width() - 6, y);
+        }
+    }
+
+private:
+    const VxSetFlet& palette_;
+};
+
+}  // namespace
+
+PaletteWindow::PaletteWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
+    setObjectName(QStringLiteral("frmSetFlet"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    build();
+    refresh_ = new QTimer(this);
+    refresh_->setInterval(150);
+    // Row windows and menus change the plain data directly (a column click, a press that ends
+    // the update); the window follows it.
+    connect(refresh_, &QTimer::timeout, this, [this] {
+        if (isVisible()) syncFromData();
+    });
+    refresh_->start();
+    syncFromData();
+    setFixedSize(sizeHint());
+    Width = width() * TwipsPerPixelX();
+    Height = height() * TwipsPerPixelY();
+}
+
+PaletteWindow::~PaletteWindow() {
+    if (vxSetFletInstance() == this) setVxSetFletInstance(nullptr);
+}
+
+QToolButton* PaletteWindow::optionButton(const QString& name, const QString& caption) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setAccessibleName(caption.isEmpty() ? name : caption);
+    button->setCheckable(true);
+    button->setAutoRaise(false);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+void PaletteWindow::bindButton(QPushButton* button, CommandButtonControl& data,
+                               void (VxSetFlet::*click)()) {
+    buttons_.emplace_back(button, &data);
+    connect(button, &QPushButton::clicked, this,
+            [this, click] { run([this, click] { (this->*click)(); }); });
+}
+
+QWidget* PaletteWindow::stringRow(QWidget* parent, const QString& frameName,
+                                  const QString& labelName, LabelControl& caption) {
+    auto* frame = new QWidget(parent);
+    frame->setObjectName(frameName);
+    auto* line = new QHBoxLayout(frame);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    auto* label = new QLabel(caption.Caption, frame);
+    label->setObjectName(labelName);
+    label->setAccessibleName(caption.Caption);
+    label->setTextFormat(Qt::PlainText);
+    label->setFixedWidth(32);
+    line->addWidget(label);
+    labels_.emplace_back(label, &caption);
+    return frame;
+}
+
+void PaletteWindow::build() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    root->setSpacing(3);
+
+    // Fret rows with the scroll bar, and the preview.
+    auto* top = new QHBoxLayout;
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(0);
+    for (int s = 1; s <= kMaxStrings; ++s) {
+        const int k = s - 1;
+        QWidget* frame = stringRow(this, QStringLiteral("frmLine_%1").arg(k),
+                                   QStringLiteral("labLine_%1").arg(k), labLine[k]);
+        auto* line = static_cast<QHBoxLayout*>(frame->layout());
+        for (int i = 0; i <= 16; ++i) {
+            QToolButton* b = optionButton(QStringLiteral("optFlet%1_%2").arg(s).arg(i), QString());
+            b->setFixedSize(i == 0 ? 18 : 26, 20);
+            line->addWidget(b);
+            options_.push_back({b, &optFlet[s][i]});
+            connect(b, &QToolButton::clicked, this, [this, s, i] {
+                run([this, s, i] {
+                    const auto str = static_cast<int16_t>(s);
+                    const auto index = static_cast<int16_t>(i);
+                    if (optFlet[s][i].Value) {
+                        optFlet_MouseDown(str, index);
+                    } else {
+                        selectOption(optFlet[s], i);
+                    }
+                });
+            });
+        }
+        line->addStretch();
+        frames_.emplace_back(frame, &frmLine[k]);
+        rows->addWidget(frame);
+    }
+    scroll_ = new QScrollBar(Qt::Horizontal, this);
+    scroll_->setObjectName(QStringLiteral("HScroll1"));
+    scroll_->setAccessibleName(QStringLiteral("HScroll1"));
+    scroll_->setRange(HScroll1.Min, HScroll1.Max);
+    scroll_->setPageStep(1);
+    connect(scroll_, &QScrollBar::valueChanged, this,
+            [this](int value) { run([this, value] { HScroll1.setValue(value); }); });
+    rows->addWidget(scroll_);
+    top->addLayout(rows);
+
+    preview_ = new PreviewPicture(*this, this);
+    preview_->setFixedSize(px(picPrev.Width), py(1080 + 2 * 14 * TwipsPerPixelY()));
+    preview_->installEventFilter(this);
+    for (int k = 0; k <= 5; ++k) {
+        auto* label = new QLabel(preview_);
+        label->setObjectName(QStringLiteral("labPos_%1").arg(k));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAutoFillBackground(true);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        label->installEventFilter(this);
+        labels_.emplace_back(label, &labPos[k]);
+    }
+    const std::pair<PictureControl*, const char*> rests[] = {{&pic4Kyufu, "pic4Kyufu"},
+                                                             {&pic8Kyufu, "pic8Kyufu"},
+                                                             {&pic16Kyufu, "pic16Kyufu"},
+                                                             {&pic2Kyufu, "pic2Kyufu"}};
+    for (int r = 0; r < 4; ++r) {
+        auto* glyph = new QLabel(preview_);
+        glyph->setObjectName(QString::fromLatin1(rests[r].second));
+        glyph->setPixmap(QPixmap::fromImage(restGlyph(r)));
+        glyph->setFixedSize(glyph->pixmap().size());
+        glyph->installEventFilter(this);
+        glyphs_.emplace_back(glyph, rests[r].first);
+    }
+    top->addWidget(preview_, 0, Qt::AlignTop);
+    root->addLayout(top);
+
+    // The pages.
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabOnpu"));
+    connect(tabs_, &QTabWidget::currentChanged, this,
+            [this](int page) { run([this, page] { tabOnpu.setTab(page); }); });
+
+    auto* notes = new QWidget;
+    auto* notesLayout = new QHBoxLayout(notes);
+    for (int i = 0; i <= 5; ++i) {
+        QToolButton* b = optionButton(QStringLiteral("optLen_%1").arg(i), QString());
+        b->setAccessibleName(optLen[i].Caption);
+        b->setToolTip(optLen[i].Caption);
+        b->setIcon(noteValueIcon(i));
+        b->setIconSize(QSize(22, 30));
+        notesLayout->addWidget(b);
+        options_.push_back({b, &optLen[i]});
+        connect(b, &QToolButton::clicked, this,
+                [this, i] { run([this, i] { selectOption(optLen, i); }); });
+    }
+    const std::pair<CheckBoxControl*, const char*> checks[] = {{&chkSlar, "chkSlar"},
+                                                               {&chkSlar2, "chkSlar2"},
+                                                               {&chkFuten, "chkFuten"},
+                                                               {&chkRenhaku, "chkRenhaku"},
+                                                               {&chkDownUp, "chkDownUp"}};
+    for (const auto& [data, name] : checks) {
+        auto* box = new QCheckBox(data->Caption, notes);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setAccessibleName(data->Caption);
+        notesLayout->addWidget(box);
+        boxes_.emplace_back(box, data);
+        connect(box, &QCheckBox::clicked, this,
+                [this, data = data](bool on) { run([data, on] { data->setValue(on ? 1 : 0); }); });
+    }
+    notesLayout->addStretch();
+    tabs_->addTab(notes, QStringLiteral("音符"));
+
+    auto* restsPage = new QWidget;
+    auto* restsLayout = new QHBoxLayout(restsPage);
+    auto* restFrame = new QWidget(restsPage);
+    restFrame->setObjectName(QStringLiteral("frmKyufu"));
+    auto* restFrameLayout = new QHBoxLayout(restFrame);
+    restFrameLayout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i <= 4; ++i) {
+        QToolButton* b = optionButton(QStringLiteral("optKyufu_%1").arg(i), QString());
+        b->setAccessibleName(optKyufu[i].Caption);
+        b->setToolTip(optKyufu[i].Caption);
+        b->setIcon(QIcon(QPixmap::fromImage(restGlyph(i))));
+        b->setIconSize(QSize(24, 30));
+        restFrameLayout->addWidget(b);
+        options_.push_back({b, &optKyufu[i]});
+        connect(b, &QToolButton::clicked, this,
+                [this, i] { run([this, i] { selectOption(optKyufu, i); }); });
+    }
+    frames_.emplace_back(restFrame, &frmKyufu);
+    restFrame->installEventFilter(this);
+    restsLayout->addWidget(restFrame);
+    restsLayout->addStretch();
+    tabs_->addTab(restsPage, QStringLiteral("休符"));
+
+    auto* aids = new QWidget;
+    auto* aidsLayout = new QHBoxLayout(aids);
+    auto* chord = new QPushButton(cmdChord.Caption, aids);
+    chord->setObjectName(QStringLiteral("cmdChord"));
+    chord->setAccessibleName(cmdChord.Caption);
+    bindButton(chord, cmdChord, &VxSetFlet::cmdChord_Click);
+    auto* piano = new QPushButton(aids);
+    piano->setObjectName(QStringLiteral("cmdPiano"));
+    piano->setAccessibleName(QStringLiteral("cmdPiano"));
+    piano->setIcon(pianoIcon());
+    piano->setIconSize(QSize(36, 20));
+    bindButton(piano, cmdPiano, &VxSetFlet::cmdPiano_Click);
+    aidsLayout->addWidget(chord);
+    aidsLayout->addWidget(piano);
+    aidsLayout->addStretch();
+    tabs_->addTab(aids, QStringLiteral("ｵﾌﾟｼｮﾝ"));
+
+    auto* efects = new QWidget;
+    auto* efectsLayout = new QVBoxLayout(efects);
+    efectsLayout->setSpacing(0);
+    for (int s = 1; s <= kMaxStrings; ++s) {
+        const int k = s - 1;
+        QWidget* frame = stringRow(efects, QStringLiteral("frmLine2_%1").arg(k),
+                                   QStringLiteral("labLine2_%1").arg(k), labLine2[k]);
+        auto* line = static_cast<QHBoxLayout*>(frame->layout());
+        for (int i = 0; i <= 4; ++i) {
+            QToolButton* b =
+                optionButton(QStringLiteral("optEfect%1_%2").arg(s).arg(i), optEfect[s][i].Caption);
+            b->setFixedSize(30, 18);
+            line->addWidget(b);
+            options_.push_back({b, &optEfect[s][i]});
+            connect(b, &QToolButton::clicked, this,
+                    [this, s, i] { run([this, s, i] { selectOption(optEfect[s], i); }); });
+        }
+        line->addStretch();
+        frames_.emplace_back(frame, &frmLine2[k]);
+        efectsLayout->addWidget(frame);
+    }
+    tabs_->addTab(efects, QStringLiteral("ｴﾌｪｸﾄ"));
+    root->addWidget(tabs_);
+
+    // The bottom buttons; the rest buttons share the cells of クリア and 更新.
+    auto* bottom = new QGridLayout;
+    const struct {
+        CommandButtonControl* data;
+        const char* name;
+        void (VxSetFlet::*click)();
+        int column;
+    } commands[] = {
+        {&cmdUndo, "cmdUndo", &VxSetFlet::cmdUndo_Click, 0},
+        {&cmdAdd, "cmdAdd", &VxSetFlet::cmdAdd_Click, 1},
+        {&cmdClear, "cmdClear", &VxSetFlet::cmdClear_Click, 2},
+        {&cmdUpdate, "cmdUpdate", &VxSetFlet::cmdUpdate_Click, 3},
+        {&cmdDelete_kyf, "cmdDelete_kyf", &VxSetFlet::cmdDelete_kyf_Click, 2},
+        {&cmdUpdate_kyf, "cmdUpdate_kyf", &VxSetFlet::cmdUpdate_kyf_Click, 3},
+    };
+    for (const auto& c : commands) {
+        auto* button = new QPushButton(c.data->Caption, this);
+        button->setObjectName(QString::fromLatin1(c.name));
+        button->setAccessibleName(c.data->Caption);
+        button->setToolTip(c.data->ToolTipText);
+        button->setFocusPolicy(Qt::StrongFocus);
+        bottom->addWidget(button, 0, c.column);
+        bindButton(button, *c.data, c.click);
+        if (c.data == &cmdUpdate) {
+            QFont font = button->font();
+            font.setBold(true);
+            button->setFont(font);
+        }
+    }
+    for (int i = 0; i <= 1; ++i) {
+        auto* button = new QPushButton(cmdInsert[i].Caption, this);
+        button->setObjectName(QStringLiteral("cmdInsert_%1").arg(i));
+        button->setAccessibleName(cmdInsert[i].Caption);
+        button->setToolTip(cmdInsert[i].ToolTipText);
+        bottom->addWidget(button, 0, 4 + i);
+        buttons_.emplace_back(button, &cmdInsert[i]);
+        connect(button, &QPushButton::clicked, this,
+                [this, i] { run([this, i] { cmdInsert_Click(i); }); });
+    }
+    for (LabelControl* hidden : {&BeforeX, &BeforeY}) {
+        auto* label = new QLabel(this);
+        label->setObjectName(hidden == &BeforeX ? QStringLiteral("BeforeX")
+                                                : QStringLiteral("BeforeY"));
+        label->setTextFormat(Qt::PlainText);
+        label->hide();
+        labels_.emplace_back(label, hidden);
+    }
+    root->addLayout(bottom);
+}
+
+void PaletteWindow::place(QWidget* widget, const Control& data) {
+    widget->move(px(data.Left), py(data.Top));
+    widget->setVisible(data.Visible);
+}
+
+void PaletteWindow::syncFromData() {
+    syncPending_ = false;
+    if (syncing_) return;
+    syncing_ = true;
+    setWindowTitle(Caption);
+    setAccessibleName(Caption);
+    for (const Bound& b : options_) {
+        const QSignalBlocker block(b.widget);
+        b.widget->setChecked(b.data->Value);
+        b.widget->setEnabled(b.data->Enabled);
+        if (!b.data->Caption.isEmpty() && b.widget->icon().isNull()) {
+            b.widget->setText(b.data->Caption);
+            b.widget->setAccessibleName(b.data->Caption);
+        }
+    }
+    for (auto& [box, data] : boxes_) {
+        const QSignalBlocker block(box);
+        box->setChecked(data->Value != 0);
+        box->setVisible(data->Visible);
+        box->setEnabled(data->Enabled);
+    }
+    for (auto& [button, data] : buttons_) {
+        button->setEnabled(data->Enabled);
+        button->setVisible(data->Visible);
+    }
+    for (auto& [frame, data] : frames_) {
+        frame->setVisible(data->Visible);
+        frame->setEnabled(data->Enabled);
+    }
+    for (auto& [label, data] : labels_) {
+        label->setText(data->Caption);
+        if (label->parentWidget() == preview_) {
+            label->setGeometry(px(data->Left), py(data->Top), px(data->Width), py(data->Height));
+            label->setVisible(data->Visible);
+        } else if (data != &BeforeX && data != &BeforeY) {
+            label->setVisible(data->Visible);
+        }
+    }
+    for (auto& [glyph, data] : glyphs_) {
+        glyph->move(px(data->Left), py(data->Top));
+        glyph->setVisible(data->Visible);
+        glyph->raise();
+    }
+    for (auto& [button, data] : buttons_) {
+        if (data == &cmdDelete_kyf || data == &cmdUpdate_kyf) button->raise();
+    }
+    {
+        const QSignalBlocker block(scroll_);
+        scroll_->setValue(HScroll1.Value);
+    }
+    {
+        const QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(tabOnpu.Tab);
+    }
+    if (Left != shownLeft_ || Top != shownTop_) {
+        shownLeft_ = Left;
+        shownTop_ = Top;
+        move(px(Left), py(Top));
+    }
+    preview_->update();
+    syncing_ = false;
+}
+
+void PaletteWindow::ControlsChanged() {
+    if (syncPending_) return;
+    syncPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (syncPending_) syncFromData();
+    });
+}
+
+void PaletteWindow::SetVisible(bool visible) {
+    VxSetFlet::SetVisible(visible);
+    if (visible) {
+        syncFromData();
+        show();
+    } else {
+        hide();
+    }
+}
+
+void PaletteWindow::Unload() {
+    VxSetFlet::SetVisible(false);
+    hide();
+    refresh_->stop();
+    if (vxSetFletInstance() == this) setVxSetFletInstance(nullptr);
+    if (depth_ > 0) {
+        releasePending_ = true;
+        return;
+    }
+    QPointer<PaletteWindow> self(this);
+    ReleaseAfterDrawing([self] {
+        if (self) self->deleteLater();
+    });
+}
+
+void PaletteWindow::run(const std::function<void()>& handler) {
+    if (syncing_) return;
+    ++depth_;
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowMsg(QString::fromUtf8(e.what()));
+    }
+    --depth_;
+    syncFromData();
+    if (depth_ == 0 && releasePending_) {
+        releasePending_ = false;
+        QPointer<PaletteWindow> self(this);
+        ReleaseAfterDrawing([self] {
+            if (self) self->deleteLater();
+        });
+    }
+}
+
+void PaletteWindow::closeEvent(QCloseEvent* event) {
+    // The palette lives as long as a row window is open; closing only hides it.
+    event->ignore();
+    VxSetFlet::SetVisible(false);
+    hide();
+}
+
+void PaletteWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (syncing_) return;
+    Left = x() * TwipsPerPixelX();
+    Top = y() * TwipsPerPixelY();
+    shownLeft_ = Left;
+    shownTop_ = Top;
+}
+
+bool PaletteWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        const bool onPreview =
+            watched == preview_ || (qobject_cast<QWidget*>(watched) &&
+                                    static_cast<QWidget*>(watched)->parentWidget() == preview_);
+        if (onPreview && press->button() == Qt::LeftButton) {
+            startDrag();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PaletteWindow::startDrag() {
+    bool started = false;
+    run([this, &started] { started = StartDrag(); });
+    if (!started) return;
+    QPointer<PaletteWindow> self(this);
+    ++depth_;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MakePaletteMimeData());
+    drag->exec(Qt::CopyAction);
+    --depth_;
+    if (!self) return;
+    run([] {});
+}
+
+QString PaletteMimeType() { return QStringLiteral("application/x-morvel-palette-note"); }
+
+QMimeData* MakePaletteMimeData() {
+    auto* data = new QMimeData;
+    data->setData(PaletteMimeType(), QByteArray::number(QCoreApplication::applicationPid()));
+    return data;
+}
+
+bool IsPaletteDrag(const QMimeData* data) {
+    if (!data || !data->hasFormat(PaletteMimeType())) return false;
+    return data->data(PaletteMimeType()) == QByteArray::number(QCoreApplication::applicationPid());
+}
+
+void InstallPalette() {
+    setVxSetFletFactory([]() -> VxSetFlet* { return new PaletteWindow(mainWidget()); });
+}

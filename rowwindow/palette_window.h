@@ -1,0 +1,85 @@
+#pragma once
+// The real note palette (フレット描画): a tool window of the main window that shows the plain-data
+// palette VxSetFlet and turns every click and key into the same setters and handlers the tests
+// drive. It never keeps state of its own: after each change the widgets are set from the data.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "core/vx_set_flet.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QMimeData;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+class PaletteWindow : public QWidget, public VxSetFlet {
+    Q_OBJECT
+public:
+    explicit PaletteWindow(QWidget* parent = nullptr);
+    ~PaletteWindow() override;
+
+    void SetVisible(bool visible) override;
+    // Hides the window; it is deleted once no palette handler and no row drawing runs.
+    void Unload() override;
+    void ControlsChanged() override;
+
+    // Sets every widget from the plain data now.
+    void syncFromData();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Runs one handler of the window: an exception is shown and stops it; the window shows the
+    // data afterwards and is released only when the outermost handler returned.
+    void run(const std::function<void()>& handler);
+    void build();
+    QToolButton* optionButton(const QString& name, const QString& caption);
+    void bindButton(QPushButton* button, CommandButtonControl& data, void (VxSetFlet::*click)());
+    void startDrag();
+    // A frame of one string's row: its label, then the caller's options.
+    QWidget* stringRow(QWidget* parent, const QString& frameName, const QString& labelName,
+                       LabelControl& caption);
+    void place(QWidget* widget, const Control& data);
+
+    struct Bound {
+        QAbstractButton* widget;
+        OptionButtonControl* data;
+    };
+    std::vector<Bound> options_;
+    std::vector<std::pair<QCheckBox*, CheckBoxControl*>> boxes_;
+    std::vector<std::pair<QPushButton*, CommandButtonControl*>> buttons_;
+    std::vector<std::pair<QWidget*, Control*>> frames_;
+    std::vector<std::pair<QLabel*, LabelControl*>> labels_;
+    std::vector<std::pair<QLabel*, PictureControl*>> glyphs_;
+    QScrollBar* scroll_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QWidget* preview_ = nullptr;
+    QTimer* refresh_ = nullptr;
+    int depth_ = 0;
+    bool releasePending_ = false;
+    bool syncPending_ = false;
+    bool syncing_ = false;
+    double shownLeft_ = -1;
+    double shownTop_ = -1;
+};
+
+// The private format of a drag of the palette's note; a drop of anything else, or of this
+// format from another program, places nothing.
+QString PaletteMimeType();
+QMimeData* MakePaletteMimeData();
+bool IsPaletteDrag(const QMimeData* data);
+
+// Makes loadVxSetFlet() create the real palette, a tool window of mainWidget(). The main window
+// calls it once at start.
+void InstallPalette();
