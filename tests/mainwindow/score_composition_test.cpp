@@ -144,6 +144,19 @@ TEST_F(ScoreTest, EveryRowClosedDuringTheWaitComposesNothing) {
     ASSERT_TRUE(waitForComposition());
     EXPECT_EQ(gakufuInstance(), nullptr);
     EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(main.busy);
+    EXPECT_TRUE(main.sbStatusBar.Caption.isEmpty());
+}
+
+TEST_F(ScoreTest, TimerArmedByAnotherCommandStartsWhenSynced) {
+    openRows(2);
+    // As the project-to-score command leaves it.
+    main.Timer1.Tag = QStringLiteral("0");
+    main.Timer1.Enabled = true;
+    SyncTimer1();
+    ASSERT_TRUE(waitForComposition());
+    ASSERT_NE(gakufuInstance(), nullptr);
+    EXPECT_TRUE(rowLiesAt(score(), row(1).picTAB.Picture, 80 + kRowHeight, kRowHeight));
 }
 
 // A row window that, when the burn-in brings it to the front, runs what the user does while the
@@ -183,6 +196,7 @@ TEST_F(ScoreTest, RowClosedDuringTheBurnInIsLeftOutAndCommandsWaitForTheEnd) {
     EXPECT_TRUE(rowLiesAt(picture, made[1]->picTAB.Picture, 80 + kRowHeight, kRowHeight));
     EXPECT_TRUE(whiteRows(picture, 80 + 2 * kRowHeight, picture.height()));
     EXPECT_TRUE(main.Enabled);
+    EXPECT_FALSE(main.busy);
     EXPECT_TRUE(main.sbStatusBar.Caption.isEmpty());
     for (auto& w : made) {
         if (std::find(loadedRowWindows().begin(), loadedRowWindows().end(), w.get()) !=

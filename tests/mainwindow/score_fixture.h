@@ -34,6 +34,8 @@ public:
     void SaveImgFile() override { ::SaveImgFile(); }
     bool GakufuIsActive() override { return ScoreWindowIsActive(); }
     void CloseGakufu() override { CloseScoreWindow(); }
+    void SetBusyPointer(bool on) override { busy = on; }
+    bool busy = false;  // the hourglass shows
 };
 
 class ScoreTest : public ::testing::Test {
