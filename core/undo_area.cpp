@@ -8,9 +8,12 @@
 
 namespace {
 
+// The window a copy was taken in: its address and its recovery number, which no other window
+// of the run shares, so a new window at a freed address is not taken for the old one.
 struct CopyOwner {
     bool valid = false;
     const frmDocument* window = nullptr;  // compared only
+    QString seq;
 };
 
 BArray<CopyOwner, 0, kMaxDan>& owners() {
@@ -23,13 +26,15 @@ BArray<CopyOwner, 0, kMaxDan>& owners() {
 void TakeUnDoCopy(const DanRec& copy) {
     ScoreState& s = state();
     s.UnDoArea[s.DanIndex] = copy;
-    owners()[s.DanIndex] = {true, s.CurDanForm};
+    owners()[s.DanIndex] = {true, s.CurDanForm,
+                            s.CurDanForm ? s.CurDanForm->labRecoverySeq.Caption : QString()};
 }
 
 bool UnDoCopyValid() {
     const ScoreState& s = state();
     const CopyOwner& owner = owners()[s.DanIndex];
-    return owner.valid && s.CurDanForm && owner.window == s.CurDanForm;
+    return owner.valid && s.CurDanForm && owner.window == s.CurDanForm &&
+           owner.seq == s.CurDanForm->labRecoverySeq.Caption;
 }
 
 void InvalidateUnDoArea(int16_t dan) {

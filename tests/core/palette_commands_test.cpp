@@ -1,6 +1,7 @@
 // The palette's commands on the store: add, insert, update, clear, undo, rests, the selected
 // note and the immediate update.
 
+#include "core/quorim_binding.h"
 #include "palette_fixture.h"
 
 namespace {
@@ -302,6 +303,26 @@ TEST_F(PaletteCommands, PassingThroughTheEffectsPageSetsUpThePageShown) {
     EXPECT_FALSE(palette().cmdDelete_kyf.Visible);
     EXPECT_FALSE(palette().pic8Kyufu.Visible);
     EXPECT_TRUE(palette().cmdClear.Enabled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaletteCommands, AChordFingeringFillsTheBufferAndAnUnknownChordLeavesIt) {
+    quorim::setLibraryFolder(QString::fromLocal8Bit(qgetenv("MORVEL_APP_DIR")));
+    state().NowRhythm = kHachibu;
+    palette().SetNoteChordData(QStringLiteral("C"), 0);
+    const OnpuRec chordNote = state().NowOnpu;
+    for (int str = 1; str <= 6; ++str) {
+        EXPECT_EQ(chordNote.Exist[str], 255) << str;
+        EXPECT_EQ(chordNote.OnpuType[str], kHachibu) << str;
+        EXPECT_EQ(chordNote.OnpuTick[str], 12) << str;
+    }
+    EXPECT_EQ(chordNote.Flet[5], 0);
+    EXPECT_EQ(chordNote.Flet[6], 0);
+    palette().SetNoteChordData(QStringLiteral("Cxyz"), 0);
+    EXPECT_EQ(state().NowOnpu, chordNote);
 }
 
 }  // namespace
