@@ -29,6 +29,8 @@ struct LayoutCase {
     int rowHeight;    // pixels of each row picture copied
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 const LayoutCase kLayouts[] = {
     {"StaffAndTab", 0, false, 5, 297, 297},
     {"TabRhythmBelow", 2, false, 7, 307, 297},
