@@ -14,6 +14,7 @@
 #include "core/score_store.h"
 #include "core/vb_math.h"
 #include "documents/interface_file.h"
+#include "mainwindow/settings_menus.h"
 #include "platform/window_services.h"
 
 namespace {
@@ -170,6 +171,8 @@ void ComponentCommands::TabAreaPicking(float X, float Y) {
     }
     object->Release();
 }
+
+void ComponentCommands::Command1_Click() { mnuViewReDraw_Click(); }
 
 com::HResult ComponentCommands::ActiveteDocument(int16_t& Index) {
     return answer([Index] {

@@ -27,6 +27,9 @@ public:
     // A press in a row window while ToolMode is TAB-area picking, at X, Y (twips of the row
     // picture): goes to the page of the dialog that is shown. Nothing without an object.
     void TabAreaPicking(float X, float Y);
+    // The hidden "Refresh" button Command1 of the tool bar: the rhythm of the current row is
+    // drawn again (mnuViewReDraw_Click).
+    void Command1_Click();
     // Releases the object held (the main window closes).
     void ReleaseParlex();
 

@@ -213,6 +213,16 @@ TEST_F(ComponentCommandsTest, TheRowEventCountsOpenRowWindowsInLoadOrder) {
     }
 }
 
+TEST_F(ComponentCommandsTest, TheHiddenRefreshButtonRedrawsTheCurrentRow) {
+    openRowWithNote(0, 0);
+    const size_t before = windows.palette().visibility.size();
+    componentCommands().Command1_Click();
+    // The palette steps aside while the rhythm is drawn again.
+    const std::vector<bool> visibility(windows.palette().visibility.begin() + before,
+                                       windows.palette().visibility.end());
+    EXPECT_EQ(visibility, (std::vector<bool>{false, true}));
+}
+
 class TabAreaCommandTest : public ComponentCommandsTest {
 protected:
     void open() {
