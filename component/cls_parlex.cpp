@@ -49,12 +49,13 @@ com::HResult empty(QVariant* result) {
 
 // What the component's store and tables can take. A value outside is refused before it is
 // stored: the playback and the settings loader index the store with these values.
-constexpr int kMinSyosetsuSu = 1, kMaxSyosetsuSu = kMaxSyosetsu;  // the layout's last entry is the right end
+// The row layout keeps the right end in the entry after the last measure.
+constexpr int kMinSyosetsuSu = 1, kMaxSyosetsuSu = kMaxSyosetsu;
 constexpr int kMinDocumentCount = 0, kMaxDocumentCount = kMaxDan + 1;  // rows 0..10
-constexpr int kMinGakki = 0, kMaxGakki = 99;        // instrument items, tunings, user tunings
-constexpr int kMinLineCnt = 3, kMaxLineCnt = 5;     // four to six strings: the record lengths
+constexpr int kMinGakki = 0, kMaxGakki = 99;           // instrument items, tunings, user tunings
+constexpr int kMinLineCnt = 3, kMaxLineCnt = 5;        // four to six strings: the record lengths
 constexpr int kMinFormatType = 1, kMaxFormatType = 5;  // sections POSITION1..POSITION5
-constexpr int kMaxTwips = 32767;                    // positions on the row picture
+constexpr int kMaxTwips = 32767;                       // positions on the row picture
 
 template <typename Store>
 com::HResult putInt16(const QVariant& value, int lowest, int highest, Store store) {

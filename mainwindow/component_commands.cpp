@@ -37,7 +37,9 @@ com::HResult answer(F&& handler) {
 }
 
 // The row of a row window, from the two digits that begin its tag.
-int16_t rowOf(const frmDocument& window) { return static_cast<int16_t>(window.Tag.left(2).toInt()); }
+int16_t rowOf(const frmDocument& window) {
+    return static_cast<int16_t>(window.Tag.left(2).toInt());
+}
 
 }  // namespace
 
@@ -63,8 +65,9 @@ parlex::_clsParlex* ComponentCommands::create() {
     void* out = nullptr;
     const com::HResult hr = com::CreateInstance(parlex::kClsidParlex, parlex::kIidClsParlex, &out);
     if (com::Failed(hr) || !out) {
-        ShowMsg(QStringLiteral("演奏・TAB譜領域設定の部品 (Parlex) を作成できませんでした。\r\n%1 %2")
-                    .arg(hresultText(hr), com::LastLoadError()));
+        ShowMsg(
+            QStringLiteral("演奏・TAB譜領域設定の部品 (Parlex) を作成できませんでした。\r\n%1 %2")
+                .arg(hresultText(hr), com::LastLoadError()));
         return nullptr;
     }
     return static_cast<parlex::_clsParlex*>(out);
@@ -160,8 +163,8 @@ void ComponentCommands::TabAreaPicking(float X, float Y) {
     bool ok = false;
     const int page = flag.toInt(&ok);
     // A position the dialog cannot take is refused by the object and changes nothing.
-    const bool placed = std::isfinite(X) && std::fabs(X) < 2e9f &&
-                        com::Succeeded(object->put_p_X(CLng(X)));
+    const bool placed =
+        std::isfinite(X) && std::fabs(X) < 2e9f && com::Succeeded(object->put_p_X(CLng(X)));
     if (placed) {
         if (ok && page == 1) {
             object->put_p_TabAreaPos(QVariant(Y));

@@ -184,10 +184,8 @@ TEST_F(TabAreaTest, ABadFieldWritesNothingAndKeepsTheDialog) {
         const char* field;  // named in the message
     };
     const Case cases[] = {
-        {"1500", "abc", "1200", "180", "右端"},
-        {"1500", "9000", "-15", "180", "Top位置"},
-        {"1500", "9000", "1200", "40000", "ｲﾝﾀｰﾊﾞﾙ"},
-        {"1500", "99999", "1200", "180", "右端"},
+        {"1500", "abc", "1200", "180", "右端"},       {"1500", "9000", "-15", "180", "Top位置"},
+        {"1500", "9000", "1200", "40000", "ｲﾝﾀｰﾊﾞﾙ"}, {"1500", "99999", "1200", "180", "右端"},
         {"9000", "1500", "1200", "180", "左端"},  // the right end left of the left end
     };
     ASSERT_NE(show(1), nullptr);

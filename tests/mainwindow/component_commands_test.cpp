@@ -89,7 +89,7 @@ protected:
             QWidget* window = QApplication::activeModalWidget();
             if (!window) return;  // the command refused to play
             QObject* clock = qApp->findChild<QObject*>(QStringLiteral("playbackClock"),
-                                                        Qt::FindDirectChildrenOnly);
+                                                       Qt::FindDirectChildrenOnly);
             ASSERT_NE(clock, nullptr);
             shown = true;
             play(*window, *clock);
