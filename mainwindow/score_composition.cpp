@@ -161,7 +161,13 @@ QTimer* timer1() {
     if (timer.isNull()) {
         timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, [] { Timer1_Timer(); });
+        QObject::connect(timer, &QTimer::timeout, [] {
+            try {
+                Timer1_Timer();
+            } catch (...) {
+                // Nothing crosses the event loop; the handler has shown what it could.
+            }
+        });
     }
     return timer;
 }
@@ -185,7 +191,9 @@ bool writeBmp(const QImage& picture, const QString& path) {
 
 GakufuWindow* gakufuInstance() { return gakufu; }
 void setGakufuInstance(GakufuWindow* window) { gakufu = window; }
-void setGakufuFactory(std::function<GakufuWindow*()> factory) { gakufuFactory = std::move(factory); }
+void setGakufuFactory(std::function<GakufuWindow*()> factory) {
+    gakufuFactory = std::move(factory);
+}
 void setScoreToolWindowHider(std::function<void()> hide) { toolWindowHider = std::move(hide); }
 
 int16_t GakufuRowsPerPage(int16_t rhythmPos, bool staffOnly) {
@@ -215,8 +223,8 @@ int GakufuRowNumber(const QString& caption) {
     return number && n >= 1 && n <= kMaxDan ? n : 0;
 }
 
-QImage ComposeGakufu(const std::vector<GakufuRow>& rows, int width, int height,
-                     int16_t rowsPerPage, bool staffOnly, int16_t rhythmPos) {
+QImage ComposeGakufu(const std::vector<GakufuRow>& rows, int width, int height, int16_t rowsPerPage,
+                     bool staffOnly, int16_t rhythmPos) {
     // Sizes in pixels as int: a tall score does not fit the twips of a 16-bit number.
     QImage score(std::max(width, 0), rowsPerPage * std::max(height, 0) + kTopMargin,
                  QImage::Format_RGB32);

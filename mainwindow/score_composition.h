@@ -54,8 +54,8 @@ struct GakufuRow {
 // from x = 10 on ANDed in at x = 0 below the previous one, starting at y = 80; in staff-only
 // mode only the upper half of each row. Rows are taken in ascending row number; what falls
 // outside the picture is cut off. width and height are the reference row picture's, in pixels.
-QImage ComposeGakufu(const std::vector<GakufuRow>& rows, int width, int height,
-                     int16_t rowsPerPage, bool staffOnly, int16_t rhythmPos);
+QImage ComposeGakufu(const std::vector<GakufuRow>& rows, int width, int height, int16_t rowsPerPage,
+                     bool staffOnly, int16_t rhythmPos);
 
 // The row number that a row window's caption gives ("3段目" 3, "10段目" 10), or 0.
 int GakufuRowNumber(const QString& caption);

@@ -45,7 +45,8 @@ private:
 void hideToolWindows() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const QString name = w->objectName();
-        if (name == QStringLiteral("vxRepMark") || name == QStringLiteral("vxProjectList")) w->hide();
+        if (name == QStringLiteral("vxRepMark") || name == QStringLiteral("vxProjectList"))
+            w->hide();
     }
 }
 

@@ -1,14 +1,15 @@
 // The score: burning in the rows, stacking them into the score window's picture and saving it
 // as a BMP file, on row windows drawn by the real row drawing.
 
-#include <QFile>
-#include <QFileInfo>
-#include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 #include "core/messages.h"
 #include "documents/open_save.h"
@@ -253,8 +254,7 @@ class LockedFolder {
 public:
     ~LockedFolder() {
         if (locked_) setImmutable(false);
-        QFile::setPermissions(dir_.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString filePath(const QString& name) const { return dir_.filePath(name); }
     // False when the folder cannot be locked here.

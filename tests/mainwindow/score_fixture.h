@@ -135,8 +135,7 @@ protected:
 
     // Runs the timer's composition as the armed timer would, and waits for it.
     bool waitForComposition() {
-        return QTest::qWaitFor([this] { return !main.Timer1.Enabled && !GakufuComposing(); },
-                               5000);
+        return QTest::qWaitFor([this] { return !main.Timer1.Enabled && !GakufuComposing(); }, 5000);
     }
 
     const QImage& score() const { return gakufuInstance()->picGakufu; }
@@ -147,7 +146,8 @@ protected:
                                                 int height) {
         for (int ry = 0; ry < height; ++ry) {
             for (int x = 0; x < score.width(); ++x) {
-                const QRgb want = x + 10 < row.width() ? row.pixel(x + 10, ry) : qRgb(255, 255, 255);
+                const QRgb want =
+                    x + 10 < row.width() ? row.pixel(x + 10, ry) : qRgb(255, 255, 255);
                 if (score.pixel(x, y + ry) != want) {
                     return ::testing::AssertionFailure()
                            << "score pixel (" << x << ", " << y + ry << ") differs from row pixel ("
