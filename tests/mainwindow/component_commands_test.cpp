@@ -42,7 +42,11 @@ protected:
         qputenv("MORVEL_MIDI", "record:" + QFile::encodeName(midiLogPath()));
         qputenv("MORVEL_PLAYBACK_CLOCK", "virtual");
     }
-    static void TearDownTestSuite() { QFile::remove(midiLogPath()); }
+    static void TearDownTestSuite() {
+        qunsetenv("MORVEL_PLAYBACK_CLOCK");
+        qunsetenv("MORVEL_MIDI");
+        QFile::remove(midiLogPath());
+    }
 
     void SetUp() override {
         QFile(midiLogPath()).remove();
