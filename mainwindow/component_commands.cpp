@@ -94,14 +94,43 @@ bool ComponentCommands::putPlaybackProperties(parlex::_clsParlex& object) {
     return true;
 }
 
-void ComponentCommands::setMidiCommandEnabled(bool enabled) {
-    frmMain& main = mainWindow();
-    main.mnuViewMIDI.Enabled = enabled;
-    for (ToolButtonControl& button : main.tbToolBar) {
-        if (button.Key == QLatin1String("Midi")) button.Enabled = enabled;
+// The playback command's menu item and tool-bar button, switched off while it runs and given
+// back their state afterwards, also when the command ends by an exception.
+class ComponentCommands::MidiCommandOff {
+public:
+    explicit MidiCommandOff(ComponentCommands& owner) : owner_(owner) {
+        frmMain& main = mainWindow();
+        menuWas_ = main.mnuViewMIDI.Enabled;
+        main.mnuViewMIDI.Enabled = false;
+        if (ToolButtonControl* button = midiButton()) {
+            buttonWas_ = button->Enabled;
+            button->Enabled = false;
+        }
+        owner_.playing_ = true;
+        main.SyncControls();
     }
-    main.SyncControls();
-}
+    ~MidiCommandOff() {
+        frmMain& main = mainWindow();
+        main.mnuViewMIDI.Enabled = menuWas_;
+        if (ToolButtonControl* button = midiButton()) button->Enabled = buttonWas_;
+        owner_.playing_ = false;
+        main.SyncControls();
+    }
+    MidiCommandOff(const MidiCommandOff&) = delete;
+    MidiCommandOff& operator=(const MidiCommandOff&) = delete;
+
+private:
+    static ToolButtonControl* midiButton() {
+        for (ToolButtonControl& button : mainWindow().tbToolBar) {
+            if (button.Key == QLatin1String("Midi")) return &button;
+        }
+        return nullptr;
+    }
+
+    ComponentCommands& owner_;
+    bool menuWas_ = true;
+    bool buttonWas_ = true;
+};
 
 void ComponentCommands::mnuViewMIDI_Click() {
     if (!CheckDanForm(1) || playing_) return;
@@ -113,18 +142,17 @@ void ComponentCommands::mnuViewMIDI_Click() {
     // An open TAB-area dialog keeps its object: it is held again after the playback.
     parlex::_clsParlex* tabAreaObject = takeParlex();
     setParlex(object);
-    playing_ = true;
-    setMidiCommandEnabled(false);
-    if (putPlaybackProperties(*object)) {
-        QVariant result;
-        const com::HResult hr = object->Show_VxMIDI(&result);
-        if (com::Failed(hr)) {
-            ShowMsg(QStringLiteral("演奏を始められませんでした。\r\n%1").arg(hresultText(hr)));
+    {
+        MidiCommandOff off(*this);
+        if (putPlaybackProperties(*object)) {
+            QVariant result;
+            const com::HResult hr = object->Show_VxMIDI(&result);
+            if (com::Failed(hr)) {
+                ShowMsg(QStringLiteral("演奏を始められませんでした。\r\n%1").arg(hresultText(hr)));
+            }
         }
     }
     setParlex(tabAreaObject);
-    playing_ = false;
-    setMidiCommandEnabled(true);
 
     // Without a row event the current row window would not be the current row again.
     ScoreState& s = state();

@@ -56,7 +56,7 @@ private:
     parlex::_clsParlex* create();
     // Puts the playback properties; false after a refusal was shown.
     bool putPlaybackProperties(parlex::_clsParlex& object);
-    void setMidiCommandEnabled(bool enabled);
+    class MidiCommandOff;
 
     parlex::_clsParlex* parlex_ = nullptr;
     bool playing_ = false;
