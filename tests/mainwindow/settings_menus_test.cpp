@@ -148,13 +148,17 @@ TEST(SettingsMenus, ToolBarAndStatusBarItemsToggle) {
     EXPECT_FALSE(main.mnuViewStatusBar.Checked);
 }
 
-TEST(SettingsMenus, KeyAndTuningNeedARowAndRefreshAfterwards) {
+TEST(SettingsMenus, KeyChordsAndTuningNeedARowAndKeyAndTuningRefreshAfterwards) {
     DialogsFixture f;
     int keyDialogs = 0;
+    int chordDialogs = 0;
     settingsDialogs().showKeyDialog = [&] { ++keyDialogs; };
+    settingsDialogs().showMeasureChordsDialog = [&] { ++chordDialogs; };
     mnuSeteiKey_Click();
+    mnuSeteiSyosetsu_Click();
     mnuSeteiTuning_Click();  // no dialog shows without a row
     EXPECT_EQ(keyDialogs, 0);
+    EXPECT_EQ(chordDialogs, 0);
     EXPECT_EQ(f.windows.main.count("mnuViewRefresh_Click"), 0);
 
     f.windows.openRow(0);
@@ -164,7 +168,10 @@ TEST(SettingsMenus, KeyAndTuningNeedARowAndRefreshAfterwards) {
     onModal<VxTuning>([](VxTuning& dialog) { dialog.reject(); });
     mnuSeteiTuning_Click();
     EXPECT_EQ(f.windows.main.count("mnuViewRefresh_Click"), 2);
-    settingsDialogs().showKeyDialog = nullptr;
+    mnuSeteiSyosetsu_Click();
+    EXPECT_EQ(chordDialogs, 1);
+    EXPECT_EQ(f.windows.main.count("mnuViewRefresh_Click"), 2);
+    settingsDialogs() = SettingsDialogs{};
 }
 
 TEST(SettingsMenus, CommonSettingsAndAboutOpenModally) {
