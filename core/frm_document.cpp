@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/frm_main.h"
@@ -123,17 +124,25 @@ frmDocument::~frmDocument() {
     if (state().CurDanForm == this) state().CurDanForm = nullptr;
 }
 
+int frmDocument::RowIndex() const {
+    bool number = false;
+    const int index = Tag.left(2).toInt(&number);
+    return (Tag.size() >= 2 && number && index >= 0 && index <= 9) ? index : -1;
+}
+
 void frmDocument::ActivateProc() {
     ScoreState& s = state();
     s.CurDanForm = this;
-    if (Tag.isEmpty()) {
+    const int index = RowIndex();
+    if (index < 0) {
         Unload();
         return;
     }
-    s.DanIndex = static_cast<int16_t>(Tag.left(2).toInt());
-    mainWindow().VScroll1.setValue(9 - s.TabData[s.DanIndex].SyosetsuCnt);
+    s.DanIndex = static_cast<int16_t>(index);
+    // The row keeps its own bar-line positions: only the count follows it.
+    mainWindow().ShowSyosetsuCountOfRow(s.TabData[s.DanIndex].SyosetsuCnt);
     GetControlCount();
-    loadVxSetFlet().ClearFlet();
+    if (canLoadVxSetFlet()) loadVxSetFlet().ClearFlet();
     if (!labAsisto.Visible) {
         labAsisto.Visible = true;
         labAsisto.Transparent = true;
@@ -162,7 +171,9 @@ void frmDocument::Form_Load() {
 
 void frmDocument::Form_QueryUnload() {
     state().AbortFlag = kTrue;
-    mainWindow().optDanNo[state().DanIndex].Visible = false;
+    // The window's own button, whichever row is current.
+    const int index = RowIndex();
+    if (index >= 0) mainWindow().optDanNo[index].Visible = false;
 }
 
 namespace {
@@ -174,6 +185,39 @@ void ignoringErrors(F&& step) {
     } catch (...) {
     }
 }
+}  // namespace
+
+namespace {
+// Makes a window the current row for one call, without activating it, and puts the current
+// row back afterwards when its window is still open.
+class AsCurrentRow {
+public:
+    AsCurrentRow(frmDocument& window, int index)
+        : window_(window), previous_(state().CurDanForm), previousIndex_(state().DanIndex),
+          previousCount_(state().SyosetsuCount) {
+        ScoreState& s = state();
+        s.CurDanForm = &window;
+        s.DanIndex = static_cast<int16_t>(index);
+        s.SyosetsuCount = s.TabData[index].SyosetsuCnt;
+    }
+    ~AsCurrentRow() {
+        ScoreState& s = state();
+        if (previous_ == &window_ || previous_ == nullptr) return;
+        const auto& open = loadedRowWindows();
+        if (std::find(open.begin(), open.end(), previous_) == open.end()) return;
+        s.CurDanForm = previous_;
+        s.DanIndex = previousIndex_;
+        s.SyosetsuCount = previousCount_;
+    }
+    AsCurrentRow(const AsCurrentRow&) = delete;
+    AsCurrentRow& operator=(const AsCurrentRow&) = delete;
+
+private:
+    frmDocument& window_;
+    frmDocument* previous_;
+    int16_t previousIndex_;
+    int16_t previousCount_;
+};
 }  // namespace
 
 void frmDocument::Form_Unload() {
@@ -189,18 +233,20 @@ void frmDocument::Form_Unload() {
         ignoringErrors([this] {
             const QString question = Caption + QStringLiteral("をTABﾌｧｲﾙに保存しますか？");
             if (ShowMsg(question, QStringLiteral("36")) != 6) return;
-            ActivateProc();
+            const int index = RowIndex();
+            if (index < 0) return;
+            // Saved as its own row; activating it again would bring the tool windows back.
+            AsCurrentRow current(*this, index);
             mainWindow().SaveTabFile();
         });
     }
-    ignoringErrors([&s] {
-        const frmDocument* row = s.CurDanForm;
-        if (!row) return;
-        const QString seq = row->labRecoverySeq.Caption;
+    // The window's own recovery file, whichever row is current.
+    ignoringErrors([this, &s] {
+        const QString seq = labRecoverySeq.Caption;
         bool number = false;
         const int n = seq.toInt(&number);
-        const QString name =
-            QStringLiteral("#rec") + (number ? twoDigits(n) : seq) + QStringLiteral(".tab");
+        if (!number) return;
+        const QString name = QStringLiteral("#rec") + twoDigits(n) + QStringLiteral(".tab");
         QFile::remove(QDir(s.WorkFolder).filePath(QStringLiteral("Recovery/") + name));
     });
 }

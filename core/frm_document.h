@@ -86,8 +86,10 @@ public:
 
     // --- Life cycle ---
 
-    // Makes this window the current row.
+    // Makes this window the current row; a window whose tag names no row 0..9 is closed.
     virtual void ActivateProc();
+    // The row index of the tag's first two digits, -1 when they name no row 0..9.
+    int RowIndex() const;
     // LabPosMax and KyufuMax from this window's pools.
     virtual void GetControlCount();
     // The data steps of loading: LabPosWidth and the template font sizes.

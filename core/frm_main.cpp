@@ -23,6 +23,7 @@ frmMain::frmMain() {
                                                   {10, "3/2"}, {11, "9/8"},  {12, "3/4"},
                                                   {20, "4/2"}, {21, "12/8"}, {22, "4/4"}};
     for (const auto& [code, caption] : meters) mnuSeteiMeter[code].Caption = caption;
+    mnuSeteiMeter[22].Checked = true;
     mnuViewDrawNote.Caption = QStringLiteral("音符を描画する");
     mnuViewDrawNote.Checked = true;
     const char* layouts[] = {"リズム譜は５線譜の下", "リズム譜はTAB譜の下",
@@ -172,18 +173,37 @@ void frmMain::SetmenuMeter(int16_t Index) {
     labMeter.Caption = found->second.Caption;
 }
 
-void frmMain::VScroll1_Change() {
+namespace {
+void showSyosetsuCount(frmMain& main, int16_t n) {
     ScoreState& s = state();
-    const int16_t n = static_cast<int16_t>(9 - VScroll1.Value);
-    lblSyou.Caption = QStringLiteral("小節数:") + QString::number(n);
+    main.lblSyou.Caption = QStringLiteral("小節数:") + QString::number(n);
     s.SyosetsuCount = n;
     s.TabData[s.DanIndex].SyosetsuCnt = n;
     for (int i = 0; i <= 7; ++i) {
-        mnuEditDeleteSyosetsu[i].Visible = i < n;
-        menuPupDeleteSyousetsu[i].Visible = i < n;
+        main.mnuEditDeleteSyosetsu[i].Visible = i < n;
+        main.menuPupDeleteSyousetsu[i].Visible = i < n;
     }
+}
+
+// Re-enables the scroll bar however the reload ends.
+class ScrollBarDisabled {
+public:
+    explicit ScrollBarDisabled(ScrollBarControl& bar) : bar_(bar) { bar_.Enabled = false; }
+    ~ScrollBarDisabled() { bar_.Enabled = true; }
+    ScrollBarDisabled(const ScrollBarDisabled&) = delete;
+    ScrollBarDisabled& operator=(const ScrollBarDisabled&) = delete;
+
+private:
+    ScrollBarControl& bar_;
+};
+}  // namespace
+
+void frmMain::VScroll1_Change() {
+    ScoreState& s = state();
+    const int16_t n = static_cast<int16_t>(9 - VScroll1.Value);
+    showSyosetsuCount(*this, n);
     if (!CheckDanForm(1)) return;
-    VScroll1.Enabled = false;
+    ScrollBarDisabled disabled(VScroll1);
     LoadSettei();
     if (frmDocument* row = s.CurDanForm) {
         row->UnLoadRepten();
@@ -191,7 +211,19 @@ void frmMain::VScroll1_Change() {
         row->LoadKugiliLine();
     }
     mnuViewRefresh_Click();
-    VScroll1.Enabled = true;
+}
+
+void frmMain::ShowSyosetsuCountOfRow(int16_t n) {
+    if (n < 1 || n > 8) return;
+    const bool changed = VScroll1.Value != 9 - n || state().SyosetsuCount != n;
+    VScroll1.Value = 9 - n;
+    showSyosetsuCount(*this, n);
+    if (!changed) return;
+    if (frmDocument* row = state().CurDanForm) {
+        row->UnLoadRepten();
+        row->UnLoadKugiliLine();
+        row->LoadKugiliLine();
+    }
 }
 
 void frmMain::optDanNo_Click(int i) {

@@ -98,6 +98,10 @@ public:
     virtual void SetmenuMeter(int16_t Index);
     // Runs whenever VScroll1's value changes.
     virtual void VScroll1_Change();
+    // A row window became current: the scroll bar, the label, SyosetsuCount and the deletion
+    // items follow its measure count n, and its bar lines are laid out again from its own
+    // layout (the settings are not read again, so dragged bar lines stay).
+    void ShowSyosetsuCountOfRow(int16_t n);
     // Brings the row windows captioned as button i's tag to the front.
     virtual void optDanNo_Click(int i);
 

@@ -584,6 +584,7 @@ void VxSetFlet::MoveVxSetForm(int16_t nInx, int16_t nKyousei) {
 VxSetFlet* vxSetFletInstance() { return palette; }
 void setVxSetFletInstance(VxSetFlet* p) { palette = p; }
 void setVxSetFletFactory(std::function<VxSetFlet*()> make) { factory() = std::move(make); }
+bool canLoadVxSetFlet() { return vxSetFletInstance() != nullptr || static_cast<bool>(factory()); }
 
 VxSetFlet& loadVxSetFlet() {
     if (!palette) {

@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
-#include <QMainWindow>
 
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
+#include "documents/program_start.h"
+#include "mainwindow/main_window.h"
 #include "platform/message_box_widget.h"
 #include "render/font_substitutions.h"
 #include "render/render_row_drawing.h"
@@ -32,10 +33,10 @@ int main(int argc, char* argv[]) {
     InstallFontSubstitutions();
     InstallRowDrawing();
 
-    QMainWindow mainWindow;
-    mainWindow.setObjectName(QStringLiteral("frmMain"));
-    mainWindow.setWindowTitle(QStringLiteral("Morvel"));
-    mainWindow.resize(729, 383);
-    mainWindow.show();
-    return app.exec();
+    MainWindow window;
+    setFrmMainInstance(&window);
+    if (!StartProgram(window, QCoreApplication::applicationDirPath())) return 0;
+    const int code = app.exec();
+    setFrmMainInstance(nullptr);
+    return code;
 }

@@ -1,1 +1,850 @@
 #include "mainwindow/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QDir>
+#include <algorithm>
+#include <exception>
+
+#include "core/messages.h"
+#include "core/row_drawing.h"
+#include "core/row_window_lookups.h"
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "core/vx_set_flet.h"
+#include "documents/open_save.h"
+#include "documents/program_start.h"
+#include "documents/project_file.h"
+#include "documents/recovery.h"
+#include "documents/row_windows.h"
+#include "documents/settings_file.h"
+#include "platform/window_services.h"
+#include "render/row_picture.h"
+#include "render/row_redraw.h"
+#include "rowwindow/palette_window.h"
+#include "rowwindow/row_window.h"
+
+namespace {
+
+int pixelsX(double twips) { return qRound(twips / TwipsPerPixelX()); }
+int pixelsY(double twips) { return qRound(twips / TwipsPerPixelY()); }
+
+// A small picture of a glyph or a few letters for a tool-bar button.
+QIcon glyphIcon(const QString& text) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font = QApplication::font();
+    font.setPixelSize(text.size() > 1 ? 11 : 16);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, text);
+    return QIcon(pixmap);
+}
+
+QString toolGlyph(const QString& key) {
+    static const std::map<QString, QString> glyphs = {
+        {"New", "新"},   {"Open", "開"},    {"Save", "保"},  {"Print", "印"},
+        {"Cut", "切"},   {"Copy", "複"},    {"Paste", "貼"}, {"Text", "A"},
+        {"note", "♪"},   {"Pointer", "↖"},  {"Erase", "消"}, {"Kugiri", "|↔|"},
+        {"Midi", "▶"},   {"Gakufu", "譜"}};
+    const auto it = glyphs.find(key);
+    return it == glyphs.end() ? key : it->second;
+}
+
+// The staff-note pointer of an accidental mode (1 none, 2 sharp, 3 flat) and the eraser.
+QCursor glyphCursor(const QString& text) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    QFont font = QApplication::font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(pixmap.rect().translated(1, 1), Qt::AlignCenter, text);
+    p.setPen(Qt::black);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, text);
+    return QCursor(pixmap, 12, 12);
+}
+
+QCursor noteCursor(int16_t hanonMode) {
+    switch (hanonMode) {
+        case 2: return glyphCursor(QStringLiteral("♪#"));
+        case 3: return glyphCursor(QStringLiteral("♪♭"));
+        default: return glyphCursor(QStringLiteral("♪"));
+    }
+}
+
+void setApplicationPointer(const QCursor* cursor) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (cursor) QApplication::setOverrideCursor(*cursor);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(Caption);
+    setAccessibleName(Caption);
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setBackground(QColor(128, 128, 128));
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::subWindowActivated);
+
+    buildMenus();
+    buildToolBars();
+    buildStatusBar();
+
+    Timer1.Interval = 1000;
+    setRowWindowFactory([this] { return addRowWindow(); });
+    RowWindow::afterHandlerHook = [this] { SyncControls(); };
+    RowWindow::rowWindowClosedHook = [this] {
+        QTimer::singleShot(0, this, [this] { SyncControls(); });
+    };
+    setMainWidget(this);
+    InstallPalette();
+    resize(729, 560);
+    SyncControls();
+}
+
+MainWindow::~MainWindow() {
+    RowWindow::afterHandlerHook = nullptr;
+    RowWindow::rowWindowClosedHook = nullptr;
+    setRowWindowFactory(nullptr);
+    if (frmMainInstance() == this) setFrmMainInstance(nullptr);
+}
+
+frmDocument* MainWindow::addRowWindow() {
+    auto* row = new RowWindow;
+    QMdiSubWindow* sub = mdi_->addSubWindow(row, Qt::SubWindow | Qt::WindowTitleHint |
+                                                     Qt::WindowSystemMenuHint |
+                                                     Qt::WindowMinMaxButtonsHint |
+                                                     Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setObjectName(QStringLiteral("frmDocumentFrame"));
+    row->setSubWindow(sub);
+    sub->installEventFilter(this);
+    sub->hide();
+    return row;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (auto* row = sub ? qobject_cast<RowWindow*>(sub->widget()) : nullptr) {
+            // The window closes through its own close handling, which frees it later.
+            event->ignore();
+            if (!row->isUnloading()) {
+                QPointer<RowWindow> guarded(row);
+                runHandler([guarded] {
+                    if (guarded) guarded->Unload();
+                });
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QAction* MainWindow::addItem(QMenu* menu, MenuItemControl& item, const QString& name,
+                             std::function<void()> click, const QKeySequence& key) {
+    auto* action = new QAction(item.Caption, this);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setCheckable(false);
+    menu->addAction(action);
+    actions_[name] = action;
+    items_[action] = &item;
+    connect(action, &QAction::triggered, this, [this, click] { runHandler(click); });
+    return action;
+}
+
+QAction* MainWindow::action(const QString& name) const {
+    const auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::toolButton(const QString& key) const {
+    const auto it = buttons_.find(key);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+void MainWindow::setCommand(const QString& name, std::function<void()> command) {
+    commands_[name] = std::move(command);
+}
+
+bool MainWindow::runCommand(const QString& name) {
+    const auto it = commands_.find(name);
+    if (it == commands_.end() || !it->second) return false;
+    it->second();
+    return true;
+}
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto menu = [&](const QString& name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+    // Commands that need at least one row window do nothing without one.
+    auto withRow = [](std::function<void()> f) {
+        return [f] {
+            if (CheckDanForm(1)) f();
+        };
+    };
+    auto named = [this](const QString& name) { return [this, name] { runCommand(name); }; };
+
+    QMenu* file = menu("mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
+    addItem(file, mnuProjectNew, "mnuProjectNew", [this] {
+        state().WizardMode = 4;
+        CheckSetei();
+    });
+    addItem(file, mnuFileNew, "mnuFileNew", [] { ::mnuFileNew_Click(); }, QKeySequence("Ctrl+N"));
+    addItem(file, mnuFileOpen, "mnuFileOpen", [] { ::mnuFileOpen_Click(); },
+            QKeySequence("Ctrl+O"));
+    addItem(file, mnuFileProjectOpen, "mnuFileProjectOpen", [this] {
+        state().WizardMode = 2;
+        CheckSetei();
+    });
+    addItem(file, mnuFileProjectToGakufu, "mnuFileProjectToGakufu", [this] {
+        state().WizardMode = 3;
+        state().GakufuLoading = kTrue;
+        CheckSetei();
+    });
+    file->addSeparator();
+    addItem(file, mnuFileClose, "mnuFileClose", [] { ::mnuFileClose_Click(); });
+    addItem(file, mnuFileCloseAll, "mnuFileCloseAll", [] { ::mnuFileCloseAll_Click(); });
+    file->addSeparator();
+    addItem(file, mnuFileSave, "mnuFileSave", [] { ::mnuFileSave_Click(); },
+            QKeySequence("Ctrl+S"));
+    addItem(file, mnuFileSaveAll, "mnuFileSaveAll", [] { ::mnuFileSaveAll_Click(); });
+    addItem(file, mnuFileTABSave, "mnuFileTABSave", [] { ::mnuFileTABSave_Click(); });
+    addItem(file, mnuFileSaveAs, "mnuFileSaveAs", [] { ::mnuFileSaveAs_Click(); });
+    file->addSeparator();
+    addItem(file, mnuFileProperties, "mnuFileProperties", [] { ::mnuFileProperties_Click(); });
+    addItem(file, mnuFilePageSetup, "mnuFilePageSetup", [] { ::mnuFilePageSetup_Click(); });
+    addItem(file, mnuFilePrintPreview, "mnuFilePrintPreview",
+            [] { ::mnuFilePrintPreview_Click(); });
+    addItem(file, mnuFilePrint, "mnuFilePrint", [] { ::mnuFilePrint_Click(); },
+            QKeySequence("Ctrl+P"));
+    mruSeparator_ = file->addSeparator();
+    for (int i = 0; i <= 3; ++i) {
+        addItem(file, mnuFileMRU[i], QStringLiteral("mnuFileMRU(%1)").arg(i),
+                [i] { ::mnuFileMRU_Click(i); });
+    }
+    file->addSeparator();
+    addItem(file, mnuFileExit, "mnuFileExit", [this] {
+        QTimer::singleShot(0, this, [this] { close(); });
+    });
+
+    QMenu* edit = menu("mnuEdit", QStringLiteral("編集(&E)"));
+    addItem(edit, mnuEditAddProject, "mnuEditAddProject", [] {
+        QString path;
+        DoFileOpen(path);
+    });
+    addItem(edit, mnuEditDelProject, "mnuEditDelProject", [] { DoEditDelProject(); });
+    addItem(edit, mnuEditFileProject, "mnuEditFileProject", [] { ::mnuEditFileProject_Click(); });
+    edit->addSeparator();
+    addItem(edit, mnuEditUndo, "mnuEditUndo", named("mnuEditUndo"), QKeySequence("Ctrl+Z"));
+    edit->addSeparator();
+    addItem(edit, mnuEditCut, "mnuEditCut", named("mnuEditCut"), QKeySequence("Ctrl+X"));
+    addItem(edit, mnuEditCopy, "mnuEditCopy", named("mnuEditCopy"), QKeySequence("Ctrl+C"));
+    addItem(edit, mnuEditPaste, "mnuEditPaste", named("mnuEditPaste"), QKeySequence("Ctrl+V"));
+    addItem(edit, mnuEditPasteSpecial, "mnuEditPasteSpecial", named("mnuEditPasteSpecial"));
+    edit->addSeparator();
+    addItem(edit, mnuSeteiSyosetsu, "mnuSeteiSyosetsu", withRow(named("mnuSeteiSyosetsu")));
+    QMenu* deletes = edit->addMenu(mnuEditDeleteSyosetsu_Item.Caption);
+    deletes->setObjectName(QStringLiteral("mnuEditDeleteSyosetsu_Item"));
+    deletes->menuAction()->setObjectName(QStringLiteral("mnuEditDeleteSyosetsu_Item"));
+    items_[deletes->menuAction()] = &mnuEditDeleteSyosetsu_Item;
+    for (int i = 0; i <= 7; ++i) {
+        const QString name = QStringLiteral("mnuEditDeleteSyosetsu(%1)").arg(i);
+        addItem(deletes, mnuEditDeleteSyosetsu[i], name, withRow(named(name)));
+    }
+    edit->addSeparator();
+    addItem(edit, mnuEditGakufu, "mnuEditGakufu", named("mnuEditGakufu"));
+    addItem(edit, mnuEditGakufu2, "mnuEditGakufu2", named("mnuEditGakufu2"));
+    edit->addSeparator();
+    addItem(edit, mnuEditItyou, "mnuEditItyou", withRow([this] {
+                if (!runCommand("mnuEditItyou")) return;
+                mnuViewRefresh_Click();
+            }));
+
+    QMenu* view = menu("mnuView", QStringLiteral("表示(&V)"));
+    addItem(view, mnuViewToolbar, "mnuViewToolbar", [this] {
+        if (!runCommand("mnuViewToolbar")) mnuViewToolbar.Checked = !mnuViewToolbar.Checked;
+    });
+    addItem(view, mnuViewStatusBar, "mnuViewStatusBar", [this] {
+        if (!runCommand("mnuViewStatusBar")) mnuViewStatusBar.Checked = !mnuViewStatusBar.Checked;
+    });
+    view->addSeparator();
+    addItem(view, mnuViewRefresh, "mnuViewRefresh", [this] { mnuViewRefresh_Click(); });
+    view->addSeparator();
+    addItem(view, mnuViewOptions, "mnuViewOptions", named("mnuViewOptions"));
+    addItem(view, mnuViewReDraw, "mnuViewReDraw", named("mnuViewReDraw"));
+    addItem(view, mnuViewMIDI, "mnuViewMIDI", [this] { mnuViewMIDI_Click(); });
+
+    QMenu* setei = menu("mnuSetei", QStringLiteral("設定(&S)"));
+    addItem(setei, mnuSeteiTAB, "mnuSeteiTAB", named("mnuSeteiTAB"));
+    setei->addSeparator();
+    QMenu* gakki = setei->addMenu(mnuSeteiGakki_inf.Caption);
+    gakki->setObjectName(QStringLiteral("mnuSeteiGakki_inf"));
+    gakki->menuAction()->setObjectName(QStringLiteral("mnuSeteiGakki_inf"));
+    items_[gakki->menuAction()] = &mnuSeteiGakki_inf;
+    for (int i = 0; i <= 6; ++i) {
+        const QString name = QStringLiteral("mnuSeteiGakki(%1)").arg(i);
+        addItem(gakki, mnuSeteiGakki[i], name, named(name));
+    }
+    addItem(setei, mnuSeteiTuning, "mnuSeteiTuning", named("mnuSeteiTuning"));
+    QMenu* meter = setei->addMenu(mnuSeteiMeter_mnu.Caption);
+    meter->setObjectName(QStringLiteral("mnuSeteiMeter_mnu"));
+    meter->menuAction()->setObjectName(QStringLiteral("mnuSeteiMeter_mnu"));
+    items_[meter->menuAction()] = &mnuSeteiMeter_mnu;
+    for (int code : {0, 1, 2, 10, 11, 12, 20, 21, 22}) {
+        const QString name = QStringLiteral("mnuSeteiMeter(%1)").arg(code);
+        addItem(meter, mnuSeteiMeter[code], name, [this, name, code] {
+            if (!runCommand(name)) SetmenuMeter(static_cast<int16_t>(code));
+        });
+    }
+    addItem(setei, mnuSeteiKey, "mnuSeteiKey", named("mnuSeteiKey"));
+    setei->addSeparator();
+    for (int i = 0; i <= 4; ++i) {
+        const QString name = QStringLiteral("mnuSeteiPosRhythm(%1)").arg(i);
+        addItem(setei, mnuSeteiPosRhythm[i], name, named(name));
+    }
+    addItem(setei, mnuViewDrawNote, "mnuViewDrawNote", named("mnuViewDrawNote"));
+    setei->addSeparator();
+    addItem(setei, mnuSeteiKyotsu, "mnuSeteiKyotsu", named("mnuSeteiKyotsu"));
+
+    windowMenu_ = menu("mnuWindow", QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    addItem(windowMenu_, menuWindowFlet, "menuWindowFlet", [this] { menuWindowFlet_Click(); });
+    addItem(windowMenu_, mnuEditRepMark, "mnuEditRepMark", [this] { mnuEditRepMark_Click(); });
+    addItem(windowMenu_, menuWindowProject, "menuWindowProject",
+            [this] { menuWindowProject_Click(); });
+    windowMenu_->addSeparator();
+    addItem(windowMenu_, mnuWindowCascade, "mnuWindowCascade",
+            [this] { mdi_->cascadeSubWindows(); });
+    addItem(windowMenu_, mnuWindowTileHorizontal, "mnuWindowTileHorizontal",
+            [this] { tileSubWindows(Qt::Vertical); });
+    addItem(windowMenu_, mnuWindowTileVertical, "mnuWindowTileVertical",
+            [this] { tileSubWindows(Qt::Horizontal); });
+    addItem(windowMenu_, mnuWindowArrangeIcons, "mnuWindowArrangeIcons",
+            [this] { arrangeIcons(); });
+    windowListSeparator_ = windowMenu_->addSeparator();
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
+
+    QMenu* help = menu("mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    addItem(help, mnuHelpManual, "mnuHelpManual", [] {
+        ShellOpen(QStringLiteral("ﾏﾆｭｱﾙ/Index.html"), QDir::currentPath());
+    });
+    addItem(help, mnuHelpContents, "mnuHelpContents", [this] { showNoHelpFile(); });
+    addItem(help, mnuHelpSearch, "mnuHelpSearch", [this] { showNoHelpFile(); });
+    help->addSeparator();
+    addItem(help, mnuHelpAbout, "mnuHelpAbout", named("mnuHelpAbout"));
+
+    for (auto& [action, item] : items_) {
+        if (item == &mnuSeteiGakki[0] || item == &mnuViewDrawNote || item == &mnuViewToolbar ||
+            item == &mnuViewStatusBar) {
+            action->setCheckable(true);
+        }
+    }
+    for (int i = 0; i <= 6; ++i) actions_[QStringLiteral("mnuSeteiGakki(%1)").arg(i)]->setCheckable(true);
+    for (auto& [code, item] : mnuSeteiMeter)
+        actions_[QStringLiteral("mnuSeteiMeter(%1)").arg(code)]->setCheckable(true);
+    for (int i = 0; i <= 4; ++i)
+        actions_[QStringLiteral("mnuSeteiPosRhythm(%1)").arg(i)]->setCheckable(true);
+}
+
+void MainWindow::showNoHelpFile() {
+    ShowMsg(QStringLiteral("ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。"),
+            QStringLiteral("64"), Caption);
+}
+
+void MainWindow::buildToolBars() {
+    toolBar_ = addToolBar(QStringLiteral("tbToolBar"));
+    toolBar_->setObjectName(QStringLiteral("tbToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setIconSize(QSize(24, 24));
+    for (int i = 1; i <= 18; ++i) {
+        ToolButtonControl& b = tbToolBar[i];
+        if (b.Separator) {
+            toolBar_->addSeparator();
+            continue;
+        }
+        QAction* a = toolBar_->addAction(glyphIcon(toolGlyph(b.Key)), b.ToolTipText);
+        a->setObjectName(QStringLiteral("tbToolBar_") + b.Key);
+        a->setToolTip(b.ToolTipText);
+        a->setCheckable(b.TwoState);
+        buttons_[b.Key] = a;
+        const QString key = b.Key;
+        connect(a, &QAction::triggered, this, [this, i, key](bool checked) {
+            runHandler([this, i, key, checked] {
+                if (tbToolBar[i].TwoState) tbToolBar[i].Value = checked ? 1 : 0;
+                tbToolBar_ButtonClick(key);
+            });
+        });
+    }
+    auto* refresh = new QPushButton(QStringLiteral("Refresh"), toolBar_);
+    refresh->setObjectName(QStringLiteral("Command1"));
+    refresh->setVisible(false);
+
+    addToolBarBreak(Qt::BottomToolBarArea);
+    bottomBar_ = new QToolBar(QStringLiteral("Toolbar1"), this);
+    bottomBar_->setObjectName(QStringLiteral("Toolbar1"));
+    bottomBar_->setMovable(false);
+    addToolBar(Qt::BottomToolBarArea, bottomBar_);
+
+    auto* frame = new QFrame(bottomBar_);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(4, 0, 4, 0);
+    labMeterWidget_ = new QLabel(labMeter.Caption, frame);
+    labMeterWidget_->setObjectName(QStringLiteral("labMeter"));
+    labMeterWidget_->setMinimumWidth(36);
+    lblSyouWidget_ = new QLabel(lblSyou.Caption, frame);
+    lblSyouWidget_->setObjectName(QStringLiteral("lblSyou"));
+    vscroll_ = new QScrollBar(Qt::Vertical, frame);
+    vscroll_->setObjectName(QStringLiteral("VScroll1"));
+    vscroll_->setAccessibleName(QStringLiteral("小節数"));
+    vscroll_->setRange(VScroll1.Min, VScroll1.Max);
+    vscroll_->setSingleStep(1);
+    vscroll_->setPageStep(1);
+    vscroll_->setValue(VScroll1.Value);
+    vscroll_->setFixedHeight(30);
+    connect(vscroll_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (syncing_) return;
+        runHandler([this, value] { VScroll1.setValue(value); });
+    });
+    row->addWidget(labMeterWidget_);
+    row->addWidget(lblSyouWidget_);
+    row->addWidget(vscroll_);
+    bottomBar_->addWidget(frame);
+    bottomBar_->addSeparator();
+
+    auto* dan = new QFrame(bottomBar_);
+    dan->setObjectName(QStringLiteral("frmDan"));
+    auto* buttons = new QHBoxLayout(dan);
+    buttons->setContentsMargins(4, 0, 4, 0);
+    buttons->setSpacing(1);
+    const char* captions[] = {"１", "2", "3", "4", "5", "6", "7", "8", "9", "１0"};
+    for (int i = 0; i <= 9; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(captions[i]), dan);
+        b->setObjectName(QStringLiteral("optDanNo(%1)").arg(i));
+        b->setCheckable(true);
+        b->setFixedSize(28, 24);
+        b->setVisible(false);
+        optDanNo[i].Caption = b->text();
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            runHandler([this, i] {
+                // A click on the chosen row's button brings its window forward all the same.
+                if (optDanNo[i].Value) {
+                    optDanNo_Click(i);
+                } else {
+                    selectOption(optDanNo, i);
+                }
+            });
+        });
+        danButtons_[i] = b;
+        buttons->addWidget(b);
+    }
+    optDanNo[0].Value = true;
+    bottomBar_->addWidget(dan);
+}
+
+void MainWindow::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    statusText_ = new QLabel(sbStatusBar.Caption, bar);
+    statusText_->setObjectName(QStringLiteral("sbStatusBar_Panel1"));
+    statusDate_ = new QLabel(bar);
+    statusTime_ = new QLabel(bar);
+    bar->addWidget(statusText_, 1);
+    bar->addPermanentWidget(statusDate_);
+    bar->addPermanentWidget(statusTime_);
+    auto* clock = new QTimer(this);
+    auto tick = [this] {
+        const QDateTime now = QDateTime::currentDateTime();
+        statusDate_->setText(now.toString(QStringLiteral("yyyy/MM/dd")));
+        statusTime_->setText(now.toString(QStringLiteral("HH:mm")));
+    };
+    connect(clock, &QTimer::timeout, this, tick);
+    tick();
+    clock->start(1000);
+}
+
+void MainWindow::runHandler(const std::function<void()>& handler) {
+    ++handlerDepth_;
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
+    }
+    --handlerDepth_;
+    SyncControls();
+}
+
+void MainWindow::SyncControls() {
+    if (syncing_) return;
+    syncing_ = true;
+    setWindowTitle(Caption);
+    for (auto& [action, item] : items_) {
+        action->setText(item->Caption);
+        action->setVisible(item->Visible);
+        action->setEnabled(item->Enabled);
+        if (action->isCheckable()) action->setChecked(item->Checked);
+    }
+    // The recent projects are listed under a separator of their own.
+    bool anyRecent = false;
+    for (int i = 0; i <= 3; ++i) anyRecent = anyRecent || mnuFileMRU[i].Visible;
+    if (mruSeparator_) mruSeparator_->setVisible(anyRecent);
+    for (int i = 1; i <= 18; ++i) {
+        const ToolButtonControl& b = tbToolBar[i];
+        if (b.Separator) continue;
+        QAction* a = buttons_[b.Key];
+        a->setEnabled(b.Enabled);
+        a->setVisible(b.Visible);
+        if (b.TwoState) a->setChecked(b.Value == 1);
+    }
+    labMeterWidget_->setText(labMeter.Caption);
+    lblSyouWidget_->setText(lblSyou.Caption);
+    statusText_->setText(sbStatusBar.Caption);
+    vscroll_->setValue(VScroll1.Value);
+    vscroll_->setEnabled(VScroll1.Enabled);
+    for (int i = 0; i <= 9; ++i) {
+        danButtons_[i]->setVisible(optDanNo[i].Visible);
+        danButtons_[i]->setChecked(optDanNo[i].Value);
+        danButtons_[i]->setAccessibleName(optDanNo[i].Tag);
+    }
+    toolBar_->setVisible(mnuViewToolbar.Checked);
+    statusBar()->setVisible(mnuViewStatusBar.Checked);
+    for (frmDocument* row : loadedRowWindows()) {
+        if (auto* w = dynamic_cast<RowWindow*>(row)) w->update();
+    }
+    syncing_ = false;
+}
+
+RowWindow* MainWindow::activeRowWindow() const {
+    QMdiSubWindow* sub = mdi_->activeSubWindow();
+    return sub ? qobject_cast<RowWindow*>(sub->widget()) : nullptr;
+}
+
+void MainWindow::subWindowActivated(QMdiSubWindow* sub) {
+    if (!sub) return;
+    auto* row = qobject_cast<RowWindow*>(sub->widget());
+    if (!row || row->isUnloading()) return;
+    QPointer<RowWindow> guarded(row);
+    runHandler([guarded] {
+        if (guarded) guarded->activateIfChanged();
+    });
+}
+
+void MainWindow::fillWindowMenu() {
+    for (QAction* a : windowListActions_) {
+        windowMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    int n = 0;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (!sub->isVisible() && !sub->isMinimized()) continue;
+        ++n;
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(n).arg(sub->windowTitle()), windowMenu_);
+        a->setCheckable(true);
+        a->setChecked(sub == mdi_->activeSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target) mdi_->setActiveSubWindow(target);
+        });
+        windowMenu_->addAction(a);
+        windowListActions_.push_back(a);
+    }
+    windowListSeparator_->setVisible(n > 0);
+}
+
+void MainWindow::tileSubWindows(Qt::Orientation along) {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (sub->isVisible() && !sub->isMinimized()) windows << sub;
+    }
+    if (windows.isEmpty()) return;
+    const QRect area = mdi_->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (along == Qt::Vertical) {
+            const int h = area.height() / n;
+            windows[i]->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / n;
+            windows[i]->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+void MainWindow::arrangeIcons() {
+    int x = 0;
+    const int bottom = mdi_->viewport()->height();
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (!sub->isMinimized()) continue;
+        sub->move(x, bottom - sub->height());
+        x += sub->width();
+    }
+}
+
+// --- Commands that others call ---
+
+void MainWindow::LoadSettei() { ::LoadSettei(); }
+
+void MainWindow::mnuViewRefresh_Click() {
+    if (!CheckDanForm(1)) return;
+    ReDrawTAB(QStringLiteral("all"));
+    if (frmDocument* row = state().CurDanForm) {
+        row->LoadKugiliLine();
+        row->LoadChord();
+    }
+    menuWindowFlet_Click();
+}
+
+void MainWindow::SaveRecoveryTabFile() { ::SaveRecoveryTabFile(); }
+
+void MainWindow::SaveTabFile() { ::SaveTabFile(); }
+
+void MainWindow::menuWindowFlet_Click() {
+    if (!CheckDanForm(1)) return;
+    VxSetFlet& palette = loadVxSetFlet();
+    // Below the current row window, at the main window's left edge (screen twips).
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const int barTop = toolBar_->isVisible() ? toolBar_->geometry().top() : 0;
+    const int barHeight = toolBar_->isVisible() ? toolBar_->height() : 0;
+    int rowHeight = 0;
+    if (auto* row = dynamic_cast<RowWindow*>(state().CurDanForm); row && row->subWindow()) {
+        rowHeight = row->subWindow()->height();
+    }
+    palette.Left = (origin.x() + 2) * TwipsPerPixelX();
+    palette.Top = (origin.y() + barTop + 2 * barHeight + rowHeight + 12) * TwipsPerPixelY();
+    palette.SetVisible(true);
+    mnuEditRepMark_Click();
+}
+
+void MainWindow::mnuEditRepMark_Click() {
+    if (!CheckDanForm(1)) return;
+    runCommand("mnuEditRepMark");
+}
+
+void MainWindow::menuWindowProject_Click() { runCommand("menuWindowProject"); }
+
+void MainWindow::SaveImgFile() { runCommand("SaveImgFile"); }
+
+void MainWindow::tbToolBar_ButtonClick(const QString& key) {
+    ScoreState& s = state();
+    auto pressed = [this](int i) { return tbToolBar[i].Value == 1; };
+    if (key == "New") {
+        ::mnuFileNew_Click();
+    } else if (key == "Open") {
+        ::mnuFileOpen_Click();
+    } else if (key == "Save") {
+        ::mnuFileSave_Click();
+    } else if (key == "Print") {
+        ::mnuFilePrint_Click();
+    } else if (key == "Cut" || key == "Copy" || key == "Paste") {
+        runCommand(QStringLiteral("mnuEdit") + key);
+    } else if (key == "Midi") {
+        mnuViewMIDI_Click();
+    } else if (key == "Gakufu") {
+        runCommand(QStringLiteral("mnuEditGakufu"));
+    } else if (key == "Text") {
+        const QCursor ibeam(Qt::IBeamCursor);
+        setApplicationPointer(&ibeam);
+        s.ToolMode = 3;
+        tbToolBar[11].Value = 0;
+    } else if (key == "note") {
+        if (pressed(12)) {
+            s.ToolMode = 10;
+            const QCursor pointer = noteCursor(s.HanonMode);
+            setApplicationPointer(&pointer);
+        } else {
+            s.ToolMode = 0;
+            setApplicationPointer(nullptr);
+        }
+    } else if (key == "Pointer") {
+        if (pressed(13)) {
+            s.ToolMode = 9;
+        } else {
+            s.ToolMode = 0;
+            setApplicationPointer(nullptr);
+        }
+    } else if (key == "Erase") {
+        if (pressed(14)) {
+            s.ToolMode = 8;
+            const QCursor eraser = glyphCursor(QStringLiteral("消"));
+            setApplicationPointer(&eraser);
+        } else {
+            s.ToolMode = 0;
+            setApplicationPointer(nullptr);
+        }
+    } else if (key == "Kugiri") {
+        if (!CheckDanForm(1)) return;
+        frmDocument* row = s.CurDanForm;
+        const bool down = pressed(15);
+        s.ToolMode = down ? 5 : 0;
+        setApplicationPointer(nullptr);
+        if (row) {
+            for (int m = 0; m < s.SyosetsuCount && m <= 8; ++m) row->labKugiri[m].Visible = down;
+        }
+    }
+}
+
+void MainWindow::mnuViewMIDI_Click() { runCommand("mnuViewMIDI"); }
+
+void MainWindow::UnloadToolWindows() {
+    unloadVxSetFlet();
+    runCommand("UnloadToolWindows");
+}
+
+bool MainWindow::GakufuIsActive() {
+    QMdiSubWindow* sub = mdi_->activeSubWindow();
+    return sub && sub->widget() && sub->widget()->objectName() == QStringLiteral("frmGakufu");
+}
+
+void MainWindow::CloseGakufu() {
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (sub->widget() && sub->widget()->objectName() == QStringLiteral("frmGakufu"))
+            sub->close();
+    }
+}
+
+bool MainWindow::ShowOpen() {
+    CommonDialogControl& d = dlgCommonDialog;
+    d.FileName = filedlg::service().openFile(d.DialogTitle, d.InitDir, d.Filter);
+    return !d.FileName.isEmpty();
+}
+
+bool MainWindow::ShowSave() {
+    CommonDialogControl& d = dlgCommonDialog;
+    d.FileName = filedlg::service().saveFile(d.DialogTitle, d.InitDir, d.Filter, d.FileName);
+    return !d.FileName.isEmpty();
+}
+
+bool MainWindow::ShowPrinter() { return false; }
+
+void MainWindow::Show() {
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1024, 768);
+    QRect wanted(pixelsX(Left), pixelsY(Top), pixelsX(Width), pixelsY(Height));
+    wanted.setWidth(std::clamp(wanted.width(), 640, std::max(640, screen.width())));
+    wanted.setHeight(std::clamp(wanted.height(), 480, std::max(480, screen.height())));
+    if (!screen.intersects(wanted)) wanted.moveTopLeft(screen.topLeft());
+    setGeometry(wanted);
+    show();
+    SyncControls();
+}
+
+void MainWindow::CheckSetei() {
+    if (runCommand("CheckSetei")) return;
+    // Without the wizard each mode runs its command at once.
+    ScoreState& s = state();
+    switch (s.WizardMode) {
+        case 0: DoFileNew(); break;
+        case 1: {
+            QString path;
+            DoFileOpen(path);
+            break;
+        }
+        case 2: DoFileProjectOpen(QString()); break;
+        case 3: DoProjectToGakufu(); break;
+        case 4: NewProjectFile(); break;
+        default: break;
+    }
+}
+
+void MainWindow::OpenInTextEditor(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::SetBusyPointer(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (QApplication::overrideCursor()) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+// --- The window itself ---
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    closing_ = true;
+    // Every row closes with its own close handling, the last opened first.
+    runHandler([] {
+        std::vector<QPointer<RowWindow>> rows;
+        for (frmDocument* row : loadedRowWindows()) {
+            if (auto* w = dynamic_cast<RowWindow*>(row)) rows.emplace_back(w);
+        }
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            if (*it) (*it)->Unload();
+        }
+    });
+    CloseGakufu();
+    runCommand("UnloadToolWindows");
+    MDIForm_Unload(*this);
+    event->accept();
+}
+
+void MainWindow::keepGeometry() {
+    const QRect g = geometry();
+    WindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
+    if (WindowState == 0) {
+        Left = g.left() * TwipsPerPixelX();
+        Top = g.top() * TwipsPerPixelY();
+        Width = g.width() * TwipsPerPixelX();
+        Height = g.height() * TwipsPerPixelY();
+    }
+    if (mdi_) {
+        ScaleWidth = mdi_->viewport()->width() * TwipsPerPixelX();
+        ScaleHeight = mdi_->viewport()->height() * TwipsPerPixelY();
+    }
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    keepGeometry();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    keepGeometry();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) keepGeometry();
+}

@@ -4,9 +4,11 @@
 // frmMain; the widgets show it again after every command (SyncControls).
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "core/frm_main.h"
 
@@ -81,7 +83,12 @@ private:
     void buildStatusBar();
     QAction* addItem(QMenu* menu, MenuItemControl& item, const QString& name,
                      std::function<void()> click, const QKeySequence& key = {});
-    void runCommand(const QString& name);
+    // Runs a registered command; false when none is registered under that name.
+    bool runCommand(const QString& name);
+    void showNoHelpFile();
+    void tileSubWindows(Qt::Orientation along);
+    void arrangeIcons();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void subWindowActivated(QMdiSubWindow* sub);
     void fillWindowMenu();
     void keepGeometry();
@@ -99,6 +106,8 @@ private:
     QLabel* statusTime_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QAction* windowListSeparator_ = nullptr;
+    QAction* mruSeparator_ = nullptr;
+    std::vector<QAction*> windowListActions_;
     std::map<QString, QAction*> actions_;
     std::map<QString, QAction*> buttons_;
     std::map<QAction*, MenuItemControl*> items_;

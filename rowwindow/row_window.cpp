@@ -1,1 +1,422 @@
 #include "rowwindow/row_window.h"
+
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <exception>
+#include <vector>
+
+#include "core/messages.h"
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "render/glyph_pictures.h"
+#include "render/pen_drawing.h"
+#include "render/raster_ops.h"
+#include "render/row_picture.h"
+#include "render/row_redraw.h"
+#include "render/text_drawing.h"
+
+namespace {
+
+std::function<void(RowWindow&, int)> textDialog;
+QPointer<RowWindow> lastActivated;
+
+bool contains(const Control& c, double x, double y) {
+    return c.Visible && x >= c.Left && x < c.Left + c.Width && y >= c.Top && y < c.Top + c.Height;
+}
+
+void andCopy(QImage& image, const PictureControl& p) {
+    if (!p.Visible || p.Picture.isNull()) return;
+    AndCopy(image, PixelOf(p.Left), PixelOf(p.Top), PixelOf(p.Width), PixelOf(p.Height),
+            p.Picture);
+}
+
+template <typename T, typename F>
+void forEachShown(const ControlArray<T>& array, F&& f) {
+    auto& items = const_cast<ControlArray<T>&>(array);
+    items.forEach([&](int index, T& element) {
+        if (index >= 1 && element.Visible) f(index, element);
+    });
+}
+
+// Candidates of a hit, the one in front first.
+struct Candidate {
+    int z;
+    RowHit hit;
+    const Control* control;
+};
+
+}  // namespace
+
+double TwipsOfPixel(int pixel) { return pixel * TwipsPerPixelX(); }
+
+RowWindow::RowWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmDocument"));
+    setAccessibleName(Caption);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    LoadGlyphPictures(*this);
+}
+
+RowWindow::~RowWindow() {
+    unregisterRowWindow(this);
+    if (state().CurDanForm == this) state().CurDanForm = nullptr;
+}
+
+void RowWindow::setSubWindow(QMdiSubWindow* sub) { sub_ = sub; }
+
+void RowWindow::setTextDialog(std::function<void(RowWindow&, int)> dialog) {
+    textDialog = std::move(dialog);
+}
+
+void RowWindow::Show() {
+    Visible = true;
+    setAccessibleName(Caption);
+    setWindowTitle(Caption);
+    setFixedSize(sizeHint());
+    if (sub_) {
+        sub_->setWindowTitle(Caption);
+        sub_->adjustSize();
+        if (WindowState != 2) {
+            sub_->move(PixelOf(Left), PixelOf(Top));
+        }
+        sub_->show();
+    }
+    BringToFront();
+}
+
+void RowWindow::BringToFront() {
+    if (sub_ && sub_->mdiArea()) sub_->mdiArea()->setActiveSubWindow(sub_);
+    activateIfChanged();
+}
+
+void RowWindow::activateIfChanged() {
+    if (unloading_ || lastActivated == this) return;
+    lastActivated = this;
+    ActivateProc();
+}
+
+void RowWindow::ActivateProc() {
+    bool number = false;
+    const int index = Tag.left(2).toInt(&number);
+    if (Tag.isEmpty() || !number || index < 0 || index > 9) {
+        // A window bound to no row goes, but not from inside its own activation.
+        state().CurDanForm = this;
+        QTimer::singleShot(0, this, [this] { Unload(); });
+        return;
+    }
+    frmDocument::ActivateProc();
+}
+
+void RowWindow::Unload() {
+    if (unloading_) return;
+    unloading_ = true;
+    QPointer<RowWindow> self(this);
+    runHandler([this] {
+        Form_QueryUnload();
+        Form_Unload();
+    });
+    if (!self) return;
+    Visible = false;
+    unregisterRowWindow(this);
+    if (state().CurDanForm == this) state().CurDanForm = nullptr;
+    if (lastActivated == this) lastActivated = nullptr;
+    if (sub_) sub_->hide();
+    // Code that called us, or a redraw yielding below us, may still use the window.
+    QPointer<QMdiSubWindow> sub = sub_;
+    ReleaseAfterDrawing([sub, self] {
+        if (sub) {
+            sub->deleteLater();
+        } else if (self) {
+            self->deleteLater();
+        }
+    });
+    if (QWidget* main = window(); main && main != this) QMetaObject::invokeMethod(main, "update");
+    if (rowWindowClosedHook) rowWindowClosedHook();
+}
+
+std::function<void()> RowWindow::rowWindowClosedHook;
+
+void RowWindow::ShowTextDialog(int index) {
+    if (textDialog) textDialog(*this, index);
+}
+
+void RowWindow::Refresh() { update(); }
+
+QSize RowWindow::sizeHint() const {
+    if (picTAB.Picture.isNull()) return {PixelOf(picTAB.Width), PixelOf(picTAB.Height)};
+    return picTAB.Picture.size();
+}
+
+QImage RowWindow::composedImage() const {
+    QImage image = picTAB.Picture.isNull()
+                       ? QImage(sizeHint(), QImage::Format_RGB32)
+                       : picTAB.Picture.copy();
+    if (picTAB.Picture.isNull()) image.fill(Qt::white);
+
+    if (labAsisto.Visible && !labAsisto.Transparent) {
+        QPainter p(&image);
+        p.fillRect(PixelOf(labAsisto.Left), PixelOf(labAsisto.Top), PixelOf(labAsisto.Width),
+                   PixelOf(labAsisto.Height), labAsisto.BackColor);
+    }
+    const double fretPoints = labPos[0].font.Size;
+    forEachShown(labPos, [&](int, const LabelControl& label) {
+        // As the burn-in draws them: one-digit frets a quarter label further right.
+        const bool oneDigit = label.Caption.toInt() < 10;
+        const double x = oneDigit ? label.Left + label.Width / 4 : label.Left;
+        DrawBoldText(image, label.Caption, QStringLiteral("Times New Roman"), fretPoints,
+                     PixelOf(x), PixelOf(label.Top));
+    });
+    forEachShown(picKyufu, [&](int, const PictureControl& p) { andCopy(image, p); });
+    forEachShown(picKey, [&](int, const PictureControl& p) { andCopy(image, p); });
+    const double chordPoints = labChord[0].font.Size;
+    forEachShown(labChord, [&](int, const LabelControl& label) {
+        DrawBoldText(image, label.Caption, QStringLiteral("ＭＳ Ｐ明朝"), chordPoints,
+                     PixelOf(label.Left), PixelOf(label.Top));
+    });
+    forEachShown(labText, [&](int, const LabelControl& label) {
+        DrawBoldText(image, label.Caption, label.font.Name, label.font.Size, PixelOf(label.Left),
+                     PixelOf(label.Top));
+    });
+    forEachShown(picRepMark, [&](int, const PictureControl& p) { andCopy(image, p); });
+    forEachShown(picRepten, [&](int, const PictureControl& p) { andCopy(image, p); });
+    const auto& notes = const_cast<ControlArray<PictureControl>&>(picNote);
+    const_cast<ControlArray<PictureControl>&>(notes).forEach(
+        [&](int, PictureControl& p) { andCopy(image, p); });
+    forEachShown(lineKugiri, [&](int, const LineControl& line) {
+        DrawPenLine(image, QPoint(PixelOf(line.X1), PixelOf(line.Y1)),
+                    QPoint(PixelOf(line.X2), PixelOf(line.Y2)), line.BorderWidth);
+    });
+    andCopy(image, pic5Sen_Hosoku);
+
+    QPainter p(&image);
+    for (int m = labKugiri.lower; m <= labKugiri.upper; ++m) {
+        const LabelControl& handle = labKugiri[m];
+        if (!handle.Visible) continue;
+        p.fillRect(PixelOf(handle.Left), PixelOf(handle.Top), PixelOf(handle.Width),
+                   PixelOf(handle.Height), QColor(0, 0, 255));
+    }
+    if (labFletEdit.Visible) {
+        p.fillRect(PixelOf(labFletEdit.Left), PixelOf(labFletEdit.Top),
+                   PixelOf(labFletEdit.Width), PixelOf(labFletEdit.Height), QColor(255, 0, 0));
+    }
+    QPen dotted(QColor(255, 0, 0), 1, Qt::DotLine);
+    p.setPen(dotted);
+    for (const LineControl* line : {&lineBeemTate, &lineBeemYoko}) {
+        if (!line->Visible) continue;
+        p.drawLine(PixelOf(line->X1), PixelOf(line->Y1), PixelOf(line->X2), PixelOf(line->Y2));
+    }
+    return image;
+}
+
+void RowWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.drawImage(0, 0, composedImage());
+}
+
+RowHit RowWindow::hitTest(double x, double y) const {
+    std::vector<Candidate> windowed;
+    std::vector<Candidate> labels;
+    auto self = const_cast<RowWindow*>(this);
+    auto local = [&](const Control& c, RowHit hit) {
+        hit.x = x - c.Left;
+        hit.y = y - c.Top;
+        return hit;
+    };
+    self->picRepMark.forEach([&](int i, PictureControl& c) {
+        if (i >= 1 && contains(c, x, y))
+            windowed.push_back({c.ZOrder, local(c, {RowHit::PicRepMark, 0, i}), &c});
+    });
+    self->picKyufu.forEach([&](int i, PictureControl& c) {
+        if (i >= 1 && contains(c, x, y))
+            windowed.push_back({c.ZOrder, local(c, {RowHit::PicKyufu, 0, i}), &c});
+    });
+    if (contains(pic5Sen_Hosoku, x, y))
+        windowed.push_back({pic5Sen_Hosoku.ZOrder, local(pic5Sen_Hosoku, {RowHit::Hosoku}),
+                            &pic5Sen_Hosoku});
+    for (int m = 0; m <= 7; ++m) {
+        self->labInx[m].forEach([&](int i, LabelControl& c) {
+            if (i >= 1 && contains(c, x, y))
+                labels.push_back({c.ZOrder, local(c, {RowHit::LabInx, m, i}), &c});
+        });
+    }
+    self->labPos.forEach([&](int i, LabelControl& c) {
+        if (i >= 1 && contains(c, x, y))
+            labels.push_back({c.ZOrder, local(c, {RowHit::LabPos, 0, i}), &c});
+    });
+    self->labChord.forEach([&](int i, LabelControl& c) {
+        if (i >= 1 && contains(c, x, y))
+            labels.push_back({c.ZOrder, local(c, {RowHit::LabChord, 0, i}), &c});
+    });
+    for (int i = labKugiri.lower; i <= labKugiri.upper; ++i) {
+        const LabelControl& c = labKugiri[i];
+        if (contains(c, x, y)) labels.push_back({c.ZOrder, local(c, {RowHit::LabKugiri, 0, i}), &c});
+    }
+    self->labText.forEach([&](int i, LabelControl& c) {
+        if (i >= 1 && contains(c, x, y))
+            labels.push_back({c.ZOrder, local(c, {RowHit::LabText, 0, i}), &c});
+    });
+    // Picture boxes lie above every label, as windowed controls do.
+    for (auto* list : {&windowed, &labels}) {
+        if (list->empty()) continue;
+        const Candidate* front = &list->front();
+        for (const Candidate& c : *list) {
+            if (c.z > front->z) front = &c;
+        }
+        return front->hit;
+    }
+    RowHit lead;
+    lead.x = x - imgLeadFrame.Left;
+    lead.y = y - imgLeadFrame.Top;
+    return lead;
+}
+
+void RowWindow::runHandler(const std::function<void()>& handler) {
+    ++handlerDepth_;
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
+    }
+    --handlerDepth_;
+    update();
+    if (afterHandlerHook) afterHandlerHook();
+}
+
+std::function<void()> RowWindow::afterHandlerHook;
+
+namespace {
+int buttonOf(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton: return 1;
+        case Qt::RightButton: return 2;
+        case Qt::MiddleButton: return 4;
+        default: return 0;
+    }
+}
+int buttonsOf(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
+           (b & Qt::MiddleButton ? 4 : 0);
+}
+int shiftOf(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+}  // namespace
+
+void RowWindow::dispatchPress(const RowHit& hit, int button, int shift) {
+    switch (hit.kind) {
+        case RowHit::LeadFrame: imgLeadFrame_MouseDown(button, shift, hit.x, hit.y); break;
+        case RowHit::LabInx:
+            labInx_MouseDown(hit.measure, hit.index, button, shift, hit.x, hit.y);
+            break;
+        case RowHit::LabPos: labPos_MouseDown(hit.index, button, shift, hit.x, hit.y); break;
+        case RowHit::PicKyufu: picKyufu_MouseDown(hit.index, button, shift, hit.x, hit.y); break;
+        case RowHit::LabChord: labChord_MouseDown(hit.index, button, shift, hit.x, hit.y); break;
+        case RowHit::LabKugiri: labKugiri_MouseDown(hit.index, button, shift, hit.x, hit.y); break;
+        case RowHit::LabText: labText_MouseDown(hit.index, button, shift, hit.x, hit.y); break;
+        case RowHit::PicRepMark:
+            picRepMark_MouseDown(hit.index, button, shift, hit.x, hit.y);
+            break;
+        case RowHit::Hosoku: pic5Sen_Hosoku_MouseDown(button, shift, hit.x, hit.y); break;
+    }
+}
+
+void RowWindow::mousePressEvent(QMouseEvent* event) {
+    if (unloading_) return;
+    const QPoint at = event->position().toPoint();
+    pressed_ = hitTest(TwipsOfPixel(at.x()), TwipsOfPixel(at.y()));
+    pressActive_ = true;
+    const RowHit hit = pressed_;
+    const int button = buttonOf(event->button());
+    const int shift = shiftOf(event->modifiers());
+    runHandler([&] { dispatchPress(hit, button, shift); });
+}
+
+void RowWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (unloading_ || !pressActive_) return;
+    pressActive_ = false;
+    const QPoint at = event->position().toPoint();
+    const double x = TwipsOfPixel(at.x());
+    const double y = TwipsOfPixel(at.y());
+    const RowHit down = pressed_;
+    const RowHit up = hitTest(x, y);
+    const int button = buttonOf(event->button());
+    const int shift = shiftOf(event->modifiers());
+    runHandler([&] {
+        if (down.kind == RowHit::LeadFrame) {
+            imgLeadFrame_MouseUp(button, shift, x - imgLeadFrame.Left, y - imgLeadFrame.Top);
+        }
+        // A click is a press and a release on the same control.
+        const bool same = up.kind == down.kind && up.index == down.index &&
+                          up.measure == down.measure;
+        if (same && down.kind == RowHit::LabInx) labInx_Click(down.measure, down.index);
+    });
+}
+
+void RowWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (unloading_) return;
+    const QPoint at = event->position().toPoint();
+    const RowHit hit = hitTest(TwipsOfPixel(at.x()), TwipsOfPixel(at.y()));
+    pressed_ = hit;
+    pressActive_ = true;
+    runHandler([&] {
+        switch (hit.kind) {
+            case RowHit::LeadFrame: imgLeadFrame_DblClick(); break;
+            case RowHit::LabChord: labChord_DblClick(hit.index); break;
+            case RowHit::LabText: labText_DblClick(hit.index); break;
+            default: break;
+        }
+    });
+}
+
+void RowWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (unloading_) return;
+    const QPoint at = event->position().toPoint();
+    const double x = TwipsOfPixel(at.x());
+    const double y = TwipsOfPixel(at.y());
+    const RowHit hit = hitTest(x, y);
+    updatePointer(hit);
+    if (hit.kind != RowHit::LeadFrame && !(pressActive_ && pressed_.kind == RowHit::LeadFrame))
+        return;
+    const int buttons = buttonsOf(event->buttons());
+    const int shift = shiftOf(event->modifiers());
+    runHandler([&] {
+        imgLeadFrame_MouseMove(buttons, shift, x - imgLeadFrame.Left, y - imgLeadFrame.Top);
+    });
+}
+
+void RowWindow::updatePointer(const RowHit& hit) {
+    switch (hit.kind) {
+        case RowHit::LabKugiri: setCursor(Qt::SizeHorCursor); break;
+        case RowHit::LabChord:
+        case RowHit::LabText:
+        case RowHit::PicRepMark: setCursor(Qt::SizeAllCursor); break;
+        case RowHit::LabInx:
+        case RowHit::PicKyufu: setCursor(Qt::PointingHandCursor); break;
+        default: unsetCursor(); break;
+    }
+}
+
+// The control events; the mouse tools and the dragging give them their work.
+void RowWindow::imgLeadFrame_MouseDown(int, int, double x, double y) {
+    state().LastMouseX = static_cast<float>(x);
+    state().LastMouseY = static_cast<float>(y);
+}
+void RowWindow::imgLeadFrame_MouseUp(int, int, double, double) {}
+void RowWindow::imgLeadFrame_MouseMove(int, int, double, double) {}
+void RowWindow::imgLeadFrame_DblClick() {}
+void RowWindow::labInx_MouseDown(int, int, int, int, double, double) {}
+void RowWindow::labInx_Click(int, int) {}
+void RowWindow::labPos_MouseDown(int, int, int, double, double) {}
+void RowWindow::picKyufu_MouseDown(int, int, int, double, double) {}
+void RowWindow::labChord_MouseDown(int, int, int, double, double) {}
+void RowWindow::labChord_DblClick(int) {}
+void RowWindow::labKugiri_MouseDown(int, int, int, double, double) {}
+void RowWindow::labText_MouseDown(int, int, int, double, double) {}
+void RowWindow::labText_DblClick(int) {}
+void RowWindow::picRepMark_MouseDown(int, int, int, double, double) {}
+void RowWindow::pic5Sen_Hosoku_MouseDown(int, int, double, double) {}

@@ -50,6 +50,16 @@ public:
     void Unload() override;
     void ShowTextDialog(int index) override;
     void Refresh() override;
+    // Becomes the current row unless it already is (activation signals repeat).
+    void activateIfChanged();
+    // A window whose tag binds it to no row is closed after its activation returns.
+    void ActivateProc() override;
+    bool isUnloading() const { return unloading_; }
+
+    // Set by the main window: runs after every event handler of a row window (the main window
+    // shows its state again), and after a row window closed.
+    static std::function<void()> afterHandlerHook;
+    static std::function<void()> rowWindowClosedHook;
 
     // The control under a point of the row picture given in twips.
     RowHit hitTest(double xTwips, double yTwips) const;
@@ -91,13 +101,11 @@ private:
     void runHandler(const std::function<void()>& handler);
     void dispatchPress(const RowHit& hit, int button, int shift);
     void updatePointer(const RowHit& hit);
-    void finishUnload();
 
     QPointer<QMdiSubWindow> sub_;
     RowHit pressed_;
     bool pressActive_ = false;
     bool unloading_ = false;
-    bool unloaded_ = false;
     int handlerDepth_ = 0;
 };
 

@@ -134,7 +134,8 @@ TEST_F(RowWindow, ActivationMakesTheRowCurrentAndFollowsItsMeasureCount) {
     EXPECT_FALSE(windows.main.mnuEditDeleteSyosetsu[4].Visible);
     // The bar lines of the row were laid out again for the new count.
     EXPECT_EQ(window->lineKugiri.ubound(), 27);
-    EXPECT_GE(windows.main.count("LoadSettei"), 2);
+    // Only the count follows the row: its bar lines keep their own positions.
+    EXPECT_EQ(windows.main.count("LoadSettei"), 0);
 }
 
 TEST_F(RowWindow, AWindowWithoutATagIsClosedAtActivation) {

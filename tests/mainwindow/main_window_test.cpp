@@ -1,1 +1,217 @@
-#include <gtest/gtest.h>
+// The editor's frame and row windows as a person uses them: start, new rows, opening a TAB file,
+// the enabling of the commands, closing rows and the start-up restore offer.
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "documents/recovery.h"
+#include "program_fixture.h"
+
+namespace {
+
+const QString kSixStrings = QStringLiteral(MORVEL_RENDER_FIXTURES "/six_strings.tab");
+
+class Program : public ProgramFixture {};
+
+TEST_F(Program, StartsWithItsMenusAndOnlyTheCommandsThatNeedNoRow) {
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(ReadRunFlag(), 1);
+    for (const char* name : {"mnuFileSave", "mnuFileSaveAll", "mnuFileTABSave", "mnuFileClose",
+                             "mnuFileCloseAll", "mnuFileSaveAs"}) {
+        EXPECT_FALSE(main->action(name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(main->toolButton("Save")->isEnabled());
+    for (const char* name : {"mnuFilePrint", "mnuEditCut", "mnuEditPaste", "mnuHelpContents",
+                             "mnuViewReDraw", "mnuFileMRU(0)"}) {
+        EXPECT_FALSE(main->action(name)->isVisible()) << name;
+    }
+    EXPECT_EQ(main->action("mnuFileNew")->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(main->action("mnuFileSave")->text(), "保存(&S)");
+    EXPECT_TRUE(main->action("mnuSeteiMeter(22)")->isChecked());
+    EXPECT_TRUE(main->action("mnuViewDrawNote")->isChecked());
+    EXPECT_EQ(main->findChild<QLabel*>("lblSyou")->text(), "小節数:4");
+}
+
+TEST_F(Program, CommandsFollowTheOpenRowsAndEachRowGetsItsSelectorButton) {
+    ASSERT_TRUE(start());
+    trigger("mnuFileNew");
+    ASSERT_EQ(rows().size(), 1u);
+    RowWindow* first = rows()[0];
+    EXPECT_EQ(first->Caption, "1段目");
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->picTAB.Picture.isNull());
+    EXPECT_EQ(state().CurDanForm, first);
+    EXPECT_TRUE(main->action("mnuFileSave")->isEnabled());
+    EXPECT_TRUE(main->toolButton("Save")->isEnabled());
+    // The empty measures are laid out: opening bar line and four closing ones.
+    EXPECT_EQ(first->lineKugiri.ubound(), 27);
+
+    trigger("mnuFileNew");
+    trigger("mnuFileNew");
+    ASSERT_EQ(rows().size(), 3u);
+    auto button = [&](int i) { return main->findChild<QPushButton*>(QStringLiteral("optDanNo(%1)").arg(i)); };
+    for (int i = 0; i <= 2; ++i) EXPECT_TRUE(button(i)->isVisibleTo(main.get())) << i;
+    EXPECT_FALSE(button(3)->isVisibleTo(main.get()));
+    EXPECT_TRUE(button(2)->isChecked());
+
+    // The row selector brings row 1 forward and makes it current.
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(state().CurDanForm, first);
+    EXPECT_EQ(state().DanIndex, 0);
+
+    state().AskSaveFlag = 0;
+    row("3段目")->Unload();
+    row("2段目")->Unload();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->action("mnuFileSave")->isEnabled());
+    EXPECT_FALSE(button(1)->isVisibleTo(main.get()));
+    first->Unload();
+    QApplication::processEvents();
+    EXPECT_FALSE(main->action("mnuFileSave")->isEnabled());
+    EXPECT_FALSE(main->toolButton("Save")->isEnabled());
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(Program, AnOpenedTabFileShowsWhatTheRowDrawingDrawsForIt) {
+    ASSERT_TRUE(start());
+    dialogs.answer(kSixStrings);
+    trigger("mnuFileOpen");
+    for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
+    ASSERT_EQ(rows().size(), 1u);
+    RowWindow* w = rows()[0];
+    EXPECT_EQ(w->Tag, "00" + kSixStrings);
+
+    QProcess tool;
+    const QString png = path("expected.png");
+    tool.start(QStringLiteral(RENDER_ROW_EXE),
+               {"--folder", folder.path(), "--tab", kSixStrings, "--out", png, "--layout", "1"});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QImage expected = QImage(png).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != expected.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    // The fret numbers are controls over the picture, where the labels say.
+    int shownLabels = 0;
+    w->labPos.forEach([&](int i, LabelControl& l) { shownLabels += i >= 1 && l.Visible; });
+    EXPECT_GT(shownLabels, 0);
+}
+
+TEST_F(Program, SaveWritesTheRowAndClosingAsksTheQuestion) {
+    ASSERT_TRUE(start());
+    trigger("mnuFileNew");
+    const QString saved = path("row.tab");
+    dialogs.answer(saved);
+    trigger("mnuFileSave");
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(rows()[0]->Tag, "00" + saved);
+
+    box.answer(msgbox::No);
+    trigger("mnuFileClose");
+    ASSERT_FALSE(box.shown.empty());
+    EXPECT_EQ(box.shown.back().text, "1段目をTABﾌｧｲﾙに保存しますか？");
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(Program, ClosingARowThatIsNotCurrentDeletesOnlyItsOwnRecoveryFile) {
+    ASSERT_TRUE(start());
+    trigger("mnuFileNew");
+    trigger("mnuFileNew");
+    RowWindow* first = row("1段目");
+    RowWindow* second = row("2段目");
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(state().CurDanForm, second);
+    const QString firstFile = RecoveryFilePath(first->labRecoverySeq.Caption.toInt());
+    const QString secondFile = RecoveryFilePath(second->labRecoverySeq.Caption.toInt());
+    ASSERT_NE(firstFile, secondFile);
+    for (const QString& f : {firstFile, secondFile}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto* firstButton = main->findChild<QPushButton*>("optDanNo(0)");
+    auto* secondButton = main->findChild<QPushButton*>("optDanNo(1)");
+
+    state().AskSaveFlag = 0;
+    first->subWindow()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(firstFile));
+    EXPECT_TRUE(QFile::exists(secondFile));
+    EXPECT_FALSE(firstButton->isVisibleTo(main.get()));
+    EXPECT_TRUE(secondButton->isVisibleTo(main.get()));
+    ASSERT_EQ(rows().size(), 1u);
+}
+
+TEST_F(Program, SwitchingRowsOfOtherMeasureCountsKeepsBothRowsBarLines) {
+    ASSERT_TRUE(start());
+    trigger("mnuFileNew");
+    trigger("mnuFileNew");
+    RowWindow* first = row("1段目");
+    RowWindow* second = row("2段目");
+    ASSERT_TRUE(first && second);
+    // Row 2 gets six measures through the scroll bar.
+    main->findChild<QScrollBar*>("VScroll1")->setValue(3);
+    QApplication::processEvents();
+    EXPECT_EQ(state().TabData[1].SyosetsuCnt, 6);
+    EXPECT_EQ(second->lineKugiri.ubound(), 3 + 6 * 6);
+    const auto secondLayout = state().DanPos[1].SyosetsuPos;
+    // A dragged bar line of row 1.
+    state().DanPos[0].SyosetsuPos[1].Left += 300;
+    const auto firstLayout = state().DanPos[0].SyosetsuPos;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        first->BringToFront();
+        QApplication::processEvents();
+        EXPECT_EQ(state().SyosetsuCount, 4);
+        EXPECT_EQ(main->findChild<QScrollBar*>("VScroll1")->value(), 5);
+        EXPECT_EQ(main->findChild<QLabel*>("lblSyou")->text(), "小節数:4");
+        EXPECT_EQ(first->lineKugiri.ubound(), 27);
+        second->BringToFront();
+        QApplication::processEvents();
+        EXPECT_EQ(state().SyosetsuCount, 6);
+        EXPECT_EQ(second->lineKugiri.ubound(), 3 + 6 * 6);
+        EXPECT_EQ(state().DanPos[0].SyosetsuPos, firstLayout);
+        EXPECT_EQ(state().DanPos[1].SyosetsuPos, secondLayout);
+    }
+}
+
+TEST_F(Program, TheRestoreOfferAfterACrashBringsTheRowBack) {
+    // A crashed run: the run flag is still set and a recovery file is left.
+    WriteRunFlag(1);
+    QDir().mkpath(path("Recovery"));
+    ASSERT_TRUE(QFile::copy(kSixStrings, path("Recovery/#rec00.tab")));
+    box.answer(msgbox::Yes);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(rows().size(), 1u);
+    RowWindow* w = rows()[0];
+    EXPECT_EQ(w->Caption, "1段目");
+    EXPECT_EQ(w->Tag, "00none");
+    EXPECT_GT(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(Program, ExitClosesEveryRowAndClearsTheRunFlag) {
+    ASSERT_TRUE(start());
+    trigger("mnuFileNew");
+    trigger("mnuFileNew");
+    box.answer(msgbox::No);
+    box.answer(msgbox::No);
+    trigger("mnuFileExit");
+    QApplication::processEvents();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(ReadRunFlag(), 0);
+    EXPECT_EQ(box.shown.size(), 2u);
+}
+
+}  // namespace

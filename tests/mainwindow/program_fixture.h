@@ -1,0 +1,108 @@
+#pragma once
+// The editor as a person starts it, under the offscreen platform: a fresh program folder copied
+// from build/app as the current folder, per-user settings and the component registry inside it,
+// the real main window, row windows and row drawing, message boxes and file dialogs scripted.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "core/frm_main.h"
+#include "core/quorim_binding.h"
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "documents/program_start.h"
+#include "mainwindow/main_window.h"
+#include "render/font_substitutions.h"
+#include "render/render_row_drawing.h"
+#include "rowwindow/row_window.h"
+#include "support/scripted_file_dialog.h"
+#include "support/scripted_message_box.h"
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        previous_ = QDir::currentPath();
+        QDirIterator it(QStringLiteral(MORVEL_PROGRAM_FOLDER), QDir::Files);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            QFile::copy(from, folder.filePath(it.fileName()));
+            QFile(folder.filePath(it.fileName()))
+                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QDir::setCurrent(folder.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path("user"));
+        qputenv("MORVEL_REGISTRY", path("registry.ini").toLocal8Bit());
+        qputenv("MORVEL_MIDI", "record");
+        resetState();
+        applyStartDefaults();
+        state().WorkFolder = QDir::cleanPath(folder.path());
+        state().LastFolder = state().WorkFolder;
+        SetTwipsPerPixel(15, 15);
+        quorim::setLibraryFolder(folder.path());
+        InstallFontSubstitutions();
+        InstallRowDrawing();
+    }
+
+    void TearDown() override {
+        if (main) {
+            state().AskSaveFlag = 0;
+            main->close();
+            main.reset();
+        }
+        QApplication::processEvents();
+        setFrmMainInstance(nullptr);
+        QDir::setCurrent(previous_);
+    }
+
+    // The program start; false when it ended at once.
+    bool start() {
+        main = std::make_unique<MainWindow>();
+        setFrmMainInstance(main.get());
+        return StartProgram(*main, folder.path());
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    // Runs a menu item or tool-bar button as a click would.
+    void trigger(const QString& name) {
+        QAction* a = main->action(name);
+        ASSERT_NE(a, nullptr) << name.toStdString();
+        a->trigger();
+        QApplication::processEvents();
+    }
+
+    std::vector<RowWindow*> rows() const {
+        std::vector<RowWindow*> out;
+        for (frmDocument* w : loadedRowWindows()) {
+            if (auto* r = dynamic_cast<RowWindow*>(w)) out.push_back(r);
+        }
+        return out;
+    }
+
+    RowWindow* row(const QString& caption) const {
+        for (RowWindow* r : rows()) {
+            if (r->Caption == caption) return r;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir folder;
+    ScriptedMessageBox box;
+    ScriptedFileDialog dialogs;
+    std::unique_ptr<MainWindow> main;
+
+private:
+    QString previous_;
+};
