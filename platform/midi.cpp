@@ -42,15 +42,16 @@ private:
     RtMidiPorts ports_;
 };
 
-constexpr const char* kRecordPrefix = "record:";
+constexpr const char* kRecord = "record";
 
-// The log file that the environment chooses, or null.
+// The log file that the environment chooses ("record:FILE", or "" for "record"), or null when
+// it chooses the system's outputs.
 const char* recordingChoice() {
     const char* choice = std::getenv("MORVEL_MIDI");
-    const size_t length = std::strlen(kRecordPrefix);
-    if (choice != nullptr && std::strncmp(choice, kRecordPrefix, length) == 0) {
-        return choice + length;
-    }
+    const size_t length = std::strlen(kRecord);
+    if (choice == nullptr || std::strncmp(choice, kRecord, length) != 0) return nullptr;
+    if (choice[length] == '\0') return choice + length;
+    if (choice[length] == ':') return choice + length + 1;
     return nullptr;
 }
 

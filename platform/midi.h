@@ -6,7 +6,8 @@
 // Here the mapper is a FluidSynth synthesizer with the system's General MIDI SoundFont, and the
 // numbered devices are the ALSA sequencer ports that RtMidi lists. The environment variable
 // MORVEL_MIDI=record:FILE swaps both for a recording back end that appends every call to FILE
-// (with the time of the call when a time source is set);
+// (with the time of the call when a time source is set), MORVEL_MIDI=record for one that only
+// keeps them;
 // tests install a back end of their own with setBackend.
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
@@ -108,6 +109,27 @@ TEST(MidiFileRecording, TheEnvironmentChoosesAFileThatGetsEveryCallAsALine) {
     QFile log(QString::fromStdString(path));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("open -1\nmsg -1 0x7F3C90\nclose -1\n"));
+}
+
+// "record" alone records without a file: the mapper opens even where the system's synthesizer
+// could not, and nothing is written.
+TEST(MidiFileRecording, RecordAloneChoosesTheRecorderWithoutAFile) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    qputenv("MORVEL_SOUNDFONT", "/nonexistent/record-alone.sf2");
+    ASSERT_TRUE(midi::waitForSynthLoad(60000));  // the system's mapper would now fail
+    qputenv("MORVEL_MIDI", "record");
+    midi::setBackend(nullptr);
+    midi::Handle handle = 0;
+    ASSERT_EQ(midi::open(handle, midi::kMapper), midi::kNoError);
+    EXPECT_EQ(midi::shortMsg(handle, 0x7F3C90), midi::kNoError);
+    midi::close(handle);
+    qunsetenv("MORVEL_MIDI");
+    qunsetenv("MORVEL_SOUNDFONT");
+    midi::setBackend(nullptr);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    QDir::setCurrent(previous);
 }
 
 TEST(MidiFileRecording, ATimeSourceStampsEachLine) {
