@@ -1,5 +1,6 @@
 #include "render/live_layer.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "core/frm_document.h"
@@ -13,6 +14,17 @@ frmDocument& currentWindow() {
     frmDocument* window = state().CurDanForm;
     if (window == nullptr) throw std::logic_error("no current row window");
     return *window;
+}
+
+// The caption of a fret, made once for each of the 256 values: a row redraw captions every
+// fret label of the row.
+const QString& fretCaption(uint8_t fret) {
+    static const std::array<QString, 256> captions = [] {
+        std::array<QString, 256> texts;
+        for (int i = 0; i < 256; ++i) texts[i] = QString::number(i);
+        return texts;
+    }();
+    return captions[fret];
 }
 
 // Behind every control placed so far.
@@ -38,7 +50,7 @@ void SetLabPos(OnpuRec& note, int16_t i, int16_t s, float x) {
 
     label.Left = x + (st.LabPosWidth - rect.Width) / 2.0 - shift;
     label.Top = rect.Top;
-    label.Caption = QString::number(note.Flet[string]);
+    label.Caption = fretCaption(note.Flet[string]);
     label.bringToFront();
     const bool sounds = note.Exist[string] == 255;
     const bool tied = (note.OnpuAttr & kAttrTieMask) != 0;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,9 +16,42 @@ double rayAngle(const QRectF& ellipse, QPoint p) {
     return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180.0 / M_PI;
 }
 
+// A one-pixel line along a row or a column, both ends included, clipped to the picture: what
+// the painter draws for it, without the cost of a painter (stems and ledger lines come by the
+// hundred in a row). False for any other line, colour or pixel format.
+bool drawStraightThinLine(QImage& dest, QPoint from, QPoint to, const QColor& color) {
+    if (from.x() != to.x() && from.y() != to.y()) return false;
+    if (color.alpha() != 255) return false;
+    const QImage::Format format = dest.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        return false;
+    }
+    const QRgb value = color.rgba();
+    const int w = dest.width();
+    const int h = dest.height();
+    if (from.x() == to.x()) {
+        const int x = from.x();
+        const int top = std::max(0, std::min(from.y(), to.y()));
+        const int bottom = std::min(h - 1, std::max(from.y(), to.y()));
+        if (x < 0 || x >= w || top > bottom) return true;
+        uchar* bits = dest.bits();
+        const qsizetype stride = dest.bytesPerLine();
+        for (int y = top; y <= bottom; ++y) reinterpret_cast<QRgb*>(bits + y * stride)[x] = value;
+        return true;
+    }
+    const int y = from.y();
+    const int left = std::max(0, std::min(from.x(), to.x()));
+    const int right = std::min(w - 1, std::max(from.x(), to.x()));
+    if (y < 0 || y >= h || left > right) return true;
+    std::fill_n(reinterpret_cast<QRgb*>(dest.scanLine(y)) + left, right - left + 1, value);
+    return true;
+}
+
 }  // namespace
 
 void DrawPenLine(QImage& dest, QPoint from, QPoint to, int width, const QColor& color) {
+    if (width <= 1 && drawStraightThinLine(dest, from, to, color)) return;
     QPainter p(&dest);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (width <= 1) {

@@ -38,14 +38,19 @@ void copyWith(QImage& dest, int x, int y, int width, int height, const QImage& s
     // Destination columns whose source column lies inside the source; white elsewhere.
     const int inLeft = std::clamp(x - sx, left, right);
     const int inRight = std::clamp(x - sx + from.width(), inLeft, right);
+    // One detach for the whole copy, not one per scan line.
+    uchar* const bits = dest.bits();
+    const qsizetype stride = dest.bytesPerLine();
+    const uchar* const fromBits = from.constBits();
+    const qsizetype fromStride = from.bytesPerLine();
     for (int dy = top; dy < bottom; ++dy) {
-        auto* row = reinterpret_cast<QRgb*>(dest.scanLine(dy));
+        auto* row = reinterpret_cast<QRgb*>(bits + dy * stride);
         const int fy = sy + dy - y;
         if (fy < 0 || fy >= from.height()) {
             for (int dx = left; dx < right; ++dx) row[dx] = combine(row[dx], kWhite);
             continue;
         }
-        const auto* line = reinterpret_cast<const QRgb*>(from.constScanLine(fy));
+        const auto* line = reinterpret_cast<const QRgb*>(fromBits + fy * fromStride);
         const int shift = sx - x;
         for (int dx = left; dx < inLeft; ++dx) row[dx] = combine(row[dx], kWhite);
         for (int dx = inLeft; dx < inRight; ++dx) row[dx] = combine(row[dx], line[dx + shift]);

@@ -1,5 +1,7 @@
 #include "render/row_picture.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPainter>
 #include <stdexcept>
 
@@ -19,13 +21,29 @@ frmDocument& currentWindow() {
     return *window;
 }
 
+// The last background file read, as 32-bit pixels, known by its path, size and time of change:
+// every redraw of a whole row starts from it, and decoding the file is most of such a redraw.
+struct BackgroundFile {
+    QString path;
+    qint64 size = -1;
+    QDateTime changed;
+    QImage image;
+};
+
 // The row background of the current layout, read from the working folder; a null image when the
 // file cannot be read.
 QImage loadBackground() {
-    const QString name = GetTabBmpName();
-    QImage image(state().WorkFolder + QLatin1Char('/') + name);
+    static BackgroundFile last;
+    const QString path = state().WorkFolder + QLatin1Char('/') + GetTabBmpName();
+    const QFileInfo file(path);
+    if (!file.isFile()) return {};
+    const qint64 size = file.size();
+    const QDateTime changed = file.lastModified();
+    if (last.path == path && last.size == size && last.changed == changed) return last.image;
+    QImage image(path);
     if (image.isNull()) return image;
-    return image.convertToFormat(QImage::Format_RGB32);
+    last = {path, size, changed, image.convertToFormat(QImage::Format_RGB32)};
+    return last.image;
 }
 
 // Paints the surplus TAB lines of a six-line background over: the sixth for five strings
@@ -33,6 +51,7 @@ QImage loadBackground() {
 void paintOverSurplusLines(QImage& picture, int16_t n) {
     const DanPosRec& layout = state().DanPos[0];
     const int bands = n == 4 ? 1 : n == 3 ? 2 : 0;
+    if (bands == 0) return;
     QPainter p(&picture);
     for (int k = 0; k < bands; ++k) {
         const double top = layout.AreaTab.Top + (5 - k) * static_cast<double>(layout.IntervalTab);
@@ -109,7 +128,8 @@ void CutTabLine(int16_t n) {
 
 void SaveCleanTabImage(frmDocument& window) {
     const QImage& picture = window.picTAB.Picture;
-    window.picSave.Picture = picture.copy();
+    // Shares the pixels until the picture is drawn on.
+    window.picSave.Picture = picture;
     window.picSave.Left = 0;
     window.picSave.Top = -TwipsPerPixelX();
     window.picSave.Width = picture.width() * TwipsPerPixelX();

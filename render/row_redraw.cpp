@@ -1,6 +1,8 @@
 #include "render/row_redraw.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -50,24 +52,52 @@ std::optional<bool> stopDrawing() {
     return false;
 }
 
-// "mm/nn/k"; formatted by hand since a row redraw tags every column of the row.
-QString columnTag(int16_t m, int16_t onpuNo, int16_t kind) {
+// Tags the column "mm/nn/k". A row redraw tags every column of the row, mostly with the tag it
+// already has: that one is kept rather than made again.
+void setColumnTag(QString& tag, int16_t m, int16_t onpuNo, int16_t kind) {
     char text[24];
-    std::snprintf(text, sizeof text, "%02d/%02d/%d", m, onpuNo, kind);
-    return QString::fromLatin1(text);
+    int length = 0;
+    if (m >= 0 && m <= 99 && onpuNo >= 0 && onpuNo <= 99 && kind >= 0 && kind <= 9) {
+        const char digits[] = {char('0' + m / 10), char('0' + m % 10),      '/',
+                               char('0' + onpuNo / 10), char('0' + onpuNo % 10), '/',
+                               char('0' + kind)};
+        std::copy(std::begin(digits), std::end(digits), text);
+        length = static_cast<int>(std::size(digits));
+    } else {
+        length = std::snprintf(text, sizeof text, "%02d/%02d/%d", m, onpuNo, kind);
+    }
+    const QLatin1StringView formatted(text, length);
+    if (tag != formatted) tag = formatted;
 }
+
+// Whether every element from 1 to last of a control array is loaded. When the array has no gaps
+// (its element count reaches its highest index) that is its highest index alone.
+template <typename T>
+class LoadedElements {
+public:
+    explicit LoadedElements(const ControlArray<T>& array)
+        : array_(array), solid_(array.count() == array.ubound() + 1), highest_(array.ubound()) {}
+    bool has(int i) const { return solid_ ? i >= 0 && i <= highest_ : array_.exists(i); }
+
+private:
+    const ControlArray<T>& array_;
+    bool solid_;
+    int highest_;
+};
 
 // True when the window has loaded every fret label and rest picture that the notes of the
 // measure take after the ones already placed (labels and rests so far).
-bool measureControlsLoaded(frmDocument& window, const SyosetsuRec& measure, int labels, int rests) {
+bool measureControlsLoaded(const LoadedElements<LabelControl>& labPos,
+                           const LoadedElements<PictureControl>& picKyufu,
+                           const SyosetsuRec& measure, int labels, int rests) {
     const int strings = state().LineCnt + 1;
     for (int n = 1; n <= measure.OnpuCount; ++n) {
         if (IsKyufu(measure.OnpuData[n])) {
-            if (!window.picKyufu.exists(++rests)) return false;
+            if (!picKyufu.has(++rests)) return false;
             continue;
         }
         for (int k = 0; k < strings; ++k) {
-            if (!window.labPos.exists(++labels)) return false;
+            if (!labPos.has(++labels)) return false;
         }
     }
     return true;
@@ -81,10 +111,13 @@ void placeLiveLayer(frmDocument& window) {
     DanRec& row = s.TabData[s.DanIndex];
     int16_t labels = 0;
     int16_t rests = 0;
+    // Placing moves controls but loads none.
+    const LoadedElements<LabelControl> labPos(window.labPos);
+    const LoadedElements<PictureControl> picKyufu(window.picKyufu);
     for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
         s.SyosetsuIndex = m;
         SyosetsuRec& measure = row.SyosetsuData[m];
-        if (!measureControlsLoaded(window, measure, labels, rests)) break;
+        if (!measureControlsLoaded(labPos, picKyufu, measure, labels, rests)) break;
         for (int16_t n = 1; n <= measure.OnpuCount; ++n) {
             OnpuRec& note = measure.OnpuData[n];
             const float x = GetOnpuLeft(m, n);
@@ -97,7 +130,7 @@ void placeLiveLayer(frmDocument& window) {
             } else {
                 for (int16_t str = 0; str <= s.LineCnt; ++str) SetLabPos(note, ++labels, str, x);
             }
-            window.GetLabInx(m, n, kind).Tag = columnTag(m, note.OnpuNo, kind);
+            setColumnTag(window.GetLabInx(m, n, kind).Tag, m, note.OnpuNo, kind);
         }
         measure.DrawFlag = 0;
     }

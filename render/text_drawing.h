@@ -1,6 +1,6 @@
 #pragma once
 // Text drawn into the row picture: bold, without antialiasing, on a transparent background, in
-// a font made for the one call. Stored font names (Times New Roman, ＭＳ Ｐ明朝 …) are drawn in
+// a font resolved once for each face and size. Stored font names (Times New Roman, ＭＳ Ｐ明朝 …) are drawn in
 // the installed fonts that stand in for them.
 
 #include <QColor>

@@ -2,5 +2,6 @@
 // Long drawing loops let the window system handle pending events (menus, clicks, closing the
 // row window) between their steps.
 
-// Processes every pending event of the user-interface thread, then returns.
+// Delivers every event posted in the program so far; the window system's own queue (input,
+// timers) is read too when a few milliseconds have passed since it was last read.
 void LetWindowSystemRun();
