@@ -122,3 +122,20 @@ bool VxSetFlet::StartDrag() {
     ControlsChanged();
     return true;
 }
+
+VxSetFlet::AidWindows& VxSetFlet::aidWindows() {
+    static AidWindows windows;
+    return windows;
+}
+
+void VxSetFlet::Show3renOption(bool open) {
+    if (aidWindows().triplets) aidWindows().triplets(*this, open);
+}
+
+void VxSetFlet::cmdChord_Click() {
+    if (aidWindows().chord) aidWindows().chord(*this);
+}
+
+void VxSetFlet::cmdPiano_Click() {
+    if (aidWindows().piano) aidWindows().piano(*this);
+}

@@ -113,11 +113,17 @@ public:
     virtual void Unload() = 0;
     // The real window shows the data again; the plain palette has nothing to show.
     virtual void ControlsChanged() {}
-    // Opens or closes the triplet options window.
-    virtual void Show3renOption(bool open) { (void)open; }
-    // Opens the chord search and the piano keyboard (later windows).
-    virtual void cmdChord_Click() {}
-    virtual void cmdPiano_Click() {}
+    // Opens or closes the triplet options window, and opens the chord search and the piano
+    // keyboard: each through the window registered for it, nothing while none is.
+    virtual void Show3renOption(bool open);
+    virtual void cmdChord_Click();
+    virtual void cmdPiano_Click();
+    struct AidWindows {
+        std::function<void(VxSetFlet&, bool open)> triplets;
+        std::function<void(VxSetFlet&)> chord;
+        std::function<void(VxSetFlet&)> piano;
+    };
+    static AidWindows& aidWindows();
 
     // --- Frets, buffer and stored notes ---
 

@@ -1,6 +1,8 @@
 // The palette's commands on the store: add, insert, update, clear, undo, rests, the selected
 // note and the immediate update.
 
+#include <vector>
+
 #include "core/quorim_binding.h"
 #include "palette_fixture.h"
 
@@ -323,6 +325,81 @@ TEST_F(PaletteCommands, AChordFingeringFillsTheBufferAndAnUnknownChordLeavesIt) 
     EXPECT_EQ(chordNote.Flet[6], 0);
     palette().SetNoteChordData(QStringLiteral("Cxyz"), 0);
     EXPECT_EQ(state().NowOnpu, chordNote);
+}
+
+}  // namespace
+
+namespace {
+
+using PaletteEvents = PaletteFixture;
+
+TEST_F(PaletteEvents, EffectsTickTheSlurBoxAndClearingAnArcBoxDropsThem) {
+    selectOption(palette().optEfect[3], 1);  // Ho
+    EXPECT_EQ(palette().chkSlar2.Value, 1);
+    palette().chkSlar2.setValue(0);
+    for (int s = 1; s <= 6; ++s) EXPECT_TRUE(palette().optEfect[s][0].Value) << s;
+    selectOption(palette().optEfect[2], 0);
+    EXPECT_EQ(palette().chkSlar2.Value, 0);
+}
+
+TEST_F(PaletteEvents, TheTripletValueOpensItsWindowAndAnotherValueClosesIt) {
+    std::vector<bool> calls;
+    VxSetFlet::aidWindows().triplets = [&](VxSetFlet&, bool open) { calls.push_back(open); };
+    palette().chkFuten.setValue(1);
+    selectOption(palette().optLen, 5);
+    selectOption(palette().optLen, 1);
+    VxSetFlet::aidWindows().triplets = nullptr;
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(state().NowRhythm, kNibu);
+    EXPECT_EQ(palette().chkFuten.Value, 0);
+}
+
+TEST_F(PaletteEvents, ChoosingAFretBuildsTheBufferAndShowsTheBoxesClearForTheNextNote) {
+    palette().chkSlar.setValue(1);
+    fret(2, 3);
+    EXPECT_TRUE(state().NowOnpu.OnpuAttr & kAttrTieMask);
+    EXPECT_EQ(palette().chkSlar.Value, 0);
+    EXPECT_TRUE(palette().labPos[1].Visible);
+    EXPECT_EQ(palette().labPos[1].Caption, QStringLiteral("3"));
+    EXPECT_FALSE(palette().labPos[0].Visible);
+}
+
+TEST_F(PaletteEvents, ADragStartsWithAFretOrATieOrOnTheRestsPage) {
+    EXPECT_FALSE(palette().StartDrag());
+    palette().chkSlar.setValue(1);
+    EXPECT_TRUE(palette().StartDrag());
+    palette().ClearFlet();
+    palette().tabOnpu.setTab(1);
+    EXPECT_TRUE(palette().StartDrag());
+    EXPECT_TRUE(IsKyufu(state().NowOnpu));
+}
+
+TEST_F(PaletteEvents, RestOptionsSetTheTagAndShowOneGlyph) {
+    palette().tabOnpu.setTab(1);
+    selectOption(palette().optKyufu, 3);
+    EXPECT_EQ(palette().frmKyufu.Tag, QStringLiteral("3"));
+    EXPECT_TRUE(palette().pic2Kyufu.Visible);
+    EXPECT_EQ(palette().pic2Kyufu.Top, palette().labPos[2].Top);
+    selectOption(palette().optKyufu, 4);
+    EXPECT_EQ(palette().frmKyufu.Tag, QStringLiteral("4"));
+    EXPECT_TRUE(palette().pic2Kyufu.Visible);
+    EXPECT_FALSE(palette().pic8Kyufu.Visible);
+}
+
+TEST_F(PaletteEvents, ThePaletteFollowsTheSelectedColumnWhenFollowingIsOn) {
+    fill(2, {makeNote(kShibu, 1), makeNote(kShibu, 2)});
+    window->GetLabInx(2, 2, 0).Left = 7000;
+    windows.main.Left = 100;
+    state().FletFormMove = kTrue;
+    state().SyosetsuIndex = 2;
+    palette().MoveVxSetForm(2, 0);
+    EXPECT_EQ(palette().Caption, QStringLiteral("フレット描画（3小節目）"));
+    EXPECT_EQ(palette().Left, 100 + window->Left + 7000 + 3 * window->labPos[0].Width);
+    EXPECT_TRUE(palette().Visible);
+    state().FletFormMove = kFalse;
+    palette().Left = 5;
+    palette().MoveVxSetForm(2, 0);
+    EXPECT_EQ(palette().Left, 5);
 }
 
 }  // namespace
