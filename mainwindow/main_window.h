@@ -40,6 +40,15 @@ public:
     // A menu or tool-bar command whose window comes with a later part of the program; they are
     // registered by name ("mnuEditGakufu") and run as the item's click.
     void setCommand(const QString& name, std::function<void()> command);
+    // Adds a command that runs after the one already registered under the name (tool windows of
+    // several parts close with the last row).
+    void addCommand(const QString& name, std::function<void()> command) {
+        std::function<void()> before = commands_[name];
+        commands_[name] = [before = std::move(before), command = std::move(command)] {
+            if (before) before();
+            command();
+        };
+    }
 
     // frmMain services.
     void LoadSettei() override;

@@ -1,0 +1,69 @@
+#pragma once
+// The measure copy dialog: the measures of a source row and of a target row as two lines of
+// boxes; dragging a source box onto a box copies that measure there.
+
+#include <QDialog>
+#include <QFrame>
+#include <QString>
+#include <cstdint>
+
+#include "core/frm_main.h"
+#include "platform/bounded_array.h"
+
+class QComboBox;
+class QMimeData;
+class QPushButton;
+
+// The drag format of a measure: two digits, source row index and source measure index ("21").
+inline const QString kMeasureMimeType = QStringLiteral("application/x-morvel-measure");
+
+// One measure box of a line; side 0 the source line, 1 the target line.
+class MeasureBox : public QFrame {
+public:
+    MeasureBox(int side, int index, QWidget* parent = nullptr);
+    bool acceptsDrops = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Only our measures are taken, as a copy, and only by a box of an existing measure.
+    void offerCopy(QDropEvent* event) const;
+
+    int side_;
+    int index_;
+};
+
+class VxCopyDialog : public QDialog, public VxCopy {
+public:
+    explicit VxCopyDialog(QWidget* parent = nullptr);
+    ~VxCopyDialog() override;
+
+    QComboBox* sourceList() const { return cmbMoto_; }
+    QComboBox* targetList() const { return cmbSaki_; }
+    MeasureBox* box(int side, int k) const { return side == 0 ? moto_[k] : saki_[k]; }
+
+    // Fills both row lists with the open row windows.
+    void CommboSet();
+    // The state of the eight boxes of a side (0 source, else target) by its chosen row.
+    void SyosetsuSetei(int16_t side);
+    void cmbMoto_Click();
+    void cmbSaki_Click();
+    // The drag data of source box k, or nullptr when no source row is chosen.
+    QMimeData* dragData(int k) const;
+    // A drop of data on box k of a side.
+    void dropOn(int side, int k, const QMimeData* data);
+
+private:
+    BArray<MeasureBox*, 0, 7> moto_{};
+    BArray<MeasureBox*, 0, 7> saki_{};
+    QComboBox* cmbMoto_ = nullptr;
+    QComboBox* cmbSaki_ = nullptr;
+    QPushButton* OK_ = nullptr;
+};
+
+// The Edit menu's copy command: the dialog, modeless, one at a time.
+void ShowCopyDialog();

@@ -1,0 +1,124 @@
+#include "mainwindow/text_dialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "mainwindow/row_dialogs.h"
+#include "mainwindow/settings_menus.h"
+#include "platform/window_services.h"
+#include "rowwindow/row_window.h"
+
+namespace {
+
+const QString kGothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
+
+}  // namespace
+
+VxTextIN::VxTextIN(RowWindow& row, int index, QWidget* parent)
+    : QDialog(parent, kFixedDialogFlags), row_(&row), index_(index) {
+    named(this, QStringLiteral("VxTextIN"), QStringLiteral("テキスト入力"));
+    setWindowTitle(QStringLiteral("テキスト入力"));
+
+    cmbFont_ = named(new QComboBox, QStringLiteral("cmbFont"), QStringLiteral("ﾌｫﾝﾄ："));
+    cmbFont_->setEditable(true);
+    cmbFont_->addItems({kGothic, kMincho});
+    cmbFont_->setCurrentText(kGothic);
+    cmbFont_->setFixedWidth(121);
+    txtFontsize_ = named(new QLineEdit(QStringLiteral("9")), QStringLiteral("txtFontsize"),
+                         QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ："));
+    txtFontsize_->setMaxLength(3);
+    // Pasted text passes no key filter: the validator keeps the box to font sizes.
+    txtFontsize_->setValidator(new QIntValidator(1, 72, txtFontsize_));
+    txtFontsize_->setFixedWidth(29);
+    txtFontsize_->installEventFilter(this);
+    txtIN_ = named(new QLineEdit, QStringLiteral("txtIN"), QStringLiteral("テキスト"));
+    txtIN_->setFixedSize(281, 69);
+    OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
+    Cancel_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(named(new QLabel(QStringLiteral("ﾌｫﾝﾄ：")), QStringLiteral("Label2")));
+    top->addWidget(cmbFont_);
+    top->addWidget(named(new QLabel(QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ：")), QStringLiteral("Label1")));
+    top->addWidget(txtFontsize_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(txtIN_);
+    layout->addLayout(okCancelRow(OK_, Cancel_));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmbFont_, &QComboBox::textActivated, this,
+            [this] { runGuarded([this] { cmbFont_Click(); }); });
+    connect(txtFontsize_, &QLineEdit::textChanged, this,
+            [this] { runGuarded([this] { txtFontsize_Change(); }); });
+    connect(OK_, &QPushButton::clicked, this, [this] { runGuarded([this] { OK_Click(); }); });
+    connect(Cancel_, &QPushButton::clicked, this, [this] { Cancel_Click(); });
+
+    // Loaded once: activating the dialog again keeps the user's edits.
+    loadLabel();
+}
+
+void VxTextIN::loadLabel() {
+    if (!row_ || !row_->labText.exists(index_)) return;
+    const LabelControl& label = row_->labText[index_];
+    fontSize_ = label.font.Size;
+    QFont font(label.font.Name);
+    font.setPointSizeF(fontSize_);
+    txtIN_->setFont(font);
+    txtIN_->setText(label.Caption);
+    const QSignalBlocker quiet(txtFontsize_);
+    txtFontsize_->setText(QString::number(fontSize_));
+    cmbFont_->setCurrentText(label.font.Name);
+}
+
+bool VxTextIN::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtFontsize_ && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        // Only digits reach the box, as typed characters.
+        if (!typed.isEmpty() && (typed[0] < QLatin1Char('0') || typed[0] > QLatin1Char('9'))) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void VxTextIN::cmbFont_Click() {
+    const QString name = cmbFont_->currentText();
+    if (name != kGothic && name != kMincho) return;
+    QFont font = txtIN_->font();
+    font.setFamily(name);
+    txtIN_->setFont(font);
+}
+
+void VxTextIN::txtFontsize_Change() {
+    const std::optional<int16_t> size = FontSizeFromText(txtFontsize_->text());
+    if (!size) return;
+    fontSize_ = *size;
+    QFont font = txtIN_->font();
+    font.setPointSizeF(fontSize_);
+    txtIN_->setFont(font);
+}
+
+void VxTextIN::OK_Click() {
+    if (row_ && row_->labText.exists(index_)) {
+        LabelControl& label = row_->labText[index_];
+        label.Caption = txtIN_->text();
+        label.font.Name = txtIN_->font().family();
+        label.font.Size = fontSize_;
+        row_->Refresh();
+    }
+    accept();
+}
+
+void VxTextIN::Cancel_Click() { reject(); }
+
+void ShowTextDialog(RowWindow& row, int index) {
+    execRowDialog<VxTextIN>(row, index, mainWidget());
+}

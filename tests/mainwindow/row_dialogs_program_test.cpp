@@ -1,0 +1,369 @@
+// The row dialogs in the running editor: measure chords, measure copy, text labels, repeat and
+// end marks, key and transposition, opened from their menu items on real row windows.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+#include "core/chord_name.h"
+#include "core/messages.h"
+#include "core/quorim_binding.h"
+#include "core/row_window_lookups.h"
+#include "dialogs_fixture.h"
+#include "documents/row_windows.h"
+#include "documents/tab_file.h"
+#include "mainwindow/chord_dialog.h"
+#include "mainwindow/copy_dialog.h"
+#include "mainwindow/key_dialog.h"
+#include "mainwindow/rep_mark.h"
+#include "mainwindow/row_dialogs.h"
+#include "mainwindow/settings_menus.h"
+#include "mainwindow/text_dialog.h"
+#include "program_fixture.h"
+
+namespace {
+
+class RowDialogsTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(start());
+        RegisterRowDialogCommands(*main);
+    }
+
+    void TearDown() override {
+        settingsDialogs() = {};
+        RowWindow::setTextDialog(nullptr);
+        ProgramFixture::TearDown();
+    }
+
+    // A new row of n measures on the instrument of menu item gakki.
+    RowWindow* newRow(int n, int gakki = 0) {
+        if (!CheckDanForm(1)) mnuSeteiGakki_Click(gakki);
+        main->VScroll1.setValue(9 - n);
+        return dynamic_cast<RowWindow*>(DoFileNew());
+    }
+
+    // Puts one quarter note on string 1 at fret into measure m of row dan (no controls).
+    static void putNote(int dan, int m, int fret) {
+        SyosetsuRec& measure = state().TabData[dan].SyosetsuData[m];
+        measure.OnpuCount = 1;
+        OnpuRec& note = measure.OnpuData[1];
+        note = OnpuRec{};
+        note.OnpuNo = 1;
+        note.Exist[1] = 255;
+        note.Flet[1] = static_cast<uint8_t>(fret);
+        for (int k = 1; k <= 6; ++k) {
+            note.OnpuType[k] = 2;
+            note.OnpuTick[k] = 24;
+        }
+    }
+
+    QStringList messages() const {
+        QStringList out;
+        for (const ShownMessage& m : box.shown) out << ExpandMsgText(m.text);
+        return out;
+    }
+
+    SyosetsuRec& measure(int m) { return state().TabData[state().DanIndex].SyosetsuData[m]; }
+};
+
+TEST_F(RowDialogsTest, ChordDialogOfThreeMeasuresShowsThreeFramesAndOkWritesTheNames) {
+    ASSERT_NE(newRow(3), nullptr);
+    measure(2).ChordPos = 0;
+    onModal<VxSyousets>([](VxSyousets& d) {
+        for (int m = 0; m <= 7; ++m) EXPECT_EQ(d.frame(m)->isVisibleTo(&d), m < 3) << m;
+        EXPECT_TRUE(d.position(0)->isChecked());  // the last measure's position
+        EXPECT_FALSE(d.findChild<QPushButton*>("cmdAutoChord")->isEnabled());  // six strings
+        d.chordBox(0)->setText("Am7");
+        d.chordBox(5)->setText("G");
+        d.position(1)->setChecked(true);
+        d.findChild<QPushButton*>("OK")->click();
+    });
+    trigger("mnuSeteiSyosetsu");
+    EXPECT_EQ(measure(0).ChordName[0], "Am7");
+    EXPECT_EQ(measure(2).ChordName[1], "G");
+    for (int m = 0; m < 3; ++m) EXPECT_EQ(measure(m).ChordPos, 1) << m;
+    const RowWindow* row = rows().front();
+    ASSERT_TRUE(row->labChord.exists(1));
+    EXPECT_EQ(row->labChord[1].Caption, "Am7");
+    EXPECT_TRUE(row->labChord[1].Visible);
+}
+
+TEST_F(RowDialogsTest, ChordNotesOnUkuleleAppendFingeringsAndSkipAnUnknownName) {
+    ASSERT_NE(newRow(4, 1), nullptr);
+    ASSERT_EQ(state().LineCnt, 3);
+    bool stillOpen = false;
+    onModal<VxSyousets>([&](VxSyousets& d) {
+        d.chordBox(0)->setText("C");
+        d.chordBox(1)->setText("G7");
+        d.chordBox(2)->setText("H7");
+        d.findChild<QPushButton*>("cmdAutoChord")->click();
+        stillOpen = d.isVisible() && d.isEnabled();
+        d.reject();
+    });
+    trigger("mnuSeteiSyosetsu");
+    EXPECT_TRUE(stillOpen);
+
+    auto fingering = [](const QString& name) {
+        int32_t root = 0;
+        QString type;
+        SplitChordName(name, root, type);
+        std::array<int32_t, 4> frets{};
+        EXPECT_NE(quorim::GetChord(root, type.leftJustified(10, ' '), 0, frets), 0)
+            << name.toStdString();
+        return frets;
+    };
+    ASSERT_EQ(measure(0).OnpuCount, 2);
+    const std::array<int32_t, 4> c = fingering("C");
+    const std::array<int32_t, 4> g7 = fingering("G7");
+    ASSERT_NE(c, g7);
+    for (int s = 1; s <= 4; ++s) {
+        EXPECT_EQ(measure(0).OnpuData[1].Flet[s], c[s - 1]) << s;
+        EXPECT_EQ(measure(0).OnpuData[2].Flet[s], g7[s - 1]) << s;
+        EXPECT_EQ(measure(0).OnpuData[2].Exist[s], 255) << s;
+    }
+    EXPECT_EQ(measure(1).OnpuCount, 0);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().front().contains("H7"));
+    // The names were not stored.
+    EXPECT_EQ(measure(0).ChordName[0], "");
+}
+
+class CopyDialogTest : public RowDialogsTest {
+protected:
+    VxCopyDialog* openCopy() {
+        main->setCommand(QStringLiteral("mnuEditCopy"), ShowCopyDialog);
+        trigger("mnuEditCopy");
+        return main->findChild<VxCopyDialog*>();
+    }
+    static void choose(QComboBox* list, int row) {
+        const int i = list->findData(row);
+        ASSERT_GE(i, 0);
+        list->setCurrentIndex(i);
+        emit list->activated(i);
+    }
+    static void drop(QWidget* target, const QByteArray& text,
+                     const QString& type = kMeasureMimeType) {
+        QMimeData data;
+        data.setData(type, text);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+};
+
+TEST_F(CopyDialogTest, DroppingAMeasureOnATargetBoxCopiesItAndAClosedRowTakesNothing) {
+    for (int i = 0; i < 3; ++i) ASSERT_NE(newRow(4), nullptr);
+    putNote(2, 1, 7);
+    VxCopyDialog* dialog = openCopy();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->targetList()->count(), 3);
+
+    choose(dialog->sourceList(), 2);
+    std::unique_ptr<QMimeData> dragged(dialog->dragData(1));
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_EQ(dragged->data(kMeasureMimeType), "21");
+    EXPECT_FALSE(dragged->hasText());  // a private format only
+
+    choose(dialog->targetList(), 0);
+    EXPECT_EQ(state().CurDanForm, row("1段目"));
+    drop(dialog->box(1, 3), "21", "text/plain");  // not ours
+    EXPECT_EQ(state().TabData[0].SyosetsuData[3].OnpuCount, 0);
+    drop(dialog->box(1, 3), "21");
+    ASSERT_EQ(state().TabData[0].SyosetsuData[3].OnpuCount, 1);
+    EXPECT_EQ(state().TabData[0].SyosetsuData[3].OnpuData[1].Flet[1], 7);
+    EXPECT_TRUE(dialog->isEnabled());
+
+    // Row 2 closes while the dialog still lists it.
+    choose(dialog->targetList(), 1);
+    row("2段目")->Unload();
+    QApplication::processEvents();
+    drop(dialog->box(1, 2), "21");
+    EXPECT_EQ(state().TabData[1].SyosetsuData[2].OnpuCount, 0);
+    // A measure beyond the target row's count is refused too.
+    choose(dialog->targetList(), 0);
+    drop(dialog->box(1, 3), "27");
+    EXPECT_EQ(state().TabData[0].SyosetsuData[3].OnpuData[1].Flet[1], 7);
+}
+
+TEST_F(RowDialogsTest, TextDialogOkSetsTextFontAndSizeAndCancelKeepsTheLabel) {
+    RowWindow* window = newRow(4);
+    ASSERT_NE(window, nullptr);
+    onModal<VxTextIN>([](VxTextIN& d) {
+        EXPECT_EQ(d.textBox()->text(), "");
+        EXPECT_EQ(d.fontList()->currentText(), "ＭＳ Ｐゴシック");
+        d.textBox()->setText("サビ");
+        d.fontList()->setCurrentIndex(1);
+        emit d.fontList()->textActivated(d.fontList()->currentText());
+        d.sizeBox()->clear();
+        d.sizeBox()->setFocus();
+        QTest::keyClicks(d.sizeBox(), "1a.4");
+        EXPECT_EQ(d.sizeBox()->text(), "14");
+        EXPECT_EQ(d.textBox()->font().pointSizeF(), 14);
+        d.sizeBox()->setText("0");  // pasted: not a font size
+        d.findChild<QPushButton*>("OK")->click();
+    });
+    window->LoadTextBox(1);
+    ASSERT_TRUE(window->labText.exists(1));
+    EXPECT_EQ(window->labText[1].Caption, "サビ");
+    EXPECT_EQ(window->labText[1].font.Name, "ＭＳ Ｐ明朝");
+    EXPECT_EQ(window->labText[1].font.Size, 14);
+
+    onModal<VxTextIN>([](VxTextIN& d) {
+        EXPECT_EQ(d.textBox()->text(), "サビ");
+        EXPECT_EQ(d.sizeBox()->text(), "14");
+        EXPECT_EQ(d.fontList()->currentText(), "ＭＳ Ｐ明朝");
+        d.textBox()->setText("changed");
+        d.findChild<QPushButton*>("Cancel")->click();
+    });
+    window->ShowTextDialog(1);
+    EXPECT_EQ(window->labText[1].Caption, "サビ");
+}
+
+TEST_F(RowDialogsTest, RepeatAndEndMarksRoundTripThroughTheTabFile) {
+    ASSERT_NE(newRow(4), nullptr);
+    trigger("mnuEditRepMark");
+    vxRepMarkWindow* picker = markPickerWindow();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+
+    onModal<VxRepMark2>([](VxRepMark2& d) {
+        EXPECT_EQ(d.windowTitle(), "ﾘﾋﾟｰﾄﾏｰｸ設定");
+        EXPECT_FALSE(d.startBox(0)->isVisibleTo(&d));
+        EXPECT_FALSE(d.endBox(4)->isVisibleTo(&d));
+        d.startBox(2)->setChecked(true);
+        d.endBox(3)->setChecked(true);
+        d.findChild<QPushButton*>("OK")->click();
+    });
+    picker->repeatButton(0)->click();
+    onModal<VxRepMark2>([](VxRepMark2& d) {
+        EXPECT_EQ(d.windowTitle(), "ｴﾝﾄﾞﾏｰｸ設定");
+        EXPECT_FALSE(d.startBox(2)->isEnabled());
+        d.endBox(1)->setChecked(true);
+        d.findChild<QPushButton*>("OK")->click();
+    });
+    picker->repeatButton(1)->click();
+
+    const DanRec written = state().TabData[0];
+    EXPECT_EQ(written.SyosetsuData[1].SyosetsuFlag[4], kTrue);
+    EXPECT_EQ(written.SyosetsuData[1].SyosetsuFlag[5], kTrue);
+    EXPECT_EQ(written.SyosetsuData[3].SyosetsuFlag[0], kTrue);
+    EXPECT_EQ(written.SyosetsuData[3].SyosetsuFlag[1], kTrue);
+    EXPECT_EQ(written.SyosetsuData[1].SyosetsuFlag[7], kTrue);
+    EXPECT_EQ(written.SyosetsuData[1].SyosetsuFlag[0], kFalse);
+
+    ASSERT_TRUE(WriteTabFile(path("marks.tab")));
+    ASSERT_NE(newRow(4), nullptr);
+    ASSERT_TRUE(OpenTabFile(0, path("marks.tab")));
+    const DanRec& read = state().TabData[1];
+    for (int m = 0; m < 4; ++m) {
+        for (int f : {0, 1, 4, 5, 7}) {
+            EXPECT_EQ(read.SyosetsuData[m].SyosetsuFlag[f], written.SyosetsuData[m].SyosetsuFlag[f])
+                << m << " " << f;
+        }
+    }
+    EXPECT_EQ(read.RepStartFlag, written.RepStartFlag);
+}
+
+TEST_F(RowDialogsTest, MarkPickerChoosesTheToolAndClosesWithTheLastRow) {
+    ASSERT_NE(newRow(4), nullptr);
+    trigger("mnuEditRepMark");
+    vxRepMarkWindow* picker = markPickerWindow();
+    ASSERT_NE(picker, nullptr);
+    picker->button(3)->click();
+    EXPECT_EQ(picker->frmRep.Tag, "3");
+    EXPECT_EQ(state().ToolMode, 4);
+    picker->button(10)->click();
+    EXPECT_EQ(state().ToolMode, 9);
+
+    QPointer<vxRepMarkWindow> guard(picker);
+    rows().front()->Unload();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(vxRepMarkInstance(), nullptr);
+}
+
+struct TranspositionCase {
+    const char* from;
+    const char* to;  // "" chooses nothing
+    int shift;       // -1 refused
+    const char* message;
+};
+
+TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
+    const TranspositionCase cases[] = {
+        {"C", "A", 9, ""},
+        {"A", "C", -1, "上行の移行しか行なえません。"},
+        {"Am", "B♭m", 1, ""},
+        {"C", "", -1, "Ｋｅｙを設定してください。"},
+        {"H", "C", -1, "Ｋｅｙを設定してください。"},
+    };
+    ASSERT_NE(newRow(4), nullptr);
+    for (const TranspositionCase& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        const QString from = QString::fromUtf8(c.from);
+        const QString to = QString::fromUtf8(c.to);
+        state().DanKey[0] = from;
+        putNote(0, 0, 2);
+        measure(0).ChordName[0] = "C";
+        box.shown.clear();
+        bool refusedOpen = false;
+        onModal<VxKey>([&](VxKey& d) {
+            EXPECT_FALSE(d.keyList()->isEnabled());
+            EXPECT_EQ(d.targetList()->count(), 15);
+            d.targetList()->setCurrentIndex(d.targetList()->findText(to));
+            d.findChild<QPushButton*>("OK")->click();
+            refusedOpen = d.isVisible();
+            if (refusedOpen) d.findChild<QPushButton*>("Cancel")->click();
+        });
+        trigger("mnuEditItyou");
+        if (c.shift < 0) {
+            EXPECT_TRUE(refusedOpen);
+            EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(measure(0).OnpuData[1].Flet[1], 2);
+            EXPECT_EQ(measure(0).ChordName[0], "C");
+            EXPECT_EQ(state().DanKey[0], from);
+        } else {
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(measure(0).OnpuData[1].Flet[1], 2 + c.shift);
+            QString chord;
+            TransChordName("C", chord, static_cast<int16_t>(c.shift));
+            EXPECT_EQ(measure(0).ChordName[0], chord);
+            EXPECT_EQ(state().DanKey[0], to);
+        }
+    }
+}
+
+TEST_F(RowDialogsTest, KeyModeSetsTheRowKeyFromTheListOnly) {
+    ASSERT_NE(newRow(4), nullptr);
+    state().DanKey[0] = "Am";
+    onModal<VxKey>([](VxKey& d) {
+        EXPECT_TRUE(d.keyType(1)->isChecked());
+        EXPECT_FALSE(d.keyList()->isEditable());
+        EXPECT_FALSE(d.targetList()->isVisibleTo(&d));
+        EXPECT_EQ(d.keyList()->currentText(), "Am");
+        d.keyType(0)->setChecked(true);  // "Am" is not a major key: the row keeps it
+        EXPECT_EQ(state().DanKey[0], "Am");
+        d.keyList()->setCurrentIndex(d.keyList()->findText("D"));
+        d.findChild<QPushButton*>("OK")->click();
+    });
+    trigger("mnuSeteiKey");
+    EXPECT_EQ(state().DanKey[0], "D");
+    EXPECT_EQ(rows().front()->picKey.count() - 1, 2);  // two sharps
+}
+
+}  // namespace
