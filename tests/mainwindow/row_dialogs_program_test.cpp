@@ -286,6 +286,14 @@ TEST_F(RowDialogsTest, MarkPickerChoosesTheToolAndClosesWithTheLastRow) {
     picker->button(3)->click();
     EXPECT_EQ(picker->frmRep.Tag, "3");
     EXPECT_EQ(state().ToolMode, 4);
+    // The mark tool places the chosen kind; the picker then shows no choice.
+    rows().front()->LoadRepMark();
+    ASSERT_TRUE(rows().front()->picRepMark.exists(1));
+    EXPECT_EQ(rows().front()->picRepMark[1].Tag, "3");
+    EXPECT_EQ(picker->frmRep.Tag, "9");
+    EXPECT_TRUE(picker->button(9)->isChecked());
+    picker->button(3)->click();  // the same mark again
+    EXPECT_EQ(picker->frmRep.Tag, "3");
     picker->button(10)->click();
     EXPECT_EQ(state().ToolMode, 9);
 
@@ -300,17 +308,19 @@ TEST_F(RowDialogsTest, MarkPickerChoosesTheToolAndClosesWithTheLastRow) {
 struct TranspositionCase {
     const char* from;
     const char* to;  // "" chooses nothing
-    int shift;       // -1 refused
-    const char* message;
+    int fret;
+    int shift;            // -1 refused
+    const char* message;  // "*" any one message
 };
 
 TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
     const TranspositionCase cases[] = {
-        {"C", "A", 9, ""},
-        {"A", "C", -1, "上行の移行しか行なえません。"},
-        {"Am", "B♭m", 1, ""},
-        {"C", "", -1, "Ｋｅｙを設定してください。"},
-        {"H", "C", -1, "Ｋｅｙを設定してください。"},
+        {"C", "A", 2, 9, ""},
+        {"A", "C", 2, -1, "上行の移行しか行なえません。"},
+        {"Am", "B♭m", 2, 1, ""},
+        {"C", "", 2, -1, "Ｋｅｙを設定してください。"},
+        {"H", "C", 2, -1, "Ｋｅｙを設定してください。"},
+        {"C", "A", 20, -1, "*"},  // fret 29 is past the palette
     };
     ASSERT_NE(newRow(4), nullptr);
     for (const TranspositionCase& c : cases) {
@@ -318,7 +328,7 @@ TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
         const QString from = QString::fromUtf8(c.from);
         const QString to = QString::fromUtf8(c.to);
         state().DanKey[0] = from;
-        putNote(0, 0, 2);
+        putNote(0, 0, c.fret);
         measure(0).ChordName[0] = "C";
         box.shown.clear();
         bool refusedOpen = false;
@@ -333,13 +343,16 @@ TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
         trigger("mnuEditItyou");
         if (c.shift < 0) {
             EXPECT_TRUE(refusedOpen);
-            EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
-            EXPECT_EQ(measure(0).OnpuData[1].Flet[1], 2);
+            ASSERT_EQ(messages().size(), 1);
+            if (QString::fromUtf8(c.message) != "*") {
+                EXPECT_EQ(messages().front(), QString::fromUtf8(c.message));
+            }
+            EXPECT_EQ(measure(0).OnpuData[1].Flet[1], c.fret);
             EXPECT_EQ(measure(0).ChordName[0], "C");
             EXPECT_EQ(state().DanKey[0], from);
         } else {
             EXPECT_TRUE(messages().isEmpty());
-            EXPECT_EQ(measure(0).OnpuData[1].Flet[1], 2 + c.shift);
+            EXPECT_EQ(measure(0).OnpuData[1].Flet[1], c.fret + c.shift);
             QString chord;
             TransChordName("C", chord, static_cast<int16_t>(c.shift));
             EXPECT_EQ(measure(0).ChordName[0], chord);
