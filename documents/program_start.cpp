@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <exception>
 
 #include "component/parlex_api.h"
 #include "core/frm_main.h"
@@ -25,7 +26,8 @@ QSettings userSettings() { return QSettings(QStringLiteral("Morvel"), QStringLit
 QString settingsKey(const QString& key) { return QStringLiteral("Settings/") + key; }
 
 // Makes one object of the component and lets it go; when that fails the component library of
-// the program folder registers itself, in this process.
+// the program folder registers itself, in this process. A registration that fails is reported;
+// the start goes on and the component's commands report again when they are used.
 void CheckComponent(const QString& programFolder) {
     parlex::_clsParlex* object = nullptr;
     const com::HResult hr = com::CreateInstance(parlex::kClsidParlex, parlex::kIidClsParlex,
@@ -35,8 +37,13 @@ void CheckComponent(const QString& programFolder) {
         return;
     }
     if (programFolder.isEmpty()) return;
-    com::RegisterServerLibrary(
-        QDir(programFolder).absoluteFilePath(QStringLiteral("libParlex.so")));
+    const QString library = QDir(programFolder).absoluteFilePath(QStringLiteral("libParlex.so"));
+    const com::HResult registered = com::RegisterServerLibrary(library);
+    if (com::Failed(registered)) {
+        ShowMsg(QStringLiteral("コンポーネント「%1」を登録できませんでした。(エラー 0x%2)")
+                    .arg(library)
+                    .arg(static_cast<uint32_t>(registered), 8, 16, QLatin1Char('0')));
+    }
 }
 
 }  // namespace
@@ -72,7 +79,10 @@ bool CheckSystem(const QString& programFolder) {
     }
     try {
         CheckComponent(programFolder);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Loading a library can fail with what it throws while it starts.
+        ShowMsg(QStringLiteral("コンポーネントを確認できませんでした。\r\n%1")
+                    .arg(QString::fromLocal8Bit(e.what())));
     }
     if (!QDir::current().exists(QStringLiteral("Recovery"))) {
         QDir::current().mkdir(QStringLiteral("Recovery"));

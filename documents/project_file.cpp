@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
+#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "documents/row_windows.h"
 #include "documents/settings_file.h"
@@ -68,33 +70,35 @@ void endProjectLoad() {
 }
 
 // Opens each line's file into a new row. A row whose file cannot be read stays open, empty and
-// untitled, and ends the loading.
-void loadProjectRows(const std::vector<ProjectLine>& lines, const QString& projectFolder,
-                     int16_t noRedraw) {
+// untitled; the lines after it are still opened.
+void loadProjectRows(const std::vector<ProjectLine>& lines, int16_t noRedraw) {
     for (const ProjectLine& line : lines) {
         frmDocument* window = DoFileNew();
         // No new window: the row limit, already reported.
         if (window == nullptr) continue;
-        const QString path = ProjectRowPath(line.path, projectFolder);
-        if (!OpenTabFile(noRedraw, path)) break;
+        if (!OpenTabFile(noRedraw, line.file)) continue;
         // The window keeps its own row index: the line's index could name the record of
         // another open row.
-        window->Tag = window->Tag.left(2) + path;
+        window->Tag = window->Tag.left(2) + line.file;
     }
 }
 
 }  // namespace
 
 std::optional<ProjectLine> ParseProjectLine(const QString& line) {
-    static const QRegularExpression form(QStringLiteral("^0([0-9]):(.+)$"));
-    const QRegularExpressionMatch m = form.match(line);
-    if (!m.hasMatch()) return std::nullopt;
-    const QString path = m.captured(2);
-    if (!path.endsWith(QStringLiteral(".tab"), Qt::CaseInsensitive) || path.length() <= 4 ||
-        path.endsWith(QStringLiteral("/.tab")) || path.endsWith(QStringLiteral("\\.tab"))) {
+    const QString path = line.mid(3);
+    if (path.isEmpty()) return std::nullopt;
+    for (const QChar c : path) {
+        if (c.category() == QChar::Other_Control) return std::nullopt;
+    }
+    const QString name = path.mid(
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+    if (!name.endsWith(QStringLiteral(".tab"), Qt::CaseInsensitive) || name.length() <= 4) {
         return std::nullopt;
     }
-    return ProjectLine{static_cast<int16_t>(m.captured(1).toShort()), path};
+    bool number = false;
+    const int index = line.left(2).toInt(&number);
+    return ProjectLine{static_cast<int16_t>(number && index >= 0 ? index : -1), path, QString()};
 }
 
 QString ProjectRowPath(const QString& linePath, const QString& projectFolder) {
@@ -104,6 +108,13 @@ QString ProjectRowPath(const QString& linePath, const QString& projectFolder) {
     QString relative = linePath;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QDir::cleanPath(projectFolder + QLatin1Char('/') + relative);
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
 std::optional<QStringList> ReadProjectLines(const QString& path) {
@@ -125,21 +136,56 @@ std::optional<std::vector<ProjectLine>> LoadProjectLines(const QString& path) {
                                                    : QStringLiteral("ファイルがありません。"));
         return std::nullopt;
     }
+    const QString folder = folderOf(path);
     std::vector<ProjectLine> rows;
+    QStringList bad;
     for (int i = 0; i < lines->size(); ++i) {
         const QString& text = (*lines)[i];
         if (text.trimmed().isEmpty()) continue;
-        const std::optional<ProjectLine> line = ParseProjectLine(text);
+        std::optional<ProjectLine> line = ParseProjectLine(text);
+        const QString where = QStringLiteral("%1行目「%2」").arg(i + 1).arg(text);
         if (!line) {
-            reportUnreadable(path, QStringLiteral("%1行目「%2」は段番号(00～09)とTABファイルの行で"
-                                                  "はありません。")
-                                       .arg(i + 1)
-                                       .arg(text));
-            return std::nullopt;
+            bad << where + QStringLiteral(": TABファイル(*.tab)の行ではありません。");
+            continue;
+        }
+        line->file = ProjectRowPath(line->path, folder);
+        if (!QFileInfo(line->file).isFile()) {
+            bad << where + QStringLiteral(": ファイルがありません。");
+            continue;
         }
         rows.push_back(*line);
     }
+    if (!bad.isEmpty()) {
+        ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」の次の行は開けませんでした。\r\n%2")
+                    .arg(path, bad.join(QStringLiteral("\r\n"))));
+    }
     return rows;
+}
+
+std::vector<ProjectListItem> ProjectListItems() {
+    std::vector<ProjectListItem> items;
+    const QString project = state().ProjectFile;
+    if (project.isEmpty()) return items;
+    const std::optional<QStringList> lines = ReadProjectLines(project);
+    if (!lines) {
+        reportUnreadable(project, QStringLiteral("ファイルがないか、文字コードが違います。"));
+        return items;
+    }
+    const QString folder = folderOf(project);
+    for (const QString& text : *lines) {
+        const std::optional<ProjectLine> line = ParseProjectLine(text);
+        if (!line) continue;
+        const QString file = ProjectRowPath(line->path, folder);
+        for (frmDocument* window : loadedRowWindows()) {
+            const QString bound = window->Tag.mid(2);
+            if (bound == QStringLiteral("none") || !IsSameFile(bound, file)) continue;
+            if (IsDanFormCaption(window->Caption)) {
+                items.push_back({window, window->Caption, bound});
+            }
+            break;
+        }
+    }
+    return items;
 }
 
 void NewProjectFile() {
@@ -190,7 +236,7 @@ void AddProjectFile(const QString& sNo, const QString& sFile) {
 
 void DoEditDelProject() {
     ScoreState& s = state();
-    if (s.CurDanForm == nullptr) return;
+    if (s.CurDanForm == nullptr || s.ProjectFile.isEmpty()) return;
     if (ShowMsg(QStringLiteral("@0028"), QStringLiteral("36")) != kYes) return;
     const QString project = s.ProjectFile;
     const std::optional<QStringList> lines = ReadProjectLines(project);
@@ -204,9 +250,8 @@ void DoEditDelProject() {
     QStringList kept;
     for (const QString& text : *lines) {
         const std::optional<ProjectLine> line = ParseProjectLine(text);
-        const bool isRow =
-            line && rowFile != QStringLiteral("none") &&
-            QDir::cleanPath(ProjectRowPath(line->path, folder)) == QDir::cleanPath(rowFile);
+        const bool isRow = line && rowFile != QStringLiteral("none") &&
+                           IsSameFile(ProjectRowPath(line->path, folder), rowFile);
         if (!isRow) kept << text;
     }
     if (kept != *lines && !writeProjectLines(project, kept)) {
@@ -242,7 +287,7 @@ void DoFileProjectOpen(const QString& path) {
         s.LastFolder = folderOf(file);
         s.ProjectFile = file;
         RerekiUpdate(file);
-        loadProjectRows(*lines, folderOf(file), 0);
+        loadProjectRows(*lines, 0);
         s.GakufuLoading = 0;
     }
     endProjectLoad();
@@ -258,7 +303,7 @@ void DoProjectToGakufu() {
         const QString file = main.dlgCommonDialog.FileName;
         if (const auto lines = LoadProjectLines(file)) {
             s.ProjectFile = file;
-            loadProjectRows(*lines, folderOf(file), 1);
+            loadProjectRows(*lines, 1);
             main.Timer1.Tag = QStringLiteral("0");
             main.Timer1.Enabled = true;
         }

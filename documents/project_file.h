@@ -10,22 +10,42 @@
 #include <optional>
 #include <vector>
 
+class frmDocument;
+
 struct ProjectLine {
-    int16_t index;  // the row index written with the line
-    QString path;   // as written
+    int16_t index;  // the number in the first two characters, -1 when they hold none
+    QString path;   // as written: the line from its fourth character on
+    QString file;   // the full path it names (filled by LoadProjectLines)
 };
 
-// A line "NN:path"; nullopt when NN is not a row index 00 to 09, the colon is missing, or the
-// path does not name a TAB file (*.tab).
+// A line: two characters of row index and a separator, then the path (the first three
+// characters are not used to find the file). nullopt when the path is empty, holds a control
+// character or does not name a TAB file (*.tab).
 std::optional<ProjectLine> ParseProjectLine(const QString& line);
 // The full path of a line's file: an absolute path as it stands, otherwise the project folder
 // joined with the path ("\" taken as a folder separator).
 QString ProjectRowPath(const QString& linePath, const QString& projectFolder);
+// True when two paths name the same file (resolved, links followed when both exist).
+bool IsSameFile(const QString& a, const QString& b);
 // All lines of a project file, decoded; nullopt when it cannot be read or is not code page 932.
 std::optional<QStringList> ReadProjectLines(const QString& path);
-// The rows of a project file, every line checked before any is used (empty lines are skipped).
-// A file that cannot be read or holds a bad line is reported with a message naming it: nullopt.
+// The rows of a project file with their full paths; empty lines are skipped. A line that names
+// no TAB file, or a file that does not exist, is left out, and all such lines are named in one
+// message. nullopt, reported with a message naming the file, when it cannot be read.
 std::optional<std::vector<ProjectLine>> LoadProjectLines(const QString& path);
+
+// One item of the project list: an open row window of a project line, with its caption and
+// the file it is bound to.
+struct ProjectListItem {
+    frmDocument* window;
+    QString caption;
+    QString file;
+};
+// The items of the project list: for each line of the open project, in order, the first open
+// row window (in the order they were opened) bound to the same file; a line whose file is not
+// open gives none. Empty with no project; a project file that cannot be read is reported with
+// a message naming it and gives none.
+std::vector<ProjectListItem> ProjectListItems();
 
 // New project: save dialog; the chosen file is created empty (an existing one emptied) and
 // becomes ProjectFile; the add and delete items of the Edit menu are enabled.

@@ -1,6 +1,7 @@
 #include "documents/recovery.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -90,7 +91,11 @@ void CheckRecovery() {
                 // row and is deleted when this row closes: the row gets its own copy at once.
                 // In number order that file has been read already; one still to be read is
                 // never overwritten.
-                if (!pending.contains(CurrentRecoveryFilePath())) SaveRecoveryTabFile();
+                const QString own = CurrentRecoveryFilePath();
+                if (pending.contains(own) || !SaveRecoveryTabFile()) continue;
+                // The copy replaces the file it came from, so that a later abnormal end does
+                // not offer the row twice.
+                if (QFileInfo(own) != QFileInfo(path)) QFile::remove(path);
             }
             ShowMsg(QStringLiteral("@0008\n\r@0009"), QStringLiteral("0"), title);
         }

@@ -37,29 +37,31 @@ protected:
     QString project;
 };
 
-TEST(ProjectLines, OnlyARowIndexAndATabFileAreAccepted) {
+TEST(ProjectLines, TheIndexIsTheFirstThreeCharactersAndThePathTheRest) {
     struct Case {
         const char* line;
-        int index;  // -1: refused
+        bool accepted;
+        int index;
         const char* path;
     };
     const Case cases[] = {
-        {"00:song.tab", 0, "song.tab"},
-        {"09:/home/u/曲/B.TAB", 9, "/home/u/曲/B.TAB"},
-        {"05:D:\\other\\b.tab", 5, "D:\\other\\b.tab"},
-        {"10:song.tab", -1, ""},
-        {"0a:song.tab", -1, ""},
-        {"-1:song.tab", -1, ""},
-        {"00song.tab", -1, ""},
-        {"00:song.txt", -1, ""},
-        {"00:/etc/passwd", -1, ""},
-        {"00:", -1, ""},
-        {"00:.tab", -1, ""},
-        {"00:/a/.tab", -1, ""},
+        {"00:song.tab", true, 0, "song.tab"},
+        {"09:/home/u/曲/B.TAB", true, 9, "/home/u/曲/B.TAB"},
+        {"05:D:\\other\\b.tab", true, 5, "D:\\other\\b.tab"},
+        {"10:song.tab", true, 10, "song.tab"},
+        {"0a:song.tab", true, -1, "song.tab"},
+        {"00song.tab", true, 0, "ong.tab"},
+        {"00:song.txt", false, 0, ""},
+        {"00:/etc/passwd", false, 0, ""},
+        {"00:", false, 0, ""},
+        {"00:.tab", false, 0, ""},
+        {"00:/a/.tab", false, 0, ""},
+        {"00:a\\.tab", false, 0, ""},
+        {"00:a\tb.tab", false, 0, ""},
     };
     for (const Case& c : cases) {
         const auto line = ParseProjectLine(QString::fromUtf8(c.line));
-        ASSERT_EQ(line.has_value(), c.index >= 0) << c.line;
+        ASSERT_EQ(line.has_value(), c.accepted) << c.line;
         if (!line) continue;
         EXPECT_EQ(line->index, c.index) << c.line;
         EXPECT_EQ(line->path, QString::fromUtf8(c.path)) << c.line;
@@ -102,15 +104,12 @@ TEST_F(ProjectFileTest, OpeningReadsEachLineIntoANewRowAndListsTheProject) {
     EXPECT_EQ(QDir::cleanPath(QDir::currentPath()), s.WorkFolder);
 }
 
-TEST_F(ProjectFileTest, ABadProjectFileIsReportedAndChangesNothing) {
+TEST_F(ProjectFileTest, AnUnreadableProjectFileIsReportedAndChangesNothing) {
     struct Case {
         const char* name;
         QByteArray bytes;  // empty: no file
     };
     const Case cases[] = {
-        {"index out of range", "00:a.tab\r\n10:a.tab\r\n"},
-        {"not a TAB file", "00:a.tab\r\n01:/etc/passwd\r\n"},
-        {"no colon", "00a.tab\r\n"},
         {"not code page 932", "00:\x82\r\n"},
         {"missing", {}},
     };
@@ -135,11 +134,33 @@ TEST_F(ProjectFileTest, ABadProjectFileIsReportedAndChangesNothing) {
     }
 }
 
-TEST_F(ProjectFileTest, ARowFileThatCannotBeReadStaysUntitledAndEndsTheLoading) {
-    writeProject({"00:a.tab", "01:gone.tab", QStringLiteral("02:b♭.tab")});
+TEST_F(ProjectFileTest, BadLinesAreNamedInOneMessageAndTheGoodOnesOpen) {
+    writeProject({"00:a.tab", "01:notes.txt", "02", "03:gone.tab", QStringLiteral("04:b♭.tab"),
+                  "05:D:\\other\\c.tab"});
+
     DoFileProjectOpen(project);
+
     EXPECT_EQ(openCaptions(), (QStringList{"1段目", "2段目"}));
+    EXPECT_EQ(tagOf(0), "00" + folder + "/a.tab");
+    EXPECT_EQ(tagOf(1), "01" + folder + QStringLiteral("/b♭.tab"));
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    const QString text = work.messages.shown[0].text;
+    EXPECT_TRUE(text.contains(project));
+    for (const char* bad : {"2行目「01:notes.txt」", "3行目「02」", "4行目「03:gone.tab」",
+                            "6行目「05:D:\\other\\c.tab」"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(bad))) << bad;
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("a.tab」")));
+    EXPECT_EQ(state().ProjectFile, project);
+}
+
+TEST_F(ProjectFileTest, ARowFileThatCannotBeReadStaysUntitledAndTheNextLinesOpen) {
+    work.write(QStringLiteral("曲/broken.tab"), "\"TAB\",9\r\n");
+    writeProject({"00:a.tab", "01:broken.tab", QStringLiteral("02:b♭.tab")});
+    DoFileProjectOpen(project);
+    EXPECT_EQ(openCaptions(), (QStringList{"1段目", "2段目", "3段目"}));
     EXPECT_EQ(tagOf(1), QStringLiteral("01none"));
+    EXPECT_EQ(tagOf(2), "02" + folder + QStringLiteral("/b♭.tab"));
     EXPECT_EQ(work.messages.shown.size(), 1u);
 }
 
@@ -225,6 +246,38 @@ TEST_F(ProjectFileTest, DeletingRemovesOnlyTheLinesOfTheRowsOwnFile) {
     DoEditDelProject();
     EXPECT_EQ(projectLines(), (QStringList{"", "02:/elsewhere/a.tab"}));
     EXPECT_TRUE(openCaptions().isEmpty());
+}
+
+TEST_F(ProjectFileTest, TheListShowsTheOpenRowOfEachLineByItsFullPath) {
+    EXPECT_TRUE(ProjectListItems().empty());  // no project
+
+    QDir(folder).mkdir("other");
+    work.copyFixture("worked_example.tab", QStringLiteral("曲/other/a.tab"));
+    const QString a = folder + "/a.tab";
+    const QString otherA = folder + "/other/a.tab";
+    writeProject({"00:other/a.tab", QStringLiteral("01:b♭.tab"), "02:" + a, "03:x.txt"});
+    state().ProjectFile = project;
+    DoFileNew();
+    windows.rows.back()->Tag = "00" + a;
+    DoFileNew();
+    windows.rows.back()->Tag = "01" + otherA;
+    DoFileNew();  // untitled: never listed
+
+    // b♭.tab is not open; a.tab of the other folder is the second window, not the first.
+    const std::vector<ProjectListItem> items = ProjectListItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].caption, QStringLiteral("2段目"));
+    EXPECT_EQ(items[0].file, otherA);
+    EXPECT_EQ(items[0].window, windows.rows[1].get());
+    EXPECT_EQ(items[1].caption, QStringLiteral("1段目"));
+    EXPECT_EQ(items[1].window, windows.rows[0].get());
+    EXPECT_TRUE(work.messages.shown.empty());
+
+    // A project file that went away: no items, and a message naming it.
+    QFile::remove(project);
+    EXPECT_TRUE(ProjectListItems().empty());
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(project));
 }
 
 TEST_F(ProjectFileTest, NewProjectCreatesAnEmptyFile) {

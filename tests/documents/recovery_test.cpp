@@ -95,9 +95,11 @@ TEST_F(RecoveryTest, YesRestoresEachFileIntoANewUntitledRowInNumberOrder) {
     EXPECT_EQ(shown[2].text, ExpandMsgText("@0008\n\r@0009"));
     EXPECT_EQ(shown[2].title, QStringLiteral("リカバリー"));
 
-    // The restored files are kept until a normal end; each restored row has its own copy.
-    EXPECT_EQ(recoveryFiles(),
-              (QStringList{"#rec00.tab", "#rec02.tab", "#rec100.tab", "#rec11.tab"}));
+    // Each restored row has its own copy, which replaces the file it came from; the file that
+    // could not be read stays.
+    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec02.tab", "#rec11.tab"}));
+    ASSERT_TRUE(WriteTabFile(work.path("third.tab")));
+    EXPECT_EQ(work.read("Recovery/#rec02.tab"), work.read("third.tab"));
     EXPECT_EQ(runFlag(), QStringLiteral("1"));
     EXPECT_EQ(s.RecoveryFlag, 0);
 }
@@ -109,14 +111,28 @@ TEST_F(RecoveryTest, ClosingARestoredRowKeepsTheCopyOfAnother) {
     work.messages.answer(6);
     CheckRecovery();
     ASSERT_EQ(openCaptions().size(), 2);
-    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec01.tab", "#rec02.tab"}));
+    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec01.tab"}));
 
-    // The second row has recovery number 1: closing it deletes #rec01, the first row's source.
+    // The second row has recovery number 1: closing it deletes #rec01, its own copy only.
     windows.rows[1]->Unload();
-    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec02.tab"}));
+    EXPECT_EQ(recoveryFiles(), QStringList{"#rec00.tab"});
     windows.rows[0]->BringToFront();
     ASSERT_TRUE(WriteTabFile(work.path("first.tab")));
     EXPECT_EQ(work.read("Recovery/#rec00.tab"), work.read("first.tab"));
+}
+
+TEST_F(RecoveryTest, ASecondAbnormalEndOffersEachRestoredRowOnce) {
+    setRunFlag("1");
+    putRecoveryFile("#rec03.tab");
+    putRecoveryFile("#rec07.tab", "\"TAB\",9\r\n");  // cannot be read
+    putRecoveryFile("#rec12.tab");
+    work.messages.answer(6);
+    CheckRecovery();
+    ASSERT_EQ(openCaptions().size(), 3);
+
+    // The run ends abnormally with the rows open; the next start finds two rows and the file
+    // that was never restored.
+    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec02.tab", "#rec07.tab"}));
 }
 
 TEST_F(RecoveryTest, NoOrNoFlagRestoresNothing) {
