@@ -11,6 +11,7 @@
 #include "core/row_window_lookups.h"
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
+#include "core/undo_area.h"
 #include "core/vb_math.h"
 #include "core/vx_set_flet.h"
 
@@ -240,6 +241,9 @@ void frmDocument::Form_Unload() {
             mainWindow().SaveTabFile();
         });
     }
+    ignoringErrors([this] {
+        if (RowIndex() >= 0) InvalidateUnDoArea(static_cast<int16_t>(RowIndex()));
+    });
     // The window's own recovery file, whichever row is current.
     ignoringErrors([this, &s] {
         const QString seq = labRecoverySeq.Caption;

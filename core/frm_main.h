@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -133,9 +134,19 @@ public:
     virtual void CloseGakufu() {}
 
     // Window commands that the project commands call; the defaults do nothing.
-    virtual void RefreshProjectList() {}  // rebuilds the project list (loaded, not shown)
+    // Rebuilds the project list (loaded, not shown) through refreshProjectList, which the
+    // project list window sets when it is registered.
+    virtual void RefreshProjectList() {
+        if (refreshProjectList) refreshProjectList();
+    }
+    std::function<void()> refreshProjectList;
     virtual void OpenInTextEditor(const QString& path) { (void)path; }
     virtual void SetBusyPointer(bool busy) { (void)busy; }  // the hourglass
+    // A press of the TAB-area picking tool (ToolMode 1) on the row picture, twips.
+    virtual void TabAreaPicking(float x, float y) {
+        (void)x;
+        (void)y;
+    }
     // The real window shows the state of its plain-data controls again.
     virtual void SyncControls() {}
 };

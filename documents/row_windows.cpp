@@ -11,6 +11,7 @@
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
+#include "core/undo_area.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ frmDocument* LoadNewDoc() {
     window->Tag = twoDigitIndex(s.DanCount - 1) + QStringLiteral("none");
     s.DanIndex = static_cast<int16_t>(window->Tag.left(2).toInt());
 
+    InvalidateUnDoArea(s.DanIndex);
     DanRec& row = s.TabData[s.DanIndex];
     row.SyosetsuCnt = s.SyosetsuCount;
     // RepStartFlag stays as an earlier row of this index left it.

@@ -10,6 +10,8 @@
 #include "core/row_drawing.h"
 #include "core/row_window_lookups.h"
 #include "core/score_store.h"
+#include "core/undo_area.h"
+#include "core/vx_set_flet.h"
 #include "documents/record_file.h"
 
 namespace {
@@ -355,6 +357,9 @@ bool ReadTabFile(const QString& path) {
 bool OpenTabFile(int16_t noRedraw, const QString& path) {
     ScoreState& s = state();
     frmDocument* window = s.CurDanForm;
+    // The row is replaced: no undo copy or selected note of the old one stays.
+    InvalidateUnDoArea(s.DanIndex);
+    if (VxSetFlet* palette = vxSetFletInstance()) palette->EndSelection();
     if (window) {
         window->UnloadLabPos();
         window->UnloadLabInx();

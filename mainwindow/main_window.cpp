@@ -31,6 +31,10 @@
 #include "core/shared_helpers.h"
 #include "core/vx_set_flet.h"
 #include "documents/open_save.h"
+#include "mainwindow/about_box.h"
+#include "mainwindow/component_commands.h"
+#include "mainwindow/settings_menus.h"
+#include "mainwindow/wizard.h"
 #include "documents/program_start.h"
 #include "documents/project_file.h"
 #include "documents/recovery.h"
@@ -39,6 +43,7 @@
 #include "platform/window_services.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
+#include "rowwindow/guarded_handler.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/row_window.h"
 
@@ -126,6 +131,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     };
     setMainWidget(this);
     InstallPalette();
+    registerCommands();
     resize(729, 560);
     SyncControls();
 }
@@ -380,6 +386,40 @@ void MainWindow::buildMenus() {
         actions_[QStringLiteral("mnuSeteiPosRhythm(%1)").arg(i)]->setCheckable(true);
 }
 
+// The commands of the windows and dialogs built apart from the frame.
+void MainWindow::registerCommands() {
+    setCommand("CheckSetei", [] { ShowWizard(); });
+    for (int i = 0; i <= 6; ++i) {
+        setCommand(QStringLiteral("mnuSeteiGakki(%1)").arg(i), [i] { mnuSeteiGakki_Click(i); });
+    }
+    for (int code : {0, 1, 2, 10, 11, 12, 20, 21, 22}) {
+        setCommand(QStringLiteral("mnuSeteiMeter(%1)").arg(code),
+                   [code] { mnuSeteiMeter_Click(code); });
+    }
+    for (int i = 0; i <= 4; ++i) {
+        setCommand(QStringLiteral("mnuSeteiPosRhythm(%1)").arg(i),
+                   [i] { mnuSeteiPosRhythm_Click(i); });
+    }
+    setCommand("mnuSeteiTuning", [] { mnuSeteiTuning_Click(); });
+    setCommand("mnuSeteiKey", [] { mnuSeteiKey_Click(); });
+    setCommand("mnuSeteiSyosetsu", [] { mnuSeteiSyosetsu_Click(); });
+    setCommand("mnuSeteiKyotsu", [] { mnuSeteiKyotsu_Click(); });
+    setCommand("mnuViewDrawNote", [] { mnuViewDrawNote_Click(); });
+    setCommand("mnuViewReDraw", [] { mnuViewReDraw_Click(); });
+    setCommand("mnuViewToolbar", [] { mnuViewToolbar_Click(); });
+    setCommand("mnuViewStatusBar", [] { mnuViewStatusBar_Click(); });
+    setCommand("mnuViewOptions", [] { mnuViewOptions_Click(); });
+    setCommand("mnuHelpAbout", [] { mnuHelpAbout_Click(); });
+    setCommand("mnuViewMIDI", [] { componentCommands().mnuViewMIDI_Click(); });
+    setCommand("mnuSeteiTAB", [] { componentCommands().mnuSeteiTAB_Click(); });
+    if (auto* refresh = findChild<QPushButton*>(QStringLiteral("Command1"))) {
+        connect(refresh, &QPushButton::clicked, this,
+                [this] { runHandler([] { componentCommands().Command1_Click(); }); });
+    }
+}
+
+void MainWindow::TabAreaPicking(float x, float y) { componentCommands().TabAreaPicking(x, y); }
+
 void MainWindow::showNoHelpFile() {
     ShowMsg(QStringLiteral("ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。"),
             QStringLiteral("64"), Caption);
@@ -499,11 +539,7 @@ void MainWindow::buildStatusBar() {
 
 void MainWindow::runHandler(const std::function<void()>& handler) {
     ++handlerDepth_;
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
-    }
+    RunGuardedHandler(handler);
     --handlerDepth_;
     SyncControls();
 }
@@ -757,8 +793,9 @@ void MainWindow::Show() {
                              ? QGuiApplication::primaryScreen()->availableGeometry()
                              : QRect(0, 0, 1024, 768);
     QRect wanted(pixelsX(Left), pixelsY(Top), pixelsX(Width), pixelsY(Height));
-    wanted.setWidth(std::clamp(wanted.width(), 640, std::max(640, screen.width())));
-    wanted.setHeight(std::clamp(wanted.height(), 480, std::max(480, screen.height())));
+    // Room for a row window and the palette below it, as far as the screen allows.
+    wanted.setWidth(std::min(std::max(wanted.width(), 760), std::max(640, screen.width())));
+    wanted.setHeight(std::min(std::max(wanted.height(), 640), std::max(480, screen.height())));
     if (!screen.intersects(wanted)) wanted.moveTopLeft(screen.topLeft());
     setGeometry(wanted);
     show();
@@ -815,6 +852,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     });
     CloseGakufu();
     runCommand("UnloadToolWindows");
+    componentCommands().ReleaseParlex();
     MDIForm_Unload(*this);
     event->accept();
 }

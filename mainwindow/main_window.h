@@ -72,6 +72,7 @@ public:
     void OpenInTextEditor(const QString& path) override;
     void SetBusyPointer(bool busy) override;
     void SyncControls() override;
+    void TabAreaPicking(float x, float y) override;
 
     // Runs one event handler: an exception is shown and ends the handler, the widgets follow the
     // data afterwards.
@@ -95,6 +96,7 @@ private:
     // Runs a registered command; false when none is registered under that name.
     bool runCommand(const QString& name);
     void showNoHelpFile();
+    void registerCommands();
     void tileSubWindows(Qt::Orientation along);
     void arrangeIcons();
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,6 +11,7 @@
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
+#include "rowwindow/guarded_handler.h"
 #include "render/glyph_pictures.h"
 #include "render/pen_drawing.h"
 #include "render/raster_ops.h"
@@ -276,11 +277,7 @@ RowHit RowWindow::hitTest(double x, double y) const {
 
 void RowWindow::runHandler(const std::function<void()>& handler) {
     ++handlerDepth_;
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
-    }
+    RunGuardedHandler(handler);
     --handlerDepth_;
     update();
     if (afterHandlerHook) afterHandlerHook();

@@ -40,7 +40,7 @@ TEST_F(Program, StartsWithItsMenusAndOnlyTheCommandsThatNeedNoRow) {
 
 TEST_F(Program, CommandsFollowTheOpenRowsAndEachRowGetsItsSelectorButton) {
     ASSERT_TRUE(start());
-    trigger("mnuFileNew");
+    newRow();
     ASSERT_EQ(rows().size(), 1u);
     RowWindow* first = rows()[0];
     EXPECT_EQ(first->Caption, "1段目");
@@ -52,8 +52,8 @@ TEST_F(Program, CommandsFollowTheOpenRowsAndEachRowGetsItsSelectorButton) {
     // The empty measures are laid out: opening bar line and four closing ones.
     EXPECT_EQ(first->lineKugiri.ubound(), 27);
 
-    trigger("mnuFileNew");
-    trigger("mnuFileNew");
+    newRow();
+    newRow();
     ASSERT_EQ(rows().size(), 3u);
     auto button = [&](int i) { return main->findChild<QPushButton*>(QStringLiteral("optDanNo(%1)").arg(i)); };
     for (int i = 0; i <= 2; ++i) EXPECT_TRUE(button(i)->isVisibleTo(main.get())) << i;
@@ -82,7 +82,7 @@ TEST_F(Program, CommandsFollowTheOpenRowsAndEachRowGetsItsSelectorButton) {
 TEST_F(Program, AnOpenedTabFileShowsWhatTheRowDrawingDrawsForIt) {
     ASSERT_TRUE(start());
     dialogs.answer(kSixStrings);
-    trigger("mnuFileOpen");
+    throughWizard("mnuFileOpen");
     for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
     ASSERT_EQ(rows().size(), 1u);
     RowWindow* w = rows()[0];
@@ -110,7 +110,7 @@ TEST_F(Program, AnOpenedTabFileShowsWhatTheRowDrawingDrawsForIt) {
 
 TEST_F(Program, SaveWritesTheRowAndClosingAsksTheQuestion) {
     ASSERT_TRUE(start());
-    trigger("mnuFileNew");
+    newRow();
     const QString saved = path("row.tab");
     dialogs.answer(saved);
     trigger("mnuFileSave");
@@ -126,8 +126,8 @@ TEST_F(Program, SaveWritesTheRowAndClosingAsksTheQuestion) {
 
 TEST_F(Program, ClosingARowThatIsNotCurrentDeletesOnlyItsOwnRecoveryFile) {
     ASSERT_TRUE(start());
-    trigger("mnuFileNew");
-    trigger("mnuFileNew");
+    newRow();
+    newRow();
     RowWindow* first = row("1段目");
     RowWindow* second = row("2段目");
     ASSERT_TRUE(first && second);
@@ -154,8 +154,8 @@ TEST_F(Program, ClosingARowThatIsNotCurrentDeletesOnlyItsOwnRecoveryFile) {
 
 TEST_F(Program, SwitchingRowsOfOtherMeasureCountsKeepsBothRowsBarLines) {
     ASSERT_TRUE(start());
-    trigger("mnuFileNew");
-    trigger("mnuFileNew");
+    newRow();
+    newRow();
     RowWindow* first = row("1段目");
     RowWindow* second = row("2段目");
     ASSERT_TRUE(first && second);
@@ -202,8 +202,8 @@ TEST_F(Program, TheRestoreOfferAfterACrashBringsTheRowBack) {
 
 TEST_F(Program, ExitClosesEveryRowAndClearsTheRunFlag) {
     ASSERT_TRUE(start());
-    trigger("mnuFileNew");
-    trigger("mnuFileNew");
+    newRow();
+    newRow();
     box.answer(msgbox::No);
     box.answer(msgbox::No);
     trigger("mnuFileExit");
@@ -212,6 +212,50 @@ TEST_F(Program, ExitClosesEveryRowAndClearsTheRunFlag) {
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(ReadRunFlag(), 0);
     EXPECT_EQ(box.shown.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Program, AnExceptionInAHandlerIsShownAndLeavesTheRowAsItWas) {
+    ASSERT_TRUE(start());
+    newRow();
+    const DanRec before = state().TabData[0];
+    main->runHandler([] {
+        state().TabData[0].SyosetsuData[0].OnpuCount = 5;
+        throw std::runtime_error("broken step");
+    });
+    EXPECT_EQ(state().TabData[0], before);
+    ASSERT_FALSE(box.shown.empty());
+    EXPECT_EQ(box.shown.back().text, "broken step");
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(Program, AWindowBoundToNoRowClosesAfterItsActivation) {
+    ASSERT_TRUE(start());
+    newRow();
+    RowWindow* w = rows()[0];
+    w->Tag = "xx";
+    newRow();
+    state().AskSaveFlag = 0;
+    w->BringToFront();
+    // Still there while its activation runs; gone once the event loop got back.
+    EXPECT_EQ(rows().size(), 2u);
+    QApplication::processEvents();
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(Program, TheMeasuresScrollBarIsEnabledAgainWhenTheSettingsCannotBeRead) {
+    ASSERT_TRUE(start());
+    newRow();
+    QFile::remove(path("Morvel.ini"));
+    auto* bar = main->findChild<QScrollBar*>("VScroll1");
+    bar->setValue(4);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_TRUE(main->VScroll1.Enabled);
+    EXPECT_EQ(main->findChild<QLabel*>("lblSyou")->text(), "小節数:5");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "core/shared_helpers.h"
 #include "documents/program_start.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/wizard.h"
 #include "render/font_substitutions.h"
 #include "render/render_row_drawing.h"
 #include "rowwindow/row_window.h"
@@ -82,6 +84,19 @@ protected:
         a->trigger();
         QApplication::processEvents();
     }
+
+    // A File command that goes through the new-score wizard, confirmed with its OK.
+    void throughWizard(const QString& name) {
+        trigger(name);
+        if (VxWizard* wizard = wizardInstance()) {
+            QPushButton* ok = wizard->findChild<QPushButton*>(QStringLiteral("OK"));
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+            QApplication::processEvents();
+        }
+    }
+    // File New confirmed in the wizard: a new row window.
+    void newRow() { throughWizard(QStringLiteral("mnuFileNew")); }
 
     std::vector<RowWindow*> rows() const {
         std::vector<RowWindow*> out;
