@@ -19,6 +19,7 @@
 #include "core/chord_name.h"
 #include "core/messages.h"
 #include "core/quorim_binding.h"
+#include "core/row_drawing.h"
 #include "core/row_window_lookups.h"
 #include "dialogs_fixture.h"
 #include "documents/row_windows.h"
@@ -139,6 +140,27 @@ TEST_F(RowDialogsTest, ChordNotesOnUkuleleAppendFingeringsAndSkipAnUnknownName) 
     EXPECT_TRUE(messages().front().contains("H7"));
     // The names were not stored.
     EXPECT_EQ(measure(0).ChordName[0], "");
+}
+
+TEST_F(RowDialogsTest, ChordNotesGoOnPastMeasuresThatDrawNothing) {
+    ASSERT_NE(newRow(4, 1), nullptr);
+    // The layout without a rhythm line and no staff notes: a measure's redraw draws nothing.
+    main->mnuViewDrawNote.Checked = false;
+    for (int i = 0; i <= 4; ++i) main->mnuSeteiPosRhythm[i].Checked = i == 4;
+    onModal<VxSyousets>([](VxSyousets& d) {
+        d.chordBox(0)->setText("C");
+        d.chordBox(2)->setText("F");
+        d.chordBox(7)->setText("G7");
+        d.findChild<QPushButton*>("cmdAutoChord")->click();
+        d.reject();
+    });
+    trigger("mnuSeteiSyosetsu");
+    ASSERT_FALSE(rowDrawing().PutSyosetsu(0, 0).has_value());
+    EXPECT_EQ(measure(0).OnpuCount, 1);
+    EXPECT_EQ(measure(1).OnpuCount, 1);
+    EXPECT_EQ(measure(2).OnpuCount, 0);
+    EXPECT_EQ(measure(3).OnpuCount, 1);
+    EXPECT_TRUE(box.shown.empty());
 }
 
 class CopyDialogTest : public RowDialogsTest {
