@@ -18,8 +18,8 @@ class QRadioButton;
 
 // The fifteen key names of a type (0 major, 1 minor), relative keys at the same position.
 QStringList KeyNames(int keyType);
-// Semitones from one listed key name up to another (0..11 either way round), or nothing when
-// either name is not a listed key.
+// The target's pitch class minus the source's (-11..11; a minor key counts by its root), or
+// nothing when either name is not a listed key.
 std::optional<int16_t> KeyShift(const QString& from, const QString& to);
 
 class VxKey : public QDialog {
