@@ -58,6 +58,7 @@ RowWindow::RowWindow(QWidget* parent) : QWidget(parent) {
     setAccessibleName(Caption);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
     LoadGlyphPictures(*this);
 }
 
@@ -216,6 +217,7 @@ void RowWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.drawImage(0, 0, composedImage());
+    paintDragOutline(p);
 }
 
 RowHit RowWindow::hitTest(double x, double y) const {
@@ -260,6 +262,11 @@ RowHit RowWindow::hitTest(double x, double y) const {
         if (i >= 1 && contains(c, x, y))
             labels.push_back({c.ZOrder, local(c, {RowHit::LabText, 0, i}), &c});
     });
+    if (contains(labFletEdit, x, y))
+        labels.push_back({labFletEdit.ZOrder, local(labFletEdit, {RowHit::LabFletEdit}),
+                          &labFletEdit});
+    if (!labAsisto.Transparent && contains(labAsisto, x, y))
+        labels.push_back({labAsisto.ZOrder, local(labAsisto, {RowHit::LabAsisto}), &labAsisto});
     // Picture boxes lie above every label, as windowed controls do.
     for (auto* list : {&windowed, &labels}) {
         if (list->empty()) continue;
@@ -319,6 +326,8 @@ void RowWindow::dispatchPress(const RowHit& hit, int button, int shift) {
             picRepMark_MouseDown(hit.index, button, shift, hit.x, hit.y);
             break;
         case RowHit::Hosoku: pic5Sen_Hosoku_MouseDown(button, shift, hit.x, hit.y); break;
+        case RowHit::LabFletEdit:
+        case RowHit::LabAsisto: break;
     }
 }
 
@@ -327,6 +336,7 @@ void RowWindow::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     pressed_ = hitTest(TwipsOfPixel(at.x()), TwipsOfPixel(at.y()));
     pressActive_ = true;
+    doubleClickPress_ = false;
     const RowHit hit = pressed_;
     const int button = buttonOf(event->button());
     const int shift = shiftOf(event->modifiers());
@@ -343,15 +353,7 @@ void RowWindow::mouseReleaseEvent(QMouseEvent* event) {
     const RowHit up = hitTest(x, y);
     const int button = buttonOf(event->button());
     const int shift = shiftOf(event->modifiers());
-    runHandler([&] {
-        if (down.kind == RowHit::LeadFrame) {
-            imgLeadFrame_MouseUp(button, shift, x - imgLeadFrame.Left, y - imgLeadFrame.Top);
-        }
-        // A click is a press and a release on the same control.
-        const bool same = up.kind == down.kind && up.index == down.index &&
-                          up.measure == down.measure;
-        if (same && down.kind == RowHit::LabInx) labInx_Click(down.measure, down.index);
-    });
+    runHandler([&] { dispatchRelease(down, up, button, shift, x, y); });
 }
 
 void RowWindow::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -360,6 +362,7 @@ void RowWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     const RowHit hit = hitTest(TwipsOfPixel(at.x()), TwipsOfPixel(at.y()));
     pressed_ = hit;
     pressActive_ = true;
+    doubleClickPress_ = true;
     runHandler([&] {
         switch (hit.kind) {
             case RowHit::LeadFrame: imgLeadFrame_DblClick(); break;
@@ -377,6 +380,7 @@ void RowWindow::mouseMoveEvent(QMouseEvent* event) {
     const double y = TwipsOfPixel(at.y());
     const RowHit hit = hitTest(x, y);
     updatePointer(hit);
+    if (moveOverControl(hit, x, y)) return;
     if (hit.kind != RowHit::LeadFrame && !(pressActive_ && pressed_.kind == RowHit::LeadFrame))
         return;
     const int buttons = buttonsOf(event->buttons());
@@ -397,23 +401,3 @@ void RowWindow::updatePointer(const RowHit& hit) {
         default: unsetCursor(); break;
     }
 }
-
-// The control events; the mouse tools and the dragging give them their work.
-void RowWindow::imgLeadFrame_MouseDown(int, int, double x, double y) {
-    state().LastMouseX = static_cast<float>(x);
-    state().LastMouseY = static_cast<float>(y);
-}
-void RowWindow::imgLeadFrame_MouseUp(int, int, double, double) {}
-void RowWindow::imgLeadFrame_MouseMove(int, int, double, double) {}
-void RowWindow::imgLeadFrame_DblClick() {}
-void RowWindow::labInx_MouseDown(int, int, int, int, double, double) {}
-void RowWindow::labInx_Click(int, int) {}
-void RowWindow::labPos_MouseDown(int, int, int, double, double) {}
-void RowWindow::picKyufu_MouseDown(int, int, int, double, double) {}
-void RowWindow::labChord_MouseDown(int, int, int, double, double) {}
-void RowWindow::labChord_DblClick(int) {}
-void RowWindow::labKugiri_MouseDown(int, int, int, double, double) {}
-void RowWindow::labText_MouseDown(int, int, int, double, double) {}
-void RowWindow::labText_DblClick(int) {}
-void RowWindow::picRepMark_MouseDown(int, int, int, double, double) {}
-void RowWindow::pic5Sen_Hosoku_MouseDown(int, int, double, double) {}

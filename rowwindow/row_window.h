@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 #include <functional>
 
@@ -16,15 +17,17 @@
 // What lies under a point of the row picture, from the top down.
 struct RowHit {
     enum Kind {
-        LeadFrame,   // imgLeadFrame: nothing else is there
-        LabInx,      // column marker: measure, index
-        LabPos,      // fret label: index
-        PicKyufu,    // rest picture: index
-        LabChord,    // chord name: index
-        LabKugiri,   // bar-line handle: index
-        LabText,     // text label: index
-        PicRepMark,  // decoration mark: index
-        Hosoku       // ledger-line cursor pic5Sen_Hosoku
+        LeadFrame,    // imgLeadFrame: nothing else is there
+        LabInx,       // column marker: measure, index
+        LabPos,       // fret label: index
+        PicKyufu,     // rest picture: index
+        LabChord,     // chord name: index
+        LabKugiri,    // bar-line handle: index
+        LabText,      // text label: index
+        PicRepMark,   // decoration mark: index
+        Hosoku,       // ledger-line cursor pic5Sen_Hosoku
+        LabFletEdit,  // string-line cursor
+        LabAsisto     // column highlight, while it shows
     };
     Kind kind = LeadFrame;
     int measure = 0;  // LabInx only
@@ -33,6 +36,8 @@ struct RowHit {
     double x = 0;
     double y = 0;
 };
+
+class QPainter;
 
 class RowWindow : public QWidget, public frmDocument {
     Q_OBJECT
@@ -87,6 +92,32 @@ public:
     // Text dialog of a new or double-clicked text label; set by the main window (a later dialog).
     static void setTextDialog(std::function<void(RowWindow&, int)> dialog);
 
+    // Mouse tools, column selection, dragging and drops (row_window_mouse.cpp).
+    virtual void labInx_MouseUp(int measure, int index, int button, int shift, double x, double y);
+    virtual void labInx_MouseMove(int measure, int index);
+    virtual void picKyufu_Click(int index);
+    virtual void picKyufu_MouseMove(int index);
+    virtual void labText_Click(int index);
+    virtual void picRepMark_MouseUp(int index, int button, int shift, double x, double y);
+    virtual void labAsisto_MouseUp(int button, int shift, double x, double y);
+    virtual void labFletEdit_MouseUp(int button, int shift, double x, double y);
+    virtual void pic5Sen_Hosoku_Click();
+    virtual void pic5Sen_Hosoku_MouseUp(int button, int shift, double x, double y);
+    // The end of a control drag over the mouse surface: the source is a control of this window.
+    virtual void imgLeadFrame_DragDrop(RowHit::Kind sourceKind, int sourceIndex, double x,
+                                       double y);
+    // Loads the column of a marker into the palette (the marker passed by value: an erase may
+    // unload it).
+    void ClickLabInx(int index, LabelControl marker);
+    // Where the TAB-area picking goes (the main window's component commands).
+    static void setTabAreaPicking(std::function<void(float, float)> picking);
+    // Runs a command of the main window registered by name; false when none (set by the main
+    // window).
+    static void setCommandRunner(std::function<bool(const QString&)> runner);
+    static bool runCommand(const QString& name);
+    // The outline of a control being dragged, or an empty rectangle (twips).
+    QRectF dragOutline() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -94,6 +125,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     QSize sizeHint() const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Runs one event handler of the window: exceptions are shown and stop the handler; the
@@ -101,6 +135,23 @@ private:
     void runHandler(const std::function<void()>& handler);
     void dispatchPress(const RowHit& hit, int button, int shift);
     void updatePointer(const RowHit& hit);
+
+    // Mouse tools (row_window_mouse.cpp).
+    void dispatchRelease(const RowHit& down, const RowHit& up, int button, int shift, double x,
+                         double y);
+    // A move while a control is dragged or over a column or rest: true when it is handled.
+    bool moveOverControl(const RowHit& hit, double x, double y);
+    void beginDrag(RowHit::Kind kind, int index, const Control& control, double x, double y);
+    void paintDragOutline(QPainter& painter) const;
+    struct ControlDrag {
+        bool active = false;
+        RowHit::Kind kind = RowHit::LeadFrame;
+        int index = 0;
+        QRectF outline;  // twips
+    };
+    ControlDrag drag_;
+    int lastColumnPress_ = 0;
+    bool doubleClickPress_ = false;
 
     QPointer<QMdiSubWindow> sub_;
     RowHit pressed_;

@@ -1,0 +1,201 @@
+#include "core/popup_commands.h"
+
+#include <QString>
+#include <optional>
+
+#include "core/edit_notes.h"
+#include "core/frm_document.h"
+#include "core/frm_main.h"
+#include "core/messages.h"
+#include "core/place_note.h"
+#include "core/row_drawing.h"
+#include "core/row_mouse.h"
+#include "core/row_window_lookups.h"
+#include "core/score_store.h"
+#include "core/undo_area.h"
+#include "core/vx_set_flet.h"
+
+namespace {
+
+bool clipFilled = false;
+std::function<void()> measureCopyDialog;
+const frmDocument* repMarkWindow = nullptr;
+int16_t repMarkIndex = 0;
+
+frmDocument* currentRow() { return state().CurDanForm; }
+
+void saveRecovery() {
+    if (currentRow()) mainWindow().SaveRecoveryTabFile();
+}
+
+// The palette's update button off, the selection kept for the palette's own commands.
+void updateOff(VxSetFlet& palette) {
+    palette.cmdUpdate.Enabled = false;
+    palette.ControlsChanged();
+}
+
+void toggle(CheckBoxControl VxSetFlet::*box) {
+    if (!currentRow()) return;
+    VxSetFlet& palette = loadVxSetFlet();
+    CheckBoxControl& check = palette.*box;
+    check.setValue(check.Value == 1 ? 0 : 1);
+    if (vxSetFletInstance() == &palette) updateOff(palette);
+}
+
+// Places NowOnpu as a new note where the press that opened the menu was. False when the
+// drawing was stopped or the row went away.
+bool placeAtPress(VxSetFlet& palette) {
+    ScoreState& s = state();
+    const float x = s.LastMouseX;
+    const float y = s.LastMouseY;
+    palette.BeforeX.Caption = QString::number(x);
+    palette.BeforeY.Caption = QString::number(y);
+    AddNewOnpu(x, y);
+    if (!currentRow()) return false;
+    const std::optional<bool> drawn = rowDrawing().PutSyosetsu(s.SyosetsuIndex, 0);
+    // A layout that draws nothing is no failure; only a stopped drawing is.
+    return !(drawn.has_value() && !*drawn) && currentRow();
+}
+
+bool hasSoundingString(const OnpuRec& note) {
+    for (int k = 1; k <= kMaxStrings; ++k) {
+        if (note.Exist[k] == 255) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void menuPupRhythm_Click(int index) {
+    if (!currentRow() || index < 0 || index > 6) return;
+    GetFletLineNo();
+    loadVxSetFlet().SetRyhthm(static_cast<int16_t>(index));
+    state().NewOnpuFlag = 0;
+    saveRecovery();
+}
+
+void menuPupFletNo_Click(int index) {
+    ScoreState& s = state();
+    if (!currentRow() || index < 0 || index > 23) return;
+    const int16_t str = GetFletLineNo();
+    if (str == 0) return;
+    const bool newNote = s.NewOnpuFlag != 0;
+    VxSetFlet& palette = loadVxSetFlet();
+    if (!newNote && !palette.selectedNote()) return;
+    if (index >= 1) {
+        OnpuRec shown;
+        shown.Exist[1] = 255;
+        shown.Flet[1] = static_cast<uint8_t>(index - 1);
+        ScrollFletToOnpu(shown);
+    }
+    palette.SetFletPosNo(str, static_cast<int16_t>(index));
+    if (vxSetFletInstance() != &palette || !currentRow()) return;
+    if (newNote) {
+        s.NewOnpuFlag = 0;
+        if (!placeAtPress(palette)) return;
+    } else if (!palette.UpdateProc()) {
+        return;
+    }
+    saveRecovery();
+}
+
+void menuPupFlet_Clear_Click() { menuPupFletNo_Click(0); }
+
+namespace {
+void semitone(const char* sign) {
+    if (!currentRow()) return;
+    const int16_t str = GetStringOfPress();
+    loadVxSetFlet().SetBityoseiNote(str, QString::fromLatin1(sign));
+    if (currentRow()) rowDrawing().ReDrawTAB(QStringLiteral("0"));
+}
+}  // namespace
+
+void menuPupNoteAugu_Click() { semitone("+"); }
+void menuPupNoteFlat_Click() { semitone("-"); }
+
+void menuPupNoteAttr_Click() {
+    ScoreState& s = state();
+    if (!currentRow()) return;
+    VxSetFlet& palette = loadVxSetFlet();
+    const PaletteSelection* sel = palette.selectedNote();
+    if (!sel || sel->rest) return;
+    const int16_t m = sel->syosetsu;
+    const int16_t n = sel->onpu;
+    const int16_t str = GetStringOfPress();
+    if (str >= 1 && str <= s.LineCnt + 1) {
+        SwapSignNotation(s.TabData[s.DanIndex].SyosetsuData[m].OnpuData[n], str);
+    }
+    s.SyosetsuIndex = m;
+    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    if (vxSetFletInstance() == &palette) updateOff(palette);
+}
+
+void menuPupNoteFuten_Click() { toggle(&VxSetFlet::chkFuten); }
+void menuPupNoteSlar_Click() { toggle(&VxSetFlet::chkSlar); }
+void menuPupNoteSlar2_Click() { toggle(&VxSetFlet::chkSlar2); }
+void menuPupNoteFubi_Click() { toggle(&VxSetFlet::chkDownUp); }
+void menuPupNoteFubiRenketsu_Click() { toggle(&VxSetFlet::chkRenhaku); }
+
+void menuPupNoteChgKyufu_Click() {
+    if (!currentRow()) return;
+    loadVxSetFlet().ChgNote2Kyufu();
+}
+
+void menuPupNoteCopy_Click() {
+    ScoreState& s = state();
+    s.ClipOnpu = s.NowOnpu;
+    clipFilled = true;
+    if (VxSetFlet* palette = vxSetFletInstance()) updateOff(*palette);
+}
+
+void menuPupNotePaste_Click() {
+    ScoreState& s = state();
+    if (!currentRow() || !clipFilled || !hasSoundingString(s.ClipOnpu)) return;
+    VxSetFlet& palette = loadVxSetFlet();
+    s.NowOnpu = s.ClipOnpu;
+    if (!placeAtPress(palette)) return;
+    if (vxSetFletInstance() == &palette) updateOff(palette);
+}
+
+bool ClipOnpuFilled() { return clipFilled; }
+void ResetClipOnpu() {
+    clipFilled = false;
+    state().ClipOnpu = OnpuRec{};
+}
+
+void menuPupDeleteSyousetsu_Click(int index) {
+    if (!CheckDanForm(1) || !currentRow()) return;
+    if (index < 0 || index >= state().SyosetsuCount) return;
+    ClearSyosetsu(static_cast<int16_t>(index));
+}
+
+void mnuEditCopy_Click() {
+    if (!CheckDanForm(1)) return;
+    if (measureCopyDialog) measureCopyDialog();
+}
+
+void setMeasureCopyDialog(std::function<void()> show) { measureCopyDialog = std::move(show); }
+
+void mnuEditUndo_Click() {
+    if (!CheckDanForm(1) || !currentRow()) return;
+    RestoreUnDoArea();
+}
+
+void mnuEditNotProvided_Click() {
+    ShowMsg(QStringLiteral("ただいま製作中につきしばらくお待ちください。m（_ _）m"));
+}
+
+void SetRepMarkIndex(const frmDocument* window, int16_t index) {
+    repMarkWindow = window;
+    repMarkIndex = index;
+}
+
+int16_t RepMarkIndex() { return repMarkIndex; }
+
+void menuPupRepDel_Click() {
+    frmDocument* row = currentRow();
+    if (!row || row != repMarkWindow || !row->picRepMark.exists(repMarkIndex) || repMarkIndex < 1) {
+        return;
+    }
+    row->picRepMark[repMarkIndex].Visible = false;
+}

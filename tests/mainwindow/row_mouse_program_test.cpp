@@ -1,0 +1,585 @@
+// The mouse on a real row window of the running program: the tools on the row picture, column
+// selection and erasing, dragging bar lines and texts, the note pop-up menu and the Edit menu's
+// undo.
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "core/popup_commands.h"
+#include "core/row_mouse.h"
+#include "core/staff_click.h"
+#include "core/undo_area.h"
+#include "core/vx_set_flet.h"
+#include "mainwindow/edit_commands.h"
+#include "program_fixture.h"
+#include "render/row_picture.h"
+#include "render/row_redraw.h"
+#include "rowwindow/palette_window.h"
+#include "rowwindow/popup_menus.h"
+
+namespace {
+
+class RowMouse : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ResetClipOnpu();
+        ResetUnDoCopies();
+    }
+
+    void openRow() {
+        ASSERT_TRUE(start());
+        RegisterEditCommands(*main);
+        // No text dialog: a placed text stays empty.
+        RowWindow::setTextDialog(nullptr);
+        newRow();
+        ASSERT_EQ(rows().size(), 1u);
+        w = rows()[0];
+        for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
+    }
+
+    static QPoint px(double x, double y) { return QPoint(PixelOf(x), PixelOf(y)); }
+    void press(double x, double y, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mousePress(w, b, {}, px(x, y));
+    }
+    void release(double x, double y, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mouseRelease(w, b, {}, px(x, y));
+        QApplication::processEvents();
+    }
+    void click(double x, double y, Qt::MouseButton b = Qt::LeftButton) {
+        press(x, y, b);
+        release(x, y, b);
+    }
+
+    const DanPosRec& pos() const { return state().DanPos[0]; }
+    double tabLine(int s) const { return pos().AreaTab.Top + (s - 1) * pos().IntervalTab; }
+    double staffLine(int l) const { return pos().Area5Sen.Top + l * pos().Interval5Sen; }
+    double measureX(int m, double f = 0.5) const {
+        return pos().SyosetsuPos[m].Left + f * pos().SyosetsuPos[m].Width;
+    }
+    static SyosetsuRec& measure(int m) { return state().TabData[0].SyosetsuData[m]; }
+    static OnpuRec& note(int m, int n) { return measure(m).OnpuData[n]; }
+    static VxSetFlet& palette() { return loadVxSetFlet(); }
+
+    // A note of the given frets (string -> fret), added through the palette at the end of
+    // measure 0.
+    void addNote(std::initializer_list<std::pair<int, int>> frets) {
+        VxSetFlet& p = palette();
+        p.EndSelection();
+        p.ClearFlet();
+        for (auto [str, fret] : frets) p.SetFletPosNo(static_cast<int16_t>(str), fret + 1);
+        state().SyosetsuIndex = 0;
+        p.cmdAdd_Click();
+        QApplication::processEvents();
+    }
+    void addQuarterRest() {
+        VxSetFlet& p = palette();
+        p.EndSelection();
+        p.ClearFlet();
+        p.tabOnpu.setTab(1);
+        selectOption(p.optKyufu, 0);
+        state().SyosetsuIndex = 0;
+        p.cmdAdd_Click();
+        p.tabOnpu.setTab(0);
+        QApplication::processEvents();
+    }
+    // Centre x of the column marker of note n of measure m.
+    double columnX(int m, int n) const {
+        const LabelControl& c = w->labInx[m][n];
+        return c.Left + c.Width / 2;
+    }
+    // Opens the note menu with a right click on the column of note n at height y and runs
+    // the item.
+    void noteMenuItem(int m, int n, double y, const QString& item) {
+        click(columnX(m, n), y, Qt::RightButton);
+        QMenu* menu = PopUpMenu(2);
+        ASSERT_TRUE(menu->isVisible());
+        QAction* a = PopUpAction(item);
+        ASSERT_NE(a, nullptr) << item.toStdString();
+        menu->hide();
+        a->trigger();
+        QApplication::processEvents();
+    }
+
+    RowWindow* w = nullptr;
+};
+
+// --- Tools on the row picture ---
+
+struct ToolCase {
+    const char* name;
+    int16_t tool;
+    Qt::MouseButton button;
+    bool onStaff;  // else on TAB line 3
+    int placedNotes;
+    bool stringCursor;
+    int texts;
+    int marks;
+    int16_t toolAfter;
+};
+
+class RowMouseTools : public RowMouse, public ::testing::WithParamInterface<ToolCase> {};
+
+TEST_P(RowMouseTools, PressOnThePicture) {
+    const ToolCase& c = GetParam();
+    openRow();
+    state().ToolMode = c.tool;
+    const double x = measureX(1, 0.3);
+    const double y = c.onStaff ? staffLine(2) : tabLine(3);
+    int16_t str = 0;
+    int16_t fret = 0;
+    const bool playable =
+        FindStaffClickFret(static_cast<float>(x), static_cast<float>(y), str, fret);
+    click(x, y, c.button);
+    EXPECT_EQ(measure(1).OnpuCount, c.placedNotes);
+    if (c.placedNotes == 1) {
+        ASSERT_TRUE(playable);
+        EXPECT_EQ(note(1, 1).Exist[str], 255);
+        EXPECT_EQ(note(1, 1).Flet[str], fret);
+        int shown = 0;
+        w->labPos.forEach([&](int i, LabelControl& l) { shown += i >= 1 && l.Visible; });
+        EXPECT_EQ(shown, 1);
+    }
+    EXPECT_EQ(w->labFletEdit.Visible, c.stringCursor);
+    if (c.stringCursor) {
+        EXPECT_DOUBLE_EQ(w->labFletEdit.Top + w->labFletEdit.Height / 2, tabLine(3));
+        EXPECT_EQ(state().NewOnpuFlag, 1);
+    }
+    EXPECT_EQ(w->labText.count() - 1, c.texts);
+    EXPECT_EQ(w->picRepMark.count() - 1, c.marks);
+    EXPECT_EQ(state().ToolMode, c.toolAfter);
+    // Text and mark are one-shot: a second press places nothing more.
+    click(measureX(2), staffLine(1), c.button);
+    EXPECT_EQ(w->labText.count() - 1, c.texts);
+    EXPECT_EQ(w->picRepMark.count() - 1, c.marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RowMouseTools,
+    ::testing::Values(
+        ToolCase{"NoteLeftOnStaff", kTool5Sen, Qt::LeftButton, true, 1, false, 0, 0, kTool5Sen},
+        ToolCase{"NoteRightOnStaff", kTool5Sen, Qt::RightButton, true, 0, false, 0, 0, kTool5Sen},
+        ToolCase{"NoteLeftOnTab", kTool5Sen, Qt::LeftButton, false, 0, false, 0, 0, kTool5Sen},
+        ToolCase{"SelectLeftOnTab", kToolSelect, Qt::LeftButton, false, 0, true, 0, 0, kToolSelect},
+        ToolCase{"SelectRightOnTab", kToolSelect, Qt::RightButton, false, 0, false, 0, 0,
+                 kToolSelect},
+        ToolCase{"SelectLeftOnStaff", kToolSelect, Qt::LeftButton, true, 0, false, 0, 0,
+                 kToolSelect},
+        ToolCase{"TextLeft", kToolText, Qt::LeftButton, true, 0, false, 1, 0, kToolSelect},
+        ToolCase{"TextRight", kToolText, Qt::RightButton, false, 0, false, 1, 0, kToolSelect},
+        ToolCase{"MarkLeft", kToolRepMark, Qt::LeftButton, false, 0, false, 0, 1, kToolSelect},
+        ToolCase{"EraseOnEmptyPicture", kToolErase, Qt::LeftButton, false, 0, false, 0, 0,
+                 kToolErase}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RowMouse, ThePressThatPlacesATextIsWhereTheLabelGoes) {
+    openRow();
+    state().ToolMode = kToolText;
+    click(3000, 1500);
+    ASSERT_TRUE(w->labText.exists(1));
+    EXPECT_DOUBLE_EQ(w->labText[1].Left, 3000);
+    EXPECT_DOUBLE_EQ(w->labText[1].Top, 1500);
+}
+
+TEST_F(RowMouse, PressesWhileTheRowIsDrawingAreIgnored) {
+    openRow();
+    addNote({{1, 1}});
+    addNote({{2, 2}});
+    addNote({{3, 3}});
+    state().ToolMode = kTool5Sen;
+    state().RhythmReDraw = kTrue;
+    // A press that arrives while the drawing lets events through.
+    bool inside = false;
+    int placedInside = -1;
+    QTimer::singleShot(0, w, [&] {
+        inside = IsRowDrawing();
+        click(measureX(1), staffLine(2));
+        placedInside = measure(1).OnpuCount;
+    });
+    ReDrawTAB(QStringLiteral("all"));
+    QApplication::processEvents();
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(placedInside, 0);
+    click(measureX(1), staffLine(2));
+    EXPECT_EQ(measure(1).OnpuCount, 1);
+}
+
+TEST_F(RowMouse, OnlyThePalettesOwnDragPlacesItsNote) {
+    openRow();
+    VxSetFlet& p = palette();
+    p.ClearFlet();
+    p.SetFletPosNo(1, 4);
+    // As a drag manager delivers them: the drop goes where the entering drag was accepted.
+    auto drop = [&](QMimeData* data, double x, double y) {
+        QDragEnterEvent enter(px(x, y), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &enter);
+        QDropEvent event(QPointF(px(x, y)), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &event);
+        QApplication::processEvents();
+    };
+    QMimeData text;
+    text.setText(QStringLiteral("55"));
+    drop(&text, measureX(1), tabLine(1));
+    EXPECT_EQ(measure(1).OnpuCount, 0);
+    std::unique_ptr<QMimeData> own(MakePaletteMimeData());
+    drop(own.get(), measureX(1), tabLine(1));
+    ASSERT_EQ(measure(1).OnpuCount, 1);
+    EXPECT_EQ(note(1, 1).Exist[1], 255);
+    EXPECT_EQ(note(1, 1).Flet[1], 3);
+    // Text dropped where the palette's drag was accepted before is still refused.
+    drop(&text, measureX(2), tabLine(1));
+    EXPECT_EQ(measure(2).OnpuCount, 0);
+}
+
+// --- Column selection and erasing ---
+
+TEST_F(RowMouse, ClickingAColumnLoadsItIntoThePalette) {
+    openRow();
+    addNote({{1, 3}, {2, 5}});
+    ASSERT_EQ(measure(0).OnpuCount, 1);
+    state().ToolMode = kToolSelect;
+    click(columnX(0, 1), tabLine(4));
+    const PaletteSelection* sel = palette().selectedNote();
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(sel->syosetsu, 0);
+    EXPECT_EQ(sel->onpu, 1);
+    EXPECT_TRUE(palette().cmdUpdate.Enabled);
+    EXPECT_EQ(palette().GetPosNo(1), 4);
+    EXPECT_EQ(palette().GetPosNo(2), 6);
+    EXPECT_EQ(state().NewOnpuFlag, 0);
+    EXPECT_FALSE(w->labAsisto.Transparent);
+    EXPECT_DOUBLE_EQ(w->labAsisto.Left, w->labInx[0][1].Left);
+
+    // A right click selects nothing; a press on the picture ends the selection.
+    palette().EndSelection();
+    click(columnX(0, 1), tabLine(4), Qt::RightButton);
+    PopUpMenu(2)->hide();
+    EXPECT_EQ(palette().selectedNote(), nullptr);
+}
+
+TEST_F(RowMouse, EraseTakesAStringThenTheNoteAndARestWhole) {
+    openRow();
+    addNote({{1, 3}, {2, 5}});
+    addQuarterRest();
+    addNote({{4, 2}});
+    ASSERT_EQ(measure(0).OnpuCount, 3);
+    ASSERT_TRUE(IsKyufu(note(0, 2)));
+    const OnpuRec last = note(0, 3);
+    const QString recovery = path("Recovery/#rec00.tab");
+    QFile::remove(recovery);
+    state().ToolMode = kToolErase;
+
+    click(columnX(0, 1), tabLine(1));
+    ASSERT_EQ(measure(0).OnpuCount, 3);
+    EXPECT_NE(note(0, 1).Exist[1], 255);
+    EXPECT_EQ(note(0, 1).Exist[2], 255);
+    EXPECT_EQ(note(0, 1).Flet[2], 5);
+    EXPECT_TRUE(QFile::exists(recovery));
+
+    // The note's last string: the note goes.
+    click(columnX(0, 1), tabLine(2));
+    ASSERT_EQ(measure(0).OnpuCount, 2);
+    ASSERT_TRUE(IsKyufu(note(0, 1)));
+
+    // A click on the rest picture deletes the rest and nothing else.
+    int restPicture = 0;
+    w->picKyufu.forEach([&](int i, PictureControl& p) {
+        if (i >= 1 && p.Visible) restPicture = i;
+    });
+    ASSERT_NE(restPicture, 0);
+    const PictureControl& rest = w->picKyufu[restPicture];
+    click(rest.Left + rest.Width / 2, rest.Top + rest.Height / 2);
+    ASSERT_EQ(measure(0).OnpuCount, 1);
+    EXPECT_EQ(note(0, 1).Exist, last.Exist);
+    EXPECT_EQ(note(0, 1).Flet, last.Flet);
+}
+
+TEST_F(RowMouse, EraseOnALineTheInstrumentLacksKeepsTheNote) {
+    openRow();
+    addNote({{4, 2}});
+    state().LineCnt = 3;  // four strings: lines 5 and 6 do not exist
+    state().ToolMode = kToolErase;
+    click(columnX(0, 1), tabLine(5));
+    ASSERT_EQ(measure(0).OnpuCount, 1);
+    EXPECT_EQ(note(0, 1).Flet[4], 2);
+}
+
+// --- Dragging ---
+
+TEST_F(RowMouse, BarLineDropsMoveTheLineWithinItsNeighbours) {
+    openRow();
+    const int dan = state().DanIndex;
+    main->toolButton("Kugiri")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(state().ToolMode, kToolKugiri);
+    auto handle = [&](int k) { return w->labKugiri[k]; };
+    auto drag = [&](int k, double toX) {
+        const LabelControl h = handle(k);
+        ASSERT_TRUE(h.Visible) << k;
+        const double y = staffLine(1);
+        press(h.Left + h.Width / 2, h.Top + h.Height / 2);
+        QTest::mouseMove(w, px((h.Left + toX) / 2, y));
+        QTest::mouseMove(w, px(toX, y));
+        release(toX, y);
+    };
+    const DanPosRec before = state().DanPos[dan];
+    drag(1, 4500);
+    const DanPosRec& now = state().DanPos[dan];
+    EXPECT_EQ(now.SyosetsuPos[2].Left, 4500);
+    EXPECT_EQ(now.SyosetsuPos[1].Width, 4500 - before.SyosetsuPos[1].Left);
+    EXPECT_EQ(now.SyosetsuPos[2].Width, before.SyosetsuPos[3].Left - 4500);
+    EXPECT_EQ(now.SyosetsuPos[3], before.SyosetsuPos[3]);
+    // The handle sits on the moved line.
+    EXPECT_NEAR(handle(1).Left + handle(1).Width / 2, 4500, handle(1).Width);
+
+    // Beyond the next bar line: held a minimum measure width before it.
+    drag(0, before.SyosetsuPos[3].Left + 600);
+    EXPECT_EQ(state().DanPos[dan].SyosetsuPos[1].Left, 4500 - kMinSyosetsuWidth);
+    EXPECT_EQ(state().DanPos[dan].SyosetsuPos[2].Left, 4500);
+
+    // Eight measures: the last handle moves the row's end only.
+    main->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->setValue(1);
+    QApplication::processEvents();
+    ASSERT_EQ(state().SyosetsuCount, 8);
+    main->toolButton("Kugiri")->trigger();  // off and on again: every handle shows
+    main->toolButton("Kugiri")->trigger();
+    QApplication::processEvents();
+    const DanPosRec eight = state().DanPos[dan];
+    const double end = eight.SyosetsuPos[8].Left - 150;
+    drag(7, end);
+    for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
+    EXPECT_EQ(state().DanPos[dan].SyosetsuPos[8].Left, end);
+    EXPECT_EQ(state().DanPos[dan].SyosetsuPos[7].Width, end - eight.SyosetsuPos[7].Left);
+    for (int m = 0; m <= 6; ++m)
+        EXPECT_EQ(state().DanPos[dan].SyosetsuPos[m], eight.SyosetsuPos[m]);
+}
+
+TEST_F(RowMouse, ADroppedTextKeepsItsGrabOffsetAndTheSavedFileKeepsIt) {
+    openRow();
+    state().ToolMode = kToolText;
+    click(3000, 1200);
+    ASSERT_TRUE(w->labText.exists(1));
+    w->labText[1].Caption = QStringLiteral("Coda");
+    w->labText[1].Width = 600;
+    state().ToolMode = kToolPointer;
+    const double grabX = 90;
+    const double grabY = 60;
+    press(3000 + grabX, 1200 + grabY);
+    QTest::mouseMove(w, px(4500, 1500));
+    EXPECT_FALSE(w->dragOutline().isEmpty());
+    release(6000 + grabX, 1500 + grabY);
+    EXPECT_TRUE(w->dragOutline().isEmpty());
+    EXPECT_DOUBLE_EQ(w->labText[1].Left, 6000);
+    EXPECT_DOUBLE_EQ(w->labText[1].Top, 1500);
+
+    const QString saved = path("texts.tab");
+    dialogs.answer(saved);
+    trigger("mnuFileSave");
+    ASSERT_TRUE(QFile::exists(saved));
+    dialogs.answer(saved);
+    throughWizard("mnuFileOpen");
+    RowWindow* reopened = row("2段目");
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_TRUE(reopened->labText.exists(1));
+    EXPECT_EQ(reopened->labText[1].Caption, "Coda");
+    EXPECT_DOUBLE_EQ(reopened->labText[1].Left, 6000);
+    EXPECT_DOUBLE_EQ(reopened->labText[1].Top, 1500);
+}
+
+// --- The note pop-up menu ---
+
+struct PopUpCase {
+    const char* name;
+    const char* item;
+    std::function<void(const OnpuRec& before, const SyosetsuRec& after)> changed;
+};
+
+class RowMousePopUp : public RowMouse, public ::testing::WithParamInterface<PopUpCase> {};
+
+TEST_P(RowMousePopUp, ChangesTheSelectedNoteAndNothingWithoutOne) {
+    const PopUpCase& c = GetParam();
+    openRow();
+    // Without a selection: nothing of the row changes.
+    addNote({{2, 5}});
+    const DanRec untouched = state().TabData[0];
+    state().ToolMode = kToolSelect;
+    noteMenuItem(0, 1, tabLine(2), QString::fromLatin1(c.item));
+    EXPECT_EQ(state().TabData[0], untouched);
+
+    // On the selected note.
+    click(columnX(0, 1), tabLine(2));
+    ASSERT_NE(palette().selectedNote(), nullptr);
+    const OnpuRec before = note(0, 1);
+    noteMenuItem(0, 1, tabLine(2), QString::fromLatin1(c.item));
+    c.changed(before, measure(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, RowMousePopUp,
+    ::testing::Values(
+        PopUpCase{"Eighth", "menuPupRhythm(3)",
+                  [](const OnpuRec&, const SyosetsuRec& m) {
+                      EXPECT_EQ(m.OnpuData[1].OnpuType[2], kHachibu);
+                  }},
+        PopUpCase{
+            "Fret9", "menuPupFletNo(10)",
+            [](const OnpuRec&, const SyosetsuRec& m) { EXPECT_EQ(m.OnpuData[1].Flet[2], 9); }},
+        PopUpCase{
+            "Fret22", "menuPupFletNo(23)",
+            [](const OnpuRec&, const SyosetsuRec& m) { EXPECT_EQ(m.OnpuData[1].Flet[2], 22); }},
+        PopUpCase{"Clear", "menuPupFlet_Clear",
+                  [](const OnpuRec&, const SyosetsuRec& m) { EXPECT_EQ(m.OnpuCount, 0); }},
+        PopUpCase{
+            "Up", "menuPupNoteAugu",
+            [](const OnpuRec&, const SyosetsuRec& m) { EXPECT_EQ(m.OnpuData[1].Flet[2], 6); }},
+        PopUpCase{
+            "Down", "menuPupNoteFlat",
+            [](const OnpuRec&, const SyosetsuRec& m) { EXPECT_EQ(m.OnpuData[1].Flet[2], 4); }},
+        PopUpCase{"Notation", "menuPupNoteAttr",
+                  [](const OnpuRec& b, const SyosetsuRec& m) {
+                      OnpuRec expected = b;
+                      SwapSignNotation(expected, 2);
+                      EXPECT_EQ(m.OnpuData[1].Sign5Sen[2], expected.Sign5Sen[2]);
+                      EXPECT_EQ(m.OnpuData[1].Line5Sen[2], expected.Line5Sen[2]);
+                      EXPECT_EQ(m.OnpuData[1].Flet, b.Flet);
+                  }},
+        PopUpCase{"Dotted", "menuPupNoteFuten",
+                  [](const OnpuRec&, const SyosetsuRec& m) {
+                      EXPECT_TRUE(m.OnpuData[1].OnpuAttr & kAttrDottedMask);
+                  }},
+        PopUpCase{"Tie", "menuPupNoteSlar",
+                  [](const OnpuRec&, const SyosetsuRec& m) {
+                      EXPECT_TRUE(m.OnpuData[1].OnpuAttr & kAttrTieMask);
+                  }},
+        PopUpCase{"Slur", "menuPupNoteSlar2",
+                  [](const OnpuRec&, const SyosetsuRec& m) {
+                      EXPECT_TRUE(m.OnpuData[1].OnpuAttr & kAttrSlurMask);
+                  }},
+        PopUpCase{"StemsFlip", "menuPupNoteFubi",
+                  [](const OnpuRec& b, const SyosetsuRec& m) {
+                      EXPECT_NE(m.OnpuData[1].OnpuAttr & kAttrStemDownMask,
+                                b.OnpuAttr & kAttrStemDownMask);
+                  }},
+        PopUpCase{"JoinBeams", "menuPupNoteFubiRenketsu",
+                  [](const OnpuRec&, const SyosetsuRec& m) {
+                      EXPECT_TRUE(m.OnpuData[1].OnpuAttr & kAttrJoinBeamMask);
+                  }},
+        PopUpCase{"ToRest", "menuPupNoteChgKyufu",
+                  [](const OnpuRec&, const SyosetsuRec& m) {
+                      EXPECT_TRUE(IsKyufu(m.OnpuData[1]));
+                      EXPECT_EQ(m.OnpuData[1].OnpuType[1], kShibuKyufu);
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RowMouse, TheFretItemOnAnEmptyTabPlaceMakesANoteThere) {
+    openRow();
+    state().ToolMode = kToolSelect;
+    const double x = measureX(2, 0.4);
+    click(x, tabLine(3));
+    ASSERT_TRUE(w->labFletEdit.Visible);
+    const LabelControl cursor = w->labFletEdit;
+    click(cursor.Left + cursor.Width / 2, cursor.Top + cursor.Height / 2, Qt::RightButton);
+    ASSERT_TRUE(PopUpMenu(2)->isVisible());
+    PopUpMenu(2)->hide();
+    PopUpAction(QStringLiteral("menuPupFletNo(8)"))->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(measure(2).OnpuCount, 1);
+    EXPECT_EQ(note(2, 1).Exist[3], 255);
+    EXPECT_EQ(note(2, 1).Flet[3], 7);
+    EXPECT_EQ(state().NewOnpuFlag, 0);
+}
+
+TEST_F(RowMouse, PasteBeforeACopyDoesNothingAndAfterOneGoesWhereThePressWas) {
+    openRow();
+    state().ToolMode = kToolSelect;
+    auto pasteAt = [&](int m) {
+        click(measureX(m, 0.4), tabLine(3));
+        const LabelControl cursor = w->labFletEdit;
+        click(cursor.Left + cursor.Width / 2, cursor.Top + cursor.Height / 2, Qt::RightButton);
+        PopUpMenu(2)->hide();
+        PopUpAction(QStringLiteral("menuPupNotePaste"))->trigger();
+        QApplication::processEvents();
+    };
+    const DanRec empty = state().TabData[0];
+    pasteAt(1);
+    EXPECT_EQ(state().TabData[0], empty);
+
+    addNote({{1, 7}});
+    click(columnX(0, 1), tabLine(1));
+    noteMenuItem(0, 1, tabLine(1), QStringLiteral("menuPupNoteCopy"));
+    pasteAt(3);
+    ASSERT_EQ(measure(3).OnpuCount, 1);
+    EXPECT_EQ(note(3, 1).Flet[1], 7);
+    EXPECT_EQ(measure(1).OnpuCount, 0);
+}
+
+TEST_F(RowMouse, TheMarkMenuDeletesTheMarkItWasOpenedOn) {
+    openRow();
+    state().ToolMode = kToolRepMark;
+    click(3000, 1200);
+    state().ToolMode = kToolRepMark;
+    click(6000, 1200);
+    ASSERT_TRUE(w->picRepMark.exists(2));
+    const PictureControl first = w->picRepMark[1];
+    click(first.Left + first.Width / 2, first.Top + first.Height / 2, Qt::RightButton);
+    ASSERT_TRUE(PopUpMenu(3)->isVisible());
+    PopUpMenu(3)->hide();
+    PopUpAction(QStringLiteral("menuPupRepDel"))->trigger();
+    EXPECT_FALSE(w->picRepMark[1].Visible);
+    EXPECT_TRUE(w->picRepMark[2].Visible);
+}
+
+TEST_F(RowMouse, TheRowMenuClearsAMeasure) {
+    openRow();
+    addNote({{1, 1}});
+    click(measureX(2), staffLine(1), Qt::RightButton);
+    ASSERT_TRUE(PopUpMenu(1)->isVisible());
+    PopUpMenu(1)->hide();
+    EXPECT_FALSE(PopUpAction(QStringLiteral("menuPupDeleteSyousetsu(4)"))->isVisible());
+    PopUpAction(QStringLiteral("menuPupDeleteSyousetsu(0)"))->trigger();
+    EXPECT_EQ(measure(0).OnpuCount, 0);
+}
+
+// --- Edit menu ---
+
+TEST_F(RowMouse, PlaceThenUndoTwiceGivesBackTheRow) {
+    openRow();
+    state().ToolMode = kTool5Sen;
+    click(measureX(0), staffLine(2));
+    const DanRec one = state().TabData[0];
+    ASSERT_EQ(one.SyosetsuData[0].OnpuCount, 1);
+    click(measureX(0), staffLine(3));
+    ASSERT_EQ(measure(0).OnpuCount, 2);
+    trigger("mnuEditUndo");
+    EXPECT_EQ(state().TabData[0], one);
+    trigger("mnuEditUndo");
+    EXPECT_EQ(state().TabData[0], one);
+    int shownColumns = 0;
+    w->labInx[0].forEach([&](int i, LabelControl& l) { shownColumns += i >= 1 && l.Visible; });
+    EXPECT_EQ(shownColumns, 1);
+}
+
+TEST_F(RowMouse, UndoWithoutACopyOrWithoutARowChangesNothing) {
+    openRow();
+    const DanRec fresh = state().TabData[0];
+    trigger("mnuEditUndo");
+    EXPECT_EQ(state().TabData[0], fresh);
+
+    state().ToolMode = kTool5Sen;
+    click(measureX(0), staffLine(2));
+    const DanRec placed = state().TabData[0];
+    state().AskSaveFlag = 0;
+    trigger("mnuFileClose");
+    ASSERT_TRUE(rows().empty());
+    trigger("mnuEditUndo");
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(state().TabData[0], placed);
+}
+
+}  // namespace

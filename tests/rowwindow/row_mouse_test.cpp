@@ -1,0 +1,129 @@
+// What the row window's mouse tools compute without a widget: the staff area's edge, the drop
+// of a bar-line handle and the sharp and flat notation of a staff head.
+
+#include "core/row_mouse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/score_store.h"
+
+namespace {
+
+// Four measures of 2000 twips from 1000 on; entry 4 is the row's end.
+DanPosRec fourMeasures() {
+    DanPosRec pos;
+    for (int m = 0; m <= 4; ++m) {
+        pos.SyosetsuPos[m].Left = static_cast<int16_t>(1000 + 2000 * m);
+        pos.SyosetsuPos[m].Width = m < 4 ? 2000 : 0;
+    }
+    return pos;
+}
+
+struct KugiriCase {
+    const char* name;
+    int16_t count;
+    int16_t handle;
+    double x;
+    bool moved;
+    int16_t newLeft;  // x start of the measure after the handle
+};
+
+class KugiriDrop : public ::testing::TestWithParam<KugiriCase> {};
+
+TEST_P(KugiriDrop, MovesTheBarLineWithinItsNeighbours) {
+    const KugiriCase& c = GetParam();
+    DanPosRec pos = fourMeasures();
+    if (c.count == 8) {
+        for (int m = 0; m <= 8; ++m) {
+            pos.SyosetsuPos[m].Left = static_cast<int16_t>(1000 + 1000 * m);
+            pos.SyosetsuPos[m].Width = m < 8 ? 1000 : 0;
+        }
+    }
+    const DanPosRec before = pos;
+    ASSERT_EQ(MoveKugiri(pos, c.count, c.handle, c.x, 12000), c.moved);
+    if (!c.moved) {
+        EXPECT_EQ(pos, before);
+        return;
+    }
+    const int k = c.handle;
+    EXPECT_EQ(pos.SyosetsuPos[k + 1].Left, c.newLeft);
+    EXPECT_EQ(pos.SyosetsuPos[k].Width, c.newLeft - pos.SyosetsuPos[k].Left);
+    if (k + 1 < c.count) {
+        EXPECT_EQ(pos.SyosetsuPos[k + 1].Width, pos.SyosetsuPos[k + 2].Left - c.newLeft);
+        EXPECT_EQ(pos.SyosetsuPos[k + 2], before.SyosetsuPos[k + 2]);
+    } else {
+        // The last handle moves the row's end only.
+        EXPECT_EQ(pos.SyosetsuPos[k + 1].Width, before.SyosetsuPos[k + 1].Width);
+    }
+    for (int m = 0; m < k; ++m) EXPECT_EQ(pos.SyosetsuPos[m], before.SyosetsuPos[m]) << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KugiriDrop,
+    ::testing::Values(KugiriCase{"Middle", 4, 1, 4500.4, true, 4500},
+                      KugiriCase{"HalfToEven", 4, 1, 4500.5, true, 4500},
+                      KugiriCase{"LastOfFour", 4, 3, 9500, true, 9500},
+                      KugiriCase{"LastOfEight", 8, 7, 9600, true, 9600},
+                      KugiriCase{"LastBeyondPicture", 8, 7, 40000, true, 12000},
+                      KugiriCase{"BeyondRightNeighbour", 4, 1, 9000, true, 7000 - 300},
+                      KugiriCase{"LeftOfOwnStart", 4, 1, 500, true, 3000 + 300},
+                      KugiriCase{"FarOutOfRange", 4, 0, -1e9, true, 1300},
+                      KugiriCase{"HandleOfNoMeasure", 4, 4, 5000, false, 0},
+                      KugiriCase{"NegativeHandle", 4, -1, 5000, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KugiriDrop, RefusesALayoutWithNoRoomAndNotANumber) {
+    DanPosRec pos = fourMeasures();
+    pos.SyosetsuPos[3].Left = 3400;  // measures 1 and 2 together narrower than two minimum widths
+    const DanPosRec before = pos;
+    EXPECT_FALSE(MoveKugiri(pos, 4, 1, 3100, 12000));
+    EXPECT_FALSE(MoveKugiri(pos, 4, 2, std::nan(""), 12000));
+    EXPECT_EQ(pos, before);
+}
+
+TEST(SwapSignNotation, MovesTheHeadAndSwapsTheFlagsAndTwiceGivesItBack) {
+    struct Case {
+        uint8_t bits;
+        int16_t line;
+        uint8_t swappedBits;
+        int16_t swappedLine;
+    };
+    const Case cases[] = {
+        {0x40, 5, 0x80 | 0x20, 5},  // on a line, first flag: up into the space
+        {0xC0, 5, 0x20, 4},         // in a space, first flag: up onto the line above
+        {0x20, 5, 0x80 | 0x40, 6},  // on a line, second flag: down into the space below
+        {0xA0, 5, 0x40, 5},         // in a space, second flag: down onto its line
+    };
+    for (const Case& c : cases) {
+        OnpuRec note;
+        note.Sign5Sen[2] = c.bits;
+        note.Line5Sen[2] = c.line;
+        SwapSignNotation(note, 2);
+        EXPECT_EQ(note.Sign5Sen[2], c.swappedBits) << int(c.bits);
+        EXPECT_EQ(note.Line5Sen[2], c.swappedLine) << int(c.bits);
+        SwapSignNotation(note, 2);
+        EXPECT_EQ(note.Sign5Sen[2], c.bits);
+        EXPECT_EQ(note.Line5Sen[2], c.line);
+    }
+    OnpuRec plain;
+    plain.Sign5Sen[1] = 0x80;
+    plain.Line5Sen[1] = 3;
+    const OnpuRec before = plain;
+    SwapSignNotation(plain, 1);
+    SwapSignNotation(plain, 0);
+    SwapSignNotation(plain, 7);
+    EXPECT_EQ(plain, before);
+}
+
+TEST(Area5ScopeCheck, EndsStrictlyAboveTheTabAreaLessItsMargin) {
+    resetState();
+    state().DanPos[0].AreaTab.Top = 3000;
+    EXPECT_TRUE(Area5ScopeCheck(0, 2722.4f));
+    EXPECT_FALSE(Area5ScopeCheck(0, 2722.5f));
+    EXPECT_FALSE(Area5ScopeCheck(0, 2800));
+    resetState();
+}
+
+}  // namespace
