@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/
+# (no benchmarks) and runs them headless; the first finding fails the test that made it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Leak checking stays on: Qt, fontconfig and FluidSynth report nothing of their own here. Should a
+# library's process-long cache ever show up as a leak, set detect_leaks=0 with a note: this run is
+# for use-after-free, overflows and undefined behaviour. The options also cover the test discovery
+# that runs during the build.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export QT_QPA_PLATFORM=offscreen
+
+# -O1 -g1 builds about a quarter faster than -O2 -g and still gives file and line in reports.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DMORVEL_SANITIZE=ON -DMORVEL_BUILD_BENCH=OFF
+cmake --build build-sanitize --parallel "$(nproc)"
+cd build-sanitize
+ctest --output-on-failure --parallel "$(nproc)"
