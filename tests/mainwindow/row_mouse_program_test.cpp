@@ -477,6 +477,22 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RowMouse, SharpAndFlatNotationMovesTheHeadAndTwiceGivesItBack) {
+    openRow();
+    addNote({{2, 2}});  // C# on the second string: a head with an accidental
+    const OnpuRec before = note(0, 1);
+    ASSERT_NE(before.Sign5Sen[2] & 0x60, 0);
+    state().ToolMode = kToolSelect;
+    click(columnX(0, 1), tabLine(2));
+    noteMenuItem(0, 1, tabLine(2), QStringLiteral("menuPupNoteAttr"));
+    EXPECT_NE(note(0, 1).Sign5Sen[2], before.Sign5Sen[2]);
+    EXPECT_EQ(note(0, 1).Flet, before.Flet);
+    click(columnX(0, 1), tabLine(2));
+    noteMenuItem(0, 1, tabLine(2), QStringLiteral("menuPupNoteAttr"));
+    EXPECT_EQ(note(0, 1).Sign5Sen[2], before.Sign5Sen[2]);
+    EXPECT_EQ(note(0, 1).Line5Sen[2], before.Line5Sen[2]);
+}
+
 TEST_F(RowMouse, TheFretItemOnAnEmptyTabPlaceMakesANoteThere) {
     openRow();
     state().ToolMode = kToolSelect;
