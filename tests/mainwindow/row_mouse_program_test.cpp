@@ -173,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kToolSelect},
         ToolCase{"TextLeft", kToolText, Qt::LeftButton, true, 0, false, 1, 0, kToolSelect},
         ToolCase{"TextRight", kToolText, Qt::RightButton, false, 0, false, 1, 0, kToolSelect},
+        // No TAB-area dialog is open: the component object is not there.
+        ToolCase{"TabAreaWithoutItsDialog", kToolTabArea, Qt::LeftButton, false, 0, false, 0, 0,
+                 kToolTabArea},
         ToolCase{"MarkLeft", kToolRepMark, Qt::LeftButton, false, 0, false, 0, 1, kToolSelect},
         ToolCase{"EraseOnEmptyPicture", kToolErase, Qt::LeftButton, false, 0, false, 0, 0,
                  kToolErase}),
