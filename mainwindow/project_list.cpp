@@ -1,0 +1,129 @@
+#include "mainwindow/project_list.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "core/frm_document.h"
+#include "core/row_window_registry.h"
+#include "core/shared_helpers.h"
+#include "documents/project_file.h"
+#include "mainwindow/main_window.h"
+#include "platform/window_services.h"
+#include "rowwindow/guarded_handler.h"
+#include "rowwindow/row_window.h"
+
+namespace {
+
+QPointer<vxProjectList> loaded;
+
+int pixelsX(double twips) { return qRound(twips / TwipsPerPixelX()); }
+int pixelsY(double twips) { return qRound(twips / TwipsPerPixelY()); }
+
+// A row window that is still open, not closing, and still one of the program's rows.
+frmDocument* openRowWindow(QWidget* widget) {
+    auto* row = qobject_cast<RowWindow*>(widget);
+    if (row == nullptr || row->isUnloading()) return nullptr;
+    const auto& open = loadedRowWindows();
+    if (std::find(open.begin(), open.end(), row) == open.end()) return nullptr;
+    return row;
+}
+
+}  // namespace
+
+vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
+    setObjectName(QStringLiteral("vxProjectList"));
+    setWindowTitle(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄ"));
+    setAccessibleName(windowTitle());
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    setFixedSize(pixelsX(2130), pixelsY(4080));
+
+    ListProject_ = new QTreeWidget(this);
+    ListProject_->setObjectName(QStringLiteral("ListProject"));
+    ListProject_->setAccessibleName(QStringLiteral("ListProject"));
+    ListProject_->setGeometry(pixelsX(60), pixelsY(60), pixelsX(1995), pixelsY(3615));
+    ListProject_->setColumnCount(2);
+    ListProject_->setHeaderLabels({QStringLiteral("段番号"), QStringLiteral("ファイル名")});
+    ListProject_->setRootIsDecorated(false);
+    ListProject_->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListProject_->header()->setStretchLastSection(true);
+    ListProject_->setColumnWidth(0, pixelsX(700));
+    connect(ListProject_, &QTreeWidget::itemClicked, this,
+            [this] { RunGuardedHandler([this] { ListProject_Click(); }); });
+
+    cmdRefresh_ = new QPushButton(QStringLiteral("再表示"), this);
+    cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
+    cmdRefresh_->setAccessibleName(cmdRefresh_->text());
+    cmdRefresh_->setGeometry(pixelsX(780), pixelsY(3720), pixelsX(975), pixelsY(315));
+    connect(cmdRefresh_, &QPushButton::clicked, this,
+            [this] { RunGuardedHandler([this] { cmdRefresh_Click(); }); });
+}
+
+void vxProjectList::RefreshProjectList() {
+    ListProject_->clear();
+    windows_.clear();
+    for (const ProjectListItem& entry : ProjectListItems()) {
+        auto* item = new QTreeWidgetItem(ListProject_);
+        // Texts from files stay plain text.
+        item->setText(0, entry.caption);
+        item->setText(1, entry.file);
+        item->setToolTip(1, entry.file.toHtmlEscaped());
+        windows_.emplace_back(dynamic_cast<QWidget*>(entry.window));
+    }
+}
+
+void vxProjectList::cmdRefresh_Click() { RefreshProjectList(); }
+
+void vxProjectList::ListProject_Click() {
+    QTreeWidgetItem* item = ListProject_->currentItem();
+    if (item == nullptr) return;
+    const int i = ListProject_->indexOfTopLevelItem(item);
+    if (i < 0 || i >= static_cast<int>(windows_.size())) return;
+    if (frmDocument* row = openRowWindow(windows_[i])) row->BringToFront();
+}
+
+vxProjectList* projectListInstance() { return loaded; }
+
+vxProjectList& loadProjectList() {
+    if (!loaded) {
+        loaded = new vxProjectList(mainWidget());
+        loaded->RefreshProjectList();
+    }
+    return *loaded;
+}
+
+void unloadProjectList() {
+    if (!loaded) return;
+    vxProjectList* list = loaded;
+    loaded = nullptr;
+    list->hide();
+    // A click handler of the list may still be running below us.
+    list->deleteLater();
+}
+
+void menuWindowProject_Click() {
+    vxProjectList& list = loadProjectList();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    int top = area.top();
+    // Below the decoration window when it is open.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("vxRepMark") && w->isVisible()) {
+            top = w->frameGeometry().bottom() + 1;
+        }
+    }
+    list.move(area.right() + 1 - list.frameGeometry().width(), top);
+    list.show();
+}
+
+void RegisterProjectCommands(MainWindow& window) {
+    window.setCommand(QStringLiteral("menuWindowProject"), [] { menuWindowProject_Click(); });
+    window.addCommand(QStringLiteral("UnloadToolWindows"), [] { unloadProjectList(); });
+    window.refreshProjectList = [] { loadProjectList().RefreshProjectList(); };
+}

@@ -1,0 +1,236 @@
+// Projects, the project list and crash recovery through the real main window and row windows.
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "core/messages.h"
+#include "documents/program_start.h"
+#include "documents/project_file.h"
+#include "mainwindow/project_list.h"
+#include "mainwindow/wizard.h"
+#include "platform/codepage.h"
+#include "program_fixture.h"
+
+namespace {
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+
+class ProjectProgram : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        // A four-string instrument, as the TAB files of the songs are written for.
+        QFile ini(path("Morvel.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QByteArray settings = ini.readAll();
+        ini.close();
+        settings.replace("Gakki=0", "Gakki=1");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(settings);
+        ini.close();
+        QDir(folder.path()).mkdir(QStringLiteral("曲"));
+        for (const char* name : {"a.tab", "b.tab", "c.tab", "d.tab"}) tab(name);
+        project = song(QStringLiteral("歌.tbp"));
+    }
+
+    // A TAB file of the song folder, copied from the worked example.
+    QString tab(const QString& name) {
+        const QString to = song(name);
+        QFile::copy(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"), to);
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return to;
+    }
+    QString song(const QString& name) const {
+        return QDir::cleanPath(path(QStringLiteral("曲/") + name));
+    }
+
+    void writeProject(const QStringList& lines) {
+        QByteArray bytes;
+        for (const QString& line : lines) bytes += *codepage::toCp932(line) + "\r\n";
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray projectBytes() const {
+        QFile file(project);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
+    }
+
+    bool startWired() {
+        if (!start()) return false;
+        RegisterProjectCommands(*main);
+        return true;
+    }
+
+    // Through the wizard when one is wired, which opens the project on its OK.
+    void openProject() {
+        dialogs.answer(project);
+        trigger("mnuFileProjectOpen");
+        if (VxWizard* wizard = wizardInstance()) {
+            QPushButton* ok = wizard->findChild<QPushButton*>("OK");
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+    }
+
+    QStringList captions() const {
+        QStringList out;
+        for (RowWindow* r : rows()) out << r->Caption;
+        return out;
+    }
+
+    QStringList listed() const {
+        QStringList out;
+        QTreeWidget* list = projectListInstance()->list();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            out << list->topLevelItem(i)->text(0) + " " + list->topLevelItem(i)->text(1);
+        }
+        return out;
+    }
+
+    void clickItem(int i) {
+        QTreeWidget* list = projectListInstance()->list();
+        const QRect rect = list->visualItemRect(list->topLevelItem(i));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QApplication::processEvents();
+    }
+
+    QStringList recoveryFiles() const {
+        return QDir(path("Recovery")).entryList(QDir::Files, QDir::Name);
+    }
+
+    QString project;
+};
+
+TEST_F(ProjectProgram, ThreeRowsOpenedOneDeletedAndOneAddedAsTheFileLines) {
+    ASSERT_TRUE(startWired());
+    writeProject({"00:a.tab", "01:" + song("b.tab"), "02:c.tab"});
+
+    openProject();
+    ASSERT_EQ(captions(), (QStringList{"1段目", "2段目", "3段目"}));
+    EXPECT_EQ(row("2段目")->Tag, "01" + song("b.tab"));
+    EXPECT_EQ(state().ProjectFile, project);
+    EXPECT_EQ(main->action("mnuFileMRU(0)")->text(), "1." + project);
+    for (RowWindow* r : rows()) EXPECT_TRUE(r->subWindow()->isVisible());
+
+    // The second row leaves the project and closes, without being saved.
+    row("2段目")->BringToFront();
+    box.answer(kYes);
+    box.answer(kNo);
+    trigger("mnuEditDelProject");
+    EXPECT_EQ(captions(), (QStringList{"1段目", "3段目"}));
+    EXPECT_EQ(projectBytes(), QByteArray("00:a.tab\r\n02:c.tab\r\n"));
+
+    // A TAB file opened through the Edit menu becomes a row and, answered Yes, a line.
+    dialogs.answer(song("d.tab"));
+    box.answer(kYes);
+    trigger("mnuEditAddProject");
+    EXPECT_EQ(captions(), (QStringList{"1段目", "3段目", "4段目"}));
+    EXPECT_EQ(row("4段目")->Tag, "03" + song("d.tab"));
+    EXPECT_EQ(projectBytes(),
+              "00:a.tab\r\n02:c.tab\r\n" + *codepage::toCp932("03:" + song("d.tab")) + "\r\n");
+    EXPECT_EQ(box.shown.back().text, ExpandMsgText("@0023"));
+}
+
+TEST_F(ProjectProgram, TheListShowsTheOpenRowsAndAClickBringsOneForward) {
+    ASSERT_TRUE(startWired());
+    writeProject({"00:a.tab", "01:b.tab", "02:c.tab"});
+    openProject();
+    ASSERT_EQ(rows().size(), 3u);
+
+    trigger("menuWindowProject");
+    vxProjectList* list = projectListInstance();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->parentWidget(), main.get());
+    EXPECT_TRUE(list->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄ"));
+    EXPECT_EQ(list->list()->headerItem()->text(0), QStringLiteral("段番号"));
+    EXPECT_EQ(list->list()->headerItem()->text(1), QStringLiteral("ファイル名"));
+    EXPECT_EQ(listed(), (QStringList{"1段目 " + song("a.tab"), "2段目 " + song("b.tab"),
+                                     "3段目 " + song("c.tab")}));
+
+    row("1段目")->BringToFront();
+    clickItem(2);
+    EXPECT_EQ(state().CurDanForm, row("3段目"));
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), row("3段目")->subWindow());
+    EXPECT_EQ(state().DanIndex, 2);
+
+    // The third row closes: its item stays until the list is rebuilt, and does nothing.
+    box.answer(kNo);
+    row("3段目")->subWindow()->close();
+    QApplication::processEvents();
+    ASSERT_EQ(rows().size(), 2u);
+    row("1段目")->BringToFront();
+    clickItem(2);
+    EXPECT_EQ(state().CurDanForm, row("1段目"));
+
+    // Deleting a row from the project rebuilds the list.
+    row("2段目")->BringToFront();
+    box.answer(kYes);
+    box.answer(kNo);
+    trigger("mnuEditDelProject");
+    EXPECT_EQ(listed(), QStringList{"1段目 " + song("a.tab")});
+
+    // The last row's close takes the list with it.
+    box.answer(kNo);
+    row("1段目")->subWindow()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(projectListInstance(), nullptr);
+    EXPECT_TRUE(state().ProjectFile.isEmpty());
+}
+
+TEST_F(ProjectProgram, AProjectWithABadLineOpensTheGoodOnesAndNamesTheBadOne) {
+    ASSERT_TRUE(startWired());
+    writeProject({"00:a.tab", "01:b.txt", "02:c.tab"});
+    openProject();
+    EXPECT_EQ(captions(), (QStringList{"1段目", "2段目"}));
+    EXPECT_EQ(row("2段目")->Tag, "01" + song("c.tab"));
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(box.shown[0].text.contains(project));
+    EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("2行目「01:b.txt」")));
+    EXPECT_FALSE(box.shown[0].text.contains(QStringLiteral("a.tab")));
+}
+
+TEST_F(ProjectProgram, AKillDuringEditingOffersTheRowsBackEachInItsOwnWindow) {
+    // The run before was killed with rows 2, 5 and 6 of its run open, and the run flag set.
+    QDir(path(".")).mkdir(QStringLiteral("Recovery"));
+    for (const char* name : {"#rec01.tab", "#rec04.tab", "#rec05.tab"}) {
+        QFile::copy(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"),
+                    path(QStringLiteral("Recovery/") + name));
+    }
+    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+
+    box.answer(kYes);
+    ASSERT_TRUE(startWired());
+    ASSERT_GE(box.shown.size(), 2u);
+    EXPECT_EQ(box.shown[0].text, ExpandMsgText("@0006\n\r@0007"));
+    EXPECT_EQ(box.shown[1].text, ExpandMsgText("@0008\n\r@0009"));
+
+    ASSERT_EQ(captions(), (QStringList{"1段目", "2段目", "3段目"}));
+    for (int i = 0; i < 3; ++i) {
+        RowWindow* r = rows()[i];
+        EXPECT_EQ(r->Tag, QStringLiteral("0%1none").arg(i));
+        EXPECT_TRUE(r->subWindow()->isVisible());
+        EXPECT_GT(state().TabData[i].SyosetsuData[0].OnpuCount, 0);
+    }
+    // Each row's own copy replaced the file it came from: another kill offers each row once.
+    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec01.tab", "#rec02.tab"}));
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+
+    // Each window deletes its own file when it closes, the current row or not.
+    rows()[2]->BringToFront();
+    for (const char* caption : {"1段目", "3段目", "2段目"}) {
+        box.answer(kNo);
+        row(QString::fromUtf8(caption))->subWindow()->close();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+}
+
+}  // namespace
