@@ -516,14 +516,14 @@ void VxSetFlet::writeRest(OnpuRec& note) const {
     }
 }
 
-void VxSetFlet::SetNoteChordData(const QString& sChord, int16_t nIndex) {
+bool VxSetFlet::SetNoteChordData(const QString& sChord, int16_t nIndex) {
     ScoreState& s = state();
     int32_t root = 0;
     QString type;
     SplitChordName(sChord, root, type);
     std::array<int32_t, 4> frets{};
     if (quorim::GetChord(root, type.leftJustified(10, QLatin1Char(' ')), nIndex, frets) == 0)
-        return;
+        return false;
     OnpuRec& now = s.NowOnpu;
     for (int str = 1; str <= strings(); ++str) {
         now.Flet[str] = static_cast<uint8_t>(str <= 4 ? frets[str - 1] : 0);
@@ -540,6 +540,7 @@ void VxSetFlet::SetNoteChordData(const QString& sChord, int16_t nIndex) {
     SetBit(now.OnpuAttr, kAttrTie, false);
     SetBit(now.OnpuAttr, kAttrSlur, false);
     SetBit(now.OnpuAttr, kAttrJoinBeam, false);
+    return true;
 }
 
 void VxSetFlet::SetNoteData_kyf() {
@@ -597,6 +598,7 @@ VxSetFlet& loadVxSetFlet() {
 void unloadVxSetFlet() {
     VxSetFlet* p = palette;
     palette = nullptr;
+    if (p && VxSetFlet::aidWindows().unload) VxSetFlet::aidWindows().unload();
     if (p) p->Unload();
 }
 

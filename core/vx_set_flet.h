@@ -122,6 +122,8 @@ public:
         std::function<void(VxSetFlet&, bool open)> triplets;
         std::function<void(VxSetFlet&)> chord;
         std::function<void(VxSetFlet&)> piano;
+        // Closes every aid window; runs when the palette is unloaded.
+        std::function<void()> unload;
     };
     static AidWindows& aidWindows();
 
@@ -142,7 +144,8 @@ public:
     void SetNoteData();
     void SetNowData(int16_t nSyNo, int16_t nNoteIx);
     void SetNowData2();
-    void SetNoteChordData(const QString& sChord, int16_t nIndex);
+    // False, with the buffer unchanged, when the library has no such fingering.
+    bool SetNoteChordData(const QString& sChord, int16_t nIndex);
     void UpdateNoteData(int16_t nSyNo, int16_t nNoteIx, int16_t& nChk);
     void UpdateNoteData3ren(int16_t nSyNo, int16_t nNoteIx);
     void UpdateKyufuData(int16_t nSyNo, int16_t nNoteIx);

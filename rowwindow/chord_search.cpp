@@ -1,0 +1,141 @@
+#include "rowwindow/chord_search.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "core/messages.h"
+#include "core/score_store.h"
+
+namespace {
+
+QPointer<ChordSearchWindow> instance;
+
+const char* const kRoots[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "B♭", "B"};
+constexpr int kTypeRows = 26;  // the library's end row; no row above it is asked for
+
+QString shownName(QString name) {
+    while (!name.isEmpty() && (name.back() == QChar(0) || name.back() == QLatin1Char(' '))) {
+        name.chop(1);
+    }
+    return name;
+}
+
+}  // namespace
+
+QString ChordNotFoundText() { return QStringLiteral("コードフォームが見つかりません。"); }
+
+ChordSearchWindow::ChordSearchWindow(VxSetFlet& palette)
+    : PaletteAidWindow(palette, QStringLiteral("VxChord"), QStringLiteral("コード検索")) {
+    cmdChordSet.Caption = QStringLiteral("Set");
+    cmdChordSet.Tag = QStringLiteral("0");
+    cmdChordSet.Visible = true;
+
+    auto* row = new QHBoxLayout(this);
+    const auto combo = [this, row](const char* name) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setAccessibleName(QString::fromLatin1(name));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMinimumContentsLength(8);
+        row->addWidget(box);
+        return box;
+    };
+    cmbChord_ = combo("cmbChord");
+    cmbChordType_ = combo("cmbChordType");
+    setButton_ = new QPushButton(cmdChordSet.Caption, this);
+    setButton_->setObjectName(QStringLiteral("cmdChordSet"));
+    setButton_->setAccessibleName(cmdChordSet.Caption);
+    row->addWidget(setButton_);
+
+    connect(cmbChord_, &QComboBox::activated, this,
+            [this] { act([this](VxSetFlet&) { cmbChord_Click(); }); });
+    connect(cmbChordType_, &QComboBox::activated, this,
+            [this] { act([this](VxSetFlet&) { cmbChordType_Click(); }); });
+    connect(setButton_, &QPushButton::clicked, this,
+            [this] { act([this](VxSetFlet&) { cmdChordSet_Click(); }); });
+}
+
+void ChordSearchWindow::SetUp() {
+    for (const char* root : kRoots) cmbChord_->addItem(QString::fromUtf8(root));
+    cmbChord_->setCurrentIndex(-1);
+    CreateTable();
+    SetChordType();
+}
+
+void ChordSearchWindow::CreateTable() {
+    ChordTypeTable.clear();
+    for (int n = 0; n <= kTypeRows; ++n) {
+        quorim::ChordTableRecord record;
+        quorim::EnumChordTable(record, n);
+        if (record.TypeName.left(3) == QLatin1String("EOF")) break;
+        ChordTypeTable.push_back(record);
+    }
+    ChordTypeMax = static_cast<int16_t>(ChordTypeTable.size() - 1);
+}
+
+void ChordSearchWindow::SetChordType() {
+    cmbChordType_->clear();
+    for (int i = 0; i <= ChordTypeMax; ++i) {
+        cmbChordType_->addItem(shownName(ChordTypeTable[static_cast<size_t>(i)].TypeName));
+    }
+    cmbChordType_->setCurrentIndex(-1);
+}
+
+void ChordSearchWindow::cmbChord_Click() { cmdChordSet.Tag = QStringLiteral("0"); }
+
+void ChordSearchWindow::cmbChordType_Click() { cmdChordSet.Tag = QStringLiteral("0"); }
+
+void ChordSearchWindow::cmdChordSet_Click() {
+    VxSetFlet* p = palette();
+    if (!p) return;
+    // Only the names of the lists: the library compares a cut-off type, so a longer text could
+    // find another type's fingering.
+    const QString root = cmbChord_->currentText().trimmed();
+    const QString type = cmbChordType_->currentText().trimmed();
+    const bool known =
+        cmbChord_->findText(root) >= 0 && (type.isEmpty() || cmbChordType_->findText(type) >= 0);
+    const int start = std::clamp(cmdChordSet.Tag.toInt(), 0, kForms - 1);
+    int found = -1;
+    // From the counter upwards and round again: the first form the chord has.
+    for (int k = 0; known && k < kForms && found < 0; ++k) {
+        const int form = (start + k) % kForms;
+        if (p->SetNoteChordData(root + type, static_cast<int16_t>(form))) found = form;
+    }
+    if (found < 0) {
+        ShowMsg(ChordNotFoundText());
+        return;
+    }
+    QPointer<ChordSearchWindow> self(this);
+    p->SetNowData2();
+    if (!self) return;
+    cmdChordSet.Caption = QStringLiteral("Next");
+    cmdChordSet.Tag = QString::number((found + 1) % kForms);
+    setButton_->setText(cmdChordSet.Caption);
+    setButton_->setAccessibleName(cmdChordSet.Caption);
+}
+
+ChordSearchWindow* ChordSearchInstance() { return instance.data(); }
+
+void ShowChordSearch(VxSetFlet& palette) {
+    if (!instance) {
+        auto* window = new ChordSearchWindow(palette);
+        try {
+            window->SetUp();
+        } catch (...) {
+            delete window;
+            throw;
+        }
+        instance = window;
+        instance->adjustSize();
+    }
+    instance->showAt(palette.Left + palette.Width * 2 / 3, palette.Top + palette.Height / 2);
+}
+
+void CloseChordSearch() {
+    if (instance) instance->release();
+    instance = nullptr;
+}

@@ -1,0 +1,63 @@
+#include "rowwindow/palette_aids.h"
+
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "core/vx_set_flet.h"
+#include "platform/window_services.h"
+#include "rowwindow/chord_search.h"
+#include "rowwindow/guarded_handler.h"
+#include "rowwindow/piano_keyboard.h"
+#include "rowwindow/triplet_options.h"
+
+PaletteAidWindow::PaletteAidWindow(VxSetFlet& palette, const QString& objectName,
+                                   const QString& caption)
+    : QWidget(mainWidget(), Qt::Tool),
+      palette_(&palette),
+      paletteObject_(dynamic_cast<QObject*>(&palette)),
+      paletteIsObject_(!paletteObject_.isNull()) {
+    setObjectName(objectName);
+    setAccessibleName(caption);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+VxSetFlet* PaletteAidWindow::palette() const {
+    // A palette window deleted and another made at its address is not the same palette.
+    if (paletteIsObject_ && paletteObject_.isNull()) return nullptr;
+    if (vxSetFletInstance() != palette_) return nullptr;
+    if (!state().CurDanForm) return nullptr;
+    return palette_;
+}
+
+void PaletteAidWindow::release() {
+    hide();
+    deleteLater();
+}
+
+void PaletteAidWindow::act(const std::function<void(VxSetFlet&)>& handler) {
+    VxSetFlet* p = palette();
+    if (!p) {
+        release();
+        return;
+    }
+    RunGuardedHandler([&] { handler(*p); });
+}
+
+void PaletteAidWindow::showAt(double leftTwips, double topTwips) {
+    move(static_cast<int>(leftTwips / TwipsPerPixelX()),
+         static_cast<int>(topTwips / TwipsPerPixelY()));
+    show();
+    raise();
+}
+
+void InstallPaletteAids() {
+    VxSetFlet::AidWindows& aids = VxSetFlet::aidWindows();
+    aids.triplets = ShowTripletOptions;
+    aids.chord = ShowChordSearch;
+    aids.piano = ShowPianoKeyboard;
+    aids.unload = [] {
+        CloseTripletOptions();
+        CloseChordSearch();
+        ClosePianoKeyboard();
+    };
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the palette's aid windows (triplet options, piano keyboard, chord search) share: each is
+// a tool window of the main window, shown without activating, that acts on the palette it was
+// opened from, and only while that palette is still loaded and a row window is current. The
+// palette's unloading (the last row closing) closes them all.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class VxSetFlet;
+
+class PaletteAidWindow : public QWidget {
+public:
+    PaletteAidWindow(VxSetFlet& palette, const QString& objectName, const QString& caption);
+
+    // The palette when the window may still act on it, else nullptr.
+    VxSetFlet* palette() const;
+    // Hides the window and releases it once its handlers have returned.
+    void release();
+    // Puts the window's top-left corner at a screen position in twips and shows it.
+    void showAt(double leftTwips, double topTwips);
+
+protected:
+    // Runs a handler of the window: nothing (and the window closes) when its palette or the
+    // current row is gone; an exception is shown and leaves the row as it was.
+    void act(const std::function<void(VxSetFlet&)>& handler);
+
+private:
+    VxSetFlet* palette_;
+    QPointer<QObject> paletteObject_;  // set when the palette is a window
+    bool paletteIsObject_;
+};
+
+// Registers the three aid windows with the palette: the triplet options, the chord search and
+// the piano keyboard, and their closing when the palette unloads. The main window calls it once.
+void InstallPaletteAids();

@@ -1,0 +1,425 @@
+// The palette's aid windows on the real palette: the triplet options, the piano keyboard and the
+// chord search, opened from the palette's controls, acting on the current-note buffer and
+// closing with the palette.
+
+#include "rowwindow/palette_aids.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <set>
+
+#include "../core/edit_fixture.h"
+#include "core/quorim_binding.h"
+#include "core/shared_helpers.h"
+#include "core/undo_area.h"
+#include "rowwindow/chord_search.h"
+#include "rowwindow/palette_window.h"
+#include "rowwindow/piano_keyboard.h"
+#include "rowwindow/triplet_options.h"
+
+namespace {
+
+struct Instrument {
+    const char* name;
+    int16_t gakki;
+    int16_t lineCnt;
+    int16_t heon;
+};
+constexpr Instrument kGuitar{"guitar", 0, 5, 0};
+constexpr Instrument kUkuleleLowG{"ukulele low G", 1, 3, 0};
+constexpr Instrument kUkuleleHighG{"ukulele high G", 2, 3, 0};
+constexpr Instrument kBass{"bass", 3, 3, 1};
+constexpr Instrument kUserFourStrings{"user tuning of four strings", 98, 3, 0};
+
+class PaletteAidsTest : public EditFixture {
+protected:
+    void SetUp() override {
+        ResetUnDoCopies();
+        windows.main.mnuViewDrawNote.Checked = false;
+        EditFixture::SetUp();
+        setVxSetFletInstance(nullptr);
+        InstallPalette();
+        InstallPaletteAids();
+        quorim::setLibraryFolder(QStringLiteral(MORVEL_PROGRAM_FOLDER));
+    }
+    void TearDown() override {
+        unloadVxSetFlet();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VxSetFlet::aidWindows() = {};
+        setVxSetFletInstance(nullptr);
+        ResetUnDoCopies();
+    }
+
+    // The real palette for an instrument (its rows follow the string count when made).
+    void usePalette(const Instrument& instrument) {
+        ScoreState& s = state();
+        s.GakkiCode = instrument.gakki;
+        s.LineCnt = instrument.lineCnt;
+        s.HeonFlag = instrument.heon;
+        s.NowRhythm = kShibu;
+        s.NowRenpuType = 0;
+        palette = dynamic_cast<PaletteWindow*>(&loadVxSetFlet());
+        ASSERT_TRUE(palette);
+        palette->SetVisible(true);
+    }
+    void click(QWidget* parent, const QString& name) {
+        auto* button = parent->findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The fret chosen on the palette per string 1..LineCnt + 1; -1 silent.
+    std::vector<int> paletteFrets() {
+        std::vector<int> out;
+        for (int s = 1; s <= state().LineCnt + 1; ++s) {
+            out.push_back(palette->GetPosNo(static_cast<int16_t>(s)) - 1);
+        }
+        return out;
+    }
+    // The buffer's frets per string; -1 where the string is silent.
+    static std::vector<int> bufferFrets() {
+        const OnpuRec& now = state().NowOnpu;
+        std::vector<int> out;
+        for (int s = 1; s <= state().LineCnt + 1; ++s) {
+            out.push_back(now.Exist[s] == 255 ? now.Flet[s] : -1);
+        }
+        return out;
+    }
+
+    PianoKeyboardWindow* openPiano() {
+        click(palette, QStringLiteral("cmdPiano"));
+        return PianoKeyboardInstance();
+    }
+    std::set<int> pressedKeys(PianoKeyboardWindow* piano) {
+        std::set<int> out;
+        for (int i = 0; i < PianoKeyboardWindow::kKeys; ++i) {
+            auto* key = piano->findChild<QPushButton*>(QStringLiteral("key_%1").arg(i));
+            if (key && key->isChecked()) out.insert(i);
+        }
+        return out;
+    }
+
+    TripletOptionsWindow* openTriplets(int16_t rhythm, int16_t pattern) {
+        state().NowRhythm = rhythm;
+        state().NowRenpuType = pattern;
+        click(palette, QStringLiteral("optLen_5"));
+        return TripletOptionsInstance();
+    }
+
+    ChordSearchWindow* openChordSearch() {
+        click(palette, QStringLiteral("cmdChord"));
+        return ChordSearchInstance();
+    }
+    static void pick(QComboBox* box, const QString& text) {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    PaletteWindow* palette = nullptr;
+};
+
+// --- Piano keyboard ---
+
+struct KeyCase {
+    Instrument instrument;
+    std::vector<int> keys;
+    std::vector<int> frets;  // per string 1..n, -1 silent
+};
+
+TEST_F(PaletteAidsTest, KeysBecomeStringsAndFretsOfTheTuning) {
+    const KeyCase cases[] = {
+        {kGuitar, {7}, {-1, -1, -1, -1, -1, 3}},
+        {kGuitar, {12}, {-1, -1, -1, -1, 3, -1}},
+        {kGuitar, {35}, {7, -1, -1, -1, -1, -1}},
+        {kGuitar, {16, 19, 24}, {-1, 1, 0, 2, -1, -1}},
+        {kGuitar, {6}, {-1, -1, -1, -1, -1, -1}},   // below the treble staff
+        {kGuitar, {36}, {-1, -1, -1, -1, -1, -1}},  // above it
+        {kUkuleleLowG, {7}, {-1, -1, -1, 0}},
+        {kUkuleleLowG, {12}, {-1, -1, 0, -1}},
+        {kUkuleleLowG, {35}, {14, -1, -1, -1}},
+        {kUkuleleLowG, {36}, {-1, -1, -1, -1}},
+        {kUkuleleHighG, {19}, {-1, 3, -1, -1}},
+        {kUkuleleHighG, {12}, {-1, -1, 0, -1}},
+        {kUkuleleHighG, {7}, {-1, -1, -1, -1}},  // below the lowest string
+        {kUkuleleHighG, {35}, {14, -1, -1, -1}},
+        {kBass, {4}, {-1, -1, -1, 0}},
+        {kBass, {33}, {14, -1, -1, -1}},
+        {kBass, {3}, {-1, -1, -1, -1}},
+        {kBass, {34}, {-1, -1, -1, -1}},
+        {kBass, {4, 9, 14, 19, 24}, {0, 0, 0, 0}},  // five keys, four strings: the lowest four
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(std::string(c.instrument.name) + " key " + std::to_string(c.keys.front()));
+        usePalette(c.instrument);
+        state().NowOnpu = OnpuRec{};
+        PianoKeyboardWindow* piano = openPiano();
+        ASSERT_TRUE(piano);
+        for (int k : c.keys) click(piano, QStringLiteral("key_%1").arg(k));
+        EXPECT_EQ(paletteFrets(), c.frets);
+        EXPECT_EQ(bufferFrets(), c.frets);
+        EXPECT_EQ(palette->tabOnpu.Tab, 0);
+        unloadVxSetFlet();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(PianoKeyboardInstance());
+    }
+}
+
+TEST_F(PaletteAidsTest, AKeyResetsTheNoteValueBoxesAndEffects) {
+    usePalette(kGuitar);
+    click(palette, QStringLiteral("optLen_3"));
+    palette->chkFuten.setValue(1);
+    palette->chkRenhaku.setValue(1);
+    PianoKeyboardWindow* piano = openPiano();
+    ASSERT_TRUE(piano);
+    click(piano, QStringLiteral("key_28"));
+    EXPECT_EQ(state().NowRhythm, kShibu);
+    EXPECT_EQ(palette->chkFuten.Value, 0);
+    EXPECT_EQ(palette->chkRenhaku.Value, 0);
+    EXPECT_EQ(paletteFrets(), (std::vector<int>{0, -1, -1, -1, -1, -1}));
+}
+
+TEST_F(PaletteAidsTest, AFretBeyondTheWindowScrollsThePaletteAndOneBeyondItsLastIsRefused) {
+    usePalette(kUserFourStrings);
+    for (int k = 0; k <= 3; ++k) state().UserTuning[0][k] = 0;  // every string on the lowest C
+    PianoKeyboardWindow* piano = openPiano();
+    ASSERT_TRUE(piano);
+    click(piano, QStringLiteral("key_20"));
+    EXPECT_EQ(paletteFrets(), (std::vector<int>{20, -1, -1, -1}));
+    EXPECT_GT(palette->HScroll1.Value, 1);   // scrolled to show it
+    click(piano, QStringLiteral("key_20"));  // released
+    click(piano, QStringLiteral("key_30"));  // fret 30: no option shows it
+    EXPECT_EQ(paletteFrets(), (std::vector<int>{-1, -1, -1, -1}));
+    EXPECT_EQ(bufferFrets(), (std::vector<int>{-1, -1, -1, -1}));
+}
+
+TEST_F(PaletteAidsTest, OpeningPressesTheKeysOfTheNoteAndSkipsPitchesWithoutAKey) {
+    usePalette(kGuitar);
+    OnpuRec& now = state().NowOnpu;
+    now = OnpuRec{};
+    now.Exist[1] = 255;
+    now.Flet[1] = 25;  // from a file: pitch 41, above the last key
+    now.Exist[2] = 255;
+    now.Flet[2] = 1;  // pitch 24
+    now.Exist[5] = 255;
+    now.Flet[5] = 3;  // pitch 12
+    PianoKeyboardWindow* piano = openPiano();
+    ASSERT_TRUE(piano);
+    EXPECT_EQ(pressedKeys(piano), (std::set<int>{12, 24}));
+    EXPECT_EQ(paletteFrets(), (std::vector<int>{-1, 1, -1, -1, 3, -1}));
+    // The palette's button again keeps the keys and puts the keyboard below the palette.
+    click(palette, QStringLiteral("cmdPiano"));
+    EXPECT_EQ(PianoKeyboardInstance(), piano);
+    EXPECT_EQ(pressedKeys(piano), (std::set<int>{12, 24}));
+    EXPECT_NEAR(piano->y() * TwipsPerPixelY(), palette->Top + palette->Height, TwipsPerPixelY());
+}
+
+TEST_F(PaletteAidsTest, APitchSharedByTwoStringsPressesOneKeyAndClearReleasesAll) {
+    usePalette(kGuitar);
+    OnpuRec& now = state().NowOnpu;
+    now = OnpuRec{};
+    now.Exist[1] = now.Exist[2] = 255;
+    now.Flet[1] = 0;  // pitch 28
+    now.Flet[2] = 5;  // pitch 28
+    PianoKeyboardWindow* piano = openPiano();
+    ASSERT_TRUE(piano);
+    EXPECT_EQ(pressedKeys(piano), (std::set<int>{28}));
+    EXPECT_EQ(paletteFrets(), (std::vector<int>{0, -1, -1, -1, -1, -1}));
+    click(piano, QStringLiteral("cmdClear"));
+    EXPECT_TRUE(pressedKeys(piano).empty());
+    EXPECT_EQ(paletteFrets(), (std::vector<int>(6, -1)));
+}
+
+// --- Triplet options ---
+
+struct TripletCase {
+    int16_t rhythm, pattern;
+    int bunNote;  // option chosen
+    int16_t rhythmAfter;
+    int typeChosen;
+    bool patternsEnabled;
+};
+
+TEST_F(PaletteAidsTest, TheTripletWindowOpensWithTheNoteValueAndAPatternThatFits) {
+    const TripletCase cases[] = {
+        {kShibu, 0, 1, kRenpu4, 0, true},  // a quarter before: a quarter divided
+        {kHachibu, 1, 1, kRenpu4, 1, true},
+        {kRenpu4, 2, 1, kRenpu4, 2, true},
+        {kRenpu4, 3, 1, kRenpu4, 3, true},  // the hidden 標準
+        {kRenpu8, 0, 0, kRenpu8, 0, false},
+        {kRenpu8, 2, 0, kRenpu8, 0, false},  // a greyed pattern gives way to the first
+        {kRenpu2, 1, 2, kRenpu2, 0, false},
+        {kRenpu2, 3, 2, kRenpu2, 3, false},
+    };
+    usePalette(kGuitar);
+    for (const TripletCase& c : cases) {
+        SCOPED_TRACE("NowRhythm " + std::to_string(c.rhythm) + " pattern " +
+                     std::to_string(c.pattern));
+        click(palette, QStringLiteral("optLen_2"));
+        EXPECT_FALSE(TripletOptionsInstance());
+        TripletOptionsWindow* window = openTriplets(c.rhythm, c.pattern);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("連符ｵﾌﾟｼｮﾝ"));
+        for (int i = 0; i <= 2; ++i) {
+            auto* option = window->findChild<QRadioButton*>(QStringLiteral("optBunNote_%1").arg(i));
+            ASSERT_TRUE(option);
+            EXPECT_EQ(option->isChecked(), i == c.bunNote) << i;
+        }
+        for (int i = 0; i <= 3; ++i) {
+            auto* option = window->findChild<QRadioButton*>(QStringLiteral("optType_%1").arg(i));
+            ASSERT_TRUE(option);
+            EXPECT_EQ(option->isChecked(), i == c.typeChosen) << i;
+            if (i == 1 || i == 2) {
+                EXPECT_EQ(option->isEnabled(), c.patternsEnabled) << i;
+            }
+        }
+        EXPECT_FALSE(
+            window->findChild<QRadioButton*>(QStringLiteral("optType_3"))->isVisibleTo(window));
+        EXPECT_EQ(state().NowRhythm, c.rhythmAfter);
+        EXPECT_EQ(state().NowRenpuType, c.typeChosen);
+    }
+}
+
+TEST_F(PaletteAidsTest, DividingAHalfDropsAGreyedPatternFromTheSelectedNote) {
+    usePalette(kGuitar);
+    OnpuRec note = makeNote(kRenpu4, 3);
+    note.RenpuType = 1;
+    fill(0, {note});
+    palette->SelectColumn(QStringLiteral("00/01/0"), 1, 0, 0);
+    TripletOptionsWindow* window = TripletOptionsInstance();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->optType[1].Value);
+    click(window, QStringLiteral("optBunNote_2"));
+    const OnpuRec& stored = measure(0).OnpuData[1];
+    EXPECT_EQ(stored.OnpuType[1], kRenpu2);
+    EXPECT_EQ(stored.RenpuType, 0);
+    EXPECT_EQ(state().NowRenpuType, 0);
+    EXPECT_TRUE(window->optType[0].Value);
+    // A quarter again enables the patterns and keeps the one chosen.
+    click(window, QStringLiteral("optBunNote_1"));
+    EXPECT_TRUE(window->optType[1].Enabled);
+    EXPECT_TRUE(window->optType[0].Value);
+    EXPECT_EQ(state().NowRhythm, kRenpu4);
+}
+
+// --- Chord search ---
+
+// Pitch classes sounded by the buffer on the current tuning.
+std::set<int> soundedClasses(const std::vector<int>& frets) {
+    const int open[] = {21, 16, 12, 7};  // ukulele, low G
+    std::set<int> out;
+    for (size_t s = 0; s < frets.size(); ++s) out.insert((open[s] + frets[s]) % 12);
+    return out;
+}
+
+TEST_F(PaletteAidsTest, TheChordSearchStepsThroughTheFingeringsFromLowToHighAndWraps) {
+    struct Chord {
+        const char* root;
+        const char* type;
+        std::set<int> classes;
+        int forms;
+    };
+    const Chord chords[] = {{"C", "Major", {0, 4, 7}, 5}, {"C", "m", {0, 3, 7}, 3}};
+    usePalette(kUkuleleLowG);
+    ChordSearchWindow* search = openChordSearch();
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->cmbChordType()->count(), 26);
+    EXPECT_EQ(search->cmbChord()->findText(QStringLiteral("A#")), -1);
+    for (const Chord& chord : chords) {
+        SCOPED_TRACE(std::string(chord.root) + chord.type);
+        pick(search->cmbChord(), QString::fromUtf8(chord.root));
+        pick(search->cmbChordType(), QString::fromUtf8(chord.type));
+        std::vector<std::vector<int>> seen;
+        for (int press = 0; press < chord.forms; ++press) {
+            click(search, QStringLiteral("cmdChordSet"));
+            seen.push_back(bufferFrets());
+            EXPECT_EQ(soundedClasses(seen.back()), chord.classes);
+            EXPECT_EQ(paletteFrets(), seen.back());
+            if (press > 0) {
+                EXPECT_GE(seen[press][0], seen[press - 1][0]);  // low to high
+            }
+            EXPECT_EQ(search->setButton()->text(), QStringLiteral("Next"));
+        }
+        EXPECT_EQ(std::set<std::vector<int>>(seen.begin(), seen.end()).size(), seen.size());
+        click(search, QStringLiteral("cmdChordSet"));
+        EXPECT_EQ(bufferFrets(), seen.front());  // round again
+    }
+    EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(PaletteAidsTest, AnEmptyTypeIsTheMajorChord) {
+    usePalette(kUkuleleLowG);
+    ChordSearchWindow* search = openChordSearch();
+    ASSERT_TRUE(search);
+    pick(search->cmbChord(), QStringLiteral("G"));
+    click(search, QStringLiteral("cmdChordSet"));
+    const std::vector<int> plain = bufferFrets();
+    pick(search->cmbChordType(), QStringLiteral("Major"));  // starts again at the first form
+    click(search, QStringLiteral("cmdChordSet"));
+    EXPECT_EQ(bufferFrets(), plain);
+    EXPECT_EQ(soundedClasses(plain), (std::set<int>{7, 11, 2}));
+}
+
+TEST_F(PaletteAidsTest, ASearchWithoutAFingeringChangesNothing) {
+    const std::pair<const char*, const char*> boxes[] = {
+        {"C", "xyz"}, {"H", "Major"},       {"", "m"},
+        {"Cm", ""},   {"C", "m         X"},  // would match "m" once cut to the library's ten
+                                             // characters
+    };
+    usePalette(kUkuleleLowG);
+    ChordSearchWindow* search = openChordSearch();
+    ASSERT_TRUE(search);
+    pick(search->cmbChord(), QStringLiteral("F"));
+    click(search, QStringLiteral("cmdChordSet"));
+    const OnpuRec before = state().NowOnpu;
+    const std::vector<int> shown = paletteFrets();
+    for (const auto& [root, type] : boxes) {
+        SCOPED_TRACE(std::string(root) + "|" + type);
+        search->cmbChord()->setEditText(QString::fromUtf8(root));
+        search->cmbChordType()->setEditText(QString::fromUtf8(type));
+        box.shown.clear();
+        click(search, QStringLiteral("cmdChordSet"));
+        EXPECT_EQ(state().NowOnpu, before);
+        EXPECT_EQ(paletteFrets(), shown);
+        EXPECT_EQ(search->cmdChordSet.Tag, QStringLiteral("1"));  // not advanced
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_EQ(box.shown[0].text, ChordNotFoundText());
+    }
+}
+
+// --- Closing ---
+
+TEST_F(PaletteAidsTest, TheAidWindowsCloseWithThePaletteAndActNoMoreAfterTheLastRow) {
+    usePalette(kUkuleleLowG);
+    QPointer<PianoKeyboardWindow> piano = openPiano();
+    QPointer<ChordSearchWindow> search = openChordSearch();
+    QPointer<TripletOptionsWindow> triplets = openTriplets(kShibu, 0);
+    ASSERT_TRUE(piano && search && triplets);
+    EXPECT_TRUE(piano->isVisible() && search->isVisible() && triplets->isVisible());
+    EXPECT_TRUE(piano->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(piano->windowFlags() & Qt::Tool);
+
+    state().AskSaveFlag = kFalse;
+    window->Unload();  // the last row closes, and the palette with it
+    EXPECT_FALSE(PianoKeyboardInstance());
+    EXPECT_FALSE(ChordSearchInstance());
+    EXPECT_FALSE(TripletOptionsInstance());
+    ASSERT_TRUE(piano);  // released only once back in the event loop
+    EXPECT_FALSE(piano->isVisible());
+    const OnpuRec before = state().NowOnpu;
+    piano->key[28].setValue(1);
+    piano->SetFlet();
+    EXPECT_EQ(state().NowOnpu, before);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(piano);
+    EXPECT_FALSE(search);
+    EXPECT_FALSE(triplets);
+}
+
+}  // namespace
