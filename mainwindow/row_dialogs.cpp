@@ -1,5 +1,6 @@
 #include "mainwindow/row_dialogs.h"
 
+#include "core/popup_commands.h"
 #include "mainwindow/chord_dialog.h"
 #include "mainwindow/copy_dialog.h"
 #include "mainwindow/key_dialog.h"
@@ -18,5 +19,7 @@ void RegisterRowDialogCommands(MainWindow& window) {
     window.setCommand(QStringLiteral("mnuEditItyou"), ShowTranspositionDialog);
     window.setCommand(QStringLiteral("mnuEditRepMark"), ShowMarkPicker);
     window.addCommand(QStringLiteral("UnloadToolWindows"), UnloadMarkPicker);
+    // The Edit menu's and the row pop-up's copy command shows the measure copy dialog.
+    setMeasureCopyDialog(ShowCopyDialog);
     RowWindow::setTextDialog([](RowWindow& row, int index) { ShowTextDialog(row, index); });
 }

@@ -11,7 +11,8 @@ class MainWindow;
 
 // Registers the commands of the row dialogs: "mnuSeteiSyosetsu", "mnuSeteiKey", "mnuEditItyou",
 // "mnuEditRepMark", the row windows' text dialog, and the closing of the mark picker with the
-// last row (chained onto "UnloadToolWindows"). The copy dialog is ShowCopyDialog (copy_dialog.h).
+// last row (chained onto "UnloadToolWindows"), and the measure copy dialog that the copy command
+// shows.
 void RegisterRowDialogCommands(MainWindow& window);
 
 // Gives a widget its control name and its caption as accessible name.

@@ -26,6 +26,7 @@
 #include "documents/tab_file.h"
 #include "mainwindow/chord_dialog.h"
 #include "mainwindow/copy_dialog.h"
+#include "mainwindow/edit_commands.h"
 #include "mainwindow/key_dialog.h"
 #include "mainwindow/rep_mark.h"
 #include "mainwindow/row_dialogs.h"
@@ -166,7 +167,7 @@ TEST_F(RowDialogsTest, ChordNotesGoOnPastMeasuresThatDrawNothing) {
 class CopyDialogTest : public RowDialogsTest {
 protected:
     VxCopyDialog* openCopy() {
-        main->setCommand(QStringLiteral("mnuEditCopy"), ShowCopyDialog);
+        RegisterEditCommands(*main);
         trigger("mnuEditCopy");
         return main->findChild<VxCopyDialog*>();
     }
