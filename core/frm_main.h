@@ -142,11 +142,6 @@ public:
     std::function<void()> refreshProjectList;
     virtual void OpenInTextEditor(const QString& path) { (void)path; }
     virtual void SetBusyPointer(bool busy) { (void)busy; }  // the hourglass
-    // A press of the TAB-area picking tool (ToolMode 1) on the row picture, twips.
-    virtual void TabAreaPicking(float x, float y) {
-        (void)x;
-        (void)y;
-    }
     // The real window shows the state of its plain-data controls again.
     virtual void SyncControls() {}
 };

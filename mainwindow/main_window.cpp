@@ -33,6 +33,11 @@
 #include "documents/open_save.h"
 #include "mainwindow/about_box.h"
 #include "mainwindow/component_commands.h"
+#include "mainwindow/edit_commands.h"
+#include "mainwindow/project_list.h"
+#include "mainwindow/row_dialogs.h"
+#include "mainwindow/score_composition.h"
+#include "mainwindow/score_window.h"
 #include "mainwindow/settings_menus.h"
 #include "mainwindow/wizard.h"
 #include "documents/program_start.h"
@@ -410,6 +415,14 @@ void MainWindow::registerCommands() {
     setCommand("mnuViewStatusBar", [] { mnuViewStatusBar_Click(); });
     setCommand("mnuViewOptions", [] { mnuViewOptions_Click(); });
     setCommand("mnuHelpAbout", [] { mnuHelpAbout_Click(); });
+    RegisterRowDialogCommands(*this);
+    RegisterEditCommands(*this);
+    RegisterProjectCommands(*this);
+    RowWindow::setCommandRunner([this](const QString& name) { return runCommand(name); });
+    setScoreWindowArea(mdi_);
+    setCommand("mnuEditGakufu", [] { mnuEditGakufu_Click(); });
+    setCommand("mnuEditGakufu2", [] { mnuEditGakufu2_Click(); });
+    setCommand("SaveImgFile", [] { ::SaveImgFile(); });
     setCommand("mnuViewMIDI", [] { componentCommands().mnuViewMIDI_Click(); });
     setCommand("mnuSeteiTAB", [] { componentCommands().mnuSeteiTAB_Click(); });
     if (auto* refresh = findChild<QPushButton*>(QStringLiteral("Command1"))) {
@@ -417,8 +430,6 @@ void MainWindow::registerCommands() {
                 [this] { runHandler([] { componentCommands().Command1_Click(); }); });
     }
 }
-
-void MainWindow::TabAreaPicking(float x, float y) { componentCommands().TabAreaPicking(x, y); }
 
 void MainWindow::showNoHelpFile() {
     ShowMsg(QStringLiteral("ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。"),
@@ -581,6 +592,8 @@ void MainWindow::SyncControls() {
     for (frmDocument* row : loadedRowWindows()) {
         if (auto* w = dynamic_cast<RowWindow*>(row)) w->update();
     }
+    // A command may have armed the score timer.
+    if (frmMainInstance() == this) SyncTimer1();
     syncing_ = false;
 }
 

@@ -72,7 +72,6 @@ public:
     void OpenInTextEditor(const QString& path) override;
     void SetBusyPointer(bool busy) override;
     void SyncControls() override;
-    void TabAreaPicking(float x, float y) override;
 
     // Runs one event handler: an exception is shown and ends the handler, the widgets follow the
     // data afterwards.

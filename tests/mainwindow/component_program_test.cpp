@@ -51,8 +51,8 @@ protected:
 };
 
 TEST_F(ComponentProgram, MidiPlaysTheOpenRowsBringingEachToTheFront) {
-    trigger("mnuFileNew");
-    trigger("mnuFileNew");
+    newRow();
+    newRow();
     ASSERT_EQ(rows().size(), 2u);
     state().GakkiCode = 1;  // ukulele, low G
     state().LineCnt = 3;
@@ -96,7 +96,7 @@ TEST_F(ComponentProgram, MidiPlaysTheOpenRowsBringingEachToTheFront) {
 }
 
 TEST_F(ComponentProgram, TheTabAreaDialogIsAToolWindowOfTheMainWindow) {
-    trigger("mnuFileNew");
+    newRow();
     trigger("mnuSeteiTAB");
     auto* dialog = main->findChild<QWidget*>(QStringLiteral("VxTabArea"));
     ASSERT_NE(dialog, nullptr);

@@ -1,0 +1,112 @@
+// The score in the running editor: real main window, real row windows, the score commands from
+// the Edit menu and the tool bar, Ctrl+S on the score window.
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QTest>
+
+#include "core/row_window_lookups.h"
+#include "core/vx_set_flet.h"
+#include "documents/row_windows.h"
+#include "mainwindow/score_composition.h"
+#include "mainwindow/score_window.h"
+#include "program_fixture.h"
+#include "rowwindow/palette_window.h"
+
+namespace {
+
+class ScoreProgramTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(start());
+        main->Timer1.Interval = 20;
+    }
+
+    void TearDown() override {
+        ProgramFixture::TearDown();
+        setScoreWindowArea(nullptr);
+    }
+
+    // A new row with a quarter note on string k + 1 at fret k + 1 in each measure k.
+    RowWindow* newRow() {
+        frmDocument* window = DoFileNew();
+        if (window == nullptr) return nullptr;
+        ScoreState& s = state();
+        for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
+            SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[m];
+            measure.OnpuCount = 1;
+            OnpuRec& note = measure.OnpuData[1];
+            note = OnpuRec{};
+            note.OnpuNo = 1;
+            note.RenpuMark = 255;
+            note.Exist[m + 1] = 255;
+            note.Flet[m + 1] = static_cast<uint8_t>(m + 1 + s.DanIndex);
+            for (int k = 1; k <= 6; ++k) {
+                note.OnpuType[k] = kShibu;
+                note.OnpuTick[k] = 24;
+            }
+        }
+        s.LabPosMax = static_cast<int16_t>(s.SyosetsuCount * (s.LineCnt + 1));
+        window->ReLoadLabPos();
+        window->ReLoadLabInx();
+        rowDrawing().ReDrawTAB(QStringLiteral("all"));
+        return dynamic_cast<RowWindow*>(window);
+    }
+
+    bool composed() {
+        return QTest::qWaitFor(
+            [this] { return !main->Timer1.Enabled && !GakufuComposing() && scoreWindow(); }, 5000);
+    }
+};
+
+TEST_F(ScoreProgramTest, ToolBarScoreOfThreeRowsIsSavedWithCtrlS) {
+    std::vector<RowWindow*> made;
+    for (int i = 0; i < 3; ++i) {
+        made.push_back(newRow());
+        ASSERT_NE(made.back(), nullptr);
+    }
+    main->toolButton(QStringLiteral("Gakufu"))->trigger();
+    ASSERT_TRUE(composed());
+
+    const QImage& score = scoreWindow()->picGakufu;
+    const QImage& first = made[0]->picTAB.Picture;
+    ASSERT_EQ(score.size(), QSize(first.width(), 5 * first.height() + 80));
+    for (int i = 0; i < 3; ++i) {
+        const QImage& row = made[i]->picTAB.Picture;
+        const int top = 80 + i * first.height();
+        bool equal = true;
+        for (int y = 0; y < row.height() && equal; ++y) {
+            for (int x = 0; x + 10 < row.width() && equal; ++x) {
+                equal = score.pixel(x, top + y) == row.pixel(x + 10, y);
+            }
+        }
+        EXPECT_TRUE(equal) << "row " << i;
+    }
+    EXPECT_TRUE(main->action(QStringLiteral("mnuFileSaveAs"))->isEnabled());
+    EXPECT_TRUE(main->GakufuIsActive());
+
+    const QString file = path(QStringLiteral("three rows.bmp"));
+    dialogs.answer(file);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier);
+    QImage saved;
+    ASSERT_TRUE(saved.load(file, "BMP"));
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), score);
+    // No TAB file was asked for.
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].filter, QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp"));
+}
+
+TEST_F(ScoreProgramTest, ClosingTheScoreWindowDisablesSaveAs) {
+    ASSERT_NE(newRow(), nullptr);
+    trigger(QStringLiteral("mnuEditGakufu"));
+    ASSERT_TRUE(composed());
+    main->CloseGakufu();
+    QApplication::processEvents();
+    EXPECT_EQ(scoreWindow(), nullptr);
+    EXPECT_FALSE(main->action(QStringLiteral("mnuFileSaveAs"))->isEnabled());
+}
+
+}  // namespace
