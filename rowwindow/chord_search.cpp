@@ -118,9 +118,12 @@ void ChordSearchWindow::cmdChordSet_Click() {
     setButton_->setAccessibleName(cmdChordSet.Caption);
 }
 
-ChordSearchWindow* ChordSearchInstance() { return instance.data(); }
+ChordSearchWindow* ChordSearchInstance() {
+    return instance && !instance->released() ? instance.data() : nullptr;
+}
 
 void ShowChordSearch(VxSetFlet& palette) {
+    if (instance && instance->released()) instance = nullptr;  // closed by its close box
     if (!instance) {
         auto* window = new ChordSearchWindow(palette);
         try {

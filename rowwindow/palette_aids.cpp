@@ -1,5 +1,7 @@
 #include "rowwindow/palette_aids.h"
 
+#include <QCloseEvent>
+
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vx_set_flet.h"
@@ -30,8 +32,14 @@ VxSetFlet* PaletteAidWindow::palette() const {
 }
 
 void PaletteAidWindow::release() {
+    released_ = true;
     hide();
     deleteLater();
+}
+
+void PaletteAidWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    release();
 }
 
 void PaletteAidWindow::act(const std::function<void(VxSetFlet&)>& handler) {

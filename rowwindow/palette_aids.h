@@ -18,6 +18,8 @@ public:
     VxSetFlet* palette() const;
     // Hides the window and releases it once its handlers have returned.
     void release();
+    // True once released (also by its close box): an opener then makes a new one.
+    bool released() const { return released_; }
     // Puts the window's top-left corner at a screen position in twips and shows it.
     void showAt(double leftTwips, double topTwips);
 
@@ -25,11 +27,13 @@ protected:
     // Runs a handler of the window: nothing (and the window closes) when its palette or the
     // current row is gone; an exception is shown and leaves the row as it was.
     void act(const std::function<void(VxSetFlet&)>& handler);
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     VxSetFlet* palette_;
     QPointer<QObject> paletteObject_;  // set when the palette is a window
     bool paletteIsObject_;
+    bool released_ = false;
 };
 
 // Registers the three aid windows with the palette: the triplet options, the chord search and

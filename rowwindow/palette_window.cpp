@@ -26,6 +26,7 @@
 #include "platform/window_services.h"
 #include "render/row_redraw.h"
 #include "resources/glyphs.h"
+#include "rowwindow/palette_aids.h"
 
 namespace {
 
@@ -571,4 +572,5 @@ bool IsPaletteDrag(const QMimeData* data) {
 
 void InstallPalette() {
     setVxSetFletFactory([]() -> VxSetFlet* { return new PaletteWindow(mainWidget()); });
+    InstallPaletteAids();
 }

@@ -80,6 +80,6 @@ QString PaletteMimeType();
 QMimeData* MakePaletteMimeData();
 bool IsPaletteDrag(const QMimeData* data);
 
-// Makes loadVxSetFlet() create the real palette, a tool window of mainWidget(). The main window
-// calls it once at start.
+// Makes loadVxSetFlet() create the real palette, a tool window of mainWidget(), with its aid
+// windows (InstallPaletteAids). The main window calls it once at start.
 void InstallPalette();

@@ -162,9 +162,12 @@ void PianoKeyboardWindow::syncFromData() {
     }
 }
 
-PianoKeyboardWindow* PianoKeyboardInstance() { return instance.data(); }
+PianoKeyboardWindow* PianoKeyboardInstance() {
+    return instance && !instance->released() ? instance.data() : nullptr;
+}
 
 void ShowPianoKeyboard(VxSetFlet& palette) {
+    if (instance && instance->released()) instance = nullptr;  // closed by its close box
     if (!instance) {
         instance = new PianoKeyboardWindow(palette);
         instance->Form_Load();

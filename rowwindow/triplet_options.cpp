@@ -131,13 +131,16 @@ void TripletOptionsWindow::syncFromData() {
     }
 }
 
-TripletOptionsWindow* TripletOptionsInstance() { return instance.data(); }
+TripletOptionsWindow* TripletOptionsInstance() {
+    return instance && !instance->released() ? instance.data() : nullptr;
+}
 
 void ShowTripletOptions(VxSetFlet& palette, bool open) {
     if (!open) {
         CloseTripletOptions();
         return;
     }
+    if (instance && instance->released()) instance = nullptr;  // closed by its close box
     if (!instance) {
         instance = new TripletOptionsWindow(palette);
         instance->Form_Load();

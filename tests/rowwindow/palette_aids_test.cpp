@@ -422,4 +422,21 @@ TEST_F(PaletteAidsTest, TheAidWindowsCloseWithThePaletteAndActNoMoreAfterTheLast
     EXPECT_FALSE(triplets);
 }
 
+TEST_F(PaletteAidsTest, AKeyboardClosedByItsCloseBoxOpensAnewFromTheCurrentNote) {
+    usePalette(kGuitar);
+    state().NowOnpu = OnpuRec{};
+    PianoKeyboardWindow* piano = openPiano();
+    ASSERT_TRUE(piano);
+    click(piano, QStringLiteral("key_16"));
+    click(piano, QStringLiteral("key_19"));
+    piano->close();
+    EXPECT_FALSE(PianoKeyboardInstance());
+    EXPECT_EQ(paletteFrets(), (std::vector<int>{-1, -1, 0, 2, -1, -1}));  // the palette keeps them
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    click(palette, QStringLiteral("optFlet1_4"));  // fret 3 on string 1: pitch 31
+    PianoKeyboardWindow* again = openPiano();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(pressedKeys(again), (std::set<int>{16, 19, 31}));
+}
+
 }  // namespace
