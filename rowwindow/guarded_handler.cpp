@@ -2,15 +2,51 @@
 
 #include <exception>
 
+#include "core/frm_document.h"
+#include "core/frm_main.h"
 #include "core/messages.h"
+#include "core/row_window_registry.h"
 #include "core/score_store.h"
+
+namespace {
+
+// The free texts and marks of a row live only in its window's controls.
+QString annotationsOf(frmDocument* window) {
+    if (!window) return {};
+    QString text;
+    window->labText.forEach([&](int i, LabelControl& l) {
+        if (i >= 1)
+            text += QStringLiteral("T%1|%2|%3|%4|%5|%6\n")
+                        .arg(i)
+                        .arg(l.Caption)
+                        .arg(l.Left)
+                        .arg(l.Top)
+                        .arg(l.font.Size)
+                        .arg(l.Visible);
+    });
+    window->picRepMark.forEach([&](int i, PictureControl& p) {
+        if (i >= 1)
+            text += QStringLiteral("M%1|%2|%3|%4|%5\n")
+                        .arg(i)
+                        .arg(p.Tag)
+                        .arg(p.Left)
+                        .arg(p.Top)
+                        .arg(p.Visible);
+    });
+    return text;
+}
+
+}  // namespace
 
 void RunGuardedHandler(const std::function<void()>& handler) {
     ScoreState& s = state();
     const int16_t dan = s.DanIndex;
+    frmDocument* window = s.CurDanForm;
     const bool known = dan >= s.TabData.lower && dan <= s.TabData.upper;
     const DanRec row = known ? s.TabData[dan] : DanRec{};
     const DanPosRec layout = known ? s.DanPos[dan] : DanPosRec{};
+    const QString key = known ? s.DanKey[dan] : QString();
+    const QString annotations = annotationsOf(window);
     try {
         handler();
     } catch (const std::exception& e) {
@@ -19,5 +55,14 @@ void RunGuardedHandler(const std::function<void()>& handler) {
             s.DanPos[dan] = layout;
         }
         ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
+        return;
     }
+    // Every change of the current row reaches its recovery file, so that a crash loses nothing
+    // that was shown.
+    if (!known || s.DanIndex != dan || s.CurDanForm != window || window == nullptr) return;
+    if (!IsDanFormCaption(window->Caption)) return;
+    const bool changed = !(s.TabData[dan] == row) || !(s.DanPos[dan] == layout) ||
+                         s.DanKey[dan] != key || annotationsOf(window) != annotations;
+    if (!changed) return;
+    if (frmMain* main = frmMainInstance()) main->SaveRecoveryTabFile();
 }

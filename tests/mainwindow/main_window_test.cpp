@@ -259,3 +259,36 @@ TEST_F(Program, TheMeasuresScrollBarIsEnabledAgainWhenTheSettingsCannotBeRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Program, EveryChangeOfTheCurrentRowReachesItsRecoveryFile) {
+    ASSERT_TRUE(start());
+    newRow();
+    RowWindow* w = rows()[0];
+    const QString recovery = RecoveryFilePath(w->labRecoverySeq.Caption.toInt());
+    QFile::remove(recovery);
+    // A handler that changes nothing writes nothing.
+    main->runHandler([] {});
+    EXPECT_FALSE(QFile::exists(recovery));
+
+    main->runHandler([] { state().TabData[0].SyosetsuData[1].ChordName[0] = QStringLiteral("G7"); });
+    ASSERT_TRUE(QFile::exists(recovery));
+    QFile first(recovery);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(first.readAll().contains("G7"));
+    first.close();
+
+    // A text label lives only in the window; it is kept all the same.
+    state().LastMouseX = 600;
+    state().LastMouseY = 300;
+    main->runHandler([w] {
+        w->LoadTextBox(0);
+        w->labText[w->labText.count() - 1].Caption = QStringLiteral("Intro");
+    });
+    QFile second(recovery);
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(second.readAll().contains("Intro"));
+}
+
+}  // namespace
