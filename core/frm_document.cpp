@@ -300,15 +300,22 @@ void frmDocument::LoadKyufu(int16_t nSyNo, float nLeftPos, uint8_t nLengthID) {
 }
 
 void frmDocument::ReLoadLabPos() {
-    for (int i = 1; i <= state().LabPosMax; ++i) labPos.load(i);
-    for (int i = 1; i <= state().KyufuMax; ++i) picKyufu.load(i);
+    // Only what is missing: elements already loaded stay as they are.
+    for (int i = 1; i <= state().LabPosMax; ++i) {
+        if (!labPos.exists(i)) labPos.load(i);
+    }
+    for (int i = 1; i <= state().KyufuMax; ++i) {
+        if (!picKyufu.exists(i)) picKyufu.load(i);
+    }
 }
 
 void frmDocument::ReLoadLabInx() {
     const ScoreState& s = state();
     for (int m = 0; m < s.SyosetsuCount && m <= 7; ++m) {
         const int16_t count = s.TabData[s.DanIndex].SyosetsuData[m].OnpuCount;
-        for (int k = 1; k <= count; ++k) labInx[m].load(k).bringToFront();
+        for (int k = 1; k <= count; ++k) {
+            if (!labInx[m].exists(k)) labInx[m].load(k).bringToFront();
+        }
     }
 }
 
@@ -348,6 +355,12 @@ void frmDocument::UnLoadChord() { unloadRunTime(labChord); }
 
 void frmDocument::LoadKugiliLine() {
     const ScoreState& s = state();
+    // The elements match the row's measures: 3 for the opening line and 6 per measure.
+    const int wanted = 1 + 3 + 6 * s.SyosetsuCount;
+    if (lineKugiri.count() > 1 && lineKugiri.count() != wanted) {
+        UnLoadRepten();
+        UnLoadKugiliLine();
+    }
     const bool loaded = lineKugiri.count() > 1;
     if (!loaded) {
         for (int i = 1; i <= 3; ++i) lineKugiri.load(i);

@@ -92,6 +92,27 @@ TEST_F(RowWindow, BarLinesAreLoadedOnceAndLaidOutEachTime) {
     EXPECT_EQ(window->lineKugiri.count(), 1);
 }
 
+TEST_F(RowWindow, BarLinesFollowAMeasureCountThatChangedUnderThem) {
+    window->LoadKugiliLine();
+    ASSERT_EQ(window->lineKugiri.ubound(), 27);
+    for (int16_t count : {6, 2}) {
+        state().SyosetsuCount = count;
+        window->LoadKugiliLine();
+        EXPECT_EQ(window->lineKugiri.count(), 1 + 3 + 6 * count) << count;
+        EXPECT_EQ(window->lineKugiri.ubound(), 3 + 6 * count) << count;
+    }
+}
+
+TEST_F(RowWindow, ReloadingLoadsOnlyTheMissingElements) {
+    state().LabPosMax = 4;
+    state().KyufuMax = 1;
+    window->labPos.load(2).Caption = QStringLiteral("kept");
+    window->ReLoadLabPos();
+    EXPECT_EQ(window->labPos.count(), 5);
+    EXPECT_EQ(window->labPos[2].Caption, QStringLiteral("kept"));
+    EXPECT_EQ(window->picKyufu.count(), 2);
+}
+
 TEST_F(RowWindow, ChordLabelsAreRebuiltTwoPerMeasure) {
     window->LoadChord();
     window->LoadChord();
