@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-#include <QDir>
 #include <algorithm>
 #include <exception>
 
@@ -31,6 +31,11 @@
 #include "core/shared_helpers.h"
 #include "core/vx_set_flet.h"
 #include "documents/open_save.h"
+#include "documents/program_start.h"
+#include "documents/project_file.h"
+#include "documents/recovery.h"
+#include "documents/row_windows.h"
+#include "documents/settings_file.h"
 #include "mainwindow/about_box.h"
 #include "mainwindow/component_commands.h"
 #include "mainwindow/edit_commands.h"
@@ -40,11 +45,6 @@
 #include "mainwindow/score_window.h"
 #include "mainwindow/settings_menus.h"
 #include "mainwindow/wizard.h"
-#include "documents/program_start.h"
-#include "documents/project_file.h"
-#include "documents/recovery.h"
-#include "documents/row_windows.h"
-#include "documents/settings_file.h"
 #include "platform/window_services.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
@@ -73,10 +73,9 @@ QIcon glyphIcon(const QString& text) {
 
 QString toolGlyph(const QString& key) {
     static const std::map<QString, QString> glyphs = {
-        {"New", "新"},   {"Open", "開"},    {"Save", "保"},  {"Print", "印"},
-        {"Cut", "切"},   {"Copy", "複"},    {"Paste", "貼"}, {"Text", "A"},
-        {"note", "♪"},   {"Pointer", "↖"},  {"Erase", "消"}, {"Kugiri", "|↔|"},
-        {"Midi", "▶"},   {"Gakufu", "譜"}};
+        {"New", "新"},   {"Open", "開"},    {"Save", "保"}, {"Print", "印"}, {"Cut", "切"},
+        {"Copy", "複"},  {"Paste", "貼"},   {"Text", "A"},  {"note", "♪"},   {"Pointer", "↖"},
+        {"Erase", "消"}, {"Kugiri", "|↔|"}, {"Midi", "▶"},  {"Gakufu", "譜"}};
     const auto it = glyphs.find(key);
     return it == glyphs.end() ? key : it->second;
 }
@@ -99,9 +98,12 @@ QCursor glyphCursor(const QString& text) {
 
 QCursor noteCursor(int16_t hanonMode) {
     switch (hanonMode) {
-        case 2: return glyphCursor(QStringLiteral("♪#"));
-        case 3: return glyphCursor(QStringLiteral("♪♭"));
-        default: return glyphCursor(QStringLiteral("♪"));
+        case 2:
+            return glyphCursor(QStringLiteral("♪#"));
+        case 3:
+            return glyphCursor(QStringLiteral("♪♭"));
+        default:
+            return glyphCursor(QStringLiteral("♪"));
     }
 }
 
@@ -150,10 +152,9 @@ MainWindow::~MainWindow() {
 
 frmDocument* MainWindow::addRowWindow() {
     auto* row = new RowWindow;
-    QMdiSubWindow* sub = mdi_->addSubWindow(row, Qt::SubWindow | Qt::WindowTitleHint |
-                                                     Qt::WindowSystemMenuHint |
-                                                     Qt::WindowMinMaxButtonsHint |
-                                                     Qt::WindowCloseButtonHint);
+    QMdiSubWindow* sub =
+        mdi_->addSubWindow(row, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setObjectName(QStringLiteral("frmDocumentFrame"));
     row->setSubWindow(sub);
@@ -231,28 +232,20 @@ void MainWindow::buildMenus() {
     auto named = [this](const QString& name) { return [this, name] { runCommand(name); }; };
 
     QMenu* file = menu("mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
-    addItem(file, mnuProjectNew, "mnuProjectNew", [this] {
-        state().WizardMode = 4;
-        CheckSetei();
-    });
-    addItem(file, mnuFileNew, "mnuFileNew", [] { ::mnuFileNew_Click(); }, QKeySequence("Ctrl+N"));
-    addItem(file, mnuFileOpen, "mnuFileOpen", [] { ::mnuFileOpen_Click(); },
-            QKeySequence("Ctrl+O"));
-    addItem(file, mnuFileProjectOpen, "mnuFileProjectOpen", [this] {
-        state().WizardMode = 2;
-        CheckSetei();
-    });
-    addItem(file, mnuFileProjectToGakufu, "mnuFileProjectToGakufu", [this] {
-        state().WizardMode = 3;
-        state().GakufuLoading = kTrue;
-        CheckSetei();
-    });
+    addItem(file, mnuProjectNew, "mnuProjectNew", [] { ::mnuProjectNew_Click(); });
+    addItem(
+        file, mnuFileNew, "mnuFileNew", [] { ::mnuFileNew_Click(); }, QKeySequence("Ctrl+N"));
+    addItem(
+        file, mnuFileOpen, "mnuFileOpen", [] { ::mnuFileOpen_Click(); }, QKeySequence("Ctrl+O"));
+    addItem(file, mnuFileProjectOpen, "mnuFileProjectOpen", [] { ::mnuFileProjectOpen_Click(); });
+    addItem(file, mnuFileProjectToGakufu, "mnuFileProjectToGakufu",
+            [] { ::mnuFileProjectToGakufu_Click(); });
     file->addSeparator();
     addItem(file, mnuFileClose, "mnuFileClose", [] { ::mnuFileClose_Click(); });
     addItem(file, mnuFileCloseAll, "mnuFileCloseAll", [] { ::mnuFileCloseAll_Click(); });
     file->addSeparator();
-    addItem(file, mnuFileSave, "mnuFileSave", [] { ::mnuFileSave_Click(); },
-            QKeySequence("Ctrl+S"));
+    addItem(
+        file, mnuFileSave, "mnuFileSave", [] { ::mnuFileSave_Click(); }, QKeySequence("Ctrl+S"));
     addItem(file, mnuFileSaveAll, "mnuFileSaveAll", [] { ::mnuFileSaveAll_Click(); });
     addItem(file, mnuFileTABSave, "mnuFileTABSave", [] { ::mnuFileTABSave_Click(); });
     addItem(file, mnuFileSaveAs, "mnuFileSaveAs", [] { ::mnuFileSaveAs_Click(); });
@@ -261,17 +254,16 @@ void MainWindow::buildMenus() {
     addItem(file, mnuFilePageSetup, "mnuFilePageSetup", [] { ::mnuFilePageSetup_Click(); });
     addItem(file, mnuFilePrintPreview, "mnuFilePrintPreview",
             [] { ::mnuFilePrintPreview_Click(); });
-    addItem(file, mnuFilePrint, "mnuFilePrint", [] { ::mnuFilePrint_Click(); },
-            QKeySequence("Ctrl+P"));
+    addItem(
+        file, mnuFilePrint, "mnuFilePrint", [] { ::mnuFilePrint_Click(); }, QKeySequence("Ctrl+P"));
     mruSeparator_ = file->addSeparator();
     for (int i = 0; i <= 3; ++i) {
         addItem(file, mnuFileMRU[i], QStringLiteral("mnuFileMRU(%1)").arg(i),
                 [i] { ::mnuFileMRU_Click(i); });
     }
     file->addSeparator();
-    addItem(file, mnuFileExit, "mnuFileExit", [this] {
-        QTimer::singleShot(0, this, [this] { close(); });
-    });
+    addItem(file, mnuFileExit, "mnuFileExit",
+            [this] { QTimer::singleShot(0, this, [this] { close(); }); });
 
     QMenu* edit = menu("mnuEdit", QStringLiteral("編集(&E)"));
     addItem(edit, mnuEditAddProject, "mnuEditAddProject", [] {
@@ -370,9 +362,8 @@ void MainWindow::buildMenus() {
     connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
 
     QMenu* help = menu("mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    addItem(help, mnuHelpManual, "mnuHelpManual", [] {
-        ShellOpen(QStringLiteral("ﾏﾆｭｱﾙ/Index.html"), QDir::currentPath());
-    });
+    addItem(help, mnuHelpManual, "mnuHelpManual",
+            [] { ShellOpen(QStringLiteral("ﾏﾆｭｱﾙ/Index.html"), QDir::currentPath()); });
     addItem(help, mnuHelpContents, "mnuHelpContents", [this] { showNoHelpFile(); });
     addItem(help, mnuHelpSearch, "mnuHelpSearch", [this] { showNoHelpFile(); });
     help->addSeparator();
@@ -384,7 +375,8 @@ void MainWindow::buildMenus() {
             action->setCheckable(true);
         }
     }
-    for (int i = 0; i <= 6; ++i) actions_[QStringLiteral("mnuSeteiGakki(%1)").arg(i)]->setCheckable(true);
+    for (int i = 0; i <= 6; ++i)
+        actions_[QStringLiteral("mnuSeteiGakki(%1)").arg(i)]->setCheckable(true);
     for (auto& [code, item] : mnuSeteiMeter)
         actions_[QStringLiteral("mnuSeteiMeter(%1)").arg(code)]->setCheckable(true);
     for (int i = 0; i <= 4; ++i)
@@ -432,7 +424,8 @@ void MainWindow::registerCommands() {
 }
 
 void MainWindow::showNoHelpFile() {
-    ShowMsg(QStringLiteral("ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。"),
+    ShowMsg(QStringLiteral(
+                "ﾍﾙﾌﾟの目次を表示できません。 このﾌﾟﾛｼﾞｪｸﾄに関連付けられたﾍﾙﾌﾟが存在しません。"),
             QStringLiteral("64"), Caption);
 }
 
@@ -820,16 +813,25 @@ void MainWindow::CheckSetei() {
     // Without the wizard each mode runs its command at once.
     ScoreState& s = state();
     switch (s.WizardMode) {
-        case 0: DoFileNew(); break;
+        case 0:
+            DoFileNew();
+            break;
         case 1: {
             QString path;
             DoFileOpen(path);
             break;
         }
-        case 2: DoFileProjectOpen(QString()); break;
-        case 3: DoProjectToGakufu(); break;
-        case 4: NewProjectFile(); break;
-        default: break;
+        case 2:
+            DoFileProjectOpen(QString());
+            break;
+        case 3:
+            DoProjectToGakufu();
+            break;
+        case 4:
+            NewProjectFile();
+            break;
+        default:
+            break;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "mainwindow/common_settings_dialog.h"
 #include "mainwindow/tuning_dialog.h"
 #include "platform/window_services.h"
+#include "rowwindow/guarded_handler.h"
 
 namespace {
 
@@ -99,11 +100,7 @@ SettingsDialogs& settingsDialogs() {
 }
 
 void runGuarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowMsg(QString::fromUtf8(e.what()));
-    }
+    RunGuardedHandler(handler);
     if (frmMain* main = frmMainInstance()) main->SyncControls();
 }
 

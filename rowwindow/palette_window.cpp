@@ -27,6 +27,7 @@
 #include "render/row_redraw.h"
 #include "resources/glyphs.h"
 #include "rowwindow/palette_aids.h"
+#include "rowwindow/guarded_handler.h"
 
 namespace {
 
@@ -497,11 +498,7 @@ void PaletteWindow::Unload() {
 void PaletteWindow::run(const std::function<void()>& handler) {
     if (syncing_) return;
     ++depth_;
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowMsg(QString::fromUtf8(e.what()));
-    }
+    RunGuardedHandler(handler);
     --depth_;
     syncFromData();
     if (depth_ == 0 && releasePending_) {

@@ -15,6 +15,7 @@
 #include "platform/window_services.h"
 #include "render/row_redraw.h"
 #include "rowwindow/row_window.h"
+#include "rowwindow/guarded_handler.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ QPointer<QMenu> menus[4];
 // data again afterwards.
 void run(const std::function<void()>& command) {
     if (IsRowDrawing()) return;
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
-    }
+    RunGuardedHandler(command);
     if (auto* row = dynamic_cast<RowWindow*>(state().CurDanForm)) row->update();
     if (frmMain* main = frmMainInstance()) main->SyncControls();
 }

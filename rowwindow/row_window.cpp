@@ -11,13 +11,13 @@
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
-#include "rowwindow/guarded_handler.h"
 #include "render/glyph_pictures.h"
 #include "render/pen_drawing.h"
 #include "render/raster_ops.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
 #include "render/text_drawing.h"
+#include "rowwindow/guarded_handler.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ bool contains(const Control& c, double x, double y) {
 
 void andCopy(QImage& image, const PictureControl& p) {
     if (!p.Visible || p.Picture.isNull()) return;
-    AndCopy(image, PixelOf(p.Left), PixelOf(p.Top), PixelOf(p.Width), PixelOf(p.Height),
-            p.Picture);
+    AndCopy(image, PixelOf(p.Left), PixelOf(p.Top), PixelOf(p.Width), PixelOf(p.Height), p.Picture);
 }
 
 template <typename T, typename F>
@@ -153,9 +152,8 @@ QSize RowWindow::sizeHint() const {
 }
 
 QImage RowWindow::composedImage() const {
-    QImage image = picTAB.Picture.isNull()
-                       ? QImage(sizeHint(), QImage::Format_RGB32)
-                       : picTAB.Picture.copy();
+    QImage image =
+        picTAB.Picture.isNull() ? QImage(sizeHint(), QImage::Format_RGB32) : picTAB.Picture.copy();
     if (picTAB.Picture.isNull()) image.fill(Qt::white);
 
     if (labAsisto.Visible && !labAsisto.Transparent) {
@@ -201,8 +199,8 @@ QImage RowWindow::composedImage() const {
                    PixelOf(handle.Height), QColor(0, 0, 255));
     }
     if (labFletEdit.Visible) {
-        p.fillRect(PixelOf(labFletEdit.Left), PixelOf(labFletEdit.Top),
-                   PixelOf(labFletEdit.Width), PixelOf(labFletEdit.Height), QColor(255, 0, 0));
+        p.fillRect(PixelOf(labFletEdit.Left), PixelOf(labFletEdit.Top), PixelOf(labFletEdit.Width),
+                   PixelOf(labFletEdit.Height), QColor(255, 0, 0));
     }
     QPen dotted(QColor(255, 0, 0), 1, Qt::DotLine);
     p.setPen(dotted);
@@ -238,8 +236,8 @@ RowHit RowWindow::hitTest(double x, double y) const {
             windowed.push_back({c.ZOrder, local(c, {RowHit::PicKyufu, 0, i}), &c});
     });
     if (contains(pic5Sen_Hosoku, x, y))
-        windowed.push_back({pic5Sen_Hosoku.ZOrder, local(pic5Sen_Hosoku, {RowHit::Hosoku}),
-                            &pic5Sen_Hosoku});
+        windowed.push_back(
+            {pic5Sen_Hosoku.ZOrder, local(pic5Sen_Hosoku, {RowHit::Hosoku}), &pic5Sen_Hosoku});
     for (int m = 0; m <= 7; ++m) {
         self->labInx[m].forEach([&](int i, LabelControl& c) {
             if (i >= 1 && contains(c, x, y))
@@ -256,15 +254,16 @@ RowHit RowWindow::hitTest(double x, double y) const {
     });
     for (int i = labKugiri.lower; i <= labKugiri.upper; ++i) {
         const LabelControl& c = labKugiri[i];
-        if (contains(c, x, y)) labels.push_back({c.ZOrder, local(c, {RowHit::LabKugiri, 0, i}), &c});
+        if (contains(c, x, y))
+            labels.push_back({c.ZOrder, local(c, {RowHit::LabKugiri, 0, i}), &c});
     }
     self->labText.forEach([&](int i, LabelControl& c) {
         if (i >= 1 && contains(c, x, y))
             labels.push_back({c.ZOrder, local(c, {RowHit::LabText, 0, i}), &c});
     });
     if (contains(labFletEdit, x, y))
-        labels.push_back({labFletEdit.ZOrder, local(labFletEdit, {RowHit::LabFletEdit}),
-                          &labFletEdit});
+        labels.push_back(
+            {labFletEdit.ZOrder, local(labFletEdit, {RowHit::LabFletEdit}), &labFletEdit});
     if (!labAsisto.Transparent && contains(labAsisto, x, y))
         labels.push_back({labAsisto.ZOrder, local(labAsisto, {RowHit::LabAsisto}), &labAsisto});
     // Picture boxes lie above every label, as windowed controls do.
@@ -295,10 +294,14 @@ std::function<void()> RowWindow::afterHandlerHook;
 namespace {
 int buttonOf(Qt::MouseButton b) {
     switch (b) {
-        case Qt::LeftButton: return 1;
-        case Qt::RightButton: return 2;
-        case Qt::MiddleButton: return 4;
-        default: return 0;
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
     }
 }
 int buttonsOf(Qt::MouseButtons b) {
@@ -313,21 +316,36 @@ int shiftOf(Qt::KeyboardModifiers m) {
 
 void RowWindow::dispatchPress(const RowHit& hit, int button, int shift) {
     switch (hit.kind) {
-        case RowHit::LeadFrame: imgLeadFrame_MouseDown(button, shift, hit.x, hit.y); break;
+        case RowHit::LeadFrame:
+            imgLeadFrame_MouseDown(button, shift, hit.x, hit.y);
+            break;
         case RowHit::LabInx:
             labInx_MouseDown(hit.measure, hit.index, button, shift, hit.x, hit.y);
             break;
-        case RowHit::LabPos: labPos_MouseDown(hit.index, button, shift, hit.x, hit.y); break;
-        case RowHit::PicKyufu: picKyufu_MouseDown(hit.index, button, shift, hit.x, hit.y); break;
-        case RowHit::LabChord: labChord_MouseDown(hit.index, button, shift, hit.x, hit.y); break;
-        case RowHit::LabKugiri: labKugiri_MouseDown(hit.index, button, shift, hit.x, hit.y); break;
-        case RowHit::LabText: labText_MouseDown(hit.index, button, shift, hit.x, hit.y); break;
+        case RowHit::LabPos:
+            labPos_MouseDown(hit.index, button, shift, hit.x, hit.y);
+            break;
+        case RowHit::PicKyufu:
+            picKyufu_MouseDown(hit.index, button, shift, hit.x, hit.y);
+            break;
+        case RowHit::LabChord:
+            labChord_MouseDown(hit.index, button, shift, hit.x, hit.y);
+            break;
+        case RowHit::LabKugiri:
+            labKugiri_MouseDown(hit.index, button, shift, hit.x, hit.y);
+            break;
+        case RowHit::LabText:
+            labText_MouseDown(hit.index, button, shift, hit.x, hit.y);
+            break;
         case RowHit::PicRepMark:
             picRepMark_MouseDown(hit.index, button, shift, hit.x, hit.y);
             break;
-        case RowHit::Hosoku: pic5Sen_Hosoku_MouseDown(button, shift, hit.x, hit.y); break;
+        case RowHit::Hosoku:
+            pic5Sen_Hosoku_MouseDown(button, shift, hit.x, hit.y);
+            break;
         case RowHit::LabFletEdit:
-        case RowHit::LabAsisto: break;
+        case RowHit::LabAsisto:
+            break;
     }
 }
 
@@ -365,10 +383,17 @@ void RowWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     doubleClickPress_ = true;
     runHandler([&] {
         switch (hit.kind) {
-            case RowHit::LeadFrame: imgLeadFrame_DblClick(); break;
-            case RowHit::LabChord: labChord_DblClick(hit.index); break;
-            case RowHit::LabText: labText_DblClick(hit.index); break;
-            default: break;
+            case RowHit::LeadFrame:
+                imgLeadFrame_DblClick();
+                break;
+            case RowHit::LabChord:
+                labChord_DblClick(hit.index);
+                break;
+            case RowHit::LabText:
+                labText_DblClick(hit.index);
+                break;
+            default:
+                break;
         }
     });
 }
@@ -392,12 +417,20 @@ void RowWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void RowWindow::updatePointer(const RowHit& hit) {
     switch (hit.kind) {
-        case RowHit::LabKugiri: setCursor(Qt::SizeHorCursor); break;
+        case RowHit::LabKugiri:
+            setCursor(Qt::SizeHorCursor);
+            break;
         case RowHit::LabChord:
         case RowHit::LabText:
-        case RowHit::PicRepMark: setCursor(Qt::SizeAllCursor); break;
+        case RowHit::PicRepMark:
+            setCursor(Qt::SizeAllCursor);
+            break;
         case RowHit::LabInx:
-        case RowHit::PicKyufu: setCursor(Qt::PointingHandCursor); break;
-        default: unsetCursor(); break;
+        case RowHit::PicKyufu:
+            setCursor(Qt::PointingHandCursor);
+            break;
+        default:
+            unsetCursor();
+            break;
     }
 }

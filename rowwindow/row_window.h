@@ -77,7 +77,8 @@ public:
     virtual void imgLeadFrame_MouseUp(int button, int shift, double x, double y);
     virtual void imgLeadFrame_MouseMove(int button, int shift, double x, double y);
     virtual void imgLeadFrame_DblClick();
-    virtual void labInx_MouseDown(int measure, int index, int button, int shift, double x, double y);
+    virtual void labInx_MouseDown(int measure, int index, int button, int shift, double x,
+                                  double y);
     virtual void labInx_Click(int measure, int index);
     virtual void labPos_MouseDown(int index, int button, int shift, double x, double y);
     virtual void picKyufu_MouseDown(int index, int button, int shift, double x, double y);

@@ -55,7 +55,9 @@ TEST_F(Program, CommandsFollowTheOpenRowsAndEachRowGetsItsSelectorButton) {
     newRow();
     newRow();
     ASSERT_EQ(rows().size(), 3u);
-    auto button = [&](int i) { return main->findChild<QPushButton*>(QStringLiteral("optDanNo(%1)").arg(i)); };
+    auto button = [&](int i) {
+        return main->findChild<QPushButton*>(QStringLiteral("optDanNo(%1)").arg(i));
+    };
     for (int i = 0; i <= 2; ++i) EXPECT_TRUE(button(i)->isVisibleTo(main.get())) << i;
     EXPECT_FALSE(button(3)->isVisibleTo(main.get()));
     EXPECT_TRUE(button(2)->isChecked());
@@ -99,7 +101,8 @@ TEST_F(Program, AnOpenedTabFileShowsWhatTheRowDrawingDrawsForIt) {
     ASSERT_EQ(shown.size(), expected.size());
     int differing = 0;
     for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != expected.pixel(x, y);
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != expected.pixel(x, y);
     }
     EXPECT_EQ(differing, 0);
     // The fret numbers are controls over the picture, where the labels say.
@@ -272,7 +275,8 @@ TEST_F(Program, EveryChangeOfTheCurrentRowReachesItsRecoveryFile) {
     main->runHandler([] {});
     EXPECT_FALSE(QFile::exists(recovery));
 
-    main->runHandler([] { state().TabData[0].SyosetsuData[1].ChordName[0] = QStringLiteral("G7"); });
+    main->runHandler(
+        [] { state().TabData[0].SyosetsuData[1].ChordName[0] = QStringLiteral("G7"); });
     ASSERT_TRUE(QFile::exists(recovery));
     QFile first(recovery);
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
