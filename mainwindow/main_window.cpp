@@ -29,6 +29,7 @@
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
+#include <cmath>
 #include "core/vx_set_flet.h"
 #include "documents/open_save.h"
 #include "documents/program_start.h"
@@ -80,7 +81,7 @@ QString toolGlyph(const QString& key) {
     return it == glyphs.end() ? key : it->second;
 }
 
-// The staff-note pointer of an accidental mode (1 none, 2 sharp, 3 flat) and the eraser.
+// A pointer of a glyph, for the eraser.
 QCursor glyphCursor(const QString& text) {
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::transparent);
@@ -96,15 +97,36 @@ QCursor glyphCursor(const QString& text) {
     return QCursor(pixmap, 12, 12);
 }
 
+// The staff-note pointer of an accidental mode (1 none, 2 sharp, 3 flat). The press reads the
+// staff 217.5 twips below the hot spot, the step band starting on a line: the head is drawn half
+// a step above that point, so that a head put on a line or space enters that note.
 QCursor noteCursor(int16_t hanonMode) {
-    switch (hanonMode) {
-        case 2:
-            return glyphCursor(QStringLiteral("♪#"));
-        case 3:
-            return glyphCursor(QStringLiteral("♪♭"));
-        default:
-            return glyphCursor(QStringLiteral("♪"));
+    const int headY = static_cast<int>(std::lround((217.5 - 30) / TwipsPerPixelY()));
+    const int hotX = 12;
+    QPixmap pixmap(32, headY + 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.5));
+    p.drawLine(QPointF(hotX - 4, 1), QPointF(hotX + 4, 1));  // the hot spot's tick
+    p.drawLine(QPointF(hotX, 0), QPointF(hotX, 3));
+    p.save();
+    p.translate(hotX + 3, headY);
+    p.rotate(-20);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QRectF(-4.5, -3, 9, 6));
+    p.restore();
+    p.drawLine(QPointF(hotX + 7, headY - 1), QPointF(hotX + 7, headY - 12));
+    if (hanonMode == 2 || hanonMode == 3) {
+        QFont font = QApplication::font();
+        font.setPixelSize(12);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(0, headY - 8, 8, 16), Qt::AlignCenter,
+                   hanonMode == 2 ? QStringLiteral("#") : QStringLiteral("♭"));
     }
+    p.end();
+    return QCursor(pixmap, hotX, 1);
 }
 
 void setApplicationPointer(const QCursor* cursor) {

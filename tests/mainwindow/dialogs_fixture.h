@@ -17,6 +17,7 @@
 #include "documents/work_folder.h"
 #include "platform/profile.h"
 #include "support/fake_row_window.h"
+#include "support/on_modal.h"
 
 class DialogsFixture {
 public:
@@ -61,16 +62,3 @@ public:
     WorkFolder work;
     FakeWindows windows;
 };
-
-// Runs action on the modal dialog that the next exec shows, from inside its event loop.
-template <typename Dialog>
-void onModal(std::function<void(Dialog&)> action) {
-    QTimer::singleShot(0, [action] {
-        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "no modal dialog";
-            return;
-        }
-        action(*dialog);
-    });
-}

@@ -47,6 +47,11 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path("user"));
         qputenv("MORVEL_REGISTRY", path("registry.ini").toLocal8Bit());
         qputenv("MORVEL_MIDI", "record");
+        freshProcess();
+    }
+
+    // What a new process of the program starts from: the shared state as the loader leaves it.
+    void freshProcess() {
         resetState();
         applyStartDefaults();
         state().WorkFolder = QDir::cleanPath(folder.path());
