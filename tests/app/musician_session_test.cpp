@@ -190,6 +190,13 @@ protected:
 
     // The main window as the screen shows it, with the palette over it where it stands.
     void saveScreenshot(const QString& file) {
+        // Room for both rows one above the other and for the palette below them.
+        main->resize(1000, 940);
+        trigger("mnuWindowTileHorizontal");
+        if (PaletteWindow* p = palette()) {
+            p->move(main->frameGeometry().topLeft() + QPoint(240, main->height() - p->height() - 30));
+        }
+        QApplication::processEvents();
         QImage image = main->grab().toImage();
         QPainter painter(&image);
         if (PaletteWindow* p = palette()) {
@@ -240,22 +247,23 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
 
     // --- Measure 1 on the palette: C, E tied to E, a quarter rest.
     addQuarter(3, 0);
-    addQuarter(2, 0, true);
     addQuarter(2, 0);
+    addQuarter(2, 0, true);  // the tie runs to this note from the one before
     palettePage(1);
     paletteClick("optKyufu_0");
     paletteClick("cmdAdd");
     palettePage(0);
     ASSERT_EQ(measure(0, 0).OnpuCount, 4);
     EXPECT_EQ(pitches(0), (std::vector<std::vector<int>>{{72}, {76}, {76}, {}}));
-    EXPECT_TRUE(measure(0, 0).OnpuData[2].OnpuAttr & kAttrTieMask);
+    EXPECT_FALSE(measure(0, 0).OnpuData[2].OnpuAttr & kAttrTieMask);
+    EXPECT_TRUE(measure(0, 0).OnpuData[3].OnpuAttr & kAttrTieMask);
     EXPECT_EQ(shownFrets(first, 0, 3), QStringList{"0"});
     // The tied E shows no fret of its own: the arc from the E before stands for it.
     EXPECT_EQ(shownFrets(first, 0, 2), QStringList{"0"});
     EXPECT_EQ(shownRests(first), 1);
 
     // --- Measure 2 by the note tool on the staff: the pointer's head on the second line from
-    // the bottom, G, which the ukulele's first string plays at fret 10.
+    // the bottom, G, which the ukulele's E string plays at fret 3.
     main->toolButton("note")->trigger();
     EXPECT_EQ(state().ToolMode, kTool5Sen);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
@@ -273,6 +281,7 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
     main->toolButton("Pointer")->trigger();
     ASSERT_EQ(measure(0, 1).OnpuCount, 1);
     EXPECT_EQ(pitches(0).back(), std::vector<int>{79});
+    EXPECT_EQ(shownFrets(first, 0, 2), (QStringList{"0", "3"}));
 
     // --- A chord name for measure 1 from the measure chords dialog.
     onModal<VxSyousets>([](VxSyousets& d) {
