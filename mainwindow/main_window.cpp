@@ -166,6 +166,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
+    // The area closes its row windows as it is destroyed, after this part of the window is gone.
+    disconnect(mdi_, nullptr, this, nullptr);
     RowWindow::afterHandlerHook = nullptr;
     RowWindow::rowWindowClosedHook = nullptr;
     setRowWindowFactory(nullptr);
