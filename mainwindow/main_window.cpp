@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "core/messages.h"
@@ -29,7 +30,6 @@
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
-#include <cmath>
 #include "core/vx_set_flet.h"
 #include "documents/open_save.h"
 #include "documents/program_start.h"

@@ -14,8 +14,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include "core/messages.h"
 #include "core/vx_set_flet.h"
@@ -24,7 +24,6 @@
 #include "mainwindow/chord_dialog.h"
 #include "mainwindow/component_commands.h"
 #include "mainwindow/copy_dialog.h"
-#include "support/on_modal.h"
 #include "mainwindow/key_dialog.h"
 #include "mainwindow/program_fixture.h"
 #include "mainwindow/rep_mark.h"
@@ -33,6 +32,9 @@
 #include "mainwindow/text_dialog.h"
 #include "render/row_picture.h"
 #include "rowwindow/palette_window.h"
+#include "support/copy_dialog_drive.h"
+#include "support/on_modal.h"
+#include "support/shown_frets.h"
 
 namespace {
 
@@ -87,9 +89,12 @@ protected:
         QApplication::processEvents();
     }
     // The fret of string s while the palette's frets start at 0.
-    void paletteFret(int s, int fret) { paletteClick(QStringLiteral("optFlet%1_%2").arg(s).arg(fret + 1)); }
+    void paletteFret(int s, int fret) {
+        paletteClick(QStringLiteral("optFlet%1_%2").arg(s).arg(fret + 1));
+    }
     void palettePage(int page) {
-        if (auto* tabs = paletteChild<QTabWidget>(QStringLiteral("tabOnpu"))) tabs->setCurrentIndex(page);
+        if (auto* tabs = paletteChild<QTabWidget>(QStringLiteral("tabOnpu")))
+            tabs->setCurrentIndex(page);
         QApplication::processEvents();
     }
     // A quarter note of one string added at the end of the measure the palette shows.
@@ -116,20 +121,6 @@ protected:
     }
     static SyosetsuRec& measure(int dan, int m) { return state().TabData[dan].SyosetsuData[m]; }
 
-    // Captions of the row's shown fret labels on string s, left to right.
-    static QStringList shownFrets(RowWindow* w, int dan, int s) {
-        const double line = layout(dan).AreaTab.Top + (s - 1) * double(layout(dan).IntervalTab);
-        std::vector<std::pair<double, QString>> found;
-        w->labPos.forEach([&](int i, LabelControl& l) {
-            if (i >= 1 && l.Visible && std::abs(l.Top + l.Height / 2 - line) < 1) {
-                found.emplace_back(l.Left, l.Caption);
-            }
-        });
-        std::sort(found.begin(), found.end());
-        QStringList out;
-        for (const auto& f : found) out << f.second;
-        return out;
-    }
     static int shownRests(RowWindow* w) {
         int n = 0;
         w->picKyufu.forEach([&](int i, PictureControl& p) { n += i >= 1 && p.Visible; });
@@ -144,7 +135,8 @@ protected:
                 const OnpuRec& note = measure(dan, m).OnpuData[n];
                 std::vector<int> sounding;
                 for (int s = 4; s >= 1; --s) {
-                    if (note.Exist[s] == 255 && !IsKyufu(note)) sounding.push_back(kOpenPitch[s] + note.Flet[s]);
+                    if (note.Exist[s] == 255 && !IsKyufu(note))
+                        sounding.push_back(kOpenPitch[s] + note.Flet[s]);
                 }
                 out.push_back(sounding);
             }
@@ -162,12 +154,21 @@ protected:
             const SyosetsuRec& measure = row.SyosetsuData[m];
             QString flags;
             for (int f : {0, 1, 2, 3, 4, 5, 7}) flags += measure.SyosetsuFlag[f] ? '1' : '0';
-            out << QStringLiteral("%1: %2 %3 %4").arg(m).arg(measure.ChordName[0], measure.ChordName[1], flags);
+            out << QStringLiteral("%1: %2 %3 %4")
+                       .arg(m)
+                       .arg(measure.ChordName[0], measure.ChordName[1], flags);
             for (int n = 1; n <= measure.OnpuCount; ++n) {
                 const OnpuRec& note = measure.OnpuData[n];
-                QString line = QStringLiteral("  %1 attr %2 triplet %3:").arg(n).arg(note.OnpuAttr).arg(note.RenpuType);
+                QString line = QStringLiteral("  %1 attr %2 triplet %3:")
+                                   .arg(n)
+                                   .arg(note.OnpuAttr)
+                                   .arg(note.RenpuType);
                 for (int k = 1; k <= 4; ++k) {
-                    line += QStringLiteral(" %1/%2/%3/%4").arg(note.Exist[k]).arg(note.Flet[k]).arg(note.OnpuType[k]).arg(note.Efect[k]);
+                    line += QStringLiteral(" %1/%2/%3/%4")
+                                .arg(note.Exist[k])
+                                .arg(note.Flet[k])
+                                .arg(note.OnpuType[k])
+                                .arg(note.Efect[k]);
                 }
                 out << line;
             }
@@ -182,7 +183,9 @@ protected:
     QStringList recoveryFiles() const {
         return QDir(path("Recovery")).entryList({QStringLiteral("*.tab")}, QDir::Files, QDir::Name);
     }
-    static QImage shown(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QImage shown(QWidget* w) {
+        return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     QStringList midiLog() const {
         return QString::fromLatin1(bytes(path("midi.log"))).split('\n', Qt::SkipEmptyParts);
@@ -194,13 +197,15 @@ protected:
         main->resize(1000, 940);
         trigger("mnuWindowTileHorizontal");
         if (PaletteWindow* p = palette()) {
-            p->move(main->frameGeometry().topLeft() + QPoint(240, main->height() - p->height() - 30));
+            p->move(main->frameGeometry().topLeft() +
+                    QPoint(240, main->height() - p->height() - 30));
         }
         QApplication::processEvents();
         QImage image = main->grab().toImage();
         QPainter painter(&image);
         if (PaletteWindow* p = palette()) {
-            painter.drawPixmap(p->frameGeometry().topLeft() - main->frameGeometry().topLeft(), p->grab());
+            painter.drawPixmap(p->frameGeometry().topLeft() - main->frameGeometry().topLeft(),
+                               p->grab());
         }
         painter.end();
         ASSERT_TRUE(image.save(file, "PNG")) << file.toStdString();
@@ -257,9 +262,9 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
     EXPECT_EQ(pitches(0), (std::vector<std::vector<int>>{{72}, {76}, {76}, {}}));
     EXPECT_FALSE(measure(0, 0).OnpuData[2].OnpuAttr & kAttrTieMask);
     EXPECT_TRUE(measure(0, 0).OnpuData[3].OnpuAttr & kAttrTieMask);
-    EXPECT_EQ(shownFrets(first, 0, 3), QStringList{"0"});
+    EXPECT_EQ(ShownFrets(*first, 0, 3), (std::vector<QString>{"0"}));
     // The tied E shows no fret of its own: the arc from the E before stands for it.
-    EXPECT_EQ(shownFrets(first, 0, 2), QStringList{"0"});
+    EXPECT_EQ(ShownFrets(*first, 0, 2), (std::vector<QString>{"0"}));
     EXPECT_EQ(shownRests(first), 1);
 
     // --- Measure 2 by the note tool on the staff: the pointer's head on the second line from
@@ -281,7 +286,7 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
     main->toolButton("Pointer")->trigger();
     ASSERT_EQ(measure(0, 1).OnpuCount, 1);
     EXPECT_EQ(pitches(0).back(), std::vector<int>{79});
-    EXPECT_EQ(shownFrets(first, 0, 2), (QStringList{"0", "3"}));
+    EXPECT_EQ(ShownFrets(*first, 0, 2), (std::vector<QString>{"0", "3"}));
 
     // --- A chord name for measure 1 from the measure chords dialog.
     onModal<VxSyousets>([](VxSyousets& d) {
@@ -324,35 +329,22 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
     EXPECT_EQ(state().DanIndex, 1);
     EXPECT_EQ(state().TabData[1].SyosetsuCnt, 4);
     trigger("mnuEditCopy");
-    VxCopyDialog* copy = nullptr;
-    for (QWidget* w : main->findChildren<QWidget*>()) {
-        if (auto* d = dynamic_cast<VxCopyDialog*>(w); d && d->isVisible()) copy = d;
-    }
+    VxCopyDialog* copy = ShownCopyDialog(main.get());
     ASSERT_NE(copy, nullptr);
-    auto choose = [](QComboBox* list, int dan) {
-        list->setCurrentIndex(list->findData(dan));
-        emit list->activated(list->currentIndex());
-        QApplication::processEvents();
-    };
     QPointer<VxCopyDialog> guard(copy);
-    choose(copy->sourceList(), 0);
+    ChooseRow(copy->sourceList(), 0);
     ASSERT_FALSE(guard.isNull());
-    choose(copy->targetList(), 1);
+    ChooseRow(copy->targetList(), 1);
     ASSERT_FALSE(guard.isNull());
     {
         std::unique_ptr<QMimeData> dragged(copy->dragData(0));
         ASSERT_NE(dragged, nullptr);
-        QWidget* target = copy->box(1, 0);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(target, &enter);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(target, &drop);
-        QApplication::processEvents();
+        DropOn(copy->box(1, 0), *dragged);
     }
     copy->close();
     QApplication::processEvents();
     EXPECT_EQ(pitches(1), (std::vector<std::vector<int>>{{72}, {76}, {76}, {}}));
-    EXPECT_EQ(shownFrets(second, 1, 3), QStringList{"0"});
+    EXPECT_EQ(ShownFrets(*second, 1, 3), (std::vector<QString>{"0"}));
 
     // --- The key of row 2 set to C, then the row transposed up to D.
     second->BringToFront();
@@ -372,9 +364,9 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
     for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
     EXPECT_EQ(state().DanKey[1], "D");
     EXPECT_EQ(pitches(1), (std::vector<std::vector<int>>{{74}, {78}, {78}, {}}));
-    EXPECT_EQ(shownFrets(second, 1, 3), QStringList{"2"});
+    EXPECT_EQ(ShownFrets(*second, 1, 3), (std::vector<QString>{"2"}));
     EXPECT_EQ(second->picKey.count() - 1, 2);  // two sharps
-    EXPECT_EQ(stored(0), firstRow);  // row 1 untouched
+    EXPECT_EQ(stored(0), firstRow);            // row 1 untouched
 
     // The README's picture: the main window with both rows and the palette.
     if (const QByteArray out = qgetenv("MORVEL_README_SCREENSHOT"); !out.isEmpty()) {
@@ -447,7 +439,8 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
     trigger("mnuFileSaveAs");
     QImage written;
     ASSERT_TRUE(written.load(bmp, "BMP"));
-    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), score.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+              score.convertToFormat(QImage::Format_RGB32));
     main->CloseGakufu();
     QApplication::processEvents();
 
@@ -471,7 +464,8 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
     for (const QString& line : midiLog()) {
         bool ok = false;
         const int message = line.section(' ', 2, 2).toInt(&ok, 16);
-        if (ok && (message & 0xF0) == 0x90 && (message >> 16) > 0) noteOns.push_back((message >> 8) & 0x7F);
+        if (ok && (message & 0xF0) == 0x90 && (message >> 16) > 0)
+            noteOns.push_back((message >> 8) & 0x7F);
     }
     // Playback strikes a tied note again: it reads only the dotted bit of a note.
     EXPECT_EQ(noteOns, (std::vector<int>{72, 76, 76, 79, 74, 78, 78}));

@@ -33,6 +33,7 @@
 #include "mainwindow/settings_menus.h"
 #include "mainwindow/text_dialog.h"
 #include "program_fixture.h"
+#include "support/copy_dialog_drive.h"
 
 namespace {
 
@@ -169,22 +170,14 @@ protected:
     VxCopyDialog* openCopy() {
         RegisterEditCommands(*main);
         trigger("mnuEditCopy");
-        return main->findChild<VxCopyDialog*>();
+        return ShownCopyDialog(main.get());
     }
-    static void choose(QComboBox* list, int row) {
-        const int i = list->findData(row);
-        ASSERT_GE(i, 0);
-        list->setCurrentIndex(i);
-        emit list->activated(i);
-    }
+    static void choose(QComboBox* list, int row) { ChooseRow(list, row); }
     static void drop(QWidget* target, const QByteArray& text,
                      const QString& type = kMeasureMimeType) {
         QMimeData data;
         data.setData(type, text);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
+        DropOn(target, data);
     }
 };
 

@@ -25,6 +25,7 @@
 #include "rowwindow/row_window.h"
 #include "support/fake_row_window.h"
 #include "support/scripted_message_box.h"
+#include "support/shown_frets.h"
 
 namespace {
 
@@ -115,20 +116,7 @@ protected:
         return out;
     }
     // Captions of the row's shown fret labels on string s, left to right.
-    std::vector<QString> shownLabels(int s) {
-        const DanPosRec& pos = state().DanPos[0];
-        const double line = pos.AreaTab.Top + (s - 1) * static_cast<double>(pos.IntervalTab);
-        std::vector<std::pair<double, QString>> found;
-        row->labPos.forEach([&](int i, LabelControl& l) {
-            if (i >= 1 && l.Visible && std::abs(l.Top + l.Height / 2 - line) < 1) {
-                found.emplace_back(l.Left, l.Caption);
-            }
-        });
-        std::sort(found.begin(), found.end());
-        std::vector<QString> out;
-        for (const auto& f : found) out.push_back(f.second);
-        return out;
-    }
+    std::vector<QString> shownLabels(int s) { return ShownFrets(*row, 0, s); }
     // Adds a quarter note with fret f on string 1.
     void addQuarter(int f) {
         page(0);
