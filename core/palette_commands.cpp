@@ -182,6 +182,10 @@ void VxSetFlet::cmdInsert_Click(int index) {
     } else {
         SetNoteData();
     }
+    if (IsEmptyOnpu(s.NowOnpu)) {
+        rowDrawing().ReDrawTAB(QStringLiteral("0"));
+        return;
+    }
     const int16_t m = sel->syosetsu;
     const int16_t after = static_cast<int16_t>(index == 0 ? sel->onpu - 1 : sel->onpu);
     DanRec& row = s.TabData[s.DanIndex];

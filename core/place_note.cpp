@@ -37,8 +37,16 @@ bool SyosetsuHasRoom(const SyosetsuRec& measure) {
     return sum < GetSyosetsuLength();
 }
 
+bool IsEmptyOnpu(const OnpuRec& note) {
+    for (int k = 1; k <= state().LineCnt + 1; ++k) {
+        if (note.Exist[k] == 255) return false;
+    }
+    return (note.OnpuAttr & kAttrTieMask) == 0;
+}
+
 void AddNewOnpu(float x, float y) {
     ScoreState& s = state();
+    if (IsEmptyOnpu(s.NowOnpu)) return;
     if (s.DanPos[s.DanIndex].IntervalTab <= 0) {
         ShowMsg(QStringLiteral("@0018"), QStringLiteral("0"));
         return;

@@ -15,8 +15,13 @@ int OnpuLengthTicks(const OnpuRec& note);
 // than the measure length.
 bool SyosetsuHasRoom(const SyosetsuRec& measure);
 
+// True for a note with nothing in it: no string of the instrument sounds and no tie carries a
+// length on string 1. Such a note is never placed.
+bool IsEmptyOnpu(const OnpuRec& note);
+
 // Places NowOnpu into the measure under x (twips) of the current row, with the capacity check,
-// the undo copy, the row window's controls and the recovery file.
+// the undo copy, the row window's controls and the recovery file. An empty NowOnpu places
+// nothing and says nothing.
 void AddNewOnpu(float x, float y);
 
 // Writes NowOnpu as the last note of the measure under x (or the next one, if the user agrees);

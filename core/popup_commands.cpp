@@ -42,10 +42,11 @@ void toggle(CheckBoxControl VxSetFlet::*box) {
     if (vxSetFletInstance() == &palette) updateOff(palette);
 }
 
-// Places NowOnpu as a new note where the press that opened the menu was. False when the
-// drawing was stopped or the row went away.
+// Places NowOnpu as a new note where the press that opened the menu was. False when the note
+// is empty, the drawing was stopped or the row went away.
 bool placeAtPress(VxSetFlet& palette) {
     ScoreState& s = state();
+    if (IsEmptyOnpu(s.NowOnpu)) return false;
     const float x = s.LastMouseX;
     const float y = s.LastMouseY;
     palette.BeforeX.Caption = QString::number(x);
@@ -55,13 +56,6 @@ bool placeAtPress(VxSetFlet& palette) {
     const std::optional<bool> drawn = rowDrawing().PutSyosetsu(s.SyosetsuIndex, 0);
     // A layout that draws nothing is no failure; only a stopped drawing is.
     return !(drawn.has_value() && !*drawn) && currentRow();
-}
-
-bool hasSoundingString(const OnpuRec& note) {
-    for (int k = 1; k <= kMaxStrings; ++k) {
-        if (note.Exist[k] == 255) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -82,12 +76,8 @@ void menuPupFletNo_Click(int index) {
     const bool newNote = s.NewOnpuFlag != 0;
     VxSetFlet& palette = loadVxSetFlet();
     if (!newNote && !palette.selectedNote()) return;
-    if (index >= 1) {
-        OnpuRec shown;
-        shown.Exist[1] = 255;
-        shown.Flet[1] = static_cast<uint8_t>(index - 1);
-        ScrollFletToOnpu(shown);
-    }
+    // The palette scrolls its fret window itself when the fret lies outside it, keeping the
+    // frets of the note's other strings; a plain scroll would clear them.
     palette.SetFletPosNo(str, static_cast<int16_t>(index));
     if (vxSetFletInstance() != &palette || !currentRow()) return;
     if (newNote) {
@@ -150,7 +140,7 @@ void menuPupNoteCopy_Click() {
 
 void menuPupNotePaste_Click() {
     ScoreState& s = state();
-    if (!currentRow() || !clipFilled || !hasSoundingString(s.ClipOnpu)) return;
+    if (!currentRow() || !clipFilled || IsEmptyOnpu(s.ClipOnpu)) return;
     VxSetFlet& palette = loadVxSetFlet();
     s.NowOnpu = s.ClipOnpu;
     if (!placeAtPress(palette)) return;

@@ -189,6 +189,12 @@ int16_t VxSetFlet::GetPosNo(int16_t nLine) const {
 
 void VxSetFlet::SetFletPosNo(int16_t stringNo, int16_t fretPlus1) {
     if (fretPlus1 == 0) {
+        if (unshown_[stringNo] && optFlet[stringNo][0].Value) {
+            // Silent already on the rows: only the kept fret goes.
+            unshown_[stringNo] = false;
+            FletPosClick();
+            return;
+        }
         selectOption(optFlet[stringNo], 0);
         return;
     }
@@ -196,13 +202,19 @@ void VxSetFlet::SetFletPosNo(int16_t stringNo, int16_t fretPlus1) {
     if (fret < 0 || fret > kMaxShownFret) return;  // no option shows such a fret
     int start = HScroll1.Value;
     if (!frameShows(start, fret)) {
-        // Move the window once so that the new fret and, where they fit, the frets chosen on
-        // the other strings show; the move clears the rows, so those are chosen again.
+        // Move the window once so that the new fret and, where they fit, the frets of the
+        // other strings show; the move clears the rows, so those are chosen again, and a fret
+        // the new window cannot show stays in the buffer as one the palette does not change.
         int lo = fret;
         int hi = fret;
         BArray<int, 1, 6> kept{};
+        OnpuRec& now = state().NowOnpu;
         for (int s = 1; s <= strings(); ++s) {
-            const int v = s == stringNo ? 0 : GetPosNo(static_cast<int16_t>(s));
+            int v = 0;
+            if (s != stringNo) {
+                v = unshown_[s] ? (now.Exist[s] == 255 ? now.Flet[s] + 1 : 0)
+                                : GetPosNo(static_cast<int16_t>(s));
+            }
             kept[s] = v;
             if (v == 0) continue;
             lo = std::min(lo, v - 1);
@@ -212,11 +224,17 @@ void VxSetFlet::SetFletPosNo(int16_t stringNo, int16_t fretPlus1) {
         if (!frameShows(start, fret)) start = windowStartFor(fret, fret, HScroll1.Value);
         HScroll1.setValue(start);
         for (int s = 1; s <= strings(); ++s) {
-            if (kept[s] != 0 && frameShows(start, kept[s] - 1)) {
+            if (kept[s] == 0) continue;
+            if (frameShows(start, kept[s] - 1)) {
                 selectOption(optFlet[s], kept[s] - 1 - start + 2);
+            } else {
+                unshown_[s] = true;
+                now.Exist[s] = 255;
+                now.Flet[s] = static_cast<uint8_t>(kept[s] - 1);
             }
         }
     }
+    unshown_[stringNo] = false;
     selectOption(optFlet[stringNo], fret - start + 2);
 }
 

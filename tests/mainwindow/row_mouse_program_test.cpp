@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -512,6 +513,148 @@ TEST_F(RowMouse, TheFretItemOnAnEmptyTabPlaceMakesANoteThere) {
     EXPECT_EQ(note(2, 1).Exist[3], 255);
     EXPECT_EQ(note(2, 1).Flet[3], 7);
     EXPECT_EQ(state().NewOnpuFlag, 0);
+}
+
+// The fret item changes the string under the press and nothing else of the note, also when the
+// palette's fret window has to move for the new fret or cannot show all of the note's frets.
+struct FretItemCase {
+    const char* name;
+    std::vector<std::pair<int, int>> note;  // string, fret
+    int string;
+    const char* item;
+    std::vector<int> frets;  // strings 1..4 afterwards, -1 silent
+};
+
+class RowMouseFretItem : public RowMouse, public ::testing::WithParamInterface<FretItemCase> {};
+
+TEST_P(RowMouseFretItem, ChangesOnlyTheStringUnderThePress) {
+    const FretItemCase& c = GetParam();
+    openRow();
+    VxSetFlet& p = palette();
+    p.EndSelection();
+    p.ClearFlet();
+    for (auto [str, fret] : c.note) p.SetFletPosNo(static_cast<int16_t>(str), fret + 1);
+    state().SyosetsuIndex = 0;
+    p.cmdAdd_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(measure(0).OnpuCount, 1);
+    for (auto [str, fret] : c.note) ASSERT_EQ(note(0, 1).Flet[str], fret) << str;
+
+    state().ToolMode = kToolSelect;
+    click(columnX(0, 1), tabLine(c.string));
+    ASSERT_NE(palette().selectedNote(), nullptr);
+    noteMenuItem(0, 1, tabLine(c.string), QString::fromLatin1(c.item));
+
+    ASSERT_EQ(measure(0).OnpuCount, 1);
+    for (int str = 1; str <= 4; ++str) {
+        const int expected = c.frets[str - 1];
+        if (expected < 0) {
+            EXPECT_NE(note(0, 1).Exist[str], 255) << "string " << str;
+        } else {
+            EXPECT_EQ(note(0, 1).Exist[str], 255) << "string " << str;
+            EXPECT_EQ(note(0, 1).Flet[str], expected) << "string " << str;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, RowMouseFretItem,
+    ::testing::Values(
+        FretItemCase{"Fret16", {{1, 0}, {2, 3}}, 1, "menuPupFletNo(17)", {16, 3, -1, -1}},
+        FretItemCase{"Fret22BeyondTheOtherFretsWindow", {{1, 0}, {2, 3}}, 1, "menuPupFletNo(23)",
+                     {22, 3, -1, -1}},
+        FretItemCase{"Fret5OnAnotherString", {{1, 0}, {2, 3}}, 3, "menuPupFletNo(6)",
+                     {0, 3, 5, -1}},
+        FretItemCase{"Clear", {{1, 0}, {2, 3}}, 1, "menuPupFlet_Clear", {-1, 3, -1, -1}},
+        FretItemCase{"NextToAFretTheWindowCannotShow", {{1, 20}, {2, 0}}, 3, "menuPupFletNo(3)",
+                     {20, 0, 2, -1}},
+        FretItemCase{"ClearAFretTheWindowCannotShow", {{1, 20}, {2, 0}}, 1, "menuPupFlet_Clear",
+                     {-1, 0, -1, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Nothing places a note in which no string sounds and no tie carries a length.
+struct EmptyNoteCase {
+    const char* name;
+    std::function<void(RowMouse&)> attempt;
+};
+
+class RowMouseEmptyNote : public RowMouse, public ::testing::WithParamInterface<EmptyNoteCase> {
+public:
+    // A press of the select tool on an empty place of TAB line 3 in measure 2, then the note
+    // menu's item where the press was.
+    void itemAtEmptyPlace(const QString& item) {
+        state().ToolMode = kToolSelect;
+        click(measureX(2, 0.4), tabLine(3));
+        const LabelControl cursor = w->labFletEdit;
+        click(cursor.Left + cursor.Width / 2, cursor.Top + cursor.Height / 2, Qt::RightButton);
+        PopUpMenu(2)->hide();
+        PopUpAction(item)->trigger();
+        QApplication::processEvents();
+    }
+    // The note of measure 0 selected, every fret row of the palette silent, then a button of
+    // the palette window.
+    void paletteButtonWithEmptyRows(const char* button) {
+        state().ToolMode = kToolSelect;
+        click(columnX(0, 1), tabLine(1));
+        ASSERT_NE(palette().selectedNote(), nullptr);
+        for (int16_t str = 1; str <= 4; ++str) palette().SetFletPosNo(str, 0);
+        auto* window = dynamic_cast<QWidget*>(&palette());
+        ASSERT_NE(window, nullptr);
+        auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(RowMouseEmptyNote, IsRefused) {
+    openRow();
+    addNote({{1, 7}});
+    const DanRec before = state().TabData[0];
+    GetParam().attempt(*this);
+    EXPECT_EQ(state().TabData[0], before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RowMouseEmptyNote,
+    ::testing::Values(
+        EmptyNoteCase{"PopUpClearOnAnEmptyPlace",
+                      [](RowMouse& t) {
+                          static_cast<RowMouseEmptyNote&>(t).itemAtEmptyPlace(
+                              QStringLiteral("menuPupFlet_Clear"));
+                      }},
+        EmptyNoteCase{"PasteOfAnEmptyNote",
+                      [](RowMouse& t) {
+                          loadVxSetFlet().ClearFlet();
+                          menuPupNoteCopy_Click();
+                          static_cast<RowMouseEmptyNote&>(t).itemAtEmptyPlace(
+                              QStringLiteral("menuPupNotePaste"));
+                      }},
+        EmptyNoteCase{"InsertBefore",
+                      [](RowMouse& t) {
+                          static_cast<RowMouseEmptyNote&>(t).paletteButtonWithEmptyRows(
+                              "cmdInsert_0");
+                      }},
+        EmptyNoteCase{"InsertAfter",
+                      [](RowMouse& t) {
+                          static_cast<RowMouseEmptyNote&>(t).paletteButtonWithEmptyRows(
+                              "cmdInsert_1");
+                      }},
+        EmptyNoteCase{"Add",
+                      [](RowMouse& t) {
+                          static_cast<RowMouseEmptyNote&>(t).paletteButtonWithEmptyRows("cmdAdd");
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RowMouse, ANoteWithATieAndNoFretIsStillAdded) {
+    openRow();
+    VxSetFlet& p = palette();
+    p.ClearFlet();
+    p.chkSlar.setValue(1);
+    state().SyosetsuIndex = 0;
+    p.cmdAdd_Click();
+    ASSERT_EQ(measure(0).OnpuCount, 1);
+    EXPECT_TRUE(note(0, 1).OnpuAttr & kAttrTieMask);
 }
 
 TEST_F(RowMouse, PasteBeforeACopyDoesNothingAndAfterOneGoesWhereThePressWas) {
