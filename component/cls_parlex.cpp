@@ -155,6 +155,9 @@ com::HResult ClsParlex::Show_VxMIDI(QVariant* result) {
     // One playback window at a time: the reader's wait and the window run the event loop.
     if (m.playbackRunning) return com::kFail;
     m.playbackRunning = true;
+    // The editor may let go of this object while the reader reports or the window runs (its
+    // main window closing): it stays until this call is back.
+    AddRef();
     ScoreState& s = state();
     const int16_t danIndex = s.DanIndex;
     // The TAB-area dialog may be open with an owner of its own; it gets it back afterwards.
@@ -166,6 +169,9 @@ com::HResult ClsParlex::Show_VxMIDI(QVariant* result) {
         ClearNotes(s);
         // A reading failure is reported by the reader; the window opens on what was read.
         ReadInterfaceFile();
+        // The user tunings are the editor's, which it keeps in the settings file; the instrument
+        // and string count stay as the editor put them.
+        LoadUserTunings();
         SetOwnerObject(this);
         if (m.showPlaybackWindow) m.showPlaybackWindow();
     } catch (const std::exception& e) {
@@ -177,6 +183,7 @@ com::HResult ClsParlex::Show_VxMIDI(QVariant* result) {
     // Playback leaves DanIndex past the last row, which the TAB-area dialog would read.
     s.DanIndex = danIndex;
     m.playbackRunning = false;
+    Release();
     return hr;
 }
 

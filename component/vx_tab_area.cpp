@@ -175,18 +175,16 @@ VxTabArea::VxTabArea(QWidget* parent) : QDialog(parent, kWindowFlags) {
     setTabOrder(Cancel_, SSTab1_);
 
     // The options selected at design raise nothing: the tags stay empty until the user
-    // chooses an option.
+    // clicks an option, the one shown selected included.
     optDan_[3]->setChecked(true);
     optDan2_[0]->setChecked(true);
     for (int i = 0; i < 4; ++i) {
-        connect(optDan_[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) frame1Tag_ = QString::number(i);
-        });
+        connect(optDan_[i], &QRadioButton::clicked, this,
+                [this, i] { frame1Tag_ = QString::number(i); });
     }
     for (int i = 0; i < 2; ++i) {
-        connect(optDan2_[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) frame2Tag_ = QString::number(i);
-        });
+        connect(optDan2_[i], &QRadioButton::clicked, this,
+                [this, i] { frame2Tag_ = QString::number(i); });
     }
     connect(SSTab1_, &QTabWidget::currentChanged, this,
             [](int index) { module().OnMouseFlag = static_cast<int16_t>(index + 1); });

@@ -1,9 +1,8 @@
 #include "documents/interface_file.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
+#include <QThread>
 #include <algorithm>
 #include <vector>
 
@@ -19,11 +18,9 @@ const QString kInterfaceName = QStringLiteral("Interface.tab");
 constexpr int kExistChecks = 5;
 constexpr int kWaitMilliseconds = 1000;
 
-void waitWithEvents(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+// The thread sleeps: a window event run here (a close of the editor's main window) would end
+// the component's object and windows in the middle of its call.
+void sleepWithoutEvents(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
 
 // Stores one checked record into row DanIndex of the component's store. The staff position and
 // the technique bits come only with a staff pitch of 1 to 31; the note gets no triplet data.
@@ -78,7 +75,7 @@ void ReadInterfaceFile(const WaitFunction& wait) {
         if (wait) {
             wait(kWaitMilliseconds);
         } else {
-            waitWithEvents(kWaitMilliseconds);
+            sleepWithoutEvents(kWaitMilliseconds);
         }
     }
 

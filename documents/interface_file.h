@@ -21,6 +21,6 @@ using WaitFunction = std::function<void(int milliseconds)>;
 // second after each of the first four misses, then reads every record (of the length that
 // LineCnt gives) and stores the notes into the rows they name, without triplet data. The
 // whole file is checked before anything is stored: a missing or bad file is reported with a
-// message naming it and leaves the store as it was. Without a wait function the wait lets the
-// event loop run.
+// message naming it and leaves the store as it was. Without a wait function the thread sleeps,
+// running no window events.
 void ReadInterfaceFile(const WaitFunction& wait = {});

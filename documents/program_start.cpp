@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <exception>
+#include <optional>
 
 #include "component/parlex_api.h"
 #include "core/frm_main.h"
@@ -14,6 +15,7 @@
 #include "documents/recovery.h"
 #include "documents/settings_file.h"
 #include "platform/component.h"
+#include "platform/registry.h"
 #include "resources/message_table.h"
 
 namespace {
@@ -25,10 +27,40 @@ QSettings userSettings() { return QSettings(QStringLiteral("Morvel"), QStringLit
 
 QString settingsKey(const QString& key) { return QStringLiteral("Settings/") + key; }
 
-// Makes one object of the component and lets it go; when that fails the component library of
-// the program folder registers itself, in this process. A registration that fails is reported;
-// the start goes on and the component's commands report again when they are used.
+// True when the registry names another file than the given library as the component's server.
+bool RegisteredElsewhere(const QString& library) {
+    const std::optional<QString> path =
+        registry::readValue(com::InprocServerKey(parlex::kClsidParlex));
+    if (!path) return false;
+    const QString ours = QFileInfo(library).canonicalFilePath();
+    const QFileInfo registered(*path);
+    const QString theirs =
+        registered.exists() ? registered.canonicalFilePath() : QDir::cleanPath(*path);
+    return ours != theirs;
+}
+
+void RegisterComponent(const QString& library) {
+    const com::HResult registered = com::RegisterServerLibrary(library);
+    if (com::Failed(registered)) {
+        ShowMsg(QStringLiteral("コンポーネント「%1」を登録できませんでした。(エラー 0x%2)")
+                    .arg(library)
+                    .arg(static_cast<uint32_t>(registered), 8, 16, QLatin1Char('0')));
+    }
+}
+
+// The component is the one of the program folder: a registration of another build's library is
+// replaced before anything loads it. Then one object is made and let go; when that fails the
+// library of the program folder registers itself, in this process. A registration that fails
+// is reported; the start goes on and the component's commands report again when they are used.
 void CheckComponent(const QString& programFolder) {
+    const QString library = programFolder.isEmpty()
+                                ? QString()
+                                : QDir(programFolder).absoluteFilePath(QStringLiteral("libParlex.so"));
+    bool registered = false;
+    if (!library.isEmpty() && QFileInfo(library).isFile() && RegisteredElsewhere(library)) {
+        RegisterComponent(library);
+        registered = true;
+    }
     parlex::_clsParlex* object = nullptr;
     const com::HResult hr = com::CreateInstance(parlex::kClsidParlex, parlex::kIidClsParlex,
                                                 reinterpret_cast<void**>(&object));
@@ -36,14 +68,7 @@ void CheckComponent(const QString& programFolder) {
         object->Release();
         return;
     }
-    if (programFolder.isEmpty()) return;
-    const QString library = QDir(programFolder).absoluteFilePath(QStringLiteral("libParlex.so"));
-    const com::HResult registered = com::RegisterServerLibrary(library);
-    if (com::Failed(registered)) {
-        ShowMsg(QStringLiteral("コンポーネント「%1」を登録できませんでした。(エラー 0x%2)")
-                    .arg(library)
-                    .arg(static_cast<uint32_t>(registered), 8, 16, QLatin1Char('0')));
-    }
+    if (!library.isEmpty() && !registered) RegisterComponent(library);
 }
 
 }  // namespace

@@ -195,6 +195,17 @@ void LoadSettei(SetteiReader reader) {
     ShowMsg(QStringLiteral("@0019\r\n@0020"));
 }
 
+bool LoadUserTunings() {
+    try {
+        readUserTunings(IniFilePath(), state());
+        return true;
+    } catch (const ConversionError&) {
+    } catch (const OverflowError&) {
+    } catch (const IndexError&) {
+    }
+    return false;
+}
+
 void PutIniGakki() {
     writeKey(QStringLiteral("TAB"), QStringLiteral("Gakki"), QString::number(state().GakkiCode));
 }

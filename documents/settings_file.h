@@ -32,6 +32,10 @@ enum class SetteiReader { Editor, Component };
 // the measures. Stops at the first bad key with messages 19 and 20; what was read stays.
 void LoadSettei(SetteiReader reader = SetteiReader::Editor);
 
+// Reads only the three user tunings (section TUNING) into UserTuning. False, reporting nothing,
+// at the first missing or bad list; the lists before it are read.
+bool LoadUserTunings();
+
 void PutIniGakki();
 void PutIniTuning();
 // Writes the recent projects; nothing while the list was never read from the file, so that a

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <functional>
+#include <utility>
 
 #include "component/parlex_module.h"
 #include "core/score_store.h"
 #include "documents/interface_file.h"
 #include "tests/component/component_folder.h"
+#include "support/scripted_message_box.h"
 #include "tests/component/recording_sink.h"
 
 using parlex::ClsParlex;
@@ -219,6 +222,43 @@ TEST_F(ClsParlexTest, ThePlaybackGivesTheOwnerBackAfterwards) {
     EXPECT_EQ(parlex::module().OwnerObject, dialogOwner);
     parlex::SetOwnerObject(nullptr);
     dialogOwner->Release();
+}
+
+// A box whose showing lets a window event run first, as the box's own event loop would: here
+// the editor's main window closing and letting go of its object.
+class ActingMessageBox : public ScriptedMessageBox {
+public:
+    std::function<void()> onShow;
+    int show(const QString& text, int style, const QString& title) override {
+        if (onShow) std::exchange(onShow, nullptr)();
+        return ScriptedMessageBox::show(text, style, title);
+    }
+};
+
+bool playbackWindowShown = false;
+void notePlaybackWindow() { playbackWindowShown = true; }
+
+TEST(ClsParlexLifetime, ShowVxMidiKeepsItsObjectWhenTheEditorLetsGoInside) {
+    resetState();
+    ComponentFolder folder;
+    QFile file(folder.path(QStringLiteral("Interface.tab")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a record\r\n");
+    file.close();
+    const int live = parlex::module().liveObjects;
+    auto* object = new ClsParlex;  // the editor's one reference
+    ActingMessageBox box;
+    box.onShow = [object] { object->Release(); };
+    playbackWindowShown = false;
+    parlex::SetPlaybackWindowFunction(&notePlaybackWindow);
+    QVariant result;
+    EXPECT_EQ(object->Show_VxMIDI(&result), com::kOk);
+    parlex::SetPlaybackWindowFunction(nullptr);
+    EXPECT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(playbackWindowShown);
+    EXPECT_EQ(parlex::module().OwnerObject, nullptr);
+    // Gone once its call is back.
+    EXPECT_EQ(parlex::module().liveObjects, live);
 }
 
 }  // namespace

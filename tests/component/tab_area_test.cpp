@@ -284,6 +284,41 @@ TEST_F(TabAreaTest, ClicksGoIntoTheFieldOfTheChosenOption) {
     EXPECT_EQ(edit("txtRight")->text(), "9010");
 }
 
+// The option shown selected when the dialog loads routes the clicks once it is clicked, like
+// any other.
+struct PreselectedCase {
+    const char* name;
+    int tab;
+    const char* option;
+    bool staff;
+    const char* field;
+};
+
+class TabAreaPreselected : public TabAreaTest,
+                           public ::testing::WithParamInterface<PreselectedCase> {};
+
+TEST_P(TabAreaPreselected, AClickOnItRoutesTheNextRowClick) {
+    const PreselectedCase& c = GetParam();
+    ASSERT_NE(show(1), nullptr);
+    SSTab1()->setCurrentIndex(c.tab);
+    auto* option = child<QRadioButton>(c.option);
+    ASSERT_TRUE(option->isChecked());
+    click(c.option);
+    EXPECT_TRUE(option->isChecked());
+    clickRow(700, 1260, c.staff);
+    EXPECT_EQ(edit(c.field)->text(), "1260");
+    // A row click for the other tab still goes nowhere: its options were not clicked.
+    const QString other = edit(c.staff ? "txtTop_0" : "txtTop2_0")->text();
+    clickRow(700, 1500, !c.staff);
+    EXPECT_EQ(edit(c.staff ? "txtTop_0" : "txtTop2_0")->text(), other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, TabAreaPreselected,
+    ::testing::Values(PreselectedCase{"TabTop", 0, "optDan_3", false, "txtTop_0"},
+                      PreselectedCase{"StaffTop", 1, "optDan2_0", true, "txtTop2_0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TabAreaTest, ATopThatIsNoNumberAsksForTheTop) {
     ASSERT_NE(show(1), nullptr);
     edit("txtTop_0")->setText("x");

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QList>
+#include <QTimer>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "documents/record_file.h"
@@ -127,6 +133,38 @@ TEST_F(InterfaceFileTest, AMissingFileIsAwaitedFourTimesThenReported) {
     EXPECT_EQ(waits, (std::vector<int>{1000, 1000, 1000, 1000}));
     ASSERT_EQ(work.messages.shown.size(), 1u);
     EXPECT_TRUE(work.messages.shown[0].text.contains("Interface.tab"));
+}
+
+// The thread sleeps while it waits for the file: no window event (a close of the main window)
+// runs inside the component's call.
+TEST_F(InterfaceFileTest, TheWaitForTheFileRunsNoWindowEvents) {
+    char name[] = "documents_tests";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app.emplace(argc, argv);
+    ScoreState& s = state();
+    s.DanCount = 1;
+    putNote(s.TabData[0], 0, 1, 3);
+    s.TabData[0].SyosetsuCnt = 1;
+    ASSERT_TRUE(WriteInterfaceFile());
+    const QString path = InterfaceFilePath();
+    ASSERT_TRUE(QFile::rename(path, path + ".later"));
+    // The file arrives while the reader waits, from another thread.
+    std::thread writer([path] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QFile::rename(path + ".later", path);
+    });
+    bool eventRan = false;
+    QTimer::singleShot(0, [&] { eventRan = true; });
+    s.TabData[0].SyosetsuData[0].OnpuCount = 0;
+    ReadInterfaceFile();
+    writer.join();
+    EXPECT_FALSE(eventRan);
+    EXPECT_EQ(s.TabData[0].SyosetsuData[0].OnpuCount, 1);
+    EXPECT_TRUE(work.messages.shown.empty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(eventRan);
 }
 
 TEST_F(InterfaceFileTest, ABadRecordStoresNothing) {

@@ -7,6 +7,8 @@
 #include <QSettings>
 
 #include "core/messages.h"
+#include "component/parlex_api.h"
+#include "platform/component.h"
 #include "platform/registry.h"
 #include "support/fake_row_window.h"
 #include "work_folder.h"
@@ -147,6 +149,26 @@ TEST_F(ProgramStartTest, UnregisteredComponentRegistersItselfFromTheProgramFolde
         QStringLiteral("CLSID/{7E6FE42E-1542-4D00-A7AB-8840CD4BEEAB}/InprocServer32"));
     ASSERT_TRUE(server.has_value());
     EXPECT_EQ(QFileInfo(*server).canonicalFilePath(), QFileInfo(library).canonicalFilePath());
+    EXPECT_TRUE(work.messages.shown.empty());
+}
+
+// A registration left by another build names a library of its own: the editor registers the
+// one of its program folder before anything loads the other.
+TEST_F(ProgramStartTest, AComponentOfAnotherBuildIsReplacedByTheProgramFoldersOwn) {
+    const QString library = QStringLiteral(MORVEL_PROGRAM_FOLDER "/libParlex.so");
+    if (!QFileInfo(library).isFile()) GTEST_SKIP() << "component not built";
+    ASSERT_TRUE(QDir().mkpath(work.path("other-build")));
+    const QString other = work.path("other-build/libParlex.so");
+    ASSERT_TRUE(QFile::copy(library, other));
+    ASSERT_TRUE(com::RegisterInprocServer(parlex::kClsidParlex, other));
+
+    ASSERT_TRUE(start());
+    const auto server = registry::readValue(com::InprocServerKey(parlex::kClsidParlex));
+    ASSERT_TRUE(server.has_value());
+    EXPECT_EQ(QFileInfo(*server).canonicalFilePath(), QFileInfo(library).canonicalFilePath());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains(QFile::encodeName(QFileInfo(other).canonicalFilePath())));
     EXPECT_TRUE(work.messages.shown.empty());
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/score_store.h"
 #include "platform/component.h"
+#include "platform/profile.h"
 #include "support/fake_row_window.h"
 #include "support/scripted_message_box.h"
 #include "tests/component/component_folder.h"
@@ -226,6 +227,57 @@ TEST_F(ComponentCommandsTest, TheHiddenRefreshButtonRedrawsTheCurrentRow) {
                                        windows.palette().visibility.end());
     EXPECT_EQ(visibility, (std::vector<bool>{false, true}));
 }
+
+// A user tuning sounds as the editor shows it: the component takes the open strings the
+// editor keeps in the settings file, and the instrument and string count the editor put.
+struct UserTuningCase {
+    const char* name;
+    int16_t gakki;
+    int16_t lineCnt;
+    const char* key;
+    int tuningClass;
+};
+
+class ComponentCommandsUserTuning : public ComponentCommandsTest,
+                                    public ::testing::WithParamInterface<UserTuningCase> {};
+
+TEST_P(ComponentCommandsUserTuning, PlaysTheOpenStringsOfTheTuning) {
+    const UserTuningCase& c = GetParam();
+    const int16_t pitches[] = {17, 13, 10, 5, 1, 0};
+    QStringList list;
+    for (int16_t p : pitches) list << QString::number(p);
+    ASSERT_TRUE(profile::writeString(folder.iniPath(), QStringLiteral("TUNING"),
+                                     QString::fromLatin1(c.key), list.join(QLatin1Char(','))));
+    ScoreState& s = state();
+    s.GakkiCode = c.gakki;
+    s.LineCnt = c.lineCnt;
+    for (int i = 0; i <= 5; ++i) s.UserTuning[c.tuningClass][i] = pitches[i];
+    openRowWithNote(0, 2);
+    OnpuRec& note = s.TabData[0].SyosetsuData[0].OnpuData[1];
+    note.Exist[2] = 255;  // the second string open as well
+    note.Flet[2] = 0;
+    note.OnpuType[2] = kShibu;
+    playback([](QWidget& window, QObject& clock) {
+        clickPlay(window);
+        advance(clock, 700);
+    });
+    ASSERT_TRUE(shown);
+    // Note on at full velocity on channel 1: base note 60 plus the pitch.
+    auto noteOn = [](int pitch) {
+        const QString data = QString::number(((60 + pitch) << 8) | 0x90, 16).toUpper();
+        return QStringLiteral("msg -1 0x7F%1 @0").arg(data.rightJustified(4, QLatin1Char('0')));
+    };
+    const QStringList log = midiLog();
+    EXPECT_TRUE(log.contains(noteOn(17 + 2))) << log.join(' ').toStdString();
+    EXPECT_TRUE(log.contains(noteOn(13))) << log.join(' ').toStdString();
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tunings, ComponentCommandsUserTuning,
+                         ::testing::Values(UserTuningCase{"Four", 98, 3, "Settei01", 0},
+                                           UserTuningCase{"Six", 99, 5, "Settei02", 1},
+                                           UserTuningCase{"Five", 97, 4, "Settei03", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class TabAreaCommandTest : public ComponentCommandsTest {
 protected:
