@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
+#include "core/busy.h"
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
@@ -50,24 +51,24 @@ void reportUnwritable(const QString& path) {
     ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」に書き込めませんでした。").arg(path));
 }
 
-// The steps every project load starts with.
-void beginProjectLoad() {
-    frmMain& main = mainWindow();
-    main.SetBusyPointer(true);
-    main.Enabled = false;
-    main.sbStatusBar.Caption = QStringLiteral("TAB譜ﾌｧｲﾙをロード中です");
-    state().ProjectLoading = kTrue;
-}
+// What a project load changes of the main window while it runs, given back however it ends:
+// the windows refuse commands, the pointer is the hourglass, the status bar says so.
+class ProjectLoading {
+public:
+    ProjectLoading() {
+        mainWindow().sbStatusBar.Caption = QStringLiteral("TAB譜ﾌｧｲﾙをロード中です");
+        state().ProjectLoading = kTrue;
+    }
+    ~ProjectLoading() {
+        if (frmMain* main = frmMainInstance()) main->sbStatusBar.Caption = QString();
+        state().ProjectLoading = 0;
+    }
+    ProjectLoading(const ProjectLoading&) = delete;
+    ProjectLoading& operator=(const ProjectLoading&) = delete;
 
-// The common end of a project load, also when it ended early.
-void endProjectLoad() {
-    frmMain& main = mainWindow();
-    main.Enabled = true;
-    main.SetBusyPointer(false);
-    main.sbStatusBar.Caption = QString();
-    main.menuWindowFlet_Click();
-    state().ProjectLoading = 0;
-}
+private:
+    BusyScope busy_;
+};
 
 // Opens each line's file into a new row. A row whose file cannot be read stays open, empty and
 // untitled; the lines after it are still opened.
@@ -267,48 +268,52 @@ void DoEditDelProject() {
 void DoFileProjectOpen(const QString& path) {
     ScoreState& s = state();
     frmMain& main = mainWindow();
-    beginProjectLoad();
-    QString file = path;
-    std::optional<std::vector<ProjectLine>> lines;
-    if (!file.isEmpty()) {
-        // Checked before the open rows are closed, so a bad file leaves them as they were.
-        lines = LoadProjectLines(file);
-        if (lines) InitDoc();
-    } else {
-        InitDoc();
-        main.dlgCommonDialog.InitDir = s.LastFolder;
-        main.dlgCommonDialog.Filter = projectFilter();
-        if (main.ShowOpen()) {
-            file = main.dlgCommonDialog.FileName;
+    {
+        ProjectLoading loading;
+        QString file = path;
+        std::optional<std::vector<ProjectLine>> lines;
+        if (!file.isEmpty()) {
+            // Checked before the open rows are closed, so a bad file leaves them as they were.
             lines = LoadProjectLines(file);
+            if (lines) InitDoc();
+        } else {
+            InitDoc();
+            main.dlgCommonDialog.InitDir = s.LastFolder;
+            main.dlgCommonDialog.Filter = projectFilter();
+            if (main.ShowOpen()) {
+                file = main.dlgCommonDialog.FileName;
+                lines = LoadProjectLines(file);
+            }
+        }
+        if (lines) {
+            s.LastFolder = folderOf(file);
+            s.ProjectFile = file;
+            RerekiUpdate(file);
+            loadProjectRows(*lines, 0);
+            s.GakufuLoading = 0;
         }
     }
-    if (lines) {
-        s.LastFolder = folderOf(file);
-        s.ProjectFile = file;
-        RerekiUpdate(file);
-        loadProjectRows(*lines, 0);
-        s.GakufuLoading = 0;
-    }
-    endProjectLoad();
+    main.menuWindowFlet_Click();
 }
 
 void DoProjectToGakufu() {
     ScoreState& s = state();
     frmMain& main = mainWindow();
-    beginProjectLoad();
-    InitDoc();
-    main.dlgCommonDialog.Filter = projectFilter();
-    if (main.ShowOpen()) {
-        const QString file = main.dlgCommonDialog.FileName;
-        if (const auto lines = LoadProjectLines(file)) {
-            s.ProjectFile = file;
-            loadProjectRows(*lines, 1);
-            main.Timer1.Tag = QStringLiteral("0");
-            main.Timer1.Enabled = true;
+    {
+        ProjectLoading loading;
+        InitDoc();
+        main.dlgCommonDialog.Filter = projectFilter();
+        if (main.ShowOpen()) {
+            const QString file = main.dlgCommonDialog.FileName;
+            if (const auto lines = LoadProjectLines(file)) {
+                s.ProjectFile = file;
+                loadProjectRows(*lines, 1);
+                main.Timer1.Tag = QStringLiteral("0");
+                main.Timer1.Enabled = true;
+            }
         }
     }
-    endProjectLoad();
+    main.menuWindowFlet_Click();
 }
 
 void RerekiUpdate(const QString& path) {

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/busy.h"
 #include "core/messages.h"
 #include "core/row_drawing.h"
 #include "core/row_window_lookups.h"
@@ -129,9 +130,11 @@ QCursor noteCursor(int16_t hanonMode) {
     return QCursor(pixmap, hotX, 1);
 }
 
+// The tool's pointer; the hourglass of a busy program stays on top of it until the work ends.
 void setApplicationPointer(const QCursor* cursor) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     if (cursor) QApplication::setOverrideCursor(*cursor);
+    if (ProgramBusy()) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 }  // namespace
@@ -214,7 +217,7 @@ QAction* MainWindow::addItem(QMenu* menu, MenuItemControl& item, const QString& 
     menu->addAction(action);
     actions_[name] = action;
     items_[action] = &item;
-    connect(action, &QAction::triggered, this, [this, click] { runHandler(click); });
+    connect(action, &QAction::triggered, this, [this, click] { runCommandHandler(click); });
     return action;
 }
 
@@ -443,7 +446,7 @@ void MainWindow::registerCommands() {
     setCommand("mnuSeteiTAB", [] { componentCommands().mnuSeteiTAB_Click(); });
     if (auto* refresh = findChild<QPushButton*>(QStringLiteral("Command1"))) {
         connect(refresh, &QPushButton::clicked, this,
-                [this] { runHandler([] { componentCommands().Command1_Click(); }); });
+                [this] { runCommandHandler([] { componentCommands().Command1_Click(); }); });
     }
 }
 
@@ -471,7 +474,7 @@ void MainWindow::buildToolBars() {
         buttons_[b.Key] = a;
         const QString key = b.Key;
         connect(a, &QAction::triggered, this, [this, i, key](bool checked) {
-            runHandler([this, i, key, checked] {
+            runCommandHandler([this, i, key, checked] {
                 if (tbToolBar[i].TwoState) tbToolBar[i].Value = checked ? 1 : 0;
                 tbToolBar_ButtonClick(key);
             });
@@ -506,7 +509,7 @@ void MainWindow::buildToolBars() {
     vscroll_->setFixedHeight(30);
     connect(vscroll_, &QScrollBar::valueChanged, this, [this](int value) {
         if (syncing_) return;
-        runHandler([this, value] { VScroll1.setValue(value); });
+        runCommandHandler([this, value] { VScroll1.setValue(value); });
     });
     row->addWidget(labMeterWidget_);
     row->addWidget(lblSyouWidget_);
@@ -528,7 +531,7 @@ void MainWindow::buildToolBars() {
         b->setVisible(false);
         optDanNo[i].Caption = b->text();
         connect(b, &QPushButton::clicked, this, [this, i] {
-            runHandler([this, i] {
+            runCommandHandler([this, i] {
                 // A click on the chosen row's button brings its window forward all the same.
                 if (optDanNo[i].Value) {
                     optDanNo_Click(i);
@@ -563,6 +566,15 @@ void MainWindow::buildStatusBar() {
     connect(clock, &QTimer::timeout, this, tick);
     tick();
     clock->start(1000);
+}
+
+void MainWindow::runCommandHandler(const std::function<void()>& handler) {
+    if (CommandsRefused()) {
+        // A button or scroll bar the user moved shows the data again.
+        SyncControls();
+        return;
+    }
+    runHandler(handler);
 }
 
 void MainWindow::runHandler(const std::function<void()>& handler) {
@@ -644,7 +656,7 @@ void MainWindow::fillWindowMenu() {
         a->setChecked(sub == mdi_->activeSubWindow());
         QPointer<QMdiSubWindow> target(sub);
         connect(a, &QAction::triggered, this, [this, target] {
-            if (target) mdi_->setActiveSubWindow(target);
+            if (target && !CommandsRefused()) mdi_->setActiveSubWindow(target);
         });
         windowMenu_->addAction(a);
         windowListActions_.push_back(a);

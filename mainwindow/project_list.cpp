@@ -54,15 +54,17 @@ vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
     ListProject_->setSelectionMode(QAbstractItemView::SingleSelection);
     ListProject_->header()->setStretchLastSection(true);
     ListProject_->setColumnWidth(0, pixelsX(700));
-    connect(ListProject_, &QTreeWidget::itemClicked, this,
-            [this] { RunGuardedHandler([this] { ListProject_Click(); }); });
+    connect(ListProject_, &QTreeWidget::itemClicked, this, [this] {
+        if (!CommandsRefused()) RunGuardedHandler([this] { ListProject_Click(); });
+    });
 
     cmdRefresh_ = new QPushButton(QStringLiteral("再表示"), this);
     cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
     cmdRefresh_->setAccessibleName(cmdRefresh_->text());
     cmdRefresh_->setGeometry(pixelsX(780), pixelsY(3720), pixelsX(975), pixelsY(315));
-    connect(cmdRefresh_, &QPushButton::clicked, this,
-            [this] { RunGuardedHandler([this] { cmdRefresh_Click(); }); });
+    connect(cmdRefresh_, &QPushButton::clicked, this, [this] {
+        if (!CommandsRefused()) RunGuardedHandler([this] { cmdRefresh_Click(); });
+    });
 }
 
 void vxProjectList::RefreshProjectList() {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <optional>
 
+#include "core/busy.h"
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
@@ -140,20 +142,19 @@ GakufuWindow* loadGakufu() {
 // What a composition changes of the main window, restored however it ends.
 class ComposingScope {
 public:
-    ComposingScope() {
-        composing = true;
-        mainWindow().SetBusyPointer(true);
-    }
+    ComposingScope() : busy_(std::in_place) { composing = true; }
     ~ComposingScope() {
         composing = false;
+        busy_.reset();
         frmMain& main = mainWindow();
         main.sbStatusBar.Caption.clear();
-        main.Enabled = true;
-        main.SetBusyPointer(false);
         main.SyncControls();
     }
     ComposingScope(const ComposingScope&) = delete;
     ComposingScope& operator=(const ComposingScope&) = delete;
+
+private:
+    std::optional<BusyScope> busy_;
 };
 
 QTimer* timer1() {

@@ -2,11 +2,13 @@
 
 #include <exception>
 
+#include "core/busy.h"
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
+#include "render/row_redraw.h"
 
 namespace {
 
@@ -66,3 +68,5 @@ void RunGuardedHandler(const std::function<void()>& handler) {
     if (!changed) return;
     if (frmMain* main = frmMainInstance()) main->SaveRecoveryTabFile();
 }
+
+bool CommandsRefused() { return IsRowDrawing() || ProgramBusy(); }

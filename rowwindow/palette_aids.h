@@ -24,8 +24,9 @@ public:
     void showAt(double leftTwips, double topTwips);
 
 protected:
-    // Runs a handler of the window: nothing (and the window closes) when its palette or the
-    // current row is gone; an exception is shown and leaves the row as it was.
+    // Runs a handler of the window: nothing while the program is busy; nothing (and the window
+    // closes) when its palette or the current row is gone; an exception is shown and leaves the
+    // row as it was.
     void act(const std::function<void(VxSetFlet&)>& handler);
     void closeEvent(QCloseEvent* event) override;
 

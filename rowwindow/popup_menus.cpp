@@ -13,7 +13,6 @@
 #include "core/popup_commands.h"
 #include "core/score_store.h"
 #include "platform/window_services.h"
-#include "render/row_redraw.h"
 #include "rowwindow/row_window.h"
 #include "rowwindow/guarded_handler.h"
 
@@ -21,10 +20,10 @@ namespace {
 
 QPointer<QMenu> menus[4];
 
-// A menu command: not while a row is drawing; an exception is shown; the windows show their
+// A menu command: not while the program is busy; an exception is shown; the windows show their
 // data again afterwards.
 void run(const std::function<void()>& command) {
-    if (IsRowDrawing()) return;
+    if (CommandsRefused()) return;
     RunGuardedHandler(command);
     if (auto* row = dynamic_cast<RowWindow*>(state().CurDanForm)) row->update();
     if (frmMain* main = frmMainInstance()) main->SyncControls();

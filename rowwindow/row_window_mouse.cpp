@@ -1,8 +1,8 @@
 // The mouse of a row window: the tools on the mouse surface, the column selection, the drags of
 // chord names, bar-line handles, texts and marks, the drop of the palette's note and the
-// right-button releases that open the pop-up menus. Row input is ignored while the row is being
-// drawn: the drawing lets events through, and a press then would start a second placement or
-// redraw inside the first.
+// right-button releases that open the pop-up menus. Row input is ignored while the program is
+// busy (a row drawing, a project loading, a score composing): that work lets events through, and
+// a press then would start a second placement or redraw inside it.
 
 #include <QApplication>
 #include <QCursor>
@@ -22,7 +22,7 @@
 #include "core/shared_helpers.h"
 #include "core/vx_set_flet.h"
 #include "render/row_picture.h"
-#include "render/row_redraw.h"
+#include "rowwindow/guarded_handler.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/popup_menus.h"
 #include "rowwindow/row_window.h"
@@ -81,7 +81,7 @@ QRectF RowWindow::dragOutline() const { return drag_.active ? drag_.outline : QR
 // --- The mouse surface ---
 
 void RowWindow::imgLeadFrame_MouseDown(int button, int, double x, double y) {
-    if (IsRowDrawing()) return;
+    if (CommandsRefused()) return;
     ScoreState& s = state();
     s.LastMouseX = static_cast<float>(x);
     s.LastMouseY = static_cast<float>(y);
@@ -152,7 +152,7 @@ void RowWindow::imgLeadFrame_DblClick() { doubleClickPress_ = true; }
 // --- Column markers and rest pictures ---
 
 void RowWindow::labInx_MouseDown(int measure, int index, int button, int, double x, double y) {
-    if (IsRowDrawing() || measure < 0 || measure > 7 || !labInx[measure].exists(index)) return;
+    if (CommandsRefused() || measure < 0 || measure > 7 || !labInx[measure].exists(index)) return;
     const LabelControl& marker = labInx[measure][index];
     ScoreState& s = state();
     s.LastMouseY = static_cast<float>(marker.Top + y);
@@ -161,7 +161,7 @@ void RowWindow::labInx_MouseDown(int measure, int index, int button, int, double
 }
 
 void RowWindow::labInx_Click(int measure, int index) {
-    if (IsRowDrawing() || lastColumnPress_ != kLeft) return;
+    if (CommandsRefused() || lastColumnPress_ != kLeft) return;
     if (measure < 0 || measure > 7 || !labInx[measure].exists(index)) return;
     ClickLabInx(index, labInx[measure][index]);
 }
@@ -241,7 +241,7 @@ void RowWindow::labPos_MouseDown(int, int, int, double, double) {}
 void RowWindow::picKyufu_MouseDown(int, int, int, double, double) {}
 
 void RowWindow::picKyufu_Click(int index) {
-    if (IsRowDrawing() || !picKyufu.exists(index)) return;
+    if (CommandsRefused() || !picKyufu.exists(index)) return;
     const PictureControl picture = picKyufu[index];
     int16_t m = 0;
     if (!GetSyosetsuFromX(static_cast<float>(picture.Left), m)) m = 0;
@@ -277,7 +277,7 @@ void RowWindow::labFletEdit_MouseUp(int button, int, double, double) {
 // --- Ledger-line cursor ---
 
 void RowWindow::pic5Sen_Hosoku_MouseDown(int button, int, double x, double y) {
-    if (IsRowDrawing() || button == kRight) return;
+    if (CommandsRefused() || button == kRight) return;
     ScoreState& s = state();
     s.LastMouseX = static_cast<float>(pic5Sen_Hosoku.Left + x);
     s.LastMouseY = static_cast<float>(pic5Sen_Hosoku.Top + y);
@@ -289,7 +289,7 @@ void RowWindow::pic5Sen_Hosoku_MouseDown(int button, int, double x, double y) {
 
 void RowWindow::pic5Sen_Hosoku_Click() {
     ScoreState& s = state();
-    if (IsRowDrawing() || s.ToolMode != kTool5Sen || s.CurDanForm != this) return;
+    if (CommandsRefused() || s.ToolMode != kTool5Sen || s.CurDanForm != this) return;
     loadVxSetFlet().ClearFlet2();
     SetFletFrom5Sen(s.LastMouseX, s.LastMouseY);
     AddNewOnpu(s.LastMouseX, s.LastMouseY);
@@ -317,7 +317,7 @@ void RowWindow::beginDrag(RowHit::Kind kind, int index, const Control& control, 
 }
 
 void RowWindow::labChord_MouseDown(int index, int, int, double x, double y) {
-    if (IsRowDrawing()) return;
+    if (CommandsRefused()) return;
     ScoreState& s = state();
     if (s.ToolMode == kToolRepMark && labChord.exists(index)) {
         beginDrag(RowHit::LabChord, index, labChord[index], x, y);
@@ -332,18 +332,18 @@ void RowWindow::labChord_DblClick(int) {
 }
 
 void RowWindow::labKugiri_MouseDown(int index, int, int, double x, double y) {
-    if (IsRowDrawing() || state().ToolMode != kToolKugiri) return;
+    if (CommandsRefused() || state().ToolMode != kToolKugiri) return;
     if (index < labKugiri.lower || index > labKugiri.upper) return;
     beginDrag(RowHit::LabKugiri, index, labKugiri[index], x, y);
 }
 
 void RowWindow::labText_MouseDown(int index, int, int, double x, double y) {
-    if (IsRowDrawing() || state().ToolMode != kToolPointer || !labText.exists(index)) return;
+    if (CommandsRefused() || state().ToolMode != kToolPointer || !labText.exists(index)) return;
     beginDrag(RowHit::LabText, index, labText[index], x, y);
 }
 
 void RowWindow::labText_Click(int index) {
-    if (IsRowDrawing() || !labText.exists(index)) return;
+    if (CommandsRefused() || !labText.exists(index)) return;
     ShowTextDialog(index);
 }
 
@@ -351,7 +351,7 @@ void RowWindow::labText_Click(int index) {
 void RowWindow::labText_DblClick(int) { doubleClickPress_ = true; }
 
 void RowWindow::picRepMark_MouseDown(int index, int, int, double x, double y) {
-    if (IsRowDrawing() || state().ToolMode != kToolPointer || !picRepMark.exists(index)) return;
+    if (CommandsRefused() || state().ToolMode != kToolPointer || !picRepMark.exists(index)) return;
     beginDrag(RowHit::PicRepMark, index, picRepMark[index], x, y);
 }
 
@@ -363,7 +363,7 @@ void RowWindow::picRepMark_MouseUp(int index, int button, int, double, double) {
 
 void RowWindow::imgLeadFrame_DragDrop(RowHit::Kind sourceKind, int sourceIndex, double x,
                                       double y) {
-    if (IsRowDrawing()) return;
+    if (CommandsRefused()) return;
     ScoreState& s = state();
     const double left = x - s.LastMouseX;
     const double top = y - s.LastMouseY;
@@ -505,7 +505,7 @@ void RowWindow::dragMoveEvent(QDragMoveEvent* event) {
 void RowWindow::dropEvent(QDropEvent* event) {
     // Only the palette of this program, only on the current row, never inside a drawing.
     if (unloading_ || !IsPaletteDrag(event->mimeData()) || state().CurDanForm != this ||
-        IsRowDrawing()) {
+        CommandsRefused()) {
         event->ignore();
         return;
     }

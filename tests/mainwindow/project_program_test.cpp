@@ -5,13 +5,22 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <QThread>
+#include <QTimer>
+
+#include "core/busy.h"
 #include "core/messages.h"
+#include "core/vx_set_flet.h"
 #include "documents/program_start.h"
 #include "documents/project_file.h"
 #include "mainwindow/project_list.h"
+#include "mainwindow/score_composition.h"
+#include "mainwindow/score_window.h"
 #include "mainwindow/wizard.h"
 #include "platform/codepage.h"
 #include "program_fixture.h"
+#include "render/row_redraw.h"
+#include "rowwindow/guarded_handler.h"
 
 namespace {
 
@@ -232,5 +241,131 @@ TEST_F(ProjectProgram, AKillDuringEditingOffersTheRowsBackEachInItsOwnWindow) {
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(recoveryFiles().isEmpty());
 }
+
+// --- Commands while the program is busy ---
+
+// Work that lets the window system run in between: a project loading, a score composing, a row
+// drawing. Commands given meanwhile are refused, not run inside it nor kept for later.
+struct BusyCase {
+    const char* name;
+    bool rowsFirst;  // the project is open before the work starts
+    bool hourglass;
+    std::function<void(ProjectProgram&)> work;
+    std::function<bool()> inside;
+};
+
+class ProjectProgramBusy : public ProjectProgram, public ::testing::WithParamInterface<BusyCase> {
+public:
+    void open() { openProject(); }
+    void compose() {
+        main->Timer1.Interval = 20;
+        trigger("mnuEditGakufu");
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !main->Timer1.Enabled && !GakufuComposing(); },
+                                    5000));
+    }
+
+protected:
+    void TearDown() override {
+        ProjectProgram::TearDown();
+        setScoreWindowArea(nullptr);
+    }
+};
+
+TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
+    const BusyCase& c = GetParam();
+    ASSERT_TRUE(startWired());
+    writeProject({"00:a.tab", "01:b.tab"});
+    if (c.rowsFirst) {
+        openProject();
+        ASSERT_EQ(captions(), (QStringList{"1段目", "2段目"}));
+        loadVxSetFlet().SetFletPosNo(1, 4);
+        state().RhythmReDraw = kTrue;
+    }
+    auto noteCount = [] {
+        int n = 0;
+        for (const DanRec& row : state().TabData) {
+            for (const SyosetsuRec& m : row.SyosetsuData) n += m.OnpuCount;
+        }
+        return n;
+    };
+
+    struct Seen {
+        bool tried = false;
+        bool paletteTried = false;
+        int notesBefore = 0, notesAfter = 0;
+        size_t rowsBefore = 0, rowsAfter = 0;
+        int16_t toolAfter = -1;
+        bool hourglassAfter = false;
+    } seen;
+    QTimer attempt;
+    attempt.setInterval(0);
+    QObject::connect(&attempt, &QTimer::timeout, [&] {
+        if (seen.tried || !c.inside()) return;
+        seen.tried = true;
+        seen.rowsBefore = rows().size();
+        seen.notesBefore = noteCount();
+        main->action("mnuFileNew")->trigger();
+        main->action("mnuFileCloseAll")->trigger();
+        main->toolButton("Erase")->trigger();
+        main->toolButton("Midi")->trigger();
+        if (auto* palette = dynamic_cast<QWidget*>(vxSetFletInstance())) {
+            palette->findChild<QPushButton*>("cmdAdd")->click();
+            seen.paletteTried = true;
+        }
+        seen.rowsAfter = rows().size();
+        seen.notesAfter = noteCount();
+        seen.toolAfter = state().ToolMode;
+        seen.hourglassAfter =
+            QApplication::overrideCursor() &&
+            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    // Were the playback to start, its modal window would wait for a person.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    watchdog.start(200);
+    attempt.start();
+    c.work(*this);
+    attempt.stop();
+    watchdog.stop();
+
+    ASSERT_TRUE(seen.tried);
+    EXPECT_EQ(seen.rowsAfter, seen.rowsBefore);
+    EXPECT_EQ(seen.notesAfter, seen.notesBefore);
+    EXPECT_EQ(seen.toolAfter, kToolSelect);
+    EXPECT_EQ(seen.hourglassAfter, c.hourglass);
+    if (c.rowsFirst) EXPECT_TRUE(seen.paletteTried);
+    EXPECT_FALSE(QFile::exists(path("Interface.tab")));
+    // Nothing was kept for later, and the frame takes commands again.
+    QApplication::processEvents();
+    EXPECT_EQ(captions(), (QStringList{"1段目", "2段目"}));
+    EXPECT_EQ(state().ToolMode, kToolSelect);
+    EXPECT_FALSE(CommandsRefused());
+    EXPECT_TRUE(main->Enabled);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    main->toolButton("Erase")->trigger();
+    EXPECT_EQ(state().ToolMode, kToolErase);
+    main->toolButton("Erase")->trigger();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Work, ProjectProgramBusy,
+    ::testing::Values(
+        BusyCase{"ProjectLoading", false, true,
+                 [](ProjectProgram& t) { static_cast<ProjectProgramBusy&>(t).open(); },
+                 [] { return ProgramBusy(); }},
+        BusyCase{"ScoreComposing", true, true,
+                 [](ProjectProgram& t) { static_cast<ProjectProgramBusy&>(t).compose(); },
+                 [] { return GakufuComposing(); }},
+        BusyCase{"RowDrawing", true, false,
+                 [](ProjectProgram&) {
+                     // Long enough since the last pass that the drawing's first yield runs one.
+                     QThread::msleep(10);
+                     ReDrawTAB(QStringLiteral("all"));
+                 },
+                 [] { return IsRowDrawing(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

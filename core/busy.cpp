@@ -1,0 +1,25 @@
+#include "core/busy.h"
+
+#include "core/frm_main.h"
+
+namespace {
+int depth = 0;
+}  // namespace
+
+BusyScope::BusyScope() {
+    ++depth;
+    if (frmMain* main = frmMainInstance()) {
+        main->Enabled = false;
+        main->SetBusyPointer(true);
+    }
+}
+
+BusyScope::~BusyScope() {
+    --depth;
+    if (frmMain* main = frmMainInstance()) {
+        main->SetBusyPointer(false);
+        if (depth == 0) main->Enabled = true;
+    }
+}
+
+bool ProgramBusy() { return depth > 0; }
