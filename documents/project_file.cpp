@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <exception>
+#include <functional>
 
 #include "core/frm_document.h"
 #include "core/frm_main.h"
@@ -50,18 +52,20 @@ void reportUnwritable(const QString& path) {
     ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」に書き込めませんでした。").arg(path));
 }
 
-// The steps every project load starts with.
-void beginProjectLoad() {
+// A project load: the main window disabled and busy while it runs, enabled again however the
+// load ends. A failure that stops it is reported; the rows opened so far stay.
+void runProjectLoad(const std::function<void()>& load) {
     frmMain& main = mainWindow();
     main.SetBusyPointer(true);
     main.Enabled = false;
     main.sbStatusBar.Caption = QStringLiteral("TAB譜ﾌｧｲﾙをロード中です");
     state().ProjectLoading = kTrue;
-}
-
-// The common end of a project load, also when it ended early.
-void endProjectLoad() {
-    frmMain& main = mainWindow();
+    try {
+        load();
+    } catch (const std::exception& e) {
+        ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄを最後まで開けませんでした。\r\n%1")
+                    .arg(QString::fromUtf8(e.what())));
+    }
     main.Enabled = true;
     main.SetBusyPointer(false);
     main.sbStatusBar.Caption = QString();
@@ -265,50 +269,48 @@ void DoEditDelProject() {
 }
 
 void DoFileProjectOpen(const QString& path) {
-    ScoreState& s = state();
-    frmMain& main = mainWindow();
-    beginProjectLoad();
-    QString file = path;
-    std::optional<std::vector<ProjectLine>> lines;
-    if (!file.isEmpty()) {
-        // Checked before the open rows are closed, so a bad file leaves them as they were.
-        lines = LoadProjectLines(file);
-        if (lines) InitDoc();
-    } else {
-        InitDoc();
-        main.dlgCommonDialog.InitDir = s.LastFolder;
-        main.dlgCommonDialog.Filter = projectFilter();
-        if (main.ShowOpen()) {
-            file = main.dlgCommonDialog.FileName;
+    runProjectLoad([&] {
+        ScoreState& s = state();
+        frmMain& main = mainWindow();
+        QString file = path;
+        std::optional<std::vector<ProjectLine>> lines;
+        if (!file.isEmpty()) {
+            // Checked before the open rows are closed, so a bad file leaves them as they were.
             lines = LoadProjectLines(file);
+            if (lines) InitDoc();
+        } else {
+            InitDoc();
+            main.dlgCommonDialog.InitDir = s.LastFolder;
+            main.dlgCommonDialog.Filter = projectFilter();
+            if (main.ShowOpen()) {
+                file = main.dlgCommonDialog.FileName;
+                lines = LoadProjectLines(file);
+            }
         }
-    }
-    if (lines) {
+        if (!lines) return;
         s.LastFolder = folderOf(file);
         s.ProjectFile = file;
         RerekiUpdate(file);
         loadProjectRows(*lines, 0);
         s.GakufuLoading = 0;
-    }
-    endProjectLoad();
+    });
 }
 
 void DoProjectToGakufu() {
-    ScoreState& s = state();
-    frmMain& main = mainWindow();
-    beginProjectLoad();
-    InitDoc();
-    main.dlgCommonDialog.Filter = projectFilter();
-    if (main.ShowOpen()) {
+    runProjectLoad([] {
+        ScoreState& s = state();
+        frmMain& main = mainWindow();
+        InitDoc();
+        main.dlgCommonDialog.Filter = projectFilter();
+        if (!main.ShowOpen()) return;
         const QString file = main.dlgCommonDialog.FileName;
-        if (const auto lines = LoadProjectLines(file)) {
-            s.ProjectFile = file;
-            loadProjectRows(*lines, 1);
-            main.Timer1.Tag = QStringLiteral("0");
-            main.Timer1.Enabled = true;
-        }
-    }
-    endProjectLoad();
+        const auto lines = LoadProjectLines(file);
+        if (!lines) return;
+        s.ProjectFile = file;
+        loadProjectRows(*lines, 1);
+        main.Timer1.Tag = QStringLiteral("0");
+        main.Timer1.Enabled = true;
+    });
 }
 
 void RerekiUpdate(const QString& path) {
