@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/score_store.h"
 #include "platform/message_box.h"
 
 namespace fuzz {
@@ -31,11 +32,25 @@ Messages& messages() {
 void setUp() {
     static std::unique_ptr<QTemporaryDir> folder;
     if (!folder) {
+        resetState();
         folder = std::make_unique<QTemporaryDir>();
         if (!folder->isValid()) violated("no working folder");
         msgbox::setService(&messages());
     }
     QDir::setCurrent(folder->path());
+}
+
+void emptyRows() {
+    ScoreState& s = state();
+    for (int r = s.TabData.lower; r <= s.TabData.upper; ++r) {
+        s.TabData[r] = DanRec{};
+        s.DanPos[r] = DanPosRec{};
+        s.DanKey[r] = QString();
+    }
+    s.LabPosMax = 0;
+    s.KyufuMax = 0;
+    s.CurDanForm = nullptr;
+    s.DanIndex = 0;
 }
 
 QStringList takeMessages() {

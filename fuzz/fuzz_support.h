@@ -26,6 +26,10 @@ public:
 void setUp();
 QStringList takeMessages();
 
+// The rows, their layouts and keys back to empty, without remaking the whole state (which is
+// large: remaking it for every input costs most of the run).
+void emptyRows();
+
 // The input as a file of that name in the working folder; its full path.
 QString writeInput(const QString& name, const uint8_t* data, size_t size);
 

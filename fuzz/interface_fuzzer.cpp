@@ -13,15 +13,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUp();
     fuzz::writeInput(QStringLiteral("Interface.tab"), data, size);
+    ScoreState& s = state();
+    s.WorkFolder = QDir::currentPath();
     for (int16_t lineCnt : {3, 4, 5}) {
-        resetState();
-        ScoreState& s = state();
+        fuzz::emptyRows();
         s.LineCnt = lineCnt;
-        s.WorkFolder = QDir::currentPath();
-        const auto before = std::make_unique<ScoreState>(s);
+        const auto before = std::make_unique<BArray<DanRec, 0, kMaxDan>>(s.TabData);
         fuzz::takeMessages();
         ReadInterfaceFile([](int) {});
-        if (!fuzz::takeMessages().isEmpty() && !(s.TabData == before->TabData))
+        if (!fuzz::takeMessages().isEmpty() && !(s.TabData == *before))
             fuzz::violated("a refused exchange file changes nothing");
     }
     return 0;

@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint8_t kRow[] = "";
     fuzz::writeInput(QStringLiteral("row.tab"), kRow, 0);
     const QString path = fuzz::writeInput(QStringLiteral("fuzz.tbp"), data, size);
-    resetState();
     if (const auto lines = ReadProjectLines(path)) {
         for (const QString& line : *lines) {
             if (const auto parsed = ParseProjectLine(line)) {

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUp();
     fuzz::writeInput(QStringLiteral("Morvel.ini"), data, size);
-    resetState();
+    fuzz::emptyRows();
     fuzz::MainWindow main;
     setFrmMainInstance(&main);
     ScoreState& s = state();

@@ -60,7 +60,7 @@ struct NewRow {
     fuzz::RowWindow window;
 
     explicit NewRow(int16_t lineCnt) {
-        resetState();
+        fuzz::emptyRows();
         ScoreState& s = state();
         s.LineCnt = lineCnt;
         s.SyosetsuCount = 4;

@@ -6,6 +6,7 @@
 # runtime (Debian: clang-14, libclang-rt-14-dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$PWD"
 seconds="${1:-60}"
 
 if [ -f /work/ccache-env.sh ]; then source /work/ccache-env.sh; fi
@@ -18,7 +19,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 targets=(tab settings profile project interface)
 cmake --build build-fuzz --parallel 4 --target "${targets[@]/%/_fuzzer}"
 
-tab_inputs=(tests/documents/fixtures tests/documents/fixtures/bad tests/render/fixtures)
+# Absolute paths: the targets work in a folder of their own.
+tab_inputs=("$root/tests/documents/fixtures" "$root/tests/documents/fixtures/bad"
+  "$root/tests/render/fixtures")
 # libFuzzer takes folders only.
 mkdir -p build-fuzz/seeds
 cp resources/Morvel.ini build-fuzz/seeds/
@@ -27,13 +30,13 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen
 status=0
 for target in "${targets[@]}"; do
-  corpus="build-fuzz/corpus/$target"
-  findings="build-fuzz/findings/$target"
+  corpus="$root/build-fuzz/corpus/$target"
+  findings="$root/build-fuzz/findings/$target"
   mkdir -p "$corpus" "$findings"
-  inputs=("fuzz/corpus/$target")
+  inputs=("$root/fuzz/corpus/$target")
   case "$target" in
     tab | interface) inputs+=("${tab_inputs[@]}") ;;
-    settings | profile) inputs+=(build-fuzz/seeds) ;;
+    settings | profile) inputs+=("$root/build-fuzz/seeds") ;;
   esac
   echo "== $target: ${seconds}s"
   if ! "build-fuzz/fuzz/${target}_fuzzer" "$corpus" "${inputs[@]}" \
