@@ -77,8 +77,9 @@ void DoFileOpen(QString& path) {
     KeepCurrentFolder folder;
     try {
         openInto(path, folder);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Ends the command; a row window already made stays open.
+        ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
     }
 }
 

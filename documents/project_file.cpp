@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <exception>
+#include <functional>
 
 #include "core/busy.h"
 #include "core/frm_document.h"
@@ -69,6 +71,23 @@ public:
 private:
     BusyScope busy_;
 };
+
+// A project load: a failure that stops it is reported once the window is given back; the rows
+// opened so far stay.
+void runProjectLoad(const std::function<void()>& load) {
+    QString failure;
+    {
+        ProjectLoading loading;
+        try {
+            load();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (!failure.isEmpty())
+        ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄを最後まで開けませんでした。\r\n%1").arg(failure));
+    if (frmMain* main = frmMainInstance()) main->menuWindowFlet_Click();
+}
 
 // Opens each line's file into a new row. A row whose file cannot be read stays open, empty and
 // untitled; the lines after it are still opened.
@@ -266,10 +285,9 @@ void DoEditDelProject() {
 }
 
 void DoFileProjectOpen(const QString& path) {
-    ScoreState& s = state();
-    frmMain& main = mainWindow();
-    {
-        ProjectLoading loading;
+    runProjectLoad([&] {
+        ScoreState& s = state();
+        frmMain& main = mainWindow();
         QString file = path;
         std::optional<std::vector<ProjectLine>> lines;
         if (!file.isEmpty()) {
@@ -285,35 +303,30 @@ void DoFileProjectOpen(const QString& path) {
                 lines = LoadProjectLines(file);
             }
         }
-        if (lines) {
-            s.LastFolder = folderOf(file);
-            s.ProjectFile = file;
-            RerekiUpdate(file);
-            loadProjectRows(*lines, 0);
-            s.GakufuLoading = 0;
-        }
-    }
-    main.menuWindowFlet_Click();
+        if (!lines) return;
+        s.LastFolder = folderOf(file);
+        s.ProjectFile = file;
+        RerekiUpdate(file);
+        loadProjectRows(*lines, 0);
+        s.GakufuLoading = 0;
+    });
 }
 
 void DoProjectToGakufu() {
-    ScoreState& s = state();
-    frmMain& main = mainWindow();
-    {
-        ProjectLoading loading;
+    runProjectLoad([] {
+        ScoreState& s = state();
+        frmMain& main = mainWindow();
         InitDoc();
         main.dlgCommonDialog.Filter = projectFilter();
-        if (main.ShowOpen()) {
-            const QString file = main.dlgCommonDialog.FileName;
-            if (const auto lines = LoadProjectLines(file)) {
-                s.ProjectFile = file;
-                loadProjectRows(*lines, 1);
-                main.Timer1.Tag = QStringLiteral("0");
-                main.Timer1.Enabled = true;
-            }
-        }
-    }
-    main.menuWindowFlet_Click();
+        if (!main.ShowOpen()) return;
+        const QString file = main.dlgCommonDialog.FileName;
+        const auto lines = LoadProjectLines(file);
+        if (!lines) return;
+        s.ProjectFile = file;
+        loadProjectRows(*lines, 1);
+        main.Timer1.Tag = QStringLiteral("0");
+        main.Timer1.Enabled = true;
+    });
 }
 
 void RerekiUpdate(const QString& path) {

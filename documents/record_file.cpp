@@ -77,7 +77,8 @@ QByteArray RecordReader::takeItemBytes(bool& quoted) {
         const qsizetype close = bytes_.indexOf('"', pos_ + 1);
         if (close < 0) fail(QStringLiteral("文字列の終わりの \" がありません。"));
         item = bytes_.mid(pos_ + 1, close - pos_ - 1);
-        line_ += static_cast<int>(item.count('\n'));
+        if (item.contains('\r') || item.contains('\n'))
+            fail(QStringLiteral("文字列が行の終わりまでに閉じていません。"));
         pos_ = close + 1;
         // Anything between the closing quote and the delimiter is ignored.
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
@@ -86,6 +87,7 @@ QByteArray RecordReader::takeItemBytes(bool& quoted) {
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
         item = bytes_.mid(start, pos_ - start);
         while (!item.isEmpty() && isBlank(item.back())) item.chop(1);
+        if (item.contains('"')) fail(QStringLiteral("項目の途中に \" があります。"));
     }
     consumeEnding();
     return item;
@@ -94,7 +96,7 @@ QByteArray RecordReader::takeItemBytes(bool& quoted) {
 QString RecordReader::readItem() {
     bool quoted = false;
     const QByteArray item = takeItemBytes(quoted);
-    auto text = codepage::fromCp932(item);
+    auto text = decoder_.decode(item);
     if (!text) fail(QStringLiteral("Shift-JIS として読めない文字があります。"));
     return *text;
 }
@@ -108,8 +110,7 @@ int16_t RecordReader::readInt() {
     const char* last = first + item.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) {
-        fail(QStringLiteral("整数でない項目があります（%1）。")
-                 .arg(codepage::fromCp932Lenient(item)));
+        fail(QStringLiteral("整数でない項目があります（%1）。").arg(decoder_.decodeLenient(item)));
     }
     return static_cast<int16_t>(value);
 }
@@ -147,7 +148,7 @@ void RecordWriter::item(const QString& text) {
     safe.replace(QLatin1Char('"'), QLatin1Char('\''));
     safe.replace(QLatin1Char('\r'), QLatin1Char(' '));
     safe.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    bytes_ += '"' + codepage::toCp932Lenient(safe) + '"';
+    bytes_ += '"' + encoder_.encodeLenient(safe) + '"';
 }
 
 void RecordWriter::item(int16_t value) {

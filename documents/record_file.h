@@ -13,6 +13,7 @@
 
 #include "core/score_store.h"
 #include "platform/bounded_array.h"
+#include "platform/codepage.h"
 
 // Work records of the file routines (items 0..100, all 0 or "" when created).
 using StrRec = BArray<QString, 0, 100>;
@@ -39,7 +40,9 @@ public:
     // Line number (from 1) of the next item, for messages.
     int line() const { return line_; }
 
-    // One item as text; throws RecordFileError at the end of the file.
+    // One item as text; throws RecordFileError at the end of the file, for a quoted item that
+    // does not end on its line and for a double quote inside a plain item: no writer can write
+    // such an item back.
     QString readItem();
     // One item as a 16-bit integer (an empty item is 0); throws RecordFileError when it is not
     // a whole number in -32768..32767.
@@ -61,6 +64,7 @@ private:
     qsizetype pos_ = 0;
     int line_ = 1;
     Ending lastEnding_ = Ending::FileEnd;
+    codepage::Decoder decoder_;
 };
 
 // Builds the text of one file, record by record.
@@ -86,6 +90,7 @@ private:
 
     QByteArray bytes_;
     bool lineStarted_ = false;
+    codepage::Encoder encoder_;
 };
 
 // The bytes of a whole file; nullopt, with the reason in error, when it cannot be read.

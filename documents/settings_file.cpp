@@ -98,19 +98,7 @@ void readLayout(const QString& path, ScoreState& s) {
     if (m < 1 || m > kMaxSyosetsu) throw BadKey{};
     for (int r = 0; r <= kMaxDan; ++r) {
         DanPosRec& row = s.DanPos[r];
-        if (row.AreaTab.Top == 0) continue;
-        // Single precision, each step rounded, so that the rounding accumulates.
-        const float width = static_cast<float>(row.AreaTab.Width) / static_cast<float>(m);
-        const int16_t height = CInt(static_cast<double>(s.LineCnt) * row.IntervalTab);
-        for (int k = 0; k < m; ++k) {
-            PosRect& pos = row.SyosetsuPos[k];
-            pos.Top = row.AreaTab.Top;
-            pos.Height = height;
-            pos.Width = CInt(width);
-            pos.Left = k == 0 ? row.AreaTab.Left
-                              : CInt(width + static_cast<float>(row.SyosetsuPos[k - 1].Left));
-        }
-        row.SyosetsuPos[m].Left = CInt(static_cast<double>(cur.AreaTab.Width) + row.AreaTab.Left);
+        if (row.AreaTab.Top != 0) LayOutMeasures(row, static_cast<int16_t>(m));
     }
 
     for (int r = 0; r < kMaxDan; ++r) {
@@ -163,6 +151,21 @@ GakkiLayout GakkiLayoutOf(int16_t gakkiCode) {
     if (gakkiCode == 98) return {3, 1};
     if (gakkiCode == 22) return {4, 6};
     return {4, 5};
+}
+
+void LayOutMeasures(DanPosRec& row, int16_t count) {
+    // Single precision, each step rounded, so that the rounding accumulates.
+    const float width = static_cast<float>(row.AreaTab.Width) / static_cast<float>(count);
+    const int16_t height = CInt(static_cast<double>(state().LineCnt) * row.IntervalTab);
+    for (int k = 0; k < count; ++k) {
+        PosRect& pos = row.SyosetsuPos[k];
+        pos.Top = row.AreaTab.Top;
+        pos.Height = height;
+        pos.Width = CInt(width);
+        pos.Left = k == 0 ? row.AreaTab.Left
+                          : CInt(width + static_cast<float>(row.SyosetsuPos[k - 1].Left));
+    }
+    row.SyosetsuPos[count].Left = CInt(static_cast<double>(row.AreaTab.Width) + row.AreaTab.Left);
 }
 
 void LoadSettei(SetteiReader reader) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/score_store.h"
+
 // Morvel.ini in the current folder.
 QString IniFilePath();
 
@@ -22,6 +24,10 @@ struct GakkiLayout {
     int16_t gakkiIndex;
 };
 GakkiLayout GakkiLayoutOf(int16_t gakkiCode);
+
+// Lays count (1..8) measures out evenly over the row's TAB area, as reading the settings does
+// for every row.
+void LayOutMeasures(DanPosRec& row, int16_t count);
 
 // Who reads: the editor resets FletFormMove and RhythmReDraw at every load, the playback
 // component keeps them.

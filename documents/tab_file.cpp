@@ -13,6 +13,7 @@
 #include "core/undo_area.h"
 #include "core/vx_set_flet.h"
 #include "documents/record_file.h"
+#include "documents/settings_file.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ constexpr int kHeaderItems = 10;
 constexpr int kTextItems = 7;
 constexpr int kMarkItems = 6;
 constexpr int kMarkKinds = 9;  // segno .. swing, "0" to "8"
+
+// Every whole twip up to here is exact in single precision, and its pixels stay far from the
+// limits of the drawing's integer arithmetic.
+constexpr double kMaxTwips = 16777216.0;
 
 struct TextLine {
     double top, left, height, width;
@@ -44,7 +49,9 @@ struct TabFileContent {
     std::vector<MarkLine> marks;
     bool hasMeasures = false;
     BArray<QString, 0, kMaxSyosetsu - 1> chords0, chords1, flags;
-    BArray<int16_t, 0, kMaxSyosetsu> positions;
+    // Left edges of the measures and the right end of the last, those the file leaves at 0
+    // taken from the settings' layout.
+    BArray<int16_t, 0, kMaxSyosetsu> lefts;
     std::vector<IntRec> notes;
     bool legacy = false;
 };
@@ -62,12 +69,14 @@ int16_t wholeNumber(const QString& item, int16_t emptyValue, const QString& what
     return static_cast<int16_t>(value);
 }
 
-double decimalNumber(const QString& item) {
+// A position, size or font size: single precision, as the writer writes it back.
+double singleNumber(const QString& item) {
     bool ok = false;
     const double value = item.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
         fail(QStringLiteral("数値でない項目があります（%1）。").arg(item));
-    return value;
+    if (std::fabs(value) > kMaxTwips) fail(QStringLiteral("値 %1 が大きすぎます。").arg(item));
+    return static_cast<float>(value);
 }
 
 bool isMeterCode(int code) {
@@ -114,12 +123,12 @@ void readTexts(RecordReader& in, TabFileContent& file) {
         QString items[kTextItems];
         readItems(in, items, kTextItems);
         if (items[0] != QStringLiteral("TEXT")) fail(QStringLiteral("TEXT の行がありません。"));
-        text = {decimalNumber(items[1]),
-                decimalNumber(items[2]),
-                decimalNumber(items[3]),
-                decimalNumber(items[4]),
+        text = {singleNumber(items[1]),
+                singleNumber(items[2]),
+                singleNumber(items[3]),
+                singleNumber(items[4]),
                 items[5],
-                decimalNumber(items[6])};
+                singleNumber(items[6])};
         // The text dialog takes up to three digits, 0 included.
         if (text.fontSize < 0 || text.fontSize > 2048) {
             fail(QStringLiteral("文字の大きさ %1 は使えません。").arg(items[6]));
@@ -135,12 +144,37 @@ void readMarks(RecordReader& in, TabFileContent& file) {
         const int16_t kind = wholeNumber(items[5], -1, QStringLiteral("記号の種類"));
         if (kind < 0 || kind >= kMarkKinds)
             fail(QStringLiteral("記号の種類 %1 は使えません。").arg(items[5]));
-        mark = {decimalNumber(items[1]),
-                decimalNumber(items[2]),
-                decimalNumber(items[3]),
-                decimalNumber(items[4]),
+        mark = {singleNumber(items[1]),
+                singleNumber(items[2]),
+                singleNumber(items[3]),
+                singleNumber(items[4]),
                 kind,
                 items[5]};
+    }
+}
+
+// The measures' left edges that the settings give the row for the file's measure count: reading
+// a new count lays the row out again.
+BArray<int16_t, 0, kMaxSyosetsu> settingsLefts(const DanPosRec& inForce, int16_t countInForce,
+                                               int16_t count) {
+    DanPosRec layout = inForce;
+    if (count != countInForce && layout.AreaTab.Top != 0) LayOutMeasures(layout, count);
+    BArray<int16_t, 0, kMaxSyosetsu> lefts;
+    for (int m = 0; m <= kMaxSyosetsu; ++m) lefts[m] = layout.SyosetsuPos[m].Left;
+    return lefts;
+}
+
+// A measure's width is the distance to the next left edge, which is all the file keeps of it.
+void checkWidths(const TabFileContent& file) {
+    for (int m = 0; m < file.syosetsuCount; ++m) {
+        const int width = file.lefts[m + 1] - file.lefts[m];
+        if (width < 0 || width > 32767) {
+            fail(QStringLiteral("小節 %1 の幅 %2 は使えません（位置 %3 から %4）。")
+                     .arg(m + 1)
+                     .arg(width)
+                     .arg(file.lefts[m])
+                     .arg(file.lefts[m + 1]));
+        }
     }
 }
 
@@ -155,30 +189,81 @@ void readMeasures(RecordReader& in, TabFileContent& file, int16_t lineCnt) {
         file.chords1[m] = rec[2 * m + 1];
         file.flags[m] = rec[30 + m];
     }
+    // A position of 0 keeps the settings' place of that measure.
     for (int m = 0; m <= count; ++m) {
-        file.positions[m] = wholeNumber(rec[20 + m], 0, QStringLiteral("小節の位置"));
+        const int16_t position = wholeNumber(rec[20 + m], 0, QStringLiteral("小節の位置"));
+        if (position != 0) file.lefts[m] = position;
     }
-    for (int m = 0; m < count; ++m) {
-        const int width = file.positions[m + 1] - file.positions[m];
-        if (file.positions[m] != 0 && (width < -32768 || width > 32767)) {
-            fail(QStringLiteral("小節 %1 の幅が大きすぎます。").arg(m + 1));
+}
+
+// Every note of a measure of the row, numbered 1 to the measure's note count once each, as the
+// drawing and the writer take them.
+void checkNoteSet(const TabFileContent& file, const std::vector<int>& lines) {
+    const int count = file.syosetsuCount;
+    struct Seen {
+        int16_t onpuCount = 0;
+        int firstLine = 0;
+        std::vector<bool> numbers = std::vector<bool>(kMaxOnpu + 1, false);
+    };
+    std::vector<Seen> measures(kMaxSyosetsu);
+    for (size_t i = 0; i < file.notes.size(); ++i) {
+        const IntRec& rec = file.notes[i];
+        const int m = rec[0];
+        const int n = rec[3];
+        const QString where = QStringLiteral("%1 行目: ").arg(lines[i]);
+        if (m >= count) {
+            fail(where + QStringLiteral("小節番号 %1 はこの段の小節 0〜%2 にありません。")
+                             .arg(m)
+                             .arg(count - 1));
+        }
+        Seen& seen = measures[static_cast<size_t>(m)];
+        if (seen.firstLine == 0) {
+            seen.onpuCount = rec[2];
+            seen.firstLine = lines[i];
+        } else if (rec[2] != seen.onpuCount) {
+            fail(where + QStringLiteral("小節番号 %1 の音符の数 %2 が %3 行目の %4 と違います。")
+                             .arg(m)
+                             .arg(rec[2])
+                             .arg(seen.firstLine)
+                             .arg(seen.onpuCount));
+        }
+        if (seen.numbers[static_cast<size_t>(n)]) {
+            fail(where +
+                 QStringLiteral("小節番号 %1 の音符番号 %2 が二度あります。").arg(m).arg(n));
+        }
+        seen.numbers[static_cast<size_t>(n)] = true;
+    }
+    for (int m = 0; m < kMaxSyosetsu; ++m) {
+        const Seen& seen = measures[static_cast<size_t>(m)];
+        for (int n = 1; n <= seen.onpuCount; ++n) {
+            if (!seen.numbers[static_cast<size_t>(n)]) {
+                fail(QStringLiteral("%1 行目: 小節番号 %2 の音符番号 %3 がありません。")
+                         .arg(seen.firstLine)
+                         .arg(m)
+                         .arg(n));
+            }
         }
     }
 }
 
-// The whole file, checked; RecordFileError with the line where it went wrong.
-TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16_t lineCnt) {
+// The whole file, checked; RecordFileError with the line where it went wrong. inForce is the
+// row's layout under the measure count in force.
+TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16_t lineCnt,
+                            const DanPosRec& inForce) {
     RecordReader in(bytes);
     TabFileContent file;
+    std::vector<int> noteLines;
     int line = 1;
     try {
         readHeader(in, file, countInForce);
+        file.lefts = settingsLefts(inForce, countInForce, file.syosetsuCount);
         line = in.line();
         readTexts(in, file);
         line = in.line();
         readMarks(in, file);
         line = in.line();
         readMeasures(in, file, lineCnt);
+        checkWidths(file);
         file.legacy = !file.header || file.version.isEmpty() || file.version < QLatin1String("301");
         while (!in.atEnd()) {
             line = in.line();
@@ -186,10 +271,12 @@ TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16
             in.FileIntRec(rec, lineCnt);
             CheckOnpuRec(rec, file.legacy, lineCnt);
             file.notes.push_back(rec);
+            noteLines.push_back(line);
         }
     } catch (const RecordFileError& e) {
         fail(QStringLiteral("%1 行目: ").arg(std::max(line, 1)) + QString::fromStdString(e.what()));
     }
+    checkNoteSet(file, noteLines);
     return file;
 }
 
@@ -239,21 +326,19 @@ void commitTabFile(const TabFileContent& file) {
         }
     }
 
+    const int count = file.syosetsuCount;
     if (file.hasMeasures) {
-        DanPosRec& layout = s.DanPos[dan];
-        const int count = file.syosetsuCount;
         for (int m = 0; m < count; ++m) {
             row.SyosetsuData[m].ChordName[0] = file.chords0[m];
             row.SyosetsuData[m].ChordName[1] = file.chords1[m];
-            // A measure without a position keeps the layout the settings gave it.
-            if (file.positions[m] != 0) {
-                layout.SyosetsuPos[m].Left = file.positions[m];
-                layout.SyosetsuPos[m].Width =
-                    static_cast<int16_t>(file.positions[m + 1] - file.positions[m]);
-            }
             SetSyosetsuFlagStr(static_cast<int16_t>(m), file.flags[m]);
         }
-        if (file.positions[count] != 0) layout.SyosetsuPos[count].Left = file.positions[count];
+    }
+    // Widths follow the left edges, as they will when the row is saved and read again.
+    DanPosRec& layout = s.DanPos[dan];
+    for (int m = 0; m <= count; ++m) layout.SyosetsuPos[m].Left = file.lefts[m];
+    for (int m = 0; m < count; ++m) {
+        layout.SyosetsuPos[m].Width = static_cast<int16_t>(file.lefts[m + 1] - file.lefts[m]);
     }
 
     for (const IntRec& rec : file.notes) {
@@ -263,7 +348,7 @@ void commitTabFile(const TabFileContent& file) {
 
 }  // namespace
 
-bool WriteTabFile(const QString& path) {
+QByteArray TabFileBytes() {
     const ScoreState& s = state();
     const int16_t dan = s.DanIndex;
     const int16_t count = s.SyosetsuCount;
@@ -325,9 +410,12 @@ bool WriteTabFile(const QString& path) {
     out.FileStrRec(measures, s.LineCnt);
     IntRec rec;
     WriteDanRecords(out, rec, row, dan, count, s.LineCnt);
+    return out.bytes();
+}
 
+bool WriteTabFile(const QString& path) {
     QString error;
-    if (!WriteRecordFile(path, out.bytes(), error)) {
+    if (!WriteRecordFile(path, TabFileBytes(), error)) {
         ShowMsg(QStringLiteral("TABファイル「%1」に書き込めませんでした。\r\n%2").arg(path, error));
         return false;
     }
@@ -335,16 +423,20 @@ bool WriteTabFile(const QString& path) {
 }
 
 bool ReadTabFile(const QString& path) {
-    const ScoreState& s = state();
     QString error;
     const auto bytes = ReadRecordFile(path, error);
     if (!bytes) {
         ShowMsg(QStringLiteral("TABファイル「%1」を開けませんでした。\r\n%2").arg(path, error));
         return false;
     }
+    return ReadTabFileBytes(*bytes, path);
+}
+
+bool ReadTabFileBytes(const QByteArray& bytes, const QString& path) {
+    const ScoreState& s = state();
     TabFileContent file;
     try {
-        file = parseTabFile(*bytes, s.SyosetsuCount, s.LineCnt);
+        file = parseTabFile(bytes, s.SyosetsuCount, s.LineCnt, s.DanPos[s.DanIndex]);
     } catch (const RecordFileError& e) {
         ShowMsg(QStringLiteral("TABファイル「%1」を読めませんでした。\r\n").arg(path) +
                 QString::fromStdString(e.what()));
@@ -354,26 +446,85 @@ bool ReadTabFile(const QString& path) {
     return true;
 }
 
+namespace {
+
+// What opening a file changes of the score outside the window's controls.
+struct RowBeforeOpen {
+    int16_t syosetsuCount;
+    int16_t meter;
+    DanRec row;
+    DanPosRec layout;
+    QString key;
+};
+
+void rebuildControls(frmDocument& window) {
+    window.ReLoadLabPos();
+    window.ReLoadLabInx();
+    window.LoadKugiliLine();
+    rowDrawing().PutKugiriAll();
+    window.LoadChord();
+}
+
+bool redrawWanted(int16_t noRedraw) { return state().GakufuLoading != kTrue && noRedraw == 0; }
+
+// Puts the row and its window back as they were before the file was opened, its texts and
+// marks gone, so that nothing of a file that failed part way is shown or saved.
+void restoreRow(const RowBeforeOpen& before, int16_t dan, frmDocument* window, int16_t noRedraw) {
+    ScoreState& s = state();
+    if (frmMain* main = frmMainInstance()) {
+        if (s.SyosetsuCount != before.syosetsuCount) {
+            s.SyosetsuCount = before.syosetsuCount;
+            main->VScroll1.setValue(9 - before.syosetsuCount);
+        }
+        if (s.MeterType != before.meter) main->SetmenuMeter(before.meter);
+    }
+    s.SyosetsuCount = before.syosetsuCount;
+    s.MeterType = before.meter;
+    s.TabData[dan] = before.row;
+    s.DanPos[dan] = before.layout;
+    s.DanKey[dan] = before.key;
+    s.LabPosMax = 0;
+    s.KyufuMax = 0;
+    // A window that closed meanwhile is no longer the current row: nothing of it is touched.
+    if (window == nullptr || s.CurDanForm != window || s.DanIndex != dan) return;
+    try {
+        window->UnloadLabPos();
+        window->UnloadLabInx();
+        window->labText.unloadAll();
+        window->picRepMark.unloadAll();
+        rebuildControls(*window);
+        if (redrawWanted(noRedraw)) rowDrawing().ReDrawTAB(QStringLiteral("all"));
+    } catch (const std::exception&) {
+        // Already reported; the row stays empty.
+    }
+}
+
+}  // namespace
+
 bool OpenTabFile(int16_t noRedraw, const QString& path) {
     ScoreState& s = state();
     frmDocument* window = s.CurDanForm;
+    const int16_t dan = s.DanIndex;
     // The row is replaced: no undo copy or selected note of the old one stays.
-    InvalidateUnDoArea(s.DanIndex);
+    InvalidateUnDoArea(dan);
     if (VxSetFlet* palette = vxSetFletInstance()) palette->EndSelection();
-    if (window) {
-        window->UnloadLabPos();
-        window->UnloadLabInx();
+    const RowBeforeOpen before{s.SyosetsuCount, s.MeterType, s.TabData[dan], s.DanPos[dan],
+                               s.DanKey[dan]};
+    try {
+        if (window) {
+            window->UnloadLabPos();
+            window->UnloadLabInx();
+        }
+        const bool read = ReadTabFile(path);
+        if (window) rebuildControls(*window);
+        if (redrawWanted(noRedraw)) rowDrawing().ReDrawTAB(QStringLiteral("all"));
+        return read;
+    } catch (const std::exception& e) {
+        ShowMsg(QStringLiteral("TABファイル「%1」を開けませんでした。\r\n%2")
+                    .arg(path, QString::fromUtf8(e.what())));
     }
-    const bool read = ReadTabFile(path);
-    if (window) {
-        window->ReLoadLabPos();
-        window->ReLoadLabInx();
-        window->LoadKugiliLine();
-        rowDrawing().PutKugiriAll();
-        window->LoadChord();
-    }
-    if (s.GakufuLoading != kTrue && noRedraw == 0) rowDrawing().ReDrawTAB(QStringLiteral("all"));
-    return read;
+    restoreRow(before, dan, window, noRedraw);
+    return false;
 }
 
 QString GetSyosetsuFlagStr(int16_t m) {

@@ -4,12 +4,15 @@
 // string record and one note record per note. Text labels and marks live as controls of the
 // row window (CurDanForm); the rest is the current row of the score store (DanIndex).
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
 // Version text this program writes in the header.
 inline constexpr const char* kTabFileVersion = "303";
 
+// The text of the current row as WriteTabFile writes it.
+QByteArray TabFileBytes();
 // Writes the current row to path, replacing the file only when the whole file was written.
 // A failure is reported with a message naming the file and gives false.
 bool WriteTabFile(const QString& path);
@@ -19,6 +22,8 @@ bool WriteTabFile(const QString& path);
 // not a valid TAB file for the instrument in force, is reported with a message naming it and
 // changes nothing: false. The caller binds the file to the row only on true.
 bool ReadTabFile(const QString& path);
+// The same for the bytes of a file; path names it in the message.
+bool ReadTabFileBytes(const QByteArray& bytes, const QString& path);
 
 // Empties the window's note controls, reads the file, rebuilds the controls and, unless
 // noRedraw is set or a project is being composed, redraws the row. The result of ReadTabFile.

@@ -3,17 +3,28 @@
 #include <iconv.h>
 
 #include <QList>
-
-#include <cerrno>
+#include <algorithm>
 #include <vector>
 
 namespace codepage {
-namespace {
+namespace detail {
 
-// Runs one whole conversion; false on any invalid or unconvertible input.
-bool convert(const char* to, const char* from, const QByteArray& in, QByteArray& out) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+namespace {
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+}
+
+Iconv::~Iconv() {
+    if (cd_ != nullptr && static_cast<iconv_t>(cd_) != kNoConverter) {
+        iconv_close(static_cast<iconv_t>(cd_));
+    }
+}
+
+bool Iconv::convert(const QByteArray& in, QByteArray& out) {
+    if (cd_ == nullptr) cd_ = iconv_open(to_, from_);
+    const auto cd = static_cast<iconv_t>(cd_);
+    if (cd == kNoConverter) return false;
+    // A conversion that failed half way leaves its shift state behind.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::vector<char> buffer(static_cast<size_t>(in.size()) * 4 + 16);
     char* inPtr = const_cast<char*>(in.constData());
     size_t inLeft = static_cast<size_t>(in.size());
@@ -21,46 +32,44 @@ bool convert(const char* to, const char* from, const QByteArray& in, QByteArray&
     size_t outLeft = buffer.size();
     bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
     if (ok) ok = iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1);
-    iconv_close(cd);
     if (!ok || inLeft != 0) return false;
     out = QByteArray(buffer.data(), static_cast<qsizetype>(buffer.size() - outLeft));
     return true;
 }
 
+}  // namespace detail
+
+namespace {
+
+// Code page 932 agrees with ASCII below 0x80, so such text needs no converter at all.
+bool isAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 }  // namespace
 
-std::optional<QByteArray> toCp932(const QString& text) {
-    QByteArray out;
-    if (!convert("CP932", "UTF-8", text.toUtf8(), out)) return std::nullopt;
-    return out;
-}
+Decoder::Decoder() : iconv_("UTF-8", "CP932") {}
 
-QByteArray toCp932Lenient(const QString& text) {
-    if (auto whole = toCp932(text)) return *whole;
+std::optional<QString> Decoder::decode(const QByteArray& bytes) {
+    if (isAscii(bytes)) return QString::fromLatin1(bytes);
     QByteArray out;
-    const QList<uint> codePoints = text.toUcs4();
-    for (uint cp : codePoints) {
-        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
-        auto encoded = toCp932(one);
-        out += encoded ? *encoded : QByteArray("?");
-    }
-    return out;
-}
-
-std::optional<QString> fromCp932(const QByteArray& bytes) {
-    QByteArray out;
-    if (!convert("UTF-8", "CP932", bytes, out)) return std::nullopt;
+    if (!iconv_.convert(bytes, out)) return std::nullopt;
     return QString::fromUtf8(out);
 }
 
-QString fromCp932Lenient(const QByteArray& bytes) {
-    if (auto whole = fromCp932(bytes)) return *whole;
+QString Decoder::decodeLenient(const QByteArray& bytes) {
+    if (auto whole = decode(bytes)) return *whole;
     QString result;
     for (qsizetype i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         const bool doubleByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
         const qsizetype width = (doubleByte && i + 1 < bytes.size()) ? 2 : 1;
-        if (auto part = fromCp932(bytes.mid(i, width))) {
+        if (auto part = decode(bytes.mid(i, width))) {
             result += *part;
         } else {
             result += QChar(0xFFFD);
@@ -69,6 +78,35 @@ QString fromCp932Lenient(const QByteArray& bytes) {
     }
     return result;
 }
+
+Encoder::Encoder() : iconv_("CP932", "UTF-8") {}
+
+std::optional<QByteArray> Encoder::encode(const QString& text) {
+    if (isAscii(text)) return text.toLatin1();
+    QByteArray out;
+    if (!iconv_.convert(text.toUtf8(), out)) return std::nullopt;
+    return out;
+}
+
+QByteArray Encoder::encodeLenient(const QString& text) {
+    if (auto whole = encode(text)) return *whole;
+    QByteArray out;
+    const QList<uint> codePoints = text.toUcs4();
+    for (uint cp : codePoints) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        auto encoded = encode(one);
+        out += encoded ? *encoded : QByteArray("?");
+    }
+    return out;
+}
+
+std::optional<QByteArray> toCp932(const QString& text) { return Encoder().encode(text); }
+
+QByteArray toCp932Lenient(const QString& text) { return Encoder().encodeLenient(text); }
+
+std::optional<QString> fromCp932(const QByteArray& bytes) { return Decoder().decode(bytes); }
+
+QString fromCp932Lenient(const QByteArray& bytes) { return Decoder().decodeLenient(bytes); }
 
 int byteLength(const QString& text) { return static_cast<int>(toCp932Lenient(text).size()); }
 

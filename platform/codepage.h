@@ -8,6 +8,51 @@
 
 namespace codepage {
 
+namespace detail {
+// One iconv conversion, opened at its first use and reset before each use.
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : to_(to), from_(from) {}
+    ~Iconv();
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    // The whole input converted; false on any invalid or unconvertible input.
+    bool convert(const QByteArray& in, QByteArray& out);
+
+private:
+    const char* to_;
+    const char* from_;
+    void* cd_ = nullptr;
+};
+}  // namespace detail
+
+// Decodes CP932 text item by item with one converter: a reader of a whole file keeps one, as
+// opening a converter costs far more than converting a short item.
+class Decoder {
+public:
+    Decoder();
+    // nullopt when the bytes are not valid CP932.
+    std::optional<QString> decode(const QByteArray& bytes);
+    // What cannot be decoded becomes U+FFFD.
+    QString decodeLenient(const QByteArray& bytes);
+
+private:
+    detail::Iconv iconv_;
+};
+
+// Encodes text as CP932 with one converter, for a writer of a whole file.
+class Encoder {
+public:
+    Encoder();
+    // nullopt when a character has no CP932 form.
+    std::optional<QByteArray> encode(const QString& text);
+    // "?" for each character without a CP932 form, as the system's own conversion does.
+    QByteArray encodeLenient(const QString& text);
+
+private:
+    detail::Iconv iconv_;
+};
+
 // Encodes text as CP932 bytes; nullopt when a character has no CP932 form.
 std::optional<QByteArray> toCp932(const QString& text);
 

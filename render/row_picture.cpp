@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPainter>
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 #include "core/frm_document.h"
@@ -83,7 +85,12 @@ void ensureCleanCopy(frmDocument& window) {
 
 }  // namespace
 
-int PixelOf(double twips) { return static_cast<int>(RoundHalfEven(TwipsToPixelX(twips))); }
+int PixelOf(double twips) {
+    // Converting a double beyond int's range is undefined: clamp first (NaN gives 0).
+    const double pixels = RoundHalfEven(TwipsToPixelX(twips));
+    if (!(pixels == pixels)) return 0;
+    return static_cast<int>(std::clamp(pixels, double(INT_MIN), double(INT_MAX)));
+}
 
 QImage& GetTabDC() { return currentWindow().picTAB.Picture; }
 

@@ -10,7 +10,8 @@
 class frmDocument;
 struct PictureControl;
 
-// Whole pixels of a position or size in twips (halves to even), for x and y alike.
+// Whole pixels of a position or size in twips (halves to even), for x and y alike, held to
+// the range of int.
 int PixelOf(double twips);
 
 // The row picture of the current row window (CurDanForm); throws std::logic_error when there is

@@ -163,6 +163,20 @@ TEST_F(OpenSaveTest, AFileThatFailsToReadIsNeverBoundToTheRow) {
     EXPECT_EQ(work.read("bad.tab").left(5), QByteArray("\"TAB\""));
 }
 
+TEST_F(OpenSaveTest, ARowWhoseDrawingFailsIsReportedAndNeverBound) {
+    const QString path = work.path("row.tab");
+    work.copyFixture("worked_example.tab", "row.tab");
+    answerDialog(path);
+    windows.drawing.reDrawFailures = 1;
+    QString chosen;
+    DoFileOpen(chosen);
+    ASSERT_EQ(windows.rows.size(), 1u);
+    EXPECT_EQ(boundPath(*row(0)), QStringLiteral("none"));
+    EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(path));
+}
+
 TEST_F(OpenSaveTest, CancelledOpenOrRowLimitTouchesNoRow) {
     answerDialog(QString());
     QString path;

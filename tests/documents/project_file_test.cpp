@@ -164,6 +164,23 @@ TEST_F(ProjectFileTest, ARowFileThatCannotBeReadStaysUntitledAndTheNextLinesOpen
     EXPECT_EQ(work.messages.shown.size(), 1u);
 }
 
+// A row that fails in its drawing is reported and left empty and untitled; the load goes on
+// and the main window is usable again at its end.
+TEST_F(ProjectFileTest, ARowWhoseDrawingFailsIsReportedAndTheWindowEnabledAgain) {
+    writeProject({"00:a.tab", QStringLiteral("01:b♭.tab")});
+    windows.drawing.reDrawFailures = 1;
+    DoFileProjectOpen(project);
+    EXPECT_EQ(openCaptions(), (QStringList{"1段目", "2段目"}));
+    EXPECT_EQ(tagOf(0), QStringLiteral("00none"));
+    EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
+    EXPECT_EQ(tagOf(1), "01" + folder + QStringLiteral("/b♭.tab"));
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(folder + QStringLiteral("/a.tab")));
+    EXPECT_TRUE(main.Enabled);
+    EXPECT_TRUE(main.sbStatusBar.Caption.isEmpty());
+    EXPECT_EQ(state().ProjectLoading, 0);
+}
+
 TEST_F(ProjectFileTest, ComposingLoadsWithoutDrawingAndArmsTheTimer) {
     writeProject({"00:a.tab"});
     main.dialogAnswers = {project};

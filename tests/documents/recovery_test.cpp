@@ -104,6 +104,26 @@ TEST_F(RecoveryTest, YesRestoresEachFileIntoANewUntitledRowInNumberOrder) {
     EXPECT_EQ(s.RecoveryFlag, 0);
 }
 
+// A recovery file whose row cannot be drawn is reported and kept; its row stays empty, and the
+// files after it are restored.
+TEST_F(RecoveryTest, ARowWhoseDrawingFailsIsReportedAndItsFileKept) {
+    setRunFlag("1");
+    putRecoveryFile("#rec05.tab");
+    putRecoveryFile("#rec06.tab");
+    work.messages.answer(6);
+    windows.drawing.reDrawFailures = 1;
+
+    CheckRecovery();
+
+    EXPECT_EQ(openCaptions(), (QStringList{"1段目", "2段目"}));
+    EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
+    EXPECT_GT(state().TabData[1].SyosetsuData[0].OnpuCount, 0);
+    const auto& shown = work.messages.shown;
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(shown[1].text.contains(QStringLiteral("#rec05.tab")));
+    EXPECT_TRUE(recoveryFiles().contains(QStringLiteral("#rec05.tab")));
+}
+
 TEST_F(RecoveryTest, ClosingARestoredRowKeepsTheCopyOfAnother) {
     setRunFlag("1");
     putRecoveryFile("#rec01.tab");

@@ -406,6 +406,154 @@ TEST_F(TabFileTest, OpenRebuildsTheControlsAndRedrawsUnlessTold) {
     EXPECT_EQ(windows.drawing.named("ReDrawTAB").size(), 1u);
 }
 
+// The smallest files of each kind that the drawing or the writer could not take: each is refused
+// with the line that is wrong, and the new row stays as it was.
+struct RefusedFile {
+    const char* name;
+    int line;
+    const char* why;
+};
+
+class RefusedTabFile : public TabFileTest, public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(RefusedTabFile, IsReportedWithItsLineAndChangesNothing) {
+    const RefusedFile& c = GetParam();
+    FakeRowWindow& row = newRow();
+    const auto before = std::make_unique<ScoreState>(state());
+    const QString path = WorkFolder::fixture(QStringLiteral("bad/") + c.name);
+    EXPECT_FALSE(ReadTabFile(path));
+    const QString message = onlyMessage();
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("\r\n%1 行目: ").arg(c.line)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.why))) << message.toStdString();
+    EXPECT_EQ(state().TabData, before->TabData);
+    EXPECT_EQ(state().DanPos, before->DanPos);
+    EXPECT_EQ(state().SyosetsuCount, 4);
+    EXPECT_EQ(row.labText.count(), 1);
+    EXPECT_EQ(row.picRepMark.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallestFiles, RefusedTabFile,
+    ::testing::Values(RefusedFile{"duplicate_note.tab", 4, "音符番号 1 が二度あります"},
+                      RefusedFile{"note_count_differs.tab", 4,
+                                  "音符の数 3 が 3 行目の 2 と違います"},
+                      RefusedFile{"note_gap.tab", 3, "音符番号 2 がありません"},
+                      RefusedFile{"measure_beyond_row.tab", 3, "小節番号 7 はこの段の小節 0〜0"},
+                      RefusedFile{"huge_text_coordinate.tab", 2, "大きすぎます"},
+                      RefusedFile{"huge_mark_coordinate.tab", 2, "大きすぎます"},
+                      RefusedFile{"nan_coordinate.tab", 2, "数値でない"},
+                      RefusedFile{"negative_width.tab", 2, "小節 1 の幅 -3000"},
+                      RefusedFile{"quote_in_item.tab", 2, "\""},
+                      RefusedFile{"line_break_in_item.tab", 2, "閉じていません"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        return name.substr(0, name.find('.'));
+    });
+
+// What a row window holds of a row read from a file, exactly.
+struct ReadBack {
+    int16_t count;
+    DanRec row;
+    std::vector<PosRect> measures;
+    std::vector<std::vector<double>> texts;
+    std::vector<std::vector<double>> marks;
+    QStringList captions;
+    bool operator==(const ReadBack&) const = default;
+};
+
+ReadBack readBack(FakeRowWindow& window) {
+    const ScoreState& s = state();
+    ReadBack r{s.SyosetsuCount, s.TabData[0], {}, {}, {}, {}};
+    for (int m = 0; m <= s.SyosetsuCount; ++m) {
+        const PosRect& pos = s.DanPos[0].SyosetsuPos[m];
+        r.measures.push_back({0, pos.Left, 0, m < s.SyosetsuCount ? pos.Width : int16_t(0)});
+    }
+    window.labText.forEach([&](int i, LabelControl& c) {
+        if (i == 0) return;
+        r.texts.push_back({c.Top, c.Left, c.Height, c.Width, c.font.Size});
+        r.captions << c.Caption;
+    });
+    window.picRepMark.forEach([&](int i, PictureControl& c) {
+        if (i > 0) r.marks.push_back({c.Top, c.Left, c.Height, c.Width});
+    });
+    return r;
+}
+
+class TakenTabFile : public TabFileTest, public ::testing::WithParamInterface<const char*> {};
+
+// Saving a row read from a file and reading it again gives the same row, to the last digit.
+TEST_P(TakenTabFile, ReadsBackTheSameAfterASave) {
+    FakeRowWindow& first = newRow();
+    ASSERT_TRUE(ReadTabFile(WorkFolder::fixture(GetParam()))) << onlyMessage().toStdString();
+    const ReadBack read = readBack(first);
+    ASSERT_TRUE(WriteTabFile(work.path("saved.tab")));
+
+    windows.rows.clear();
+    resetState();
+    state().LineCnt = 3;
+    state().SyosetsuCount = 4;
+    windows.main.VScroll1.Value = 5;
+    FakeRowWindow& second = newRow();
+    ASSERT_TRUE(ReadTabFile(work.path("saved.tab"))) << onlyMessage().toStdString();
+    EXPECT_EQ(readBack(second), read);
+    EXPECT_TRUE(work.messages.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TakenTabFile,
+                         ::testing::Values("worked_example.tab", "headerless.tab",
+                                           "zero_position.tab", "precise_coordinates.tab"));
+
+// A measure position of 0 takes the settings' left edge; the width is measured to the next edge
+// the file gives, as it will be once the row is saved.
+TEST_F(TabFileTest, AZeroPositionTakesTheSettingsEdgeAndTheWidthToTheNext) {
+    newRow();
+    ASSERT_TRUE(ReadTabFile(WorkFolder::fixture("zero_position.tab")));
+    const DanPosRec& pos = state().DanPos[0];
+    EXPECT_EQ(pos.SyosetsuPos[0].Left, 600);
+    EXPECT_EQ(pos.SyosetsuPos[0].Width, 1400);
+    EXPECT_EQ(pos.SyosetsuPos[1].Left, 2000);
+    EXPECT_EQ(pos.SyosetsuPos[2].Left, 3600);
+    EXPECT_EQ(pos.SyosetsuPos[1].Width, 1600);
+}
+
+// Positions and sizes are single precision in the file: reading keeps what the writer writes.
+TEST_F(TabFileTest, CoordinatesAreTakenInSinglePrecision) {
+    FakeRowWindow& row = newRow();
+    ASSERT_TRUE(ReadTabFile(WorkFolder::fixture("precise_coordinates.tab")));
+    EXPECT_EQ(row.labText[1].Top, static_cast<double>(300.123456789f));
+    EXPECT_EQ(row.labText[1].Left, 1200.0);
+    EXPECT_EQ(row.labText[1].font.Size, static_cast<double>(9.1f));
+    EXPECT_EQ(row.picRepMark[1].Top, static_cast<double>(150.3333333f));
+    ASSERT_TRUE(WriteTabFile(work.path("saved.tab")));
+    EXPECT_TRUE(
+        work.read("saved.tab").contains("\"TEXT\",300.12344,1200,255.5,1500,\"Intro\",9.1"));
+}
+
+// A failure anywhere in opening ends in a message naming the file, and the row and its window
+// go back to the new, empty row: nothing half drawn, nothing of the file left to save.
+TEST_F(TabFileTest, AFailedDrawingLeavesTheEmptyRowAndSaysWhy) {
+    FakeRowWindow& row = newRow();
+    const DanRec empty = state().TabData[0];
+    const DanPosRec layout = state().DanPos[0];
+    windows.drawing.reDrawFailures = 1;
+    const QString path = WorkFolder::fixture("worked_example.tab");
+    EXPECT_FALSE(OpenTabFile(0, path));
+    EXPECT_TRUE(onlyMessage().contains(path));
+    EXPECT_TRUE(onlyMessage().contains(QStringLiteral("column marker 0/0 does not exist")));
+    EXPECT_EQ(state().TabData[0], empty);
+    EXPECT_EQ(state().DanPos[0], layout);
+    EXPECT_EQ(state().SyosetsuCount, 4);
+    EXPECT_EQ(windows.main.VScroll1.Value, 5);
+    EXPECT_EQ(row.labText.count(), 1);
+    EXPECT_EQ(row.picRepMark.count(), 1);
+    EXPECT_EQ(row.labPos.count(), 1);
+    EXPECT_EQ(row.picKyufu.count(), 1);
+    // The empty row is drawn again in place of the half-drawn one.
+    EXPECT_EQ(windows.drawing.named("ReDrawTAB").size(), 2u);
+}
+
 TEST(TabFileNames, GetFileName) {
     EXPECT_EQ(GetFileName("C:\\a\\b.tab"), QStringLiteral("b.tab"));
     EXPECT_EQ(GetFileName("b.tab"), QStringLiteral("b.tab"));

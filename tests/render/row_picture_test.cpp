@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QRect>
+#include <climits>
+#include <limits>
 #include <set>
 
 #include "core/messages.h"
+#include "core/shared_helpers.h"
 #include "render/render_row_drawing.h"
 #include "resources/glyphs.h"
 #include "row_fixture.h"
@@ -33,6 +36,18 @@ std::set<int> expectedLineRows(int tabLines, bool staff) {
 }
 
 }  // namespace
+
+// Twips far beyond any picture (a hand-edited file, a dragged control) still give a pixel:
+// the conversion is held to int's range rather than left undefined.
+TEST(PixelOf, HoldsAnyTwipsToTheRangeOfInt) {
+    SetTwipsPerPixel(15, 15);
+    EXPECT_EQ(PixelOf(150), 10);
+    EXPECT_EQ(PixelOf(-22.5), -2);  // halves to even
+    EXPECT_EQ(PixelOf(3.3e10), INT_MAX);
+    EXPECT_EQ(PixelOf(-1e300), INT_MIN);
+    EXPECT_EQ(PixelOf(std::numeric_limits<double>::infinity()), INT_MAX);
+    EXPECT_EQ(PixelOf(std::numeric_limits<double>::quiet_NaN()), 0);
+}
 
 TEST_F(RowFixture, BackgroundLinesLieWhereTheSettingsPutThem) {
     struct Case {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "core/frm_document.h"
@@ -99,7 +100,14 @@ public:
         std::vector<double> args;
         QString text;
     };
-    void ReDrawTAB(const QString& sFunc) override { calls.push_back({"ReDrawTAB", {}, sFunc}); }
+    // Throws as a drawing that meets a row it cannot lay out, while reDrawFailures is above 0.
+    void ReDrawTAB(const QString& sFunc) override {
+        calls.push_back({"ReDrawTAB", {}, sFunc});
+        if (reDrawFailures > 0) {
+            --reDrawFailures;
+            throw std::runtime_error("column marker 0/0 does not exist");
+        }
+    }
     std::optional<bool> PutSyosetsu(int16_t syosetsu, int16_t flag) override;
     void PutKugiriAll() override { calls.push_back({"PutKugiriAll", {}, {}}); }
     void PutKugiriLineTop(int16_t dan, int16_t syosetsu, int16_t base) override {
@@ -132,6 +140,7 @@ public:
 
     std::vector<Call> calls;
     std::deque<std::optional<bool>> putSyosetsuResults;
+    int reDrawFailures = 0;
 };
 
 // Everything a test of the score code needs: the zero state, a main window, a palette made on

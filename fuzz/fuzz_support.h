@@ -1,0 +1,39 @@
+#pragma once
+// What every fuzz target shares: a working folder of its own as the current folder, message
+// boxes that answer by themselves, and window doubles whose controls are plain data, so that
+// the readers run as in the editor without a screen.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+
+#include "render/offscreen_row.h"
+
+namespace fuzz {
+
+using RowWindow = OffscreenRowWindow;
+
+// Reading the settings again is a no-op: the readers under test bring no settings file.
+class MainWindow : public OffscreenMainWindow {
+public:
+    void LoadSettei() override {}
+};
+
+// Makes the process's working folder (once) and the current folder; the messages shown since
+// the last call of takeMessages.
+void setUp();
+QStringList takeMessages();
+
+// The rows, their layouts and keys back to empty, without remaking the whole state (which is
+// large: remaking it for every input costs most of the run).
+void emptyRows();
+
+// The input as a file of that name in the working folder; its full path.
+QString writeInput(const QString& name, const uint8_t* data, size_t size);
+
+// Stops the run with the reason when a property does not hold: the fuzzer keeps the input.
+[[noreturn]] void violated(const char* what, const QString& detail = QString());
+
+}  // namespace fuzz

@@ -1,0 +1,137 @@
+// The TAB reader over any bytes, for four, five and six strings: a file it takes is written
+// back and read again into a new row, which must then hold the same row, texts and marks; a
+// file it refuses is reported with its line and leaves the new row as it was.
+
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "core/vx_set_flet.h"
+#include "documents/tab_file.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+const QString kName = QStringLiteral("fuzz.tab");
+
+// What a read puts into the row and its window.
+struct RowRead {
+    int16_t syosetsuCount;
+    int16_t meter;
+    QString key;
+    DanRec row;
+    std::vector<PosRect> measures;
+    QStringList texts;
+    QStringList marks;
+
+    bool operator==(const RowRead&) const = default;
+};
+
+QString exact(double value) { return QString::number(value, 'g', 17); }
+
+QString describe(const Control& c) {
+    return exact(c.Top) + ' ' + exact(c.Left) + ' ' + exact(c.Height) + ' ' + exact(c.Width);
+}
+
+RowRead rowRead(frmDocument& window) {
+    const ScoreState& s = state();
+    RowRead read{s.SyosetsuCount, s.MeterType, s.DanKey[0], s.TabData[0], {}, {}, {}};
+    for (int m = 0; m <= s.SyosetsuCount; ++m) {
+        PosRect pos = s.DanPos[0].SyosetsuPos[m];
+        if (m == s.SyosetsuCount) pos.Width = 0;  // the right end has a left only
+        read.measures.push_back(pos);
+    }
+    window.labText.forEach([&](int i, LabelControl& c) {
+        if (i > 0) read.texts << describe(c) + ' ' + c.Caption + ' ' + exact(c.font.Size);
+    });
+    window.picRepMark.forEach([&](int i, PictureControl& c) {
+        if (i > 0) read.marks << describe(c) + QStringLiteral(" %1 %2").arg(c.Tag).arg(c.Visible);
+    });
+    return read;
+}
+
+// A new row window on row 0 with a settings layout of four measures, as the editor opens one.
+struct NewRow {
+    fuzz::MainWindow main;
+    fuzz::RowWindow window;
+
+    explicit NewRow(int16_t lineCnt) {
+        fuzz::emptyRows();
+        ScoreState& s = state();
+        s.LineCnt = lineCnt;
+        s.SyosetsuCount = 4;
+        s.MeterType = 22;
+        setFrmMainInstance(&main);
+        main.VScroll1.Min = 1;
+        main.VScroll1.Max = 8;
+        main.VScroll1.Value = 5;
+        window.Caption = QStringLiteral("1段目");
+        window.Tag = QStringLiteral("00none");
+        registerRowWindow(&window);
+        s.CurDanForm = &window;
+        s.DanIndex = 0;
+        s.TabData[0].SyosetsuCnt = 4;
+        s.DanKey[0] = QStringLiteral("C");
+        DanPosRec& pos = s.DanPos[0];
+        pos.AreaTab.Top = 1200;
+        pos.AreaTab.Left = 600;
+        pos.AreaTab.Width = 12000;
+        pos.AreaTab.Height = static_cast<int16_t>(180 * lineCnt);
+        for (int m = 0; m <= 8; ++m) {
+            pos.SyosetsuPos[m].Left = static_cast<int16_t>(600 + 3000 * m);
+            pos.SyosetsuPos[m].Width = 3000;
+        }
+    }
+    ~NewRow() {
+        unregisterRowWindow(&window);
+        state().CurDanForm = nullptr;
+        setFrmMainInstance(nullptr);
+    }
+    NewRow(const NewRow&) = delete;
+    NewRow& operator=(const NewRow&) = delete;
+};
+
+void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
+    RowRead first;
+    QByteArray written;
+    {
+        NewRow row(lineCnt);
+        const RowRead untouched = rowRead(row.window);
+        fuzz::takeMessages();
+        const bool read = ReadTabFileBytes(bytes, kName);
+        const QStringList messages = fuzz::takeMessages();
+        if (!read) {
+            if (messages.size() != 1 || !messages[0].contains(kName))
+                fuzz::violated("a refused file is reported once, by name", messages.join('\n'));
+            if (!(rowRead(row.window) == untouched))
+                fuzz::violated("a refused file changes nothing");
+            return;
+        }
+        if (!messages.isEmpty())
+            fuzz::violated("a file taken shows no message", messages.join('\n'));
+        first = rowRead(row.window);
+        written = TabFileBytes();
+    }
+    NewRow again(lineCnt);
+    if (!ReadTabFileBytes(written, kName)) {
+        fuzz::violated("what the writer writes reads back",
+                       fuzz::takeMessages().join('\n') + '\n' + QString::fromLatin1(written));
+    }
+    if (!(rowRead(again.window) == first)) {
+        fuzz::violated("a row written and read back is the same row",
+                       QString::fromLatin1(bytes) + "\n----\n" + QString::fromLatin1(written));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::setUp();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (int16_t lineCnt : {3, 4, 5}) roundTrip(bytes, lineCnt);
+    return 0;
+}
