@@ -69,11 +69,12 @@ private:
 // What a pressable control runs; a child of the control, so it lives as long as the control.
 class Activator : public QObject {
 public:
-    Activator(QWidget* control, std::function<void()> activate)
-        : QObject(control), activate_(std::move(activate)) {
+    Activator(QWidget* control, std::function<void()> activate, bool offersPress)
+        : QObject(control), activate_(std::move(activate)), offersPress_(offersPress) {
         control->installEventFilter(this);
     }
     void activate() const { activate_(); }
+    bool offersPress() const { return offersPress_; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -93,6 +94,7 @@ protected:
 
 private:
     std::function<void()> activate_;
+    bool offersPress_;
 };
 
 class PressableControl : public QAccessibleWidget {
@@ -133,7 +135,8 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
     for (QObject* child : widget->children()) {
-        if (auto* activator = dynamic_cast<Activator*>(child))
+        auto* activator = dynamic_cast<Activator*>(child);
+        if (activator != nullptr && activator->offersPress())
             return new PressableControl(widget, activator);
     }
     auto* button = qobject_cast<QAbstractButton*>(object);
@@ -164,7 +167,7 @@ void ClickOnAccessibleActions() {
 }
 
 void ActivateOnKeyAndAction(QWidget* control, std::function<void()> activate) {
-    new Activator(control, std::move(activate));
+    new Activator(control, std::move(activate), true);
     control->setFocusPolicy(Qt::StrongFocus);
     // While assistive technology listens, the control may have been asked about already (its
     // name was set): that answer knows nothing of the press.
@@ -172,4 +175,8 @@ void ActivateOnKeyAndAction(QWidget* control, std::function<void()> activate) {
     if (known != nullptr && dynamic_cast<PressableControl*>(known) == nullptr) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
     }
+}
+
+void ActivateOnKeys(QWidget* control, std::function<void()> activate) {
+    new Activator(control, std::move(activate), false);
 }

@@ -25,3 +25,5 @@ void ClickOnAccessibleActions();
 // and Enter while it has the focus, and the accessibility action Press, run activate once. It
 // takes the focus by Tab and by a click.
 void ActivateOnKeyAndAction(QWidget* control, std::function<void()> activate);
+// Space and Enter alone, for a control whose own accessibility (a list with its items) stays.
+void ActivateOnKeys(QWidget* control, std::function<void()> activate);
