@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "core/frm_main.h"
 #include "mainwindow/copy_dialog.h"
@@ -26,6 +27,17 @@ namespace {
 using ReachableControls = RowDialogsTest;
 
 std::string joined(const QStringList& faults) { return faults.join(u'\n').toStdString(); }
+
+// Opens a modal dialog, walks its controls and cancels it.
+std::string walkModal(const std::function<void()>& open) {
+    QStringList faults{QStringLiteral("no dialog")};
+    onModal<QDialog>([&](QDialog& dialog) {
+        faults = UnreachableControls(&dialog);
+        dialog.reject();
+    });
+    open();
+    return joined(faults);
+}
 
 TEST_F(ReachableControls, TheMainWindowTheWizardThePaletteAndTheMarkPicker) {
     main->show();
@@ -62,37 +74,23 @@ class ReachableDialogs : public RowDialogsTest,
 
 TEST_P(ReachableDialogs, EveryControlIsNamedAndOnTheKeyboard) {
     ASSERT_NE(newRow(4), nullptr);
-    bool shown = false;
-    QStringList faults;
-    onModal<QDialog>([&](QDialog& dialog) {
-        shown = true;
-        faults = UnreachableControls(&dialog);
-        dialog.reject();
-    });
-    trigger(QString::fromLatin1(GetParam()));
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+    EXPECT_EQ(walkModal([this] { trigger(QString::fromLatin1(GetParam())); }), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ReachableDialogs,
                          ::testing::Values("mnuSeteiSyosetsu", "mnuSeteiKey", "mnuEditItyou",
                                            "mnuSeteiTuning", "mnuSeteiKyotsu", "mnuHelpAbout"));
 
-TEST_F(ReachableControls, TheRepeatDialogOfTheMarkPicker) {
-    ASSERT_NE(newRow(4), nullptr);
+TEST_F(ReachableControls, TheRepeatDialogOfTheMarkPickerAndTheTextDialogOfARow) {
+    RowWindow* window = newRow(4);
+    ASSERT_NE(window, nullptr);
     trigger(QStringLiteral("mnuEditRepMark"));
     auto* picker = dynamic_cast<vxRepMarkWindow*>(vxRepMarkInstance());
     ASSERT_NE(picker, nullptr);
-    QStringList faults;
-    bool shown = false;
-    onModal<QDialog>([&](QDialog& dialog) {
-        shown = true;
-        faults = UnreachableControls(&dialog);
-        dialog.reject();
-    });
-    picker->findChild<QPushButton*>(QStringLiteral("cmdRepMark_0"))->click();
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+    auto* repeats = picker->findChild<QPushButton*>(QStringLiteral("cmdRepMark_0"));
+    ASSERT_NE(repeats, nullptr);
+    EXPECT_EQ(walkModal([repeats] { repeats->click(); }), "");
+    EXPECT_EQ(walkModal([window] { window->LoadTextBox(1); }), "");
 }
 
 TEST_F(ReachableControls, TheCopyDialogCopiesAMeasureWithoutAMouse) {
