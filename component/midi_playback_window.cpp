@@ -20,6 +20,7 @@
 #include "core/score_store.h"
 #include "core/tuning.h"
 #include "core/vb_math.h"
+#include "platform/accessible_controls.h"
 
 namespace {
 
@@ -62,10 +63,11 @@ constexpr int64_t kLateToleranceMs = 20;
 constexpr uint8_t kNoteOn = 0x90, kNoteOff = 0x80, kProgramChange = 0xC0;
 constexpr uint8_t kMarked = 255;
 
-QPushButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
-                           bool checkable, bool enabled) {
+QPushButton* pictureButton(QWidget* parent, const char* name, const char* caption,
+                           QStyle::StandardPixmap icon, bool checkable, bool enabled) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
+    NamePictureButton(button, QString::fromUtf8(caption));
     button->setIcon(parent->style()->standardIcon(icon));
     button->setCheckable(checkable);
     button->setEnabled(enabled);
@@ -196,14 +198,14 @@ void VxMIDI::buildControls() {
     base->setObjectName(QStringLiteral("base"));
     connect(base, &QAction::triggered, this, [this] { base_Click(); });
 
-    Play = pictureButton(this, "Play", QStyle::SP_MediaPlay, true, true);
-    Pause = pictureButton(this, "Pause", QStyle::SP_MediaPause, true, false);
-    PlayStop = pictureButton(this, "PlayStop", QStyle::SP_MediaStop, false, false);
-    GoTop = pictureButton(this, "GoTop", QStyle::SP_MediaSkipBackward, false, false);
-    Rewind = pictureButton(this, "Rewind", QStyle::SP_MediaSeekBackward, false, false);
-    Ffwd = pictureButton(this, "Ffwd", QStyle::SP_MediaSeekForward, false, false);
-    GoEnd = pictureButton(this, "GoEnd", QStyle::SP_MediaSkipForward, false, false);
-    LoopOn = pictureButton(this, "LoopOn", QStyle::SP_BrowserReload, true, true);
+    Play = pictureButton(this, "Play", "再生", QStyle::SP_MediaPlay, true, true);
+    Pause = pictureButton(this, "Pause", "一時停止", QStyle::SP_MediaPause, true, false);
+    PlayStop = pictureButton(this, "PlayStop", "停止", QStyle::SP_MediaStop, false, false);
+    GoTop = pictureButton(this, "GoTop", "先頭へ", QStyle::SP_MediaSkipBackward, false, false);
+    Rewind = pictureButton(this, "Rewind", "巻き戻し", QStyle::SP_MediaSeekBackward, false, false);
+    Ffwd = pictureButton(this, "Ffwd", "早送り", QStyle::SP_MediaSeekForward, false, false);
+    GoEnd = pictureButton(this, "GoEnd", "最後へ", QStyle::SP_MediaSkipForward, false, false);
+    LoopOn = pictureButton(this, "LoopOn", "繰り返し", QStyle::SP_BrowserReload, true, true);
     connect(Play, &QPushButton::toggled, this, [this] { Play_Click(); });
     connect(PlayStop, &QPushButton::clicked, this, [this] { PlayStop_Click(); });
     connect(LoopOn, &QPushButton::toggled, this, [this] { LoopOn_Click(); });
@@ -213,6 +215,8 @@ void VxMIDI::buildControls() {
     // The left end is the loudest.
     vol = new QScrollBar(Qt::Horizontal, this);
     vol->setObjectName(QStringLiteral("vol"));
+    vol->setAccessibleName(QStringLiteral("音量"));
+    vol->setFocusPolicy(Qt::TabFocus);
     vol->setRange(0, kMaxVelocity);
     vol->setInvertedAppearance(true);
     vol->setMinimumWidth(120);
@@ -220,6 +224,7 @@ void VxMIDI::buildControls() {
 
     txtSleep = new QLineEdit(QString::number(kDefaultTempo), this);
     txtSleep->setObjectName(QStringLiteral("txtSleep"));
+    txtSleep->setAccessibleName(QStringLiteral("テンポ（１分間の拍数）"));
     txtSleep->setMaximumWidth(60);
 
     auto* panel = new QFrame(this);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cctype>
+#include <memory>
 
 #include "core/edit_notes.h"
 #include "core/frm_document.h"
@@ -20,6 +21,7 @@
 #include "core/score_store.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
+#include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 
 namespace {
@@ -60,6 +62,9 @@ MeasureBox::MeasureBox(int side, int index, QWidget* parent)
     setFixedSize(53, 25);
     setAutoFillBackground(true);
     setAcceptDrops(true);
+    ActivateOnKeyAndAction(this, [this] {
+        if (VxCopyDialog* dialog = dialogOf(this)) dialog->activateBox(side_, index_);
+    });
 }
 
 void MeasureBox::mousePressEvent(QMouseEvent* event) {
@@ -226,6 +231,20 @@ void VxCopyDialog::dropOn(int side, int k, const QMimeData* data) {
                  static_cast<int16_t>(dstRow), static_cast<int16_t>(k));
     if (frmDocument* row = state().CurDanForm) row->Refresh();
     if (self) setEnabled(true);
+}
+
+void VxCopyDialog::activateBox(int side, int k) {
+    if (side == 0) {
+        const std::unique_ptr<QMimeData> data(dragData(k));
+        if (!data || !box(0, k)->isEnabled()) return;
+        taken_ = data->data(kMeasureMimeType);
+        for (int j = 0; j <= 7; ++j) box(0, j)->setLineWidth(j == k ? 3 : 1);
+        return;
+    }
+    if (taken_.isEmpty() || !box(1, k)->acceptsDrops) return;
+    QMimeData data;
+    data.setData(kMeasureMimeType, taken_);
+    runGuarded([this, k, &data] { dropOn(1, k, &data); });
 }
 
 void ShowCopyDialog() {

@@ -56,6 +56,9 @@ public:
     QMimeData* dragData(int k) const;
     // A drop of data on box k of a side.
     void dropOn(int side, int k, const QMimeData* data);
+    // Box k of a side used from the keyboard: a source box is taken up, as a press that starts
+    // its drag; a target box then takes the measure taken up, as a drop.
+    void activateBox(int side, int k);
 
 private:
     BArray<MeasureBox*, 0, 7> moto_{};
@@ -63,6 +66,7 @@ private:
     QComboBox* cmbMoto_ = nullptr;
     QComboBox* cmbSaki_ = nullptr;
     QPushButton* OK_ = nullptr;
+    QByteArray taken_;  // the drag data of the source box taken up from the keyboard
 };
 
 // The Edit menu's copy command: the dialog, modeless, one at a time.

@@ -47,6 +47,7 @@
 #include "mainwindow/score_window.h"
 #include "mainwindow/settings_menus.h"
 #include "mainwindow/wizard.h"
+#include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
@@ -467,11 +468,13 @@ void MainWindow::buildToolBars() {
             toolBar_->addSeparator();
             continue;
         }
-        QAction* a = toolBar_->addAction(glyphIcon(toolGlyph(b.Key)), b.ToolTipText);
+        QAction* a = toolBar_->addAction(glyphIcon(toolGlyph(b.Key)), QString());
         a->setObjectName(QStringLiteral("tbToolBar_") + b.Key);
-        a->setToolTip(b.ToolTipText);
+        NamePictureButton(a, b.ToolTipText);
         a->setCheckable(b.TwoState);
         buttons_[b.Key] = a;
+        // Reached by Tab; a click leaves the focus in the row window.
+        if (QWidget* button = toolBar_->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
         const QString key = b.Key;
         connect(a, &QAction::triggered, this, [this, i, key](bool checked) {
             runCommandHandler([this, i, key, checked] {
@@ -502,6 +505,7 @@ void MainWindow::buildToolBars() {
     vscroll_ = new QScrollBar(Qt::Vertical, frame);
     vscroll_->setObjectName(QStringLiteral("VScroll1"));
     vscroll_->setAccessibleName(QStringLiteral("小節数"));
+    vscroll_->setFocusPolicy(Qt::TabFocus);
     vscroll_->setRange(VScroll1.Min, VScroll1.Max);
     vscroll_->setSingleStep(1);
     vscroll_->setPageStep(1);

@@ -14,6 +14,7 @@
 #include "core/shared_helpers.h"
 #include "documents/project_file.h"
 #include "mainwindow/main_window.h"
+#include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/row_window.h"
@@ -46,7 +47,7 @@ vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
     ListProject_ = new QTreeWidget(this);
     ListProject_->setObjectName(QStringLiteral("ListProject"));
-    ListProject_->setAccessibleName(QStringLiteral("ListProject"));
+    ListProject_->setAccessibleName(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄの段"));
     ListProject_->setGeometry(pixelsX(60), pixelsY(60), pixelsX(1995), pixelsY(3615));
     ListProject_->setColumnCount(2);
     ListProject_->setHeaderLabels({QStringLiteral("段番号"), QStringLiteral("ファイル名")});
@@ -54,9 +55,12 @@ vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
     ListProject_->setSelectionMode(QAbstractItemView::SingleSelection);
     ListProject_->header()->setStretchLastSection(true);
     ListProject_->setColumnWidth(0, pixelsX(700));
-    connect(ListProject_, &QTreeWidget::itemClicked, this, [this] {
+    const auto click = [this] {
         if (!CommandsRefused()) RunGuardedHandler([this] { ListProject_Click(); });
-    });
+    };
+    connect(ListProject_, &QTreeWidget::itemClicked, this, click);
+    // Enter or Space on the current item brings its row forward as a click does.
+    ActivateOnKeys(ListProject_, click);
 
     cmdRefresh_ = new QPushButton(QStringLiteral("再表示"), this);
     cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));

@@ -60,9 +60,13 @@ ScoreWindow::ScoreWindow(QMdiArea* area) {
     picture_->resize(PixelOf(3555), PixelOf(4335));
     yoko_ = new QScrollBar(Qt::Horizontal, this);
     yoko_->setObjectName(QStringLiteral("scrlYoko"));
+    yoko_->setAccessibleName(QStringLiteral("横スクロール"));
+    yoko_->setFocusPolicy(Qt::TabFocus);
     yoko_->setGeometry(PixelOf(60), PixelOf(6120), PixelOf(4935), PixelOf(kBarThickness));
     tate_ = new QScrollBar(Qt::Vertical, this);
     tate_->setObjectName(QStringLiteral("scrlTate"));
+    tate_->setAccessibleName(QStringLiteral("縦スクロール"));
+    tate_->setFocusPolicy(Qt::TabFocus);
     tate_->setGeometry(PixelOf(5580), PixelOf(120), PixelOf(kBarThickness), PixelOf(6615));
     tate_->setMaximum(10);
     // Change and Scroll alike: the picture follows the thumb while it is dragged.

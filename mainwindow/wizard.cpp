@@ -144,6 +144,7 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     VScroll1_ = new QScrollBar(Qt::Vertical);
     VScroll1_->setObjectName(QStringLiteral("VScroll1"));
     VScroll1_->setAccessibleName(QStringLiteral("小節数"));
+    VScroll1_->setFocusPolicy(Qt::TabFocus);
     VScroll1_->setRange(1, 8);
     VScroll1_->setSingleStep(1);
     VScroll1_->setPageStep(1);

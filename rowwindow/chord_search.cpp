@@ -34,18 +34,18 @@ ChordSearchWindow::ChordSearchWindow(VxSetFlet& palette)
     cmdChordSet.Visible = true;
 
     auto* row = new QHBoxLayout(this);
-    const auto combo = [this, row](const char* name) {
+    const auto combo = [this, row](const char* name, const char* caption) {
         auto* box = new QComboBox(this);
         box->setObjectName(QString::fromLatin1(name));
-        box->setAccessibleName(QString::fromLatin1(name));
+        box->setAccessibleName(QString::fromUtf8(caption));
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMinimumContentsLength(8);
         row->addWidget(box);
         return box;
     };
-    cmbChord_ = combo("cmbChord");
-    cmbChordType_ = combo("cmbChordType");
+    cmbChord_ = combo("cmbChord", "ルート");
+    cmbChordType_ = combo("cmbChordType", "コードタイプ");
     setButton_ = new QPushButton(cmdChordSet.Caption, this);
     setButton_->setObjectName(QStringLiteral("cmdChordSet"));
     setButton_->setAccessibleName(cmdChordSet.Caption);

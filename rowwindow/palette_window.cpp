@@ -23,11 +23,12 @@
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
+#include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "render/row_redraw.h"
 #include "resources/glyphs.h"
-#include "rowwindow/palette_aids.h"
 #include "rowwindow/guarded_handler.h"
+#include "rowwindow/palette_aids.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void PaletteWindow::build() {
             QToolButton* b = optionButton(QStringLiteral("optFlet%1_%2").arg(s).arg(i), QString());
             b->setFixedSize(i == 0 ? 18 : 26, 20);
             line->addWidget(b);
-            options_.push_back({b, &optFlet[s][i]});
+            options_.push_back({b, &optFlet[s][i], &labLine[k], "なし", "フレット"});
             connect(b, &QToolButton::clicked, this, [this, s, i] {
                 run([this, s, i] {
                     const auto str = static_cast<int16_t>(s);
@@ -206,7 +207,8 @@ void PaletteWindow::build() {
     }
     scroll_ = new QScrollBar(Qt::Horizontal, this);
     scroll_->setObjectName(QStringLiteral("HScroll1"));
-    scroll_->setAccessibleName(QStringLiteral("HScroll1"));
+    scroll_->setAccessibleName(QStringLiteral("フレット位置"));
+    scroll_->setFocusPolicy(Qt::TabFocus);
     scroll_->setRange(HScroll1.Min, HScroll1.Max);
     scroll_->setPageStep(1);
     connect(scroll_, &QScrollBar::valueChanged, this,
@@ -311,7 +313,7 @@ void PaletteWindow::build() {
     bindButton(chord, cmdChord, &VxSetFlet::cmdChord_Click);
     auto* piano = new QPushButton(aids);
     piano->setObjectName(QStringLiteral("cmdPiano"));
-    piano->setAccessibleName(QStringLiteral("cmdPiano"));
+    NamePictureButton(piano, QStringLiteral("ピアノ"));
     piano->setIcon(pianoIcon());
     piano->setIconSize(QSize(36, 20));
     bindButton(piano, cmdPiano, &VxSetFlet::cmdPiano_Click);
@@ -333,7 +335,7 @@ void PaletteWindow::build() {
                 optionButton(QStringLiteral("optEfect%1_%2").arg(s).arg(i), optEfect[s][i].Caption);
             b->setFixedSize(30, 18);
             line->addWidget(b);
-            options_.push_back({b, &optEfect[s][i]});
+            options_.push_back({b, &optEfect[s][i], &labLine2[k], i == 0 ? "なし" : "空き"});
             connect(b, &QToolButton::clicked, this,
                     [this, s, i] { run([this, s, i] { selectOption(optEfect[s], i); }); });
         }
@@ -394,6 +396,14 @@ void PaletteWindow::build() {
     root->addLayout(bottom);
 }
 
+QString PaletteWindow::nameOf(const Bound& bound) {
+    const QString& caption = bound.data->Caption;
+    if (bound.string == nullptr) return caption;
+    const QString choice = caption.isEmpty() ? QString::fromUtf8(bound.blank)
+                                             : caption + QString::fromUtf8(bound.unit);
+    return bound.string->Caption + u' ' + choice;
+}
+
 void PaletteWindow::place(QWidget* widget, const Control& data) {
     widget->move(px(data.Left), py(data.Top));
     widget->setVisible(data.Visible);
@@ -409,10 +419,9 @@ void PaletteWindow::syncFromData() {
         const QSignalBlocker block(b.widget);
         b.widget->setChecked(b.data->Value);
         b.widget->setEnabled(b.data->Enabled);
-        if (!b.data->Caption.isEmpty() && b.widget->icon().isNull()) {
-            b.widget->setText(b.data->Caption);
-            b.widget->setAccessibleName(b.data->Caption);
-        }
+        if (b.widget->icon().isNull()) b.widget->setText(b.data->Caption);
+        const QString name = nameOf(b);
+        if (!name.isEmpty()) b.widget->setAccessibleName(name);
     }
     for (auto& [box, data] : boxes_) {
         const QSignalBlocker block(box);

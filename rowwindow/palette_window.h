@@ -55,7 +55,13 @@ private:
     struct Bound {
         QAbstractButton* widget;
         OptionButtonControl* data;
+        // A fret or effect box is named with its string's label; a box without a caption
+        // with the blank name.
+        const LabelControl* string = nullptr;
+        const char* blank = "";
+        const char* unit = "";
     };
+    static QString nameOf(const Bound& bound);
     std::vector<Bound> options_;
     std::vector<std::pair<QCheckBox*, CheckBoxControl*>> boxes_;
     std::vector<std::pair<QPushButton*, CommandButtonControl*>> buttons_;

@@ -7,6 +7,7 @@
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/tuning.h"
+#include "platform/accessible_controls.h"
 
 namespace {
 
@@ -27,6 +28,14 @@ bool isBlack(int pitch) {
         default:
             return false;
     }
+}
+
+// The keys show no captions; a key is named by its pitch, the octaves of the keyboard counted
+// from 1.
+QString keyName(int pitch) {
+    static const char* const names[] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                        "F#", "G",  "G#", "A",  "B♭", "B"};
+    return QString::fromUtf8(names[pitch % 12]) + QString::number(pitch / 12 + 1);
 }
 
 int px(double twips) { return static_cast<int>(twips / TwipsPerPixelX()); }
@@ -64,9 +73,10 @@ PianoKeyboardWindow::PianoKeyboardWindow(VxSetFlet& palette)
         k.Click = [this, i] { key_Click(i); };
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("key_%1").arg(i));
-        button->setAccessibleName(QStringLiteral("key_%1").arg(i));
+        NamePictureButton(button, keyName(i));
         button->setCheckable(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab; a mouse press leaves the focus where it was.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setGeometry(px(k.Left), py(k.Top), px(k.Width), py(k.Height));
         keyButtons_[i] = button;
         if (isBlack(i)) blacks.push_back(button);

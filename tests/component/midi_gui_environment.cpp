@@ -4,12 +4,15 @@
 
 #include <QApplication>
 
+#include "platform/accessible_controls.h"
+
 namespace {
 
 class WidgetEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         if (QCoreApplication::instance() == nullptr) app_ = new QApplication(argc_, argv_);
+        ClickOnAccessibleActions();
     }
     void TearDown() override {
         delete app_;

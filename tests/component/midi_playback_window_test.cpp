@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -19,6 +20,7 @@
 
 #include "core/score_store.h"
 #include "platform/midi_recording.h"
+#include "support/reachable_controls.h"
 #include "support/scripted_message_box.h"
 
 namespace {
@@ -315,6 +317,45 @@ TEST_F(PlaybackWindowTest, NotesRestsAndChordsInOrderAndTime) {
     EXPECT_FALSE(control<QPushButton>("PlayStop")->isEnabled());
     EXPECT_TRUE(control<QLabel>("labGakki")->text().isEmpty());
     EXPECT_TRUE(control<QLabel>("labInfo")->text().isEmpty());
+}
+
+TEST_F(PlaybackWindowTest, ThePictureButtonsSayWhatTheyDo) {
+    load();
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Play", "再生"},    {"Pause", "一時停止"},  {"PlayStop", "停止"},
+        {"GoTop", "先頭へ"}, {"Rewind", "巻き戻し"}, {"Ffwd", "早送り"},
+        {"GoEnd", "最後へ"}, {"LoopOn", "繰り返し"}};
+    for (const auto& [name, caption] : buttons) {
+        QPushButton* button = control<QPushButton>(name);
+        ASSERT_NE(button, nullptr);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(face, nullptr) << name;
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(caption)) << name;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(caption)) << name;
+    }
+    const QStringList faults = UnreachableControls(window.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(PlaybackWindowTest, TheAccessibleActionsPlayLoopAndStopAsClicksDo) {
+    loadQuietly();
+    addNote(0, 0, {{1, 0}}, kShibu);
+    const auto act = [this](const char* name, const QString& action) {
+        QAccessibleInterface* face =
+            QAccessible::queryAccessibleInterface(control<QPushButton>(name));
+        ASSERT_TRUE(face && face->actionInterface()) << name;
+        face->actionInterface()->doAction(action);
+    };
+    act("LoopOn", QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(control<QPushButton>("LoopOn")->isChecked());
+    act("Play", QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(window->isPlaying());
+    clock.advance(1300);
+    EXPECT_GE(events.size(), 2u);  // round again
+    act("PlayStop", QAccessibleActionInterface::pressAction());
+    clock.runUntilIdle();
+    EXPECT_FALSE(window->isPlaying());
+    EXPECT_FALSE(control<QPushButton>("LoopOn")->isChecked());
 }
 
 TEST_F(PlaybackWindowTest, EveryMeasureOfTheSettingIsPlayedWhateverTheRowHolds) {

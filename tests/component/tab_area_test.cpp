@@ -14,6 +14,7 @@
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "resources/message_table.h"
+#include "support/reachable_controls.h"
 #include "support/scripted_message_box.h"
 #include "tests/component/component_folder.h"
 #include "tests/component/recording_sink.h"
@@ -121,6 +122,16 @@ TEST_F(TabAreaTest, LoadsTheCurrentRowLayoutOnTheTabStaffTab) {
     EXPECT_EQ(edit("txtTop2_0")->text(), "960");
     EXPECT_EQ(edit("txtInterval2")->text(), "120");
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(TabAreaTest, EveryControlIsNamedAndOnTheKeyboard) {
+    VxTabArea* dialog = show(1);
+    ASSERT_NE(dialog, nullptr);
+    for (int tab = 0; tab < 2; ++tab) {
+        dialog->findChild<QTabWidget*>()->setCurrentIndex(tab);
+        const QStringList faults = UnreachableControls(dialog);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(TabAreaTest, OkWritesThePositionsInPixelsInKeyOrder) {

@@ -21,6 +21,7 @@
 #include "program_fixture.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
+#include "support/reachable_controls.h"
 
 namespace {
 
@@ -168,6 +169,12 @@ TEST_F(ProjectProgram, TheListShowsTheOpenRowsAndAClickBringsOneForward) {
     EXPECT_EQ(state().CurDanForm, row("3段目"));
     EXPECT_EQ(main->mdiArea()->activeSubWindow(), row("3段目")->subWindow());
     EXPECT_EQ(state().DanIndex, 2);
+    // From the keyboard: the arrow keys choose the item, Enter brings its row forward.
+    QTest::keyClick(list->list(), Qt::Key_Up);
+    EXPECT_EQ(state().CurDanForm, row("3段目"));
+    QTest::keyClick(list->list(), Qt::Key_Return);
+    EXPECT_EQ(state().CurDanForm, row("2段目"));
+    EXPECT_EQ(UnreachableControls(list).join(u'\n').toStdString(), "");
 
     // The third row closes: its item stays until the list is rebuilt, and does nothing.
     box.answer(kNo);

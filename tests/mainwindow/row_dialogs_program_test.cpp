@@ -33,54 +33,10 @@
 #include "mainwindow/settings_menus.h"
 #include "mainwindow/text_dialog.h"
 #include "program_fixture.h"
+#include "row_dialogs_fixture.h"
 #include "support/copy_dialog_drive.h"
 
 namespace {
-
-class RowDialogsTest : public ProgramFixture {
-protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        ASSERT_TRUE(start());
-        RegisterRowDialogCommands(*main);
-    }
-
-    void TearDown() override {
-        settingsDialogs() = {};
-        RowWindow::setTextDialog(nullptr);
-        ProgramFixture::TearDown();
-    }
-
-    // A new row of n measures on the instrument of menu item gakki.
-    RowWindow* newRow(int n, int gakki = 0) {
-        if (!CheckDanForm(1)) mnuSeteiGakki_Click(gakki);
-        main->VScroll1.setValue(9 - n);
-        return dynamic_cast<RowWindow*>(DoFileNew());
-    }
-
-    // Puts one quarter note on string 1 at fret into measure m of row dan (no controls).
-    static void putNote(int dan, int m, int fret) {
-        SyosetsuRec& measure = state().TabData[dan].SyosetsuData[m];
-        measure.OnpuCount = 1;
-        OnpuRec& note = measure.OnpuData[1];
-        note = OnpuRec{};
-        note.OnpuNo = 1;
-        note.Exist[1] = 255;
-        note.Flet[1] = static_cast<uint8_t>(fret);
-        for (int k = 1; k <= 6; ++k) {
-            note.OnpuType[k] = 2;
-            note.OnpuTick[k] = 24;
-        }
-    }
-
-    QStringList messages() const {
-        QStringList out;
-        for (const ShownMessage& m : box.shown) out << ExpandMsgText(m.text);
-        return out;
-    }
-
-    SyosetsuRec& measure(int m) { return state().TabData[state().DanIndex].SyosetsuData[m]; }
-};
 
 TEST_F(RowDialogsTest, ChordDialogOfThreeMeasuresShowsThreeFramesAndOkWritesTheNames) {
     ASSERT_NE(newRow(3), nullptr);

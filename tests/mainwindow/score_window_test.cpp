@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "score_fixture.h"
+#include "support/reachable_controls.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ TEST_F(ScoreWindowTest, IsTheNamedChildWindowOfTheArea) {
     EXPECT_EQ(window.scrlTate()->objectName(), QStringLiteral("scrlTate"));
     EXPECT_EQ(window.scrlYoko()->objectName(), QStringLiteral("scrlYoko"));
     EXPECT_TRUE(ScoreWindowIsActive());
+}
+
+TEST_F(ScoreWindowTest, TheScrollBarsOfAWideAndTallScoreAreNamedAndOnTheKeyboard) {
+    ScoreWindow& window = windowWith({2000, 3000});
+    EXPECT_FALSE(window.scrlTate()->isHidden());
+    EXPECT_FALSE(window.scrlYoko()->isHidden());
+    EXPECT_EQ(UnreachableControls(&window).join(u'\n').toStdString(), "");
 }
 
 TEST_F(ScoreWindowTest, PictureSmallerThanTheWindowHidesBothBars) {

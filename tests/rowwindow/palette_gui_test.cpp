@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,9 +23,13 @@
 #include "documents/row_windows.h"
 #include "documents/settings_file.h"
 #include "render/render_row_drawing.h"
+#include "rowwindow/chord_search.h"
 #include "rowwindow/palette_window.h"
+#include "rowwindow/piano_keyboard.h"
 #include "rowwindow/row_window.h"
+#include "rowwindow/triplet_options.h"
 #include "support/fake_row_window.h"
+#include "support/reachable_controls.h"
 #include "support/scripted_message_box.h"
 #include "support/shown_frets.h"
 
@@ -271,6 +277,126 @@ TEST_F(PaletteOnRow, UndoWithoutACopyChangesNothing) {
     click("cmdUndo");
     EXPECT_EQ(state().TabData[1], before);
     second->Unload();
+}
+
+// The ways a person can choose a fret box; each must act as one left click.
+enum class Use { Mouse, Space, ToggleAction, PressAction };
+
+class FretBoxUse : public PaletteOnRow, public ::testing::WithParamInterface<Use> {
+protected:
+    void use(QAbstractButton* box) {
+        switch (GetParam()) {
+            case Use::Mouse:
+                QTest::mouseClick(box, Qt::LeftButton);
+                break;
+            case Use::Space:
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+                break;
+            case Use::ToggleAction:
+            case Use::PressAction: {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+                ASSERT_TRUE(face && face->actionInterface());
+                face->actionInterface()->doAction(GetParam() == Use::ToggleAction
+                                                      ? QAccessibleActionInterface::toggleAction()
+                                                      : QAccessibleActionInterface::pressAction());
+                break;
+            }
+        }
+    }
+};
+
+TEST_P(FretBoxUse, ChoosesTheFretOnceAsALeftPressDoes) {
+    auto* box = palette->findChild<QToolButton*>(QStringLiteral("optFlet2_6"));  // fret 5
+    ASSERT_TRUE(box);
+    QSignalSpy handled(box, &QAbstractButton::clicked);
+    use(box);
+    EXPECT_EQ(handled.count(), 1);
+    const OnpuRec& buffer = state().NowOnpu;
+    EXPECT_EQ(buffer.Exist[2], 255);
+    EXPECT_EQ(buffer.Flet[2], 5);
+    EXPECT_TRUE(palette->optFlet[2][6].Value);
+    EXPECT_FALSE(palette->optFlet[2][0].Value);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(palette->labPos[1].Caption, "5");
+
+    // Used again, the chosen box stays chosen and the buffer is built once more from the rows.
+    state().NowOnpu.Exist[2] = 0;
+    use(box);
+    EXPECT_EQ(handled.count(), 2);
+    EXPECT_TRUE(palette->optFlet[2][6].Value);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(state().NowOnpu.Exist[2], 255);
+    EXPECT_EQ(state().NowOnpu.Flet[2], 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, FretBoxUse,
+                         ::testing::Values(Use::Mouse, Use::Space, Use::ToggleAction,
+                                           Use::PressAction));
+
+TEST_F(PaletteOnRow, TheToggleActionTicksTheNoteBoxesAndChoosesTheNoteValue) {
+    const auto toggle = [this](const char* name) {
+        auto* w = palette->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(w) << name;
+        QAccessible::queryAccessibleInterface(w)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+    };
+    toggle("chkFuten");
+    EXPECT_EQ(palette->chkFuten.Value, 1);
+    toggle("optLen_3");
+    EXPECT_EQ(state().NowRhythm, kHachibu);
+    EXPECT_EQ(palette->chkFuten.Value, 0);  // a new value clears the dot
+}
+
+TEST_F(PaletteOnRow, FretBoxesAreNamedByStringAndFret) {
+    const struct {
+        const char* box;
+        const char* name;
+    } cases[] = {{"optFlet1_0", "１弦 なし"},
+                 {"optFlet1_1", "１弦 0フレット"},
+                 {"optFlet6_16", "６弦 15フレット"},
+                 {"optEfect3_1", "３弦 Ho"},
+                 {"optEfect3_0", "３弦 なし"}};
+    for (const auto& c : cases) {
+        auto* w = palette->findChild<QAbstractButton*>(QString::fromLatin1(c.box));
+        ASSERT_TRUE(w) << c.box;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name),
+                  QString::fromUtf8(c.name))
+            << c.box;
+    }
+}
+
+TEST_F(PaletteOnRow, ThePaletteAndItsAidsAreNamedAndOnTheKeyboard) {
+    click("optLen_5");  // the triplet options
+    page(2);
+    click("cmdPiano");
+    ShowChordSearch(*palette);  // its button serves four strings only
+    const std::pair<const char*, QWidget*> windows[] = {{"palette", palette},
+                                                        {"triplets", TripletOptionsInstance()},
+                                                        {"chord search", ChordSearchInstance()},
+                                                        {"piano", PianoKeyboardInstance()}};
+    for (const auto& [name, window] : windows) {
+        ASSERT_TRUE(window) << name;
+        const QStringList faults = UnreachableControls(window);
+        EXPECT_TRUE(faults.isEmpty()) << name << "\n" << faults.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(PaletteOnRow, APianoKeyUsedFromTheKeyboardChoosesItsFret) {
+    page(2);
+    click("cmdPiano");
+    PianoKeyboardWindow* piano = PianoKeyboardInstance();
+    ASSERT_TRUE(piano);
+    auto* key = piano->findChild<QAbstractButton*>(QStringLiteral("key_16"));
+    ASSERT_TRUE(key);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(key)->text(QAccessible::Name), "E2");
+    key->setFocus();
+    QTest::keyClick(key, Qt::Key_Space);
+    EXPECT_TRUE(key->isChecked());
+    EXPECT_EQ(piano->key[16].Value, 1);
+    int sounding = 0;
+    for (int s = 1; s <= 6; ++s) sounding += state().NowOnpu.Exist[s] == 255;
+    EXPECT_EQ(sounding, 1);
 }
 
 }  // namespace

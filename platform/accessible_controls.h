@@ -1,0 +1,29 @@
+#pragma once
+// Controls that a person reaches without a mouse: a button that shows only a picture is named
+// for assistive technology and gets the same words as its tool tip; every button takes the
+// accessibility actions Press and Toggle as one click, as a left press and release or the Space
+// key give, so a handler bound to clicked runs once whichever way the button is used.
+
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QString;
+class QWidget;
+
+// Gives a picture button its accessible name and its tool tip.
+void NamePictureButton(QAbstractButton* button, const QString& name);
+// The same for an action shown as a tool-bar button.
+void NamePictureButton(QAction* action, const QString& name);
+
+// Makes Press and Toggle on every button of the program one click, at once. Call it before the
+// first window is made: a button asked about earlier keeps Qt's own answer. Calls after the
+// first do nothing.
+void ClickOnAccessibleActions();
+
+// A control that is no button but acts on a left press (a box to drag from or to drop on): Space
+// and Enter while it has the focus, and the accessibility action Press, run activate once. It
+// takes the focus by Tab and by a click.
+void ActivateOnKeyAndAction(QWidget* control, std::function<void()> activate);
+// Space and Enter alone, for a control whose own accessibility (a list with its items) stays.
+void ActivateOnKeys(QWidget* control, std::function<void()> activate);

@@ -1,0 +1,125 @@
+// Every control of the editor's windows, as assistive technology and the keyboard reach it: the
+// main window, each step of the wizard, the palette, the mark picker and the dialogs.
+
+#include "support/reachable_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "core/frm_main.h"
+#include "mainwindow/copy_dialog.h"
+#include "mainwindow/edit_commands.h"
+#include "mainwindow/rep_mark.h"
+#include "row_dialogs_fixture.h"
+#include "rowwindow/palette_window.h"
+#include "support/copy_dialog_drive.h"
+#include "support/on_modal.h"
+
+namespace {
+
+using ReachableControls = RowDialogsTest;
+
+std::string joined(const QStringList& faults) { return faults.join(u'\n').toStdString(); }
+
+// Opens a modal dialog, walks its controls and cancels it.
+std::string walkModal(const std::function<void()>& open) {
+    QStringList faults{QStringLiteral("no dialog")};
+    onModal<QDialog>([&](QDialog& dialog) {
+        faults = UnreachableControls(&dialog);
+        dialog.reject();
+    });
+    open();
+    return joined(faults);
+}
+
+TEST_F(ReachableControls, TheMainWindowTheWizardThePaletteAndTheMarkPicker) {
+    main->show();
+    EXPECT_EQ(joined(UnreachableControls(main.get())), "");
+
+    trigger(QStringLiteral("mnuFileNew"));
+    VxWizard* wizard = wizardInstance();
+    ASSERT_NE(wizard, nullptr);
+    auto* next = wizard->findChild<QPushButton*>(QStringLiteral("cmdNext"));
+    ASSERT_NE(next, nullptr);
+    for (int step = 1; step <= 4; ++step) {
+        const QStringList faults = UnreachableControls(wizard);
+        EXPECT_TRUE(faults.isEmpty()) << "step " << step << "\n" << joined(faults);
+        if (next->isEnabled()) next->click();
+        QApplication::processEvents();
+    }
+    wizard->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(rows().size(), 1u);
+
+    auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance());
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(joined(UnreachableControls(palette)), "");
+    trigger(QStringLiteral("mnuEditRepMark"));
+    auto* picker = dynamic_cast<vxRepMarkWindow*>(vxRepMarkInstance());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(joined(UnreachableControls(picker)), "");
+    EXPECT_EQ(joined(UnreachableControls(main.get())), "");
+}
+
+// The modal dialogs, each opened by its command on a row.
+class ReachableDialogs : public RowDialogsTest,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReachableDialogs, EveryControlIsNamedAndOnTheKeyboard) {
+    ASSERT_NE(newRow(4), nullptr);
+    EXPECT_EQ(walkModal([this] { trigger(QString::fromLatin1(GetParam())); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ReachableDialogs,
+                         ::testing::Values("mnuSeteiSyosetsu", "mnuSeteiKey", "mnuEditItyou",
+                                           "mnuSeteiTuning", "mnuSeteiKyotsu", "mnuHelpAbout"));
+
+TEST_F(ReachableControls, TheRepeatDialogOfTheMarkPickerAndTheTextDialogOfARow) {
+    RowWindow* window = newRow(4);
+    ASSERT_NE(window, nullptr);
+    trigger(QStringLiteral("mnuEditRepMark"));
+    auto* picker = dynamic_cast<vxRepMarkWindow*>(vxRepMarkInstance());
+    ASSERT_NE(picker, nullptr);
+    auto* repeats = picker->findChild<QPushButton*>(QStringLiteral("cmdRepMark_0"));
+    ASSERT_NE(repeats, nullptr);
+    EXPECT_EQ(walkModal([repeats] { repeats->click(); }), "");
+    EXPECT_EQ(walkModal([window] { window->LoadTextBox(1); }), "");
+}
+
+TEST_F(ReachableControls, TheCopyDialogCopiesAMeasureWithoutAMouse) {
+    for (int i = 0; i < 2; ++i) ASSERT_NE(newRow(4), nullptr);
+    putNote(1, 1, 7);
+    RegisterEditCommands(*main);
+    trigger(QStringLiteral("mnuEditCopy"));
+    VxCopyDialog* dialog = ShownCopyDialog(main.get());
+    ASSERT_NE(dialog, nullptr);
+    ChooseRow(dialog->sourceList(), 1);
+    ChooseRow(dialog->targetList(), 0);
+    const QStringList faults = UnreachableControls(dialog);
+    EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+
+    // Space on a target box before any source was taken up copies nothing.
+    dialog->box(1, 2)->setFocus();
+    QTest::keyClick(dialog->box(1, 2), Qt::Key_Space);
+    EXPECT_EQ(state().TabData[0].SyosetsuData[2].OnpuCount, 0);
+
+    dialog->box(0, 1)->setFocus();
+    QTest::keyClick(dialog->box(0, 1), Qt::Key_Space);
+    EXPECT_EQ(state().TabData[0].SyosetsuData[2].OnpuCount, 0);  // taking up copies nothing
+    QAccessibleInterface* target = QAccessible::queryAccessibleInterface(dialog->box(1, 2));
+    ASSERT_TRUE(target && target->actionInterface());
+    EXPECT_EQ(target->text(QAccessible::Name), QStringLiteral("3小節"));
+    target->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(state().TabData[0].SyosetsuData[2].OnpuCount, 1);
+    EXPECT_EQ(state().TabData[0].SyosetsuData[2].OnpuData[1].Flet[1], 7);
+    dialog->close();
+}
+
+}  // namespace
