@@ -98,6 +98,7 @@ void DeleteOnpu(int16_t m, int16_t q) {
         if (markers.count() >= 2) markers.unload(markers.ubound());
     }
     --measure.OnpuCount;
+    if (VxSetFlet* palette = vxSetFletInstance()) palette->NoteRemoved(m, q);
 }
 
 void ReNumberOnpu() {
@@ -120,6 +121,7 @@ void ClearSyosetsu(int16_t m) {
         for (int str = 1; str <= s.LineCnt + 1; ++str) measure.OnpuData[k].Exist[str] = 0;
     }
     measure.OnpuCount = 0;
+    if (VxSetFlet* palette = vxSetFletInstance()) palette->NotesReplaced(s.DanIndex, m);
     rowDrawing().ReDrawTAB(QStringLiteral("0"));
 }
 
@@ -143,6 +145,7 @@ void CopySyosetsu(int16_t srcDan, int16_t srcSyosetsu, int16_t dstDan, int16_t d
 
     const SyosetsuRec source = s.TabData[srcDan].SyosetsuData[srcSyosetsu];
     s.TabData[s.DanIndex].SyosetsuData[dstSyosetsu].OnpuCount = 0;
+    palette.NotesReplaced(dstDan, dstSyosetsu);
     currentRowWindow().UnloadLabInx(dstSyosetsu, kTrue);
 
     const PosRect& place = s.DanPos[dstDan].SyosetsuPos[dstSyosetsu];

@@ -242,7 +242,12 @@ void frmDocument::Form_Unload() {
         });
     }
     ignoringErrors([this] {
-        if (RowIndex() >= 0) InvalidateUnDoArea(static_cast<int16_t>(RowIndex()));
+        if (RowIndex() < 0) return;
+        InvalidateUnDoArea(static_cast<int16_t>(RowIndex()));
+        // A later window of this row is another row: no insert goes on from this one's notes.
+        if (VxSetFlet* palette = vxSetFletInstance()) {
+            palette->NotesReplaced(static_cast<int16_t>(RowIndex()), -1);
+        }
     });
     // The window's own recovery file, whichever row is current.
     ignoringErrors([this, &s] {

@@ -50,6 +50,7 @@ void VxSetFlet::SelectColumn(const QString& tag, int16_t markerIndex, double con
     }
     selection_ = {true, s.DanIndex, s.CurDanForm, static_cast<int16_t>(m), static_cast<int16_t>(n),
                   rest};
+    insertAnchor_ = selection_;
     cmdUpdate.Tag = tag;
     BeforeX.Caption = QString::number(controlLeft);
     BeforeY.Caption = QString::number(controlTop);
@@ -75,17 +76,44 @@ void VxSetFlet::SelectColumn(const QString& tag, int16_t markerIndex, double con
     ControlsChanged();
 }
 
+namespace {
+
+// The note still stands in the current row window's store at its place.
+bool inCurrentRow(const PaletteSelection& sel) {
+    const ScoreState& s = state();
+    if (!sel.active || sel.dan != s.DanIndex || sel.window != s.CurDanForm || !s.CurDanForm) {
+        return false;
+    }
+    if (sel.syosetsu < 0 || sel.syosetsu >= s.SyosetsuCount) return false;
+    const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[sel.syosetsu];
+    return sel.onpu >= 1 && sel.onpu <= measure.OnpuCount;
+}
+
+}  // namespace
+
 const PaletteSelection* VxSetFlet::selectedNote() const {
     const ScoreState& s = state();
     const PaletteSelection& sel = selection_;
-    if (!sel.active || sel.dan != s.DanIndex || sel.window != s.CurDanForm || !s.CurDanForm) {
-        return nullptr;
-    }
-    if (sel.syosetsu < 0 || sel.syosetsu >= s.SyosetsuCount) return nullptr;
+    if (!inCurrentRow(sel)) return nullptr;
     const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[sel.syosetsu];
-    if (sel.onpu < 1 || sel.onpu > measure.OnpuCount) return nullptr;
     if (IsKyufu(measure.OnpuData[sel.onpu]) != sel.rest) return nullptr;
     return &selection_;
+}
+
+const PaletteSelection* VxSetFlet::insertAnchor() const {
+    return inCurrentRow(insertAnchor_) ? &insertAnchor_ : nullptr;
+}
+
+void VxSetFlet::NoteRemoved(int16_t m, int16_t q) {
+    const ScoreState& s = state();
+    PaletteSelection& a = insertAnchor_;
+    // The anchor's note, or one before it, is gone: its place names another note now.
+    if (a.dan == s.DanIndex && a.syosetsu == m && a.onpu >= q) a.active = false;
+}
+
+void VxSetFlet::NotesReplaced(int16_t dan, int16_t m) {
+    PaletteSelection& a = insertAnchor_;
+    if (a.dan == dan && (m < 0 || a.syosetsu == m)) a.active = false;
 }
 
 void VxSetFlet::EndSelection() {
@@ -170,8 +198,8 @@ void VxSetFlet::cmdAdd_Click() {
 }
 
 void VxSetFlet::cmdInsert_Click(int index) {
-    const PaletteSelection* sel = selectedNote();
-    if (!sel) {
+    const PaletteSelection* anchor = insertAnchor();
+    if (!anchor) {
         EndSelection();
         return;
     }
@@ -186,8 +214,8 @@ void VxSetFlet::cmdInsert_Click(int index) {
         rowDrawing().ReDrawTAB(QStringLiteral("0"));
         return;
     }
-    const int16_t m = sel->syosetsu;
-    const int16_t after = static_cast<int16_t>(index == 0 ? sel->onpu - 1 : sel->onpu);
+    const int16_t m = anchor->syosetsu;
+    const int16_t after = static_cast<int16_t>(index == 0 ? anchor->onpu - 1 : anchor->onpu);
     DanRec& row = s.TabData[s.DanIndex];
     // The new note's place in the row's order of notes, which the re-flow keeps.
     int order = after + 1;
@@ -218,6 +246,8 @@ void VxSetFlet::cmdInsert_Click(int index) {
         int16_t nChk = kFalse;
         UpdateNoteData(landed, slot, nChk);
     }
+    // The next insert goes on from the note just inserted.
+    insertAnchor_ = {true, s.DanIndex, s.CurDanForm, landed, slot, rest};
     SyncRowControls();
     rowDrawing().ReDrawTAB(QStringLiteral("all"));
 }

@@ -78,7 +78,10 @@ void SyncRowControls() {
 bool RestoreUnDoArea() {
     if (!UnDoCopyValid()) return false;
     ScoreState& s = state();
-    if (VxSetFlet* palette = vxSetFletInstance()) palette->EndSelection();
+    if (VxSetFlet* palette = vxSetFletInstance()) {
+        palette->EndSelection();
+        palette->NotesReplaced(s.DanIndex, -1);
+    }
     s.TabData[s.DanIndex] = s.UnDoArea[s.DanIndex];
     frmDocument& window = currentRowWindow();
     // The measure count may differ: the main window's scroll bar follows the row, as on

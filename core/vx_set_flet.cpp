@@ -600,6 +600,10 @@ void VxSetFlet::MoveVxSetForm(int16_t nInx, int16_t nKyousei) {
     ControlsChanged();
 }
 
+void VxSetFlet::Form_Activate() {
+    if (VxCopy* copy = vxCopyInstance()) copy->Move(Left, Top + OuterHeight());
+}
+
 VxSetFlet* vxSetFletInstance() { return palette; }
 void setVxSetFletInstance(VxSetFlet* p) { palette = p; }
 void setVxSetFletFactory(std::function<VxSetFlet*()> make) { factory() = std::move(make); }

@@ -109,6 +109,11 @@ public:
     // --- Window ---
 
     virtual void SetVisible(bool visible) { Visible = visible; }
+    // The palette became the active window: the measure copy window, when loaded, goes
+    // directly below it.
+    void Form_Activate();
+    // Height of the window with its frame, twips.
+    virtual double OuterHeight() const { return Height; }
     // Closes the palette window.
     virtual void Unload() = 0;
     // The real window shows the data again; the plain palette has nothing to show.
@@ -170,6 +175,13 @@ public:
     // Ends the selection (update and rest buttons off).
     void EndSelection();
     const PaletteSelection& selection() const { return selection_; }
+    // The note the insert commands work from: the last one selected or inserted, while it is
+    // still a note of the current row window. It outlives the selection.
+    const PaletteSelection* insertAnchor() const;
+    // Note q of measure m of the current row was removed.
+    void NoteRemoved(int16_t m, int16_t q);
+    // The notes of measure m of row dan were replaced; m -1: the whole row.
+    void NotesReplaced(int16_t dan, int16_t m);
 
     // --- Commands ---
 
@@ -225,6 +237,7 @@ private:
     void loadBoxes(uint8_t attr);
 
     PaletteSelection selection_;
+    PaletteSelection insertAnchor_;
     BArray<bool, 0, 7> unshown_{};
 };
 

@@ -507,7 +507,10 @@ bool OpenTabFile(int16_t noRedraw, const QString& path) {
     const int16_t dan = s.DanIndex;
     // The row is replaced: no undo copy or selected note of the old one stays.
     InvalidateUnDoArea(dan);
-    if (VxSetFlet* palette = vxSetFletInstance()) palette->EndSelection();
+    if (VxSetFlet* palette = vxSetFletInstance()) {
+        palette->EndSelection();
+        palette->NotesReplaced(dan, -1);
+    }
     const RowBeforeOpen before{s.SyosetsuCount, s.MeterType, s.TabData[dan], s.DanPos[dan],
                                s.DanKey[dan]};
     try {

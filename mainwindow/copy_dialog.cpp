@@ -19,6 +19,7 @@
 #include "core/frm_document.h"
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
+#include "core/shared_helpers.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/accessible_controls.h"
@@ -161,6 +162,11 @@ VxCopyDialog::VxCopyDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
 
 VxCopyDialog::~VxCopyDialog() {
     if (vxCopyInstance() == this) setVxCopyInstance(nullptr);
+}
+
+void VxCopyDialog::Move(double left, double top) {
+    VxCopy::Move(left, top);
+    move(static_cast<int>(left / TwipsPerPixelX()), static_cast<int>(top / TwipsPerPixelY()));
 }
 
 void VxCopyDialog::CommboSet() {

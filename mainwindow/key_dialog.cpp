@@ -59,9 +59,12 @@ VxKey::VxKey(const QString& tag, QWidget* parent) : QDialog(parent, kFixedDialog
                                QStringLiteral("optKeyType_%1").arg(i), captions[i]);
         types->addWidget(optKeyType_[i]);
     }
-    // The lists hold the listed key names only: no typed text becomes a row's key.
     cmbKey_ = named(new QComboBox, QStringLiteral("cmbKey"), QStringLiteral("移調元："));
     cmbItyouKey_ = named(new QComboBox, QStringLiteral("cmbItyouKey"), QStringLiteral("移調先："));
+    for (QComboBox* box : {cmbKey_, cmbItyouKey_}) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+    }
     Label1_ = named(new QLabel(QStringLiteral("移調元：")), QStringLiteral("Label1"));
     Label2_ = named(new QLabel(QStringLiteral("移調先：")), QStringLiteral("Label2"));
     OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
@@ -94,7 +97,7 @@ VxKey::VxKey(const QString& tag, QWidget* parent) : QDialog(parent, kFixedDialog
             if (on) runGuarded([this, i] { optKeyType_Click(i); });
         });
     }
-    connect(cmbKey_, &QComboBox::currentIndexChanged, this, [this] {
+    connect(cmbKey_, &QComboBox::currentTextChanged, this, [this] {
         if (!filling_) runGuarded([this] { cmbKey_Change(); });
     });
     connect(OK_, &QPushButton::clicked, this, [this] { runGuarded([this] { OK_Click(); }); });
@@ -117,13 +120,15 @@ void VxKey::optKeyType_Click(int index) {
         cmbItyouKey_->addItems(names);
         cmbItyouKey_->setCurrentIndex(-1);
     }
-    // A key of the other type shows no choice; the row keeps it until one is made.
-    cmbKey_->setCurrentIndex(names.indexOf(s.DanKey[s.DanIndex]));
+    // The row's key stays shown and in force, also when it is of the other type.
+    const QString key = s.DanKey[s.DanIndex];
+    cmbKey_->setCurrentIndex(names.indexOf(key));
+    cmbKey_->setEditText(key);
     filling_ = false;
+    s.DanKey[s.DanIndex] = cmbKey_->currentText();
 }
 
 void VxKey::cmbKey_Change() {
-    if (cmbKey_->currentIndex() < 0) return;
     ScoreState& s = state();
     s.DanKey[s.DanIndex] = cmbKey_->currentText();
 }
@@ -131,7 +136,7 @@ void VxKey::cmbKey_Change() {
 void VxKey::OK_Click() {
     ScoreState& s = state();
     if (keyMode()) {
-        if (cmbKey_->currentIndex() < 0) {
+        if (cmbKey_->currentText().isEmpty()) {
             ShowMsg(QStringLiteral("@0035"));
             return;
         }
@@ -140,7 +145,7 @@ void VxKey::OK_Click() {
         accept();
         return;
     }
-    if (cmbItyouKey_->currentIndex() < 0) {
+    if (cmbItyouKey_->currentText().isEmpty()) {
         ShowMsg(QStringLiteral("@0035"));
         return;
     }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,14 +11,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -48,12 +48,14 @@
 #include "mainwindow/settings_menus.h"
 #include "mainwindow/wizard.h"
 #include "platform/accessible_controls.h"
+#include "platform/text_editor.h"
 #include "platform/window_services.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/row_window.h"
+#include "rowwindow/tool_pointers.h"
 
 namespace {
 
@@ -81,61 +83,6 @@ QString toolGlyph(const QString& key) {
         {"Erase", "消"}, {"Kugiri", "|↔|"}, {"Midi", "▶"},  {"Gakufu", "譜"}};
     const auto it = glyphs.find(key);
     return it == glyphs.end() ? key : it->second;
-}
-
-// A pointer of a glyph, for the eraser.
-QCursor glyphCursor(const QString& text) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    QFont font = QApplication::font();
-    font.setPixelSize(16);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(pixmap.rect().translated(1, 1), Qt::AlignCenter, text);
-    p.setPen(Qt::black);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, text);
-    return QCursor(pixmap, 12, 12);
-}
-
-// The staff-note pointer of an accidental mode (1 none, 2 sharp, 3 flat). The press reads the
-// staff 217.5 twips below the hot spot, the step band starting on a line: the head is drawn half
-// a step above that point, so that a head put on a line or space enters that note.
-QCursor noteCursor(int16_t hanonMode) {
-    const int headY = static_cast<int>(std::lround((217.5 - 30) / TwipsPerPixelY()));
-    const int hotX = 12;
-    QPixmap pixmap(32, headY + 12);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.5));
-    p.drawLine(QPointF(hotX - 4, 1), QPointF(hotX + 4, 1));  // the hot spot's tick
-    p.drawLine(QPointF(hotX, 0), QPointF(hotX, 3));
-    p.save();
-    p.translate(hotX + 3, headY);
-    p.rotate(-20);
-    p.setBrush(Qt::black);
-    p.drawEllipse(QRectF(-4.5, -3, 9, 6));
-    p.restore();
-    p.drawLine(QPointF(hotX + 7, headY - 1), QPointF(hotX + 7, headY - 12));
-    if (hanonMode == 2 || hanonMode == 3) {
-        QFont font = QApplication::font();
-        font.setPixelSize(12);
-        font.setBold(true);
-        p.setFont(font);
-        p.drawText(QRectF(0, headY - 8, 8, 16), Qt::AlignCenter,
-                   hanonMode == 2 ? QStringLiteral("#") : QStringLiteral("♭"));
-    }
-    p.end();
-    return QCursor(pixmap, hotX, 1);
-}
-
-// The tool's pointer; the hourglass of a busy program stays on top of it until the work ends.
-void setApplicationPointer(const QCursor* cursor) {
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    if (cursor) QApplication::setOverrideCursor(*cursor);
-    if (ProgramBusy()) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 }  // namespace
@@ -761,40 +708,40 @@ void MainWindow::tbToolBar_ButtonClick(const QString& key) {
         runCommand(QStringLiteral("mnuEditGakufu"));
     } else if (key == "Text") {
         const QCursor ibeam(Qt::IBeamCursor);
-        setApplicationPointer(&ibeam);
+        SetApplicationPointer(&ibeam);
         s.ToolMode = 3;
         tbToolBar[11].Value = 0;
     } else if (key == "note") {
         if (pressed(12)) {
             s.ToolMode = 10;
-            const QCursor pointer = noteCursor(s.HanonMode);
-            setApplicationPointer(&pointer);
+            const QCursor pointer = NoteEntryPointer(s.HanonMode);
+            SetApplicationPointer(&pointer);
         } else {
             s.ToolMode = 0;
-            setApplicationPointer(nullptr);
+            SetApplicationPointer(nullptr);
         }
     } else if (key == "Pointer") {
         if (pressed(13)) {
             s.ToolMode = 9;
         } else {
             s.ToolMode = 0;
-            setApplicationPointer(nullptr);
+            SetApplicationPointer(nullptr);
         }
     } else if (key == "Erase") {
         if (pressed(14)) {
             s.ToolMode = 8;
-            const QCursor eraser = glyphCursor(QStringLiteral("消"));
-            setApplicationPointer(&eraser);
+            const QCursor eraser = GlyphPointer(QStringLiteral("消"));
+            SetApplicationPointer(&eraser);
         } else {
             s.ToolMode = 0;
-            setApplicationPointer(nullptr);
+            SetApplicationPointer(nullptr);
         }
     } else if (key == "Kugiri") {
         if (!CheckDanForm(1)) return;
         frmDocument* row = s.CurDanForm;
         const bool down = pressed(15);
         s.ToolMode = down ? 5 : 0;
-        setApplicationPointer(nullptr);
+        SetApplicationPointer(nullptr);
         if (row) {
             for (int m = 0; m < s.SyosetsuCount && m <= 8; ++m) row->labKugiri[m].Visible = down;
         }
@@ -832,7 +779,13 @@ bool MainWindow::ShowSave() {
     return !d.FileName.isEmpty();
 }
 
-bool MainWindow::ShowPrinter() { return false; }
+bool MainWindow::ShowPrinter() {
+    // The printer set-up only: nothing prints, so the choice is not kept.
+    QPrinter printer;
+    QPageSetupDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
+    return dialog.exec() == QDialog::Accepted;
+}
 
 void MainWindow::Show() {
     const QRect screen = QGuiApplication::primaryScreen()
@@ -875,9 +828,7 @@ void MainWindow::CheckSetei() {
     }
 }
 
-void MainWindow::OpenInTextEditor(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+void MainWindow::OpenInTextEditor(const QString& path) { platform::openInTextEditor(path); }
 
 void MainWindow::SetBusyPointer(bool busy) {
     if (busy) {

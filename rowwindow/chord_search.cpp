@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "core/messages.h"
 #include "core/score_store.h"
 
 namespace {
@@ -24,8 +23,6 @@ QString shownName(QString name) {
 }
 
 }  // namespace
-
-QString ChordNotFoundText() { return QStringLiteral("コードフォームが見つかりません。"); }
 
 ChordSearchWindow::ChordSearchWindow(VxSetFlet& palette)
     : PaletteAidWindow(palette, QStringLiteral("VxChord"), QStringLiteral("コード検索")) {
@@ -92,28 +89,16 @@ void ChordSearchWindow::cmbChordType_Click() { cmdChordSet.Tag = QStringLiteral(
 void ChordSearchWindow::cmdChordSet_Click() {
     VxSetFlet* p = palette();
     if (!p) return;
-    // Only the names of the lists: the library compares a cut-off type, so a longer text could
-    // find another type's fingering.
-    const QString root = cmbChord_->currentText().trimmed();
-    const QString type = cmbChordType_->currentText().trimmed();
-    const bool known =
-        cmbChord_->findText(root) >= 0 && (type.isEmpty() || cmbChordType_->findText(type) >= 0);
-    const int start = std::clamp(cmdChordSet.Tag.toInt(), 0, kForms - 1);
-    int found = -1;
-    // From the counter upwards and round again: the first form the chord has.
-    for (int k = 0; known && k < kForms && found < 0; ++k) {
-        const int form = (start + k) % kForms;
-        if (p->SetNoteChordData(root + type, static_cast<int16_t>(form))) found = form;
-    }
-    if (found < 0) {
-        ShowMsg(ChordNotFoundText());
-        return;
-    }
+    const int form = std::clamp(cmdChordSet.Tag.toInt(), 0, kForms - 1);
+    // A chord the library has no such fingering for leaves the buffer as it was; the palette
+    // shows it all the same and the counter goes on.
+    p->SetNoteChordData(cmbChord_->currentText() + cmbChordType_->currentText(),
+                        static_cast<int16_t>(form));
     QPointer<ChordSearchWindow> self(this);
     p->SetNowData2();
     if (!self) return;
     cmdChordSet.Caption = QStringLiteral("Next");
-    cmdChordSet.Tag = QString::number((found + 1) % kForms);
+    cmdChordSet.Tag = QString::number(std::min(form + 1, kForms - 1));
     setButton_->setText(cmdChordSet.Caption);
     setButton_->setAccessibleName(cmdChordSet.Caption);
 }

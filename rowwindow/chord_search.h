@@ -1,7 +1,7 @@
 #pragma once
 // The chord search (コード検索) of the note palette: a root and a chord type from the table
 // library; its button fills the current-note buffer with the chord's fingerings in turn, from
-// the low to the high forms and round again, and loads the palette from the buffer.
+// the low to the high forms, staying on the highest, and loads the palette from the buffer.
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@ public:
 
     explicit ChordSearchWindow(VxSetFlet& palette);
 
-    // Caption "Set", then "Next"; Tag: the fingering the next press starts from, "0".."4".
+    // Caption "Set", then "Next"; Tag: the fingering of the next press, "0".."4".
     CommandButtonControl cmdChordSet;
     // The chord types as the library lists them, the "EOF" row not among them.
     std::vector<quorim::ChordTableRecord> ChordTypeTable;
@@ -33,8 +33,8 @@ public:
     // A root or a type picked from its list: the search starts again at the first fingering.
     void cmbChord_Click();
     void cmbChordType_Click();
-    // Loads the next fingering of the chord in the boxes. A root or type that is not in its
-    // list, or a chord without a fingering, changes nothing and is reported.
+    // Loads the fingering of the counter for the chord the boxes hold (root then type, as
+    // shown) and counts on up to the last fingering.
     void cmdChordSet_Click();
 
     QComboBox* cmbChord() const { return cmbChord_; }
@@ -46,9 +46,6 @@ private:
     QComboBox* cmbChordType_ = nullptr;
     QPushButton* setButton_ = nullptr;
 };
-
-// The text shown when the boxes name no chord with a fingering.
-QString ChordNotFoundText();
 
 ChordSearchWindow* ChordSearchInstance();
 // Opens the search at two thirds of the palette's width and half its height; an open one is

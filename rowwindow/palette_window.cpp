@@ -524,6 +524,17 @@ void PaletteWindow::run(const std::function<void()>& handler) {
     }
 }
 
+double PaletteWindow::OuterHeight() const {
+    return frameGeometry().height() * TwipsPerPixelY();
+}
+
+void PaletteWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        run([this] { Form_Activate(); });
+    }
+}
+
 void PaletteWindow::closeEvent(QCloseEvent* event) {
     // The palette lives as long as a row window is open; closing only hides it.
     event->ignore();

@@ -30,11 +30,13 @@ public:
     // Hides the window; it is deleted once no palette handler and no row drawing runs.
     void Unload() override;
     void ControlsChanged() override;
+    double OuterHeight() const override;
 
     // Sets every widget from the plain data now.
     void syncFromData();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,6 +15,7 @@
 #include "platform/window_services.h"
 #include "rowwindow/row_window.h"
 #include "rowwindow/guarded_handler.h"
+#include "rowwindow/tool_pointers.h"
 
 namespace {
 
@@ -173,6 +174,12 @@ QAction* PopUpAction(const QString& name) {
 
 void menuHanon_Click(int index) {
     if (index < 0 || index > 2) return;
-    state().HanonMode = static_cast<int16_t>(index + 1);
+    ScoreState& s = state();
+    s.HanonMode = static_cast<int16_t>(index + 1);
     syncItems();
+    // The staff-note tool in use shows the new mode's pointer at once.
+    if (s.ToolMode == kTool5Sen) {
+        const QCursor pointer = NoteEntryPointer(s.HanonMode);
+        SetApplicationPointer(&pointer);
+    }
 }

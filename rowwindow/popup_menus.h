@@ -16,5 +16,6 @@ void ShowPopUpMenu(int n, const QPoint& globalPos);
 class QAction;
 QAction* PopUpAction(const QString& name);
 
-// The accidental mode items menuHanon(0..2) (hidden): item i checked, HanonMode = i + 1.
+// The accidental mode items menuHanon(0..2) (hidden): item i checked, HanonMode = i + 1, and
+// the staff-note tool, while in use, shows that mode's pointer.
 void menuHanon_Click(int index);

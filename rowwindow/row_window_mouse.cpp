@@ -26,6 +26,7 @@
 #include "rowwindow/palette_window.h"
 #include "rowwindow/popup_menus.h"
 #include "rowwindow/row_window.h"
+#include "rowwindow/tool_pointers.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ bool updateEnabled() {
 // A press of the select or note tool: no column stays loaded for updating.
 void endUpdate() {
     if (VxSetFlet* palette = vxSetFletInstance()) palette->EndSelection();
-}
-
-void defaultPointer() {
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
 // The TAB band (1..6) under the last press, whether or not the instrument has that string; 0
@@ -101,12 +98,12 @@ void RowWindow::imgLeadFrame_MouseDown(int button, int, double x, double y) {
             break;
         case kToolText:
             s.ToolMode = kToolSelect;
-            defaultPointer();
+            SetApplicationPointer(nullptr);
             AddTextBox();
             break;
         case kToolRepMark:
             s.ToolMode = kToolSelect;
-            defaultPointer();
+            SetApplicationPointer(nullptr);
             AddRepMark();
             break;
         case kTool5Sen: {
@@ -323,7 +320,7 @@ void RowWindow::labChord_MouseDown(int index, int, int, double x, double y) {
         beginDrag(RowHit::LabChord, index, labChord[index], x, y);
     }
     s.ToolMode = kToolSelect;
-    defaultPointer();
+    SetApplicationPointer(nullptr);
 }
 
 void RowWindow::labChord_DblClick(int) {

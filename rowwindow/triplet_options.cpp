@@ -92,20 +92,10 @@ void TripletOptionsWindow::optBunNote_Click(int index) {
     QPointer<TripletOptionsWindow> self(this);
     state().NowRhythm = kDividedCode[index];
     const bool quarter = index == 1;
+    // Greying keeps the pattern: a chosen 1 or 2 stays in force.
     optType[1].Enabled = quarter;
     optType[2].Enabled = quarter;
-    if (!quarter) fallBackFromGreyedPattern();
     if (self) quickUpdate();
-}
-
-void TripletOptionsWindow::fallBackFromGreyedPattern() {
-    ScoreState& s = state();
-    if (s.NowRenpuType != 1 && s.NowRenpuType != 2 && !optType[1].Value && !optType[2].Value) {
-        return;
-    }
-    // Set before the option, so that its handler's update already writes the first pattern.
-    s.NowRenpuType = 0;
-    selectOption(optType, 0);
 }
 
 void TripletOptionsWindow::optType_Click(int index) {

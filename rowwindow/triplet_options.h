@@ -30,9 +30,6 @@ public:
     void syncFromData();
 
 private:
-    // Patterns 1 and 2 fit only a divided quarter; with an eighth or a half divided they are
-    // greyed and the first pattern takes their place.
-    void fallBackFromGreyedPattern();
     void quickUpdate();
 
     BArray<QRadioButton*, 0, 2> bunNoteButtons_{};

@@ -146,6 +146,94 @@ TEST_F(ProjectProgram, ThreeRowsOpenedOneDeletedAndOneAddedAsTheFileLines) {
     EXPECT_EQ(box.shown.back().text, ExpandMsgText("@0023"));
 }
 
+struct TextEditorCase {
+    const char* name;
+    const char* visual;  // nullptr: not set
+    const char* editor;
+    bool desktopHandler;  // the desktop's text/plain application is the recorder
+    const char* options;  // what the recorder gets before the path
+};
+
+class ProjectFileAsText : public ProjectProgram,
+                          public ::testing::WithParamInterface<TextEditorCase> {
+protected:
+    void TearDown() override {
+        for (const auto& [name, value] : saved) {
+            if (value.isNull()) {
+                qunsetenv(name);
+            } else {
+                qputenv(name, value);
+            }
+        }
+        ProjectProgram::TearDown();
+    }
+    void setEnv(const char* name, const QByteArray& value) {
+        saved.emplace_back(name, qgetenv(name));
+        if (value.isNull()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value);
+        }
+    }
+    std::vector<std::pair<const char*, QByteArray>> saved;
+};
+
+TEST_P(ProjectFileAsText, EditingTheProjectFileStartsTheTextEditorWithItsPath) {
+    const TextEditorCase& c = GetParam();
+    // A recorder of its arguments stands for the editor.
+    const QString record = path("arguments.txt");
+    const QString recorder = path("recorder");
+    {
+        QFile script(recorder);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > " + QFile::encodeName(record) + ".part\n" +
+                     "mv " + QFile::encodeName(record) + ".part " + QFile::encodeName(record) +
+                     "\n");
+    }
+    QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray command = QFile::encodeName(recorder);
+    setEnv("VISUAL", c.visual ? command + c.visual : QByteArray());
+    setEnv("EDITOR", c.editor ? command + c.editor : QByteArray());
+    // The desktop's choices come from these folders only.
+    const QDir xdg(path("xdg"));
+    for (const char* sub : {"config", "data/applications", "none"}) xdg.mkpath(sub);
+    setEnv("XDG_CONFIG_HOME", QFile::encodeName(xdg.filePath("config")));
+    setEnv("XDG_CONFIG_DIRS", QFile::encodeName(xdg.filePath("none")));
+    setEnv("XDG_DATA_HOME", QFile::encodeName(xdg.filePath("data")));
+    setEnv("XDG_DATA_DIRS", QFile::encodeName(xdg.filePath("none")));
+    setEnv("XDG_CURRENT_DESKTOP", QByteArray());
+    if (c.desktopHandler) {
+        QFile entry(xdg.filePath("data/applications/morvel-recorder.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + command +
+                    " %f\nMimeType=text/plain;\n");
+        QFile list(xdg.filePath("config/mimeapps.list"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("[Default Applications]\ntext/plain=morvel-recorder.desktop\n");
+    }
+
+    ASSERT_TRUE(startWired());
+    writeProject({"00:a.tab"});
+    openProject();
+    ASSERT_EQ(state().ProjectFile, project);
+    trigger("mnuEditFileProject");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 10000));
+    QFile got(record);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    QStringList expected = QString::fromUtf8(c.options).split(' ', Qt::SkipEmptyParts);
+    expected << project;
+    EXPECT_EQ(QString::fromUtf8(got.readAll()).split('\n', Qt::SkipEmptyParts), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectFileAsText,
+    ::testing::Values(TextEditorCase{"VisualBeforeEditor", " --visual", " --editor", false,
+                                     "--visual"},
+                      TextEditorCase{"EditorWithItsOptions", nullptr, " --wait -n", false,
+                                     "--wait -n"},
+                      TextEditorCase{"TheDesktopsTextApplication", nullptr, nullptr, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProjectProgram, TheListShowsTheOpenRowsAndAClickBringsOneForward) {
     ASSERT_TRUE(startWired());
     writeProject({"00:a.tab", "01:b.tab", "02:c.tab"});

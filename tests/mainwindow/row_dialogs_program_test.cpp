@@ -333,22 +333,80 @@ TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
     }
 }
 
-TEST_F(RowDialogsTest, KeyModeSetsTheRowKeyFromTheListOnly) {
-    ASSERT_NE(newRow(4), nullptr);
-    state().DanKey[0] = "Am";
-    onModal<VxKey>([](VxKey& d) {
-        EXPECT_TRUE(d.keyType(1)->isChecked());
-        EXPECT_FALSE(d.keyList()->isEditable());
+struct KeyModeCase {
+    const char* name;
+    const char* rowKey;
+    int switchTo;       // key type clicked after opening, -1 none
+    const char* chose;  // typed or chosen after that, nullptr none
+    const char* button;
+    const char* key;  // the row's key afterwards
+    int sharps;       // key signature drawn: sharps, or minus the flats
+};
+
+class KeyMode : public RowDialogsTest, public ::testing::WithParamInterface<KeyModeCase> {};
+
+TEST_P(KeyMode, TheRowKeyStaysShownAcrossTypesAndTheChoiceIsTaken) {
+    const KeyModeCase& c = GetParam();
+    RowWindow* row = newRow(4);
+    ASSERT_NE(row, nullptr);
+    state().DanKey[0] = QString::fromUtf8(c.rowKey);
+    const bool minor = QString::fromUtf8(c.rowKey).endsWith('m');
+    bool closed = false;
+    onModal<VxKey>([&](VxKey& d) {
+        EXPECT_EQ(d.keyType(1)->isChecked(), minor);
         EXPECT_FALSE(d.targetList()->isVisibleTo(&d));
-        EXPECT_EQ(d.keyList()->currentText(), "Am");
-        d.keyType(0)->setChecked(true);  // "Am" is not a major key: the row keeps it
-        EXPECT_EQ(state().DanKey[0], "Am");
-        d.keyList()->setCurrentIndex(d.keyList()->findText("D"));
-        d.findChild<QPushButton*>("OK")->click();
+        EXPECT_EQ(d.keyList()->currentText(), QString::fromUtf8(c.rowKey));
+        if (c.switchTo >= 0) {
+            d.keyType(c.switchTo)->click();
+            EXPECT_EQ(d.keyList()->count(), 15);
+            EXPECT_EQ(d.keyList()->itemText(0), c.switchTo == 0 ? "C" : "Am");
+            EXPECT_EQ(d.keyList()->currentText(), QString::fromUtf8(c.rowKey));
+            EXPECT_EQ(state().DanKey[0], QString::fromUtf8(c.rowKey));
+        }
+        if (c.chose) {
+            const int index = d.keyList()->findText(QString::fromUtf8(c.chose));
+            if (index >= 0) {
+                d.keyList()->setCurrentIndex(index);
+            } else {
+                d.keyList()->setEditText(QString::fromUtf8(c.chose));
+            }
+        }
+        d.findChild<QPushButton*>(QString::fromUtf8(c.button))->click();
+        closed = !d.isVisible();
+        if (!closed) d.findChild<QPushButton*>("Cancel")->click();
     });
     trigger("mnuSeteiKey");
-    EXPECT_EQ(state().DanKey[0], "D");
-    EXPECT_EQ(rows().front()->picKey.count() - 1, 2);  // two sharps
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(state().DanKey[0], QString::fromUtf8(c.key));
+    int drawn = 0;
+    row->picKey.forEach([&](int i, PictureControl& p) { drawn += i >= 1 && p.Visible; });
+    EXPECT_EQ(drawn, std::abs(c.sharps));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyMode,
+    ::testing::Values(
+        KeyModeCase{"MinorRowToMajorKeepsItsKey", "Am", 0, nullptr, "OK", "Am", 0},
+        KeyModeCase{"MajorRowToMinorKeepsItsKey", "D", 1, nullptr, "OK", "D", 2},
+        KeyModeCase{"FlatMinorRowToMajorKeepsItsKey", "Gm", 0, nullptr, "OK", "Gm", -2},
+        KeyModeCase{"AChoiceFromTheOtherList", "Am", 0, "D", "OK", "D", 2},
+        KeyModeCase{"CancelKeepsTheChoice", "C", -1, "E♭", "Cancel", "E♭", -3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RowDialogsTest, KeyModeRefusesAnEmptyKey) {
+    ASSERT_NE(newRow(4), nullptr);
+    state().DanKey[0] = "G";
+    bool stayedOpen = false;
+    onModal<VxKey>([&](VxKey& d) {
+        d.keyList()->setEditText(QString());
+        d.findChild<QPushButton*>("OK")->click();
+        stayedOpen = d.isVisible();
+        d.findChild<QPushButton*>("Cancel")->click();
+    });
+    trigger("mnuSeteiKey");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(messages(), QStringList{"Ｋｅｙを設定してください。"});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <set>
 
 #include "../core/edit_fixture.h"
@@ -253,8 +254,8 @@ TEST_F(PaletteAidsTest, TheTripletWindowOpensWithTheNoteValueAndAPatternThatFits
         {kRenpu4, 2, 1, kRenpu4, 2, true},
         {kRenpu4, 3, 1, kRenpu4, 3, true},  // the hidden 標準
         {kRenpu8, 0, 0, kRenpu8, 0, false},
-        {kRenpu8, 2, 0, kRenpu8, 0, false},  // a greyed pattern gives way to the first
-        {kRenpu2, 1, 2, kRenpu2, 0, false},
+        {kRenpu8, 2, 0, kRenpu8, 2, false},  // chosen and greyed
+        {kRenpu2, 1, 2, kRenpu2, 1, false},
         {kRenpu2, 3, 2, kRenpu2, 3, false},
     };
     usePalette(kGuitar);
@@ -286,7 +287,7 @@ TEST_F(PaletteAidsTest, TheTripletWindowOpensWithTheNoteValueAndAPatternThatFits
     }
 }
 
-TEST_F(PaletteAidsTest, DividingAHalfDropsAGreyedPatternFromTheSelectedNote) {
+TEST_F(PaletteAidsTest, DividingAHalfKeepsTheGreyedPatternOnTheSelectedNote) {
     usePalette(kGuitar);
     OnpuRec note = makeNote(kRenpu4, 3);
     note.RenpuType = 1;
@@ -298,13 +299,16 @@ TEST_F(PaletteAidsTest, DividingAHalfDropsAGreyedPatternFromTheSelectedNote) {
     click(window, QStringLiteral("optBunNote_2"));
     const OnpuRec& stored = measure(0).OnpuData[1];
     EXPECT_EQ(stored.OnpuType[1], kRenpu2);
-    EXPECT_EQ(stored.RenpuType, 0);
-    EXPECT_EQ(state().NowRenpuType, 0);
-    EXPECT_TRUE(window->optType[0].Value);
+    EXPECT_EQ(stored.RenpuType, 1);
+    EXPECT_EQ(state().NowRenpuType, 1);
+    auto* pattern = window->findChild<QRadioButton*>(QStringLiteral("optType_1"));
+    EXPECT_TRUE(pattern->isChecked());
+    EXPECT_FALSE(pattern->isEnabled());
     // A quarter again enables the patterns and keeps the one chosen.
     click(window, QStringLiteral("optBunNote_1"));
-    EXPECT_TRUE(window->optType[1].Enabled);
-    EXPECT_TRUE(window->optType[0].Value);
+    EXPECT_TRUE(pattern->isEnabled());
+    EXPECT_TRUE(pattern->isChecked());
+    EXPECT_EQ(state().NowRenpuType, 1);
     EXPECT_EQ(state().NowRhythm, kRenpu4);
 }
 
@@ -318,12 +322,12 @@ std::set<int> soundedClasses(const std::vector<int>& frets) {
     return out;
 }
 
-TEST_F(PaletteAidsTest, TheChordSearchStepsThroughTheFingeringsFromLowToHighAndWraps) {
+TEST_F(PaletteAidsTest, SixPressesGiveTheFingeringsZeroToFourAndFourAgain) {
     struct Chord {
         const char* root;
         const char* type;
         std::set<int> classes;
-        int forms;
+        int forms;  // fingerings the library has
     };
     const Chord chords[] = {{"C", "Major", {0, 4, 7}, 5}, {"C", "m", {0, 3, 7}, 3}};
     usePalette(kUkuleleLowG);
@@ -331,26 +335,51 @@ TEST_F(PaletteAidsTest, TheChordSearchStepsThroughTheFingeringsFromLowToHighAndW
     ASSERT_TRUE(search);
     EXPECT_EQ(search->cmbChordType()->count(), 26);
     EXPECT_EQ(search->cmbChord()->findText(QStringLiteral("A#")), -1);
+    EXPECT_EQ(search->setButton()->text(), QStringLiteral("Set"));
     for (const Chord& chord : chords) {
         SCOPED_TRACE(std::string(chord.root) + chord.type);
         pick(search->cmbChord(), QString::fromUtf8(chord.root));
         pick(search->cmbChordType(), QString::fromUtf8(chord.type));
+        EXPECT_EQ(search->cmdChordSet.Tag, QStringLiteral("0"));
         std::vector<std::vector<int>> seen;
-        for (int press = 0; press < chord.forms; ++press) {
+        for (int press = 0; press < 6; ++press) {
             click(search, QStringLiteral("cmdChordSet"));
             seen.push_back(bufferFrets());
-            EXPECT_EQ(soundedClasses(seen.back()), chord.classes);
             EXPECT_EQ(paletteFrets(), seen.back());
-            if (press > 0) {
-                EXPECT_GE(seen[press][0], seen[press - 1][0]);  // low to high
-            }
+            EXPECT_EQ(search->cmdChordSet.Tag, QString::number(std::min(press + 1, 4)));
             EXPECT_EQ(search->setButton()->text(), QStringLiteral("Next"));
+            const int form = std::min(press, 4);
+            if (form < chord.forms) {
+                EXPECT_EQ(soundedClasses(seen.back()), chord.classes);
+                if (press > 0 && form > press - 1) {
+                    EXPECT_NE(seen[press], seen[press - 1]);
+                    EXPECT_GE(seen[press][0], seen[press - 1][0]);  // low to high
+                }
+            } else {
+                EXPECT_EQ(seen[press], seen[press - 1]);  // none there: the buffer stays
+            }
         }
-        EXPECT_EQ(std::set<std::vector<int>>(seen.begin(), seen.end()).size(), seen.size());
-        click(search, QStringLiteral("cmdChordSet"));
-        EXPECT_EQ(bufferFrets(), seen.front());  // round again
+        EXPECT_EQ(seen[5], seen[4]);
     }
     EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(PaletteAidsTest, PickingAnotherTypeStartsAgainAtTheFirstFingering) {
+    usePalette(kUkuleleLowG);
+    ChordSearchWindow* search = openChordSearch();
+    ASSERT_TRUE(search);
+    pick(search->cmbChord(), QStringLiteral("D"));
+    pick(search->cmbChordType(), QStringLiteral("m"));
+    click(search, QStringLiteral("cmdChordSet"));
+    const std::vector<int> first = bufferFrets();
+    click(search, QStringLiteral("cmdChordSet"));
+    pick(search->cmbChordType(), QStringLiteral("7"));
+    EXPECT_EQ(search->cmdChordSet.Tag, QStringLiteral("0"));
+    EXPECT_EQ(search->setButton()->text(), QStringLiteral("Next"));
+    pick(search->cmbChordType(), QStringLiteral("m"));
+    click(search, QStringLiteral("cmdChordSet"));
+    EXPECT_EQ(bufferFrets(), first);
+    EXPECT_EQ(soundedClasses(first), (std::set<int>{2, 5, 9}));
 }
 
 TEST_F(PaletteAidsTest, AnEmptyTypeIsTheMajorChord) {
@@ -366,12 +395,8 @@ TEST_F(PaletteAidsTest, AnEmptyTypeIsTheMajorChord) {
     EXPECT_EQ(soundedClasses(plain), (std::set<int>{7, 11, 2}));
 }
 
-TEST_F(PaletteAidsTest, ASearchWithoutAFingeringChangesNothing) {
-    const std::pair<const char*, const char*> boxes[] = {
-        {"C", "xyz"}, {"H", "Major"},       {"", "m"},
-        {"Cm", ""},   {"C", "m         X"},  // would match "m" once cut to the library's ten
-                                             // characters
-    };
+TEST_F(PaletteAidsTest, ASearchWithoutAFingeringKeepsTheBufferAndCountsOn) {
+    const std::pair<const char*, const char*> boxes[] = {{"C", "xyz"}, {"H", "Major"}, {"", "m"}};
     usePalette(kUkuleleLowG);
     ChordSearchWindow* search = openChordSearch();
     ASSERT_TRUE(search);
@@ -383,14 +408,13 @@ TEST_F(PaletteAidsTest, ASearchWithoutAFingeringChangesNothing) {
         SCOPED_TRACE(std::string(root) + "|" + type);
         search->cmbChord()->setEditText(QString::fromUtf8(root));
         search->cmbChordType()->setEditText(QString::fromUtf8(type));
-        box.shown.clear();
+        search->cmdChordSet.Tag = QStringLiteral("1");
         click(search, QStringLiteral("cmdChordSet"));
         EXPECT_EQ(state().NowOnpu, before);
         EXPECT_EQ(paletteFrets(), shown);
-        EXPECT_EQ(search->cmdChordSet.Tag, QStringLiteral("1"));  // not advanced
-        ASSERT_EQ(box.shown.size(), 1u);
-        EXPECT_EQ(box.shown[0].text, ChordNotFoundText());
+        EXPECT_EQ(search->cmdChordSet.Tag, QStringLiteral("2"));
     }
+    EXPECT_TRUE(box.shown.empty());
 }
 
 // --- Closing ---

@@ -2,143 +2,17 @@
 // with QTest, the row window is made as the editor makes a new row (its background, bar lines
 // and the real row drawing), and the store and the row's fret labels are checked.
 
-#include <gtest/gtest.h>
-
 #include <QAccessible>
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QToolButton>
 
-#include "core/key_staff.h"
-#include "core/quorim_binding.h"
-#include "core/row_window_registry.h"
-#include "core/score_store.h"
-#include "core/undo_area.h"
-#include "documents/row_windows.h"
-#include "documents/settings_file.h"
-#include "render/render_row_drawing.h"
+#include "palette_row_fixture.h"
+#include "render/row_picture.h"
 #include "rowwindow/chord_search.h"
-#include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"
-#include "rowwindow/row_window.h"
 #include "rowwindow/triplet_options.h"
-#include "support/fake_row_window.h"
 #include "support/reachable_controls.h"
-#include "support/scripted_message_box.h"
-#include "support/shown_frets.h"
 
 namespace {
-
-// The main window's data with the real settings loader.
-class SettingsMain : public FakeMainWindow {
-public:
-    void LoadSettei() override { ::LoadSettei(); }
-};
-
-class PaletteOnRow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        resetState();
-        applyStartDefaults();
-        ResetUnDoCopies();
-        ResetFivelineCache();
-        setFrmMainInstance(&main);
-        setRowDrawing(&drawing);
-        setVxSetFletInstance(nullptr);
-        InstallPalette();
-        setRowWindowFactory([] { return new RowWindow; });
-        quorim::setLibraryFolder(QStringLiteral(MORVEL_PROGRAM_FOLDER));
-
-        // The program folder, with guitar as the instrument.
-        ASSERT_TRUE(folder.isValid());
-        for (const char* name : {"Morvel.ini", "TABn1.bmp", "TABn2.bmp", "TABn3.bmp"}) {
-            const QString target = folder.filePath(QString::fromLatin1(name));
-            ASSERT_TRUE(QFile::copy(QStringLiteral(MORVEL_PROGRAM_FOLDER "/") + name, target));
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        saved = QDir::currentPath();
-        QDir::setCurrent(folder.path());
-        ScoreState& s = state();
-        s.WorkFolder = folder.path();
-        s.GakkiCode = 0;
-        PutIniGakki();
-        ::LoadSettei();
-        ASSERT_EQ(s.LineCnt, 5);
-
-        row = dynamic_cast<RowWindow*>(DoFileNew());
-        ASSERT_TRUE(row);
-        palette = dynamic_cast<PaletteWindow*>(&loadVxSetFlet());
-        ASSERT_TRUE(palette);
-        palette->SetVisible(true);
-    }
-
-    void TearDown() override {
-        state().AskSaveFlag = kFalse;
-        if (row) row->Unload();
-        unloadVxSetFlet();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete row.data();
-        setRowWindowFactory(nullptr);
-        setVxSetFletFactory(nullptr);
-        setRowDrawing(nullptr);
-        setFrmMainInstance(nullptr);
-        ResetUnDoCopies();
-        QDir::setCurrent(saved);
-        resetState();
-    }
-
-    void click(const char* name) {
-        auto* button = palette->findChild<QAbstractButton*>(QString::fromLatin1(name));
-        ASSERT_TRUE(button) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    void page(int index) { palette->findChild<QTabWidget*>("tabOnpu")->setCurrentIndex(index); }
-    // The fret on string s (1..6): its option while the window starts at 1.
-    void fret(int s, int f) {
-        const QString name = QStringLiteral("optFlet%1_%2").arg(s).arg(f + 1);
-        auto* button = palette->findChild<QToolButton*>(name);
-        ASSERT_TRUE(button) << name.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    // The column click of note n of measure m as the row window hands it to the palette.
-    void select(int m, int n) {
-        const LabelControl& marker = row->labInx[m][n];
-        palette->SelectColumn(marker.Tag, static_cast<int16_t>(n), marker.Left, marker.Top);
-        QApplication::processEvents();  // the palette shows the selection
-    }
-    SyosetsuRec& measure(int m) { return state().TabData[0].SyosetsuData[m]; }
-    std::vector<int> frets(int m, int s) {
-        std::vector<int> out;
-        for (int k = 1; k <= measure(m).OnpuCount; ++k) {
-            const OnpuRec& note = measure(m).OnpuData[k];
-            out.push_back(IsKyufu(note) ? -1 : note.Exist[s] == 255 ? note.Flet[s] : -2);
-        }
-        return out;
-    }
-    // Captions of the row's shown fret labels on string s, left to right.
-    std::vector<QString> shownLabels(int s) { return ShownFrets(*row, 0, s); }
-    // Adds a quarter note with fret f on string 1.
-    void addQuarter(int f) {
-        page(0);
-        click("cmdClear");
-        fret(1, f);
-        click("cmdAdd");
-    }
-
-    ScriptedMessageBox box;
-    SettingsMain main;
-    RenderRowDrawing drawing;
-    QTemporaryDir folder;
-    QString saved;
-    QPointer<RowWindow> row;
-    PaletteWindow* palette = nullptr;
-};
 
 TEST_F(PaletteOnRow, ADottedEighthOnTwoStringsIsAddedShownAndUndone) {
     click("optLen_3");
@@ -193,6 +67,86 @@ TEST_F(PaletteOnRow, InsertBeforeAndAfterTheSelectedNote) {
         for (int f : c.expected) labels.push_back(QString::number(f));
         EXPECT_EQ(shownLabels(1), labels) << c.button << " " << c.selected;
     }
+}
+
+TEST_F(PaletteOnRow, InsertGoesOnFromTheNoteLastSelectedOrInserted) {
+    const struct {
+        const char* name;
+        std::function<void()> steps;
+        std::vector<int> expected;
+    } cases[] = {
+        {"after, after",
+         [this] {
+             select(0, 2);
+             insertFret("cmdInsert_1", 9);
+             insertFret("cmdInsert_1", 8);
+         },
+         {1, 2, 9, 8}},
+        {"before, before",
+         [this] {
+             select(0, 1);
+             insertFret("cmdInsert_0", 9);
+             insertFret("cmdInsert_0", 8);
+         },
+         {8, 9, 1, 2}},
+        {"after a click on the row picture",
+         [this] {
+             select(0, 1);
+             row->show();
+             state().ToolMode = kToolSelect;
+             const DanPosRec& pos = state().DanPos[0];
+             QTest::mouseClick(row, Qt::LeftButton, {},
+                               QPoint(PixelOf(pos.SyosetsuPos[2].Left + 300),
+                                      PixelOf(pos.AreaTab.Top + pos.IntervalTab / 2)));
+             ASSERT_FALSE(palette->cmdUpdate.Enabled);
+             insertFret("cmdInsert_1", 9);
+         },
+         {1, 9, 2}},
+        {"the note deleted",
+         [this] {
+             select(0, 2);
+             click("cmdClear");
+             insertFret("cmdInsert_1", 9);
+         },
+         {1}},
+        {"the inserted note undone",
+         [this] {
+             select(0, 1);
+             insertFret("cmdInsert_1", 9);
+             click("cmdUndo");
+             insertFret("cmdInsert_1", 8);
+         },
+         {1, 2}},
+        {"another row current",
+         [this] {
+             select(0, 1);
+             RowWindow* second = dynamic_cast<RowWindow*>(DoFileNew());
+             ASSERT_TRUE(second);
+             insertFret("cmdInsert_1", 8);
+             EXPECT_EQ(state().TabData[1].SyosetsuData[0].OnpuCount, 0);
+             row->BringToFront();
+             insertFret("cmdInsert_1", 9);
+             state().AskSaveFlag = kFalse;
+             second->Unload();
+             state().AskSaveFlag = kTrue;
+         },
+         {1, 9, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (measure(0).OnpuCount > 0) {
+            select(0, 1);
+            click("cmdClear");
+        }
+        addQuarter(1);
+        addQuarter(2);
+        c.steps();
+        EXPECT_EQ(frets(0, 1), c.expected);
+        std::vector<QString> labels;
+        for (int f : c.expected) labels.push_back(QString::number(f));
+        EXPECT_EQ(shownLabels(1), labels);
+    }
+    for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
 }
 
 TEST_F(PaletteOnRow, UpdateAndClearTheSelectedNote) {
