@@ -530,8 +530,10 @@ double PaletteWindow::OuterHeight() const {
 
 void PaletteWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        run([this] { Form_Activate(); });
+    // Only the palette's own activation: a tool window also counts as active with its main
+    // window.
+    if (event->type() == QEvent::ActivationChange && QApplication::activeWindow() == this) {
+        Form_Activate();
     }
 }
 

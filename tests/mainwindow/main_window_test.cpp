@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QPageSetupDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 
 #include "documents/recovery.h"
 #include "program_fixture.h"
+#include "support/on_modal.h"
 
 namespace {
 
@@ -36,6 +38,32 @@ TEST_F(Program, StartsWithItsMenusAndOnlyTheCommandsThatNeedNoRow) {
     EXPECT_TRUE(main->action("mnuSeteiMeter(22)")->isChecked());
     EXPECT_TRUE(main->action("mnuViewDrawNote")->isChecked());
     EXPECT_EQ(main->findChild<QLabel*>("lblSyou")->text(), "小節数:4");
+}
+
+TEST_F(Program, PageSetupShowsThePrinterSetUpDialogAndKeepsNothing) {
+    ASSERT_TRUE(start());
+    QAction* item = main->action("mnuFilePageSetup");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_EQ(item->text(), "ﾍﾟｰｼﾞ設定(&U)...");
+    const QString folder = QDir::currentPath();
+    for (bool accept : {false, true}) {
+        bool shown = false;
+        onModal<QPageSetupDialog>([&](QPageSetupDialog& d) {
+            shown = true;
+            if (accept) {
+                d.accept();
+            } else {
+                d.reject();
+            }
+        });
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(shown) << accept;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_EQ(QDir::currentPath(), folder);
+    for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
 }
 
 TEST_F(Program, CommandsFollowTheOpenRowsAndEachRowGetsItsSelectorButton) {

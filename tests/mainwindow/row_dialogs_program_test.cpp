@@ -34,6 +34,7 @@
 #include "mainwindow/text_dialog.h"
 #include "program_fixture.h"
 #include "row_dialogs_fixture.h"
+#include "rowwindow/palette_window.h"
 #include "support/copy_dialog_drive.h"
 
 namespace {
@@ -169,6 +170,27 @@ TEST_F(CopyDialogTest, DroppingAMeasureOnATargetBoxCopiesItAndAClosedRowTakesNot
     choose(dialog->targetList(), 0);
     drop(dialog->box(1, 3), "27");
     EXPECT_EQ(state().TabData[0].SyosetsuData[3].OnpuData[1].Flet[1], 7);
+}
+
+TEST_F(CopyDialogTest, ThePaletteActivatedPutsTheCopyWindowDirectlyBelowIt) {
+    ASSERT_NE(newRow(4), nullptr);
+    auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance());
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->isVisible());
+    VxCopyDialog* dialog = openCopy();
+    ASSERT_NE(dialog, nullptr);
+    palette->move(palette->x() + 37, palette->y() + 11);
+    dialog->move(0, 0);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
+    EXPECT_EQ(dialog->pos(), QPoint(0, 0));  // only the palette's own activation moves it
+
+    palette->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == palette; }));
+    const QRect frame = palette->frameGeometry();
+    EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(frame.left(), frame.bottom() + 1));
 }
 
 TEST_F(RowDialogsTest, TextDialogOkSetsTextFontAndSizeAndCancelKeepsTheLabel) {
@@ -379,9 +401,7 @@ TEST_P(KeyMode, TheRowKeyStaysShownAcrossTypesAndTheChoiceIsTaken) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(state().DanKey[0], QString::fromUtf8(c.key));
-    int drawn = 0;
-    row->picKey.forEach([&](int i, PictureControl& p) { drawn += i >= 1 && p.Visible; });
-    EXPECT_EQ(drawn, std::abs(c.sharps));
+    EXPECT_EQ(row->picKey.count() - 1, std::abs(c.sharps));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,6 +21,7 @@
 #include "program_fixture.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
+#include "resources/glyphs.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/popup_menus.h"
 
@@ -495,6 +496,90 @@ TEST_F(RowMouse, SharpAndFlatNotationMovesTheHeadAndTwiceGivesItBack) {
     noteMenuItem(0, 1, tabLine(2), QStringLiteral("menuPupNoteAttr"));
     EXPECT_EQ(note(0, 1).Sign5Sen[2], before.Sign5Sen[2]);
     EXPECT_EQ(note(0, 1).Line5Sen[2], before.Line5Sen[2]);
+}
+
+// The application-wide pointer's picture against the note tool's plain one: the ink it adds
+// (the accidental) and where the head is.
+struct PointerInk {
+    int signPixels = 0;
+    double signRow = 0;  // their mean row
+    int headRow = -1;    // the head's middle row below the hot spot
+};
+
+QImage pointerImage() {
+    const QCursor* pointer = QApplication::overrideCursor();
+    return pointer ? pointer->pixmap().toImage() : QImage();
+}
+
+PointerInk inkOfPointer(const QImage& plain) {
+    PointerInk ink;
+    const QCursor* pointer = QApplication::overrideCursor();
+    if (!pointer) return ink;
+    const QImage image = pointerImage();
+    const QPoint hot = pointer->hotSpot();
+    std::vector<int> headRows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < 128) continue;
+            if (!plain.valid(x, y) || qAlpha(plain.pixel(x, y)) < 128) {
+                ++ink.signPixels;
+                ink.signRow += y;
+            }
+            if (x == hot.x() + 3 && y > hot.y() + 3) headRows.push_back(y);
+        }
+    }
+    if (ink.signPixels) ink.signRow /= ink.signPixels;
+    if (!headRows.empty()) ink.headRow = (headRows.front() + headRows.back()) / 2;
+    return ink;
+}
+
+int darkPixels(glyphs::GlyphId id) {
+    const QImage glyph = glyphs::glyphImage(id);
+    int n = 0;
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) n += qGray(glyph.pixel(x, y)) <= 127;
+    }
+    return n;
+}
+
+TEST_F(RowMouse, TheAccidentalModesGiveTheNoteToolTheirPointer) {
+    openRow();
+    QAction* noteTool = main->toolButton("note");
+    noteTool->trigger();
+    ASSERT_EQ(state().ToolMode, kTool5Sen);
+    const QImage plain = pointerImage();  // no accidental at start
+    ASSERT_FALSE(plain.isNull());
+    const struct {
+        int item;
+        int signPixels;
+    } modes[] = {{1, darkPixels(glyphs::GlyphId::picSharp)},
+                 {2, darkPixels(glyphs::GlyphId::picFlat)},
+                 {0, 0}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.item);
+        QAction* item = PopUpAction(QStringLiteral("menuHanon(%1)").arg(m.item));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isVisible());
+        item->trigger();
+        EXPECT_EQ(state().HanonMode, m.item + 1);
+        EXPECT_TRUE(item->isChecked());
+        const PointerInk ink = inkOfPointer(plain);
+        EXPECT_EQ(ink.signPixels, m.signPixels);
+        if (m.signPixels) {
+            // The sign stands beside the head, as on the staff.
+            EXPECT_GT(ink.headRow, 0);
+            EXPECT_NEAR(ink.signRow, ink.headRow, 4);
+        }
+    }
+    // A mode chosen while another tool is in use shows on the note tool's next choice.
+    noteTool->trigger();
+    ASSERT_EQ(state().ToolMode, kToolSelect);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    PopUpAction(QStringLiteral("menuHanon(2)"))->trigger();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    noteTool->trigger();
+    EXPECT_EQ(inkOfPointer(plain).signPixels, darkPixels(glyphs::GlyphId::picFlat));
+    noteTool->trigger();
 }
 
 TEST_F(RowMouse, TheFretItemOnAnEmptyTabPlaceMakesANoteThere) {
