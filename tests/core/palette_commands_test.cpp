@@ -81,6 +81,7 @@ TEST_F(PaletteCommands, SelectingSwitchingRowsAndBackChangesNoNote) {
     EXPECT_EQ(state().TabData[0], before);
     EXPECT_EQ(other.Caption, QStringLiteral("2段目"));
     // Inserting still goes on from the note last selected in this row, and in this row only.
+    palette().SetFletPosNo(1, 4);
     palette().cmdInsert_Click(1);
     EXPECT_EQ(measure(0).OnpuCount, 3);
     EXPECT_EQ(measure(0).OnpuData[1], before.SyosetsuData[0].OnpuData[1]);
