@@ -9,7 +9,6 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 seconds="${1:-60}"
 
-if [ -f /work/ccache-env.sh ]; then source /work/ccache-env.sh; fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" \

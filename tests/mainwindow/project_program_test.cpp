@@ -430,7 +430,9 @@ TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
     EXPECT_EQ(seen.notesAfter, seen.notesBefore);
     EXPECT_EQ(seen.toolAfter, kToolSelect);
     EXPECT_EQ(seen.hourglassAfter, c.hourglass);
-    if (c.rowsFirst) EXPECT_TRUE(seen.paletteTried);
+    if (c.rowsFirst) {
+        EXPECT_TRUE(seen.paletteTried);
+    }
     EXPECT_FALSE(QFile::exists(path("Interface.tab")));
     // Nothing was kept for later, and the frame takes commands again.
     QApplication::processEvents();
