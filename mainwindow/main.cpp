@@ -8,6 +8,7 @@
 #include "core/shared_helpers.h"
 #include "documents/program_start.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/qt_translation.h"
 #include "platform/message_box_widget.h"
 #include "render/font_substitutions.h"
 #include "render/render_row_drawing.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Morvel"));
     QApplication::setApplicationName(QStringLiteral("Morvel"));
+    InstallQtJapanese();
 
     msgbox::WidgetMessageBoxService messageBoxes;
     msgbox::setService(&messageBoxes);
