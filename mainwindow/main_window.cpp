@@ -60,6 +60,12 @@ namespace {
 int pixelsX(double twips) { return qRound(twips / TwipsPerPixelX()); }
 int pixelsY(double twips) { return qRound(twips / TwipsPerPixelY()); }
 
+// A strip of the screen: a widget's rectangle, or none while it is hidden.
+QRect onScreen(const QWidget* w) {
+    if (w == nullptr || !w->isVisible()) return {};
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
 // A small picture of a glyph or a few letters for a tool-bar button.
 QIcon glyphIcon(const QString& text) {
     QPixmap pixmap(24, 24);
@@ -935,12 +941,6 @@ void MainWindow::keepToolBarPlace() {
     const bool shown = toolBar_ && toolBar_->isVisible();
     tbToolBarPlace.Top = shown ? toolBar_->geometry().top() * TwipsPerPixelY() : 0;
     tbToolBarPlace.Height = shown ? toolBar_->height() * TwipsPerPixelY() : 0;
-}
-
-// A strip of the screen: a widget's rectangle, or none while it is hidden.
-static QRect onScreen(const QWidget* w) {
-    if (w == nullptr || !w->isVisible()) return {};
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
 WindowRoom MainWindow::toolWindowRoom() const {
