@@ -52,7 +52,7 @@ public:
     bool Enabled = true;
     QString Caption = QStringLiteral("Morvel");
 
-    Control Toolbar1;                            // its Height counts in the palette placement
+    Control tbToolBarPlace;  // the tool bar's Top and Height in the window; 0 high while hidden
     LabelControl labMeter;                       // caption of the checked meter item
     LabelControl lblSyou;                        // "小節数:" and the measure count
     ScrollBarControl VScroll1;                   // measures per row = 9 - Value (Min 1, Max 8)

@@ -628,7 +628,7 @@ void VisibledVxSetFlet(int16_t nStatus) {
     VxSetFlet& p = loadVxSetFlet();
     const frmDocument* row = state().CurDanForm;
     if (!row) return;
-    const double toolbar = mainWindow().Toolbar1.Height;
+    const double toolbar = mainWindow().tbToolBarPlace.Height;
     if (p.Top < row->Top + row->Height + 2 * toolbar && p.Left < row->Left + row->Width) {
         p.SetVisible(nStatus != 0);
     }

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
+#include "documents/project_file.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 
@@ -239,7 +240,14 @@ bool PushRireki(const QString& path) {
         return false;
     }
     ScoreState& s = state();
-    for (int i = 3; i > 0; --i) s.RirekiList[i] = s.RirekiList[i - 1];
+    // A project stands in the list once: its older entries leave and the others close up.
+    QStringList others;
+    for (int i = 0; i <= 3; ++i) {
+        if (s.RirekiList[i].isEmpty() || !IsSameFile(s.RirekiList[i], path)) {
+            others << s.RirekiList[i];
+        }
+    }
     s.RirekiList[0] = path;
+    for (int i = 1; i <= 3; ++i) s.RirekiList[i] = i <= others.size() ? others[i - 1] : QString();
     return true;
 }

@@ -48,7 +48,8 @@ void PutIniTuning();
 // list that could not be read is not replaced by an empty one.
 void PutIniRireki();
 
-// Puts a project path first in the recent-project list (the oldest entry drops out). A path
+// Puts a project path first in the recent-project list: an entry naming the same file leaves,
+// else the oldest entry drops out. A path
 // that the list cannot hold (a comma, a line break, a character without a code page 932 form)
 // is not added: false.
 bool PushRireki(const QString& path);

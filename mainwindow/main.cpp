@@ -8,6 +8,7 @@
 #include "core/shared_helpers.h"
 #include "documents/program_start.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/qt_translation.h"
 #include "platform/accessible_controls.h"
 #include "platform/message_box_widget.h"
 #include "render/font_substitutions.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Morvel"));
     QApplication::setApplicationName(QStringLiteral("Morvel"));
     ClickOnAccessibleActions();
+    InstallQtJapanese();
 
     msgbox::WidgetMessageBoxService messageBoxes;
     msgbox::setService(&messageBoxes);

@@ -32,6 +32,7 @@
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vx_set_flet.h"
+#include "core/window_placement.h"
 #include "documents/open_save.h"
 #include "documents/program_start.h"
 #include "documents/project_file.h"
@@ -61,6 +62,12 @@ namespace {
 
 int pixelsX(double twips) { return qRound(twips / TwipsPerPixelX()); }
 int pixelsY(double twips) { return qRound(twips / TwipsPerPixelY()); }
+
+// A strip of the screen: a widget's rectangle, or none while it is hidden.
+QRect onScreen(const QWidget* w) {
+    if (w == nullptr || !w->isVisible()) return {};
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
 
 // A small picture of a glyph or a few letters for a tool-bar button.
 QIcon glyphIcon(const QString& text) {
@@ -110,6 +117,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         QTimer::singleShot(0, this, [this] { SyncControls(); });
     };
     setMainWidget(this);
+    SetToolWindowRoom([this] { return toolWindowRoom(); });
+    toolBar_->installEventFilter(this);
     InstallPalette();
     registerCommands();
     resize(729, 560);
@@ -122,6 +131,7 @@ MainWindow::~MainWindow() {
     RowWindow::afterHandlerHook = nullptr;
     RowWindow::rowWindowClosedHook = nullptr;
     setRowWindowFactory(nullptr);
+    SetToolWindowRoom(nullptr);
     if (frmMainInstance() == this) setFrmMainInstance(nullptr);
 }
 
@@ -139,6 +149,10 @@ frmDocument* MainWindow::addRowWindow() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == toolBar_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                                event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        keepToolBarPlace();
+    }
     if (event->type() == QEvent::Close) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
         if (auto* row = sub ? qobject_cast<RowWindow*>(sub->widget()) : nullptr) {
@@ -668,14 +682,13 @@ void MainWindow::menuWindowFlet_Click() {
     VxSetFlet& palette = loadVxSetFlet();
     // Below the current row window, at the main window's left edge (screen twips).
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const int barTop = toolBar_->isVisible() ? toolBar_->geometry().top() : 0;
-    const int barHeight = toolBar_->isVisible() ? toolBar_->height() : 0;
-    int rowHeight = 0;
+    double rowHeight = 0;
     if (auto* row = dynamic_cast<RowWindow*>(state().CurDanForm); row && row->subWindow()) {
-        rowHeight = row->subWindow()->height();
+        rowHeight = row->subWindow()->height() * TwipsPerPixelY();
     }
     palette.Left = (origin.x() + 2) * TwipsPerPixelX();
-    palette.Top = (origin.y() + barTop + 2 * barHeight + rowHeight + 12) * TwipsPerPixelY();
+    palette.Top = (origin.y() + 12) * TwipsPerPixelY() + tbToolBarPlace.Top +
+                  2 * tbToolBarPlace.Height + rowHeight;
     palette.SetVisible(true);
     mnuEditRepMark_Click();
 }
@@ -872,10 +885,48 @@ void MainWindow::keepGeometry() {
         Width = g.width() * TwipsPerPixelX();
         Height = g.height() * TwipsPerPixelY();
     }
+    keepToolBarPlace();
     if (mdi_) {
         ScaleWidth = mdi_->viewport()->width() * TwipsPerPixelX();
         ScaleHeight = mdi_->viewport()->height() * TwipsPerPixelY();
     }
+}
+
+void MainWindow::keepToolBarPlace() {
+    const bool shown = toolBar_ && toolBar_->isVisible();
+    tbToolBarPlace.Top = shown ? toolBar_->geometry().top() * TwipsPerPixelY() : 0;
+    tbToolBarPlace.Height = shown ? toolBar_->height() * TwipsPerPixelY() : 0;
+}
+
+WindowRoom MainWindow::toolWindowRoom() const {
+    WindowRoom room;
+    if (const QScreen* s = screen()) room.screen = s->availableGeometry();
+    if (!isVisible()) return room;
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    if (inner.top() > frame.top()) {
+        room.keepClear << QRect(frame.left(), frame.top(), frame.width(), inner.top() - frame.top());
+    }
+    for (const QWidget* bar : {static_cast<const QWidget*>(menuWidget()),
+                               static_cast<const QWidget*>(toolBar_),
+                               static_cast<const QWidget*>(bottomBar_),
+                               static_cast<const QWidget*>(statusBar())}) {
+        if (const QRect r = onScreen(bar); !r.isEmpty()) room.keepClear << r;
+    }
+    // The title bars of the child windows, as far as the area shows them.
+    const QRect area = onScreen(mdi_->viewport());
+    for (const QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (!sub->isVisible()) continue;
+        const int titleHeight =
+            sub->widget() && !sub->isMinimized() ? sub->widget()->mapTo(sub, QPoint(0, 0)).y()
+                                                 : sub->height();
+        const QRect title(sub->mapToGlobal(QPoint(0, 0)), QSize(sub->width(), titleHeight));
+        if (const QRect shown = title & area; !shown.isEmpty()) room.keepClear << shown;
+    }
+    if (auto* row = dynamic_cast<RowWindow*>(state().CurDanForm); row && row->subWindow()) {
+        room.beside = onScreen(row->subWindow()) & area;
+    }
+    return room;
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

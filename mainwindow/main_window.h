@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/frm_main.h"
+#include "core/window_placement.h"
 
 class QAction;
 class QActionGroup;
@@ -105,6 +106,10 @@ private:
     void subWindowActivated(QMdiSubWindow* sub);
     void fillWindowMenu();
     void keepGeometry();
+    // tbToolBarPlace follows the real tool bar (0 high while hidden).
+    void keepToolBarPlace();
+    // What the tool windows placed by code keep clear of: the frame's bars, the title bars.
+    WindowRoom toolWindowRoom() const;
     frmDocument* addRowWindow();
 
     QMdiArea* mdi_ = nullptr;

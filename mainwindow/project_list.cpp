@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -53,8 +54,11 @@ vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
     ListProject_->setHeaderLabels({QStringLiteral("段番号"), QStringLiteral("ファイル名")});
     ListProject_->setRootIsDecorated(false);
     ListProject_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The row number as wide as it reads; the path takes the rest, cut in its middle so that
+    // the file name stays, and shows whole as the item's tool tip.
+    ListProject_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ListProject_->header()->setStretchLastSection(true);
-    ListProject_->setColumnWidth(0, pixelsX(700));
+    ListProject_->setTextElideMode(Qt::ElideMiddle);
     const auto click = [this] {
         if (!CommandsRefused()) RunGuardedHandler([this] { ListProject_Click(); });
     };
@@ -79,7 +83,7 @@ void vxProjectList::RefreshProjectList() {
         // Texts from files stay plain text.
         item->setText(0, entry.caption);
         item->setText(1, entry.file);
-        item->setToolTip(1, entry.file.toHtmlEscaped());
+        item->setToolTip(1, Qt::convertFromPlainText(entry.file, Qt::WhiteSpaceNoWrap));
         windows_.emplace_back(dynamic_cast<QWidget*>(entry.window));
     }
 }

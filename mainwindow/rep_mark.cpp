@@ -229,7 +229,8 @@ void ShowMarkPicker() {
     if (QWidget* main = mainWidget()) {
         top = main->geometry().top();
         if (const frmMain* window = frmMainInstance()) {
-            top += static_cast<int>(2 * window->Toolbar1.Height / TwipsPerPixelY());
+            const Control& bar = window->tbToolBarPlace;
+            top += static_cast<int>((bar.Top + 2 * bar.Height) / TwipsPerPixelY());
         }
     }
     picker->move(screenWidth - picker->frameGeometry().width(), top + 10);

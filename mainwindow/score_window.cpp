@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "core/frm_main.h"
 #include "render/row_picture.h"
@@ -77,8 +78,13 @@ ScoreWindow::ScoreWindow(QMdiArea* area) {
     sub_->setAttribute(Qt::WA_DeleteOnClose);
     sub_->setObjectName(QStringLiteral("frmGakufuFrame"));
     sub_->setWindowTitle(kCaption);
-    sub_->resize(sub_->sizeHint());
-    sub_->move(PixelOf(kClientLeft), PixelOf(kClientTop));
+    // Inside the main window's area: a smaller area makes the window smaller, and its scroll
+    // bars show the rest of the picture.
+    const QSize room = area->viewport()->size();
+    const QSize size = sub_->sizeHint().boundedTo(room);
+    sub_->resize(size);
+    sub_->move(std::min(PixelOf(kClientLeft), room.width() - size.width()),
+               std::min(PixelOf(kClientTop), room.height() - size.height()));
 
     setGakufuInstance(this);
     frmMain& main = mainWindow();

@@ -74,7 +74,8 @@ void VxTextIN::loadLabel() {
     txtIN_->setFont(font);
     txtIN_->setText(label.Caption);
     const QSignalBlocker quiet(txtFontsize_);
-    txtFontsize_->setText(QString::number(fontSize_));
+    // Whole points, as they are typed; the label keeps its own size until one is typed.
+    txtFontsize_->setText(QString::number(qRound(fontSize_)));
     cmbFont_->setCurrentText(label.font.Name);
 }
 

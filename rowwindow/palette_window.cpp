@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
+#include "core/window_placement.h"
 #include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "render/row_redraw.h"
@@ -76,11 +78,14 @@ QIcon pianoIcon() {
     return QIcon(pixmap);
 }
 
+// Options: quarter, eighth, sixteenth, half and whole rest. The half rest sits on its line;
+// the whole rest is the same block hanging below it.
 QImage restGlyph(int option) {
     using glyphs::GlyphId;
     const GlyphId ids[] = {GlyphId::pic4Kyufu, GlyphId::pic8Kyufu, GlyphId::pic16Kyufu,
                            GlyphId::pic2Kyufu, GlyphId::pic2Kyufu};
-    return glyphs::glyphImage(ids[option]);
+    const QImage glyph = glyphs::glyphImage(ids[option]);
+    return option == 4 ? glyph.mirrored(false, true) : glyph;
 }
 
 // The preview: the TAB lines of the instrument's strings under the fret labels.
@@ -463,12 +468,23 @@ void PaletteWindow::syncFromData() {
         tabs_->setCurrentIndex(tabOnpu.Tab);
     }
     if (Left != shownLeft_ || Top != shownTop_) {
-        shownLeft_ = Left;
-        shownTop_ = Top;
-        move(px(Left), py(Top));
+        // Placed by code: clear of the frame's bars and the rows' title bars.
+        const QPoint at = PlaceClearOf(QPoint(px(Left), py(Top)), placedFrameSize(), ToolWindowRoom());
+        move(at);
+        Left = shownLeft_ = at.x() * TwipsPerPixelX();
+        Top = shownTop_ = at.y() * TwipsPerPixelY();
     }
     preview_->update();
     syncing_ = false;
+}
+
+QSize PaletteWindow::placedFrameSize() const {
+    QSize size = frameGeometry().size();
+    // Before its first showing the window manager's title bar is not known yet.
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        size.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    }
+    return size;
 }
 
 void PaletteWindow::ControlsChanged() {

@@ -53,6 +53,8 @@ private:
     QWidget* stringRow(QWidget* parent, const QString& frameName, const QString& labelName,
                        LabelControl& caption);
     void place(QWidget* widget, const Control& data);
+    // The size of the window with its frame, the frame guessed before the first showing.
+    QSize placedFrameSize() const;
 
     struct Bound {
         QAbstractButton* widget;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes docs/main-window.png, the README's picture of the editor: the musician's session test
-# saves the main window with its two rows and the palette as the offscreen platform draws them.
+# saves the main window with its two rows, the score window and the palette as the offscreen
+# platform draws them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -191,14 +192,22 @@ protected:
         return QString::fromLatin1(bytes(path("midi.log"))).split('\n', Qt::SkipEmptyParts);
     }
 
-    // The main window as the screen shows it, with the palette over it where it stands.
+    // The main window as the screen shows it: the first row on top of the second, the palette
+    // where the program puts it below, the score window beside the palette.
     void saveScreenshot(const QString& file) {
-        // Room for both rows one above the other and for the palette below them.
-        main->resize(1000, 940);
-        trigger("mnuWindowTileHorizontal");
-        if (PaletteWindow* p = palette()) {
-            p->move(main->frameGeometry().topLeft() +
-                    QPoint(240, main->height() - p->height() - 30));
+        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        QApplication::processEvents();
+        for (RowWindow* r : rows()) r->subWindow()->move(0, 0);
+        RowWindow* first = row(QStringLiteral("1段目"));
+        first->BringToFront();
+        QApplication::processEvents();
+        trigger("menuWindowFlet");
+        QMdiSubWindow* score = scoreWindow() ? scoreWindow()->subWindow() : nullptr;
+        if (PaletteWindow* p = palette(); p && score) {
+            QWidget* area = main->mdiArea()->viewport();
+            const int left = area->mapFromGlobal(p->frameGeometry().topRight()).x() + 4;
+            const int top = first->subWindow()->height();
+            score->setGeometry(left, top, area->width() - left, area->height() - top);
         }
         QApplication::processEvents();
         QImage image = main->grab().toImage();
@@ -368,11 +377,6 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
     EXPECT_EQ(second->picKey.count() - 1, 2);  // two sharps
     EXPECT_EQ(stored(0), firstRow);            // row 1 untouched
 
-    // The README's picture: the main window with both rows and the palette.
-    if (const QByteArray out = qgetenv("MORVEL_README_SCREENSHOT"); !out.isEmpty()) {
-        saveScreenshot(QString::fromLocal8Bit(out));
-    }
-
     // --- Project New, then each row saved as a TAB file and added to the project.
     const QString project = path("song.tbp");
     const QString tab1 = path("verse 1.tab");
@@ -441,6 +445,10 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
     ASSERT_TRUE(written.load(bmp, "BMP"));
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
               score.convertToFormat(QImage::Format_RGB32));
+    // The README's picture: the main window with both rows, the score and the palette.
+    if (const QByteArray out = qgetenv("MORVEL_README_SCREENSHOT"); !out.isEmpty()) {
+        saveScreenshot(QString::fromLocal8Bit(out));
+    }
     main->CloseGakufu();
     QApplication::processEvents();
 

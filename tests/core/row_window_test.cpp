@@ -215,7 +215,7 @@ TEST_F(RowWindow, ThePaletteIsShownOrHiddenOnlyOverTheRowWindow) {
     window->Top = 0;
     window->Width = 9000;
     window->Height = 5000;
-    windows.main.Toolbar1.Height = 400;
+    windows.main.tbToolBarPlace.Height = 400;
     palette.Left = 100;
     palette.Top = 5700;  // below the row window but within two tool-bar heights
     VisibledVxSetFlet(kTrue);

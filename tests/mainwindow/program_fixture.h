@@ -24,6 +24,7 @@
 #include "core/shared_helpers.h"
 #include "documents/program_start.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/qt_translation.h"
 #include "mainwindow/wizard.h"
 #include "render/font_substitutions.h"
 #include "render/render_row_drawing.h"
@@ -47,6 +48,8 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path("user"));
         qputenv("MORVEL_REGISTRY", path("registry.ini").toLocal8Bit());
         qputenv("MORVEL_MIDI", "record");
+        // Qt's own texts as the program shows them.
+        InstallQtJapanese();
         freshProcess();
     }
 

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTreeWidget>
 
 #include <QThread>
@@ -286,6 +287,23 @@ TEST_F(ProjectProgram, TheListShowsTheOpenRowsAndAClickBringsOneForward) {
     QApplication::processEvents();
     EXPECT_EQ(projectListInstance(), nullptr);
     EXPECT_TRUE(state().ProjectFile.isEmpty());
+}
+
+// A long path keeps its file name in sight and shows whole, as written, in its tool tip.
+TEST_F(ProjectProgram, TheListShowsRowNumbersWholeAndLongPathsByTheirEnds) {
+    ASSERT_TRUE(startWired());
+    const QString odd = tab(QStringLiteral("a very long name of a verse & <chorus>.tab"));
+    writeProject({"00:" + QFileInfo(odd).fileName(), "01:b.tab"});
+    openProject();
+    trigger("menuWindowProject");
+    QTreeWidget* tree = projectListInstance()->list();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    const QFontMetrics metrics(tree->font());
+    EXPECT_GE(tree->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("1段目")));
+    EXPECT_GE(tree->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("段番号")));
+    EXPECT_EQ(tree->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(tree->topLevelItem(0)->toolTip(1)).toPlainText(),
+              odd);
 }
 
 TEST_F(ProjectProgram, AProjectWithABadLineOpensTheGoodOnesAndNamesTheBadOne) {

@@ -199,6 +199,7 @@ TEST_F(RowDialogsTest, TextDialogOkSetsTextFontAndSizeAndCancelKeepsTheLabel) {
     onModal<VxTextIN>([](VxTextIN& d) {
         EXPECT_EQ(d.textBox()->text(), "");
         EXPECT_EQ(d.fontList()->currentText(), "ＭＳ Ｐゴシック");
+        EXPECT_EQ(d.sizeBox()->text(), "10");  // the template's 9.75 points, whole
         d.textBox()->setText("サビ");
         d.fontList()->setCurrentIndex(1);
         emit d.fontList()->textActivated(d.fontList()->currentText());
@@ -225,6 +226,15 @@ TEST_F(RowDialogsTest, TextDialogOkSetsTextFontAndSizeAndCancelKeepsTheLabel) {
     });
     window->ShowTextDialog(1);
     EXPECT_EQ(window->labText[1].Caption, "サビ");
+
+    // A size of a quarter point, as a TAB file may hold it: shown whole, kept on OK untyped.
+    window->labText[1].font.Size = 11.25;
+    onModal<VxTextIN>([](VxTextIN& d) {
+        EXPECT_EQ(d.sizeBox()->text(), "11");
+        d.findChild<QPushButton*>("OK")->click();
+    });
+    window->ShowTextDialog(1);
+    EXPECT_EQ(window->labText[1].font.Size, 11.25);
 }
 
 TEST_F(RowDialogsTest, RepeatAndEndMarksRoundTripThroughTheTabFile) {

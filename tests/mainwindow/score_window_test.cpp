@@ -1,6 +1,7 @@
 // The score window: a child window of the MDI area whose scroll bars, in pixels, move the score
 // picture, and the save item that follows its life.
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 
@@ -39,6 +40,21 @@ TEST_F(ScoreWindowTest, TheScrollBarsOfAWideAndTallScoreAreNamedAndOnTheKeyboard
     EXPECT_FALSE(window.scrlTate()->isHidden());
     EXPECT_FALSE(window.scrlYoko()->isHidden());
     EXPECT_EQ(UnreachableControls(&window).join(u'\n').toStdString(), "");
+}
+
+// In an area smaller than the window's design size the window, title bar and close button
+// included, opens inside it, and its bars reach the rest of the picture.
+TEST_F(ScoreWindowTest, OpensInsideASmallArea) {
+    area.resize(600, 400);
+    QApplication::processEvents();
+    ScoreWindow& window = windowWith({2000, 3000});
+    const QRect room = area.viewport()->rect();
+    EXPECT_TRUE(room.contains(window.subWindow()->geometry()))
+        << window.subWindow()->geometry().x() << "," << window.subWindow()->geometry().y() << " "
+        << window.subWindow()->width() << "x" << window.subWindow()->height();
+    EXPECT_FALSE(window.scrlTate()->isHidden());
+    EXPECT_FALSE(window.scrlYoko()->isHidden());
+    EXPECT_EQ(window.scrlTate()->maximum(), 3000 - window.height());
 }
 
 TEST_F(ScoreWindowTest, PictureSmallerThanTheWindowHidesBothBars) {

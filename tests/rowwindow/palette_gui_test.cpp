@@ -197,6 +197,40 @@ TEST_F(PaletteOnRow, RestsAreAddedUpdatedAndDeletedOnTheRestsPage) {
     EXPECT_EQ(measure(0).OnpuCount, 0);
 }
 
+// The picture rows of a rest button that hold ink: the line is the widest of them.
+struct RestPicture {
+    int line = -1;
+    std::vector<int> block;  // the other inked rows
+};
+RestPicture restPicture(const QToolButton& button) {
+    const QImage image = button.icon().pixmap(button.iconSize()).toImage();
+    std::vector<int> ink(image.height(), 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            ink[y] += qAlpha(p) > 128 && qGray(p) < 128;
+        }
+    }
+    RestPicture picture;
+    picture.line = static_cast<int>(std::max_element(ink.begin(), ink.end()) - ink.begin());
+    for (int y = 0; y < image.height(); ++y) {
+        if (ink[y] > 0 && y != picture.line) picture.block.push_back(y);
+    }
+    return picture;
+}
+
+TEST_F(PaletteOnRow, TheHalfRestSitsOnItsLineAndTheWholeRestHangsBelowIt) {
+    const auto* half = palette->findChild<QToolButton*>("optKyufu_3");
+    const auto* whole = palette->findChild<QToolButton*>("optKyufu_4");
+    ASSERT_TRUE(half && whole);
+    const RestPicture sits = restPicture(*half);
+    const RestPicture hangs = restPicture(*whole);
+    ASSERT_FALSE(sits.block.empty());
+    ASSERT_FALSE(hangs.block.empty());
+    for (int y : sits.block) EXPECT_LT(y, sits.line);
+    for (int y : hangs.block) EXPECT_GT(y, hangs.line);
+}
+
 TEST_F(PaletteOnRow, SelectingSwitchingRowsAndBackChangesNoNote) {
     click("optLen_3");
     fret(2, 5);

@@ -1,0 +1,136 @@
+// On the smallest screen the editor is laid out for, the palette placed by the program covers
+// none of the frame's bars and no row's title bar, and the score window opens whole inside
+// the main window's area.
+
+#include <QAbstractButton>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include "core/vx_set_flet.h"
+#include "mainwindow/program_fixture.h"
+#include "mainwindow/rep_mark.h"
+#include "mainwindow/score_composition.h"
+#include "mainwindow/score_window.h"
+#include "rowwindow/palette_window.h"
+
+namespace {
+
+QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+class WindowRoom : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(start());
+        screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_GE(screen.width(), 1024);
+        ASSERT_GE(screen.height(), 768);
+        main->setGeometry(screen);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        ProgramFixture::TearDown();
+        setScoreWindowArea(nullptr);
+    }
+
+    PaletteWindow* palette() const { return dynamic_cast<PaletteWindow*>(vxSetFletInstance()); }
+
+    // What the palette must leave in sight: the frame's bars and the shown part of each child
+    // window's title bar.
+    std::vector<std::pair<QString, QRect>> keptInSight() const {
+        std::vector<std::pair<QString, QRect>> kept;
+        for (const char* bar : {"tbToolBar", "Toolbar1"}) {
+            kept.emplace_back(bar, onScreen(main->findChild<QToolBar*>(bar)));
+        }
+        kept.emplace_back("menu bar", onScreen(main->menuBar()));
+        kept.emplace_back("status bar", onScreen(main->statusBar()));
+        const QRect area = onScreen(main->mdiArea()->viewport());
+        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
+            if (!sub->isVisible()) continue;
+            const int title = sub->widget()->mapTo(sub, QPoint(0, 0)).y();
+            kept.emplace_back(sub->windowTitle() + " title",
+                              QRect(sub->mapToGlobal(QPoint(0, 0)), QSize(sub->width(), title)) &
+                                  area);
+        }
+        return kept;
+    }
+
+    void expectPaletteClear(const std::string& when) {
+        QApplication::processEvents();
+        PaletteWindow* p = palette();
+        ASSERT_NE(p, nullptr) << when;
+        ASSERT_TRUE(p->isVisible()) << when;
+        const QRect window = p->frameGeometry();
+        EXPECT_TRUE(screen.contains(window)) << when;
+        for (const auto& [name, kept] : keptInSight()) {
+            EXPECT_FALSE(kept.intersects(window))
+                << when << ": the palette at " << window.y() << ".." << window.bottom()
+                << " covers " << name.toStdString() << " at " << kept.y() << ".." << kept.bottom();
+        }
+    }
+
+    QRect screen;
+};
+
+TEST_F(WindowRoom, ThePaletteLeavesTheBarsAndTheRowTitlesInSight) {
+    state().FletFormMove = kTrue;
+    for (int n = 1; n <= 3; ++n) {
+        newRow();
+        ASSERT_EQ(rows().size(), static_cast<size_t>(n));
+        expectPaletteClear("row " + std::to_string(n) + " opened");
+    }
+    trigger("menuWindowFlet");
+    expectPaletteClear("the Window menu's palette");
+
+    // Following the selected column in each row.
+    for (RowWindow* r : rows()) {
+        r->BringToFront();
+        QApplication::processEvents();
+        for (const char* name : {"cmdClear", "optLen_2", "optFlet1_1", "cmdAdd"}) {
+            auto* button = palette()->findChild<QAbstractButton*>(name);
+            ASSERT_NE(button, nullptr) << name;
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        ASSERT_GE(state().TabData[state().DanIndex].SyosetsuData[0].OnpuCount, 1);
+        state().SyosetsuIndex = 0;
+        loadVxSetFlet().MoveVxSetForm(1, kTrue);
+        expectPaletteClear(r->Caption.toStdString() + " column followed");
+    }
+}
+
+// The tool bar's height, which the mark picker's place and the palette's hiding count in, is
+// the real bar's, and nothing while the bar is hidden.
+TEST_F(WindowRoom, TheMarkPickerStandsBelowTheToolBar) {
+    newRow();
+    const QToolBar* bar = main->findChild<QToolBar*>("tbToolBar");
+    ASSERT_GT(bar->height(), 0);
+    EXPECT_EQ(main->tbToolBarPlace.Height, bar->height() * TwipsPerPixelY());
+    vxRepMarkWindow* picker = markPickerWindow();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_GT(picker->frameGeometry().top(), onScreen(bar).bottom() + bar->height());
+
+    trigger("mnuViewToolbar");
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(main->tbToolBarPlace.Height, 0);
+    trigger("mnuViewToolbar");
+    EXPECT_EQ(main->tbToolBarPlace.Height, bar->height() * TwipsPerPixelY());
+}
+
+TEST_F(WindowRoom, TheScoreWindowOpensWholeInsideTheArea) {
+    newRow();
+    newRow();
+    main->Timer1.Interval = 20;
+    main->toolButton("Gakufu")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !main->Timer1.Enabled && !GakufuComposing() && scoreWindow(); }, 10000));
+    QMdiSubWindow* sub = scoreWindow()->subWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(main->mdiArea()->viewport()->rect().contains(sub->geometry()))
+        << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height();
+}
+
+}  // namespace
