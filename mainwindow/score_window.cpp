@@ -102,6 +102,9 @@ void ScoreWindow::ShowWindow() {
     if (sub_.isNull()) return;
     sub_->show();
     if (QMdiArea* area = sub_->mdiArea()) area->setActiveSubWindow(sub_);
+    // Also when the frame is not the active window (the palette is): the frame's keys, Ctrl+S
+    // among them, must reach the score once the frame is active again.
+    sub_->setFocus(Qt::OtherFocusReason);
 }
 
 void ScoreWindow::Refresh() {
