@@ -282,26 +282,27 @@ bool VxTabArea::PutInifile1() {
     const std::optional<Positions> p = checkedPositions();
     if (!p) return false;
     const bool withStaff = hasStaff();
-    const QString path = IniFilePath();
     const QString section = QStringLiteral("POSITION") + QString::number(state().RhythmPos);
 
     // Each quotient is brought down before any subtraction.
     auto pixels = [](double twips, double perPixel) {
         return static_cast<int64_t>(std::floor(twips / perPixel));
     };
-    auto write = [&](const char* key, const QString& value) {
-        profile::writeString(path, section, QLatin1String(key), profile::fixedField(value));
+    QList<profile::KeyValue> keys;
+    auto put = [&](const char* key, const QString& value) {
+        keys.append({QLatin1String(key), value});
     };
     const QString zeros = QStringLiteral(",0,0,0,0");
 
     const int64_t left = pixels(p->left, x);
-    write("DanLeft", QString::number(left));
-    write("DanWidth", QString::number(pixels(p->right, x) - left));
-    write("DanTop", QString::number(pixels(p->top, y)) + zeros);
-    if (withStaff) write("DanTop2", QString::number(pixels(p->top2, y)) + zeros);
-    write("DanInterval", QString::number(pixels(p->interval, y)));
-    if (withStaff) write("DanInterval2", QString::number(pixels(p->interval2, y)));
-    return true;
+    put("DanLeft", QString::number(left));
+    put("DanWidth", QString::number(pixels(p->right, x) - left));
+    put("DanTop", QString::number(pixels(p->top, y)) + zeros);
+    if (withStaff) put("DanTop2", QString::number(pixels(p->top2, y)) + zeros);
+    put("DanInterval", QString::number(pixels(p->interval, y)));
+    if (withStaff) put("DanInterval2", QString::number(pixels(p->interval2, y)));
+    // All keys in one write: the section is never left half old, half new.
+    return PutIniKeys(section, keys);
 }
 
 void VxTabArea::OK_Click() {

@@ -170,13 +170,6 @@ void frmDocument::Form_Load() {
     lineBeemYoko.X2 = ScaleWidth;
 }
 
-void frmDocument::Form_QueryUnload() {
-    state().AbortFlag = kTrue;
-    // The window's own button, whichever row is current.
-    const int index = RowIndex();
-    if (index >= 0) mainWindow().optDanNo[index].Visible = false;
-}
-
 namespace {
 // Runs one closing step; a step that fails is skipped.
 template <typename F>
@@ -221,6 +214,38 @@ private:
 };
 }  // namespace
 
+bool frmDocument::Form_QueryUnload() {
+    ScoreState& s = state();
+    if (s.AskSaveFlag == kTrue && Caption != QStringLiteral("frmDocument")) {
+        const QString question = Caption + QStringLiteral("をTABﾌｧｲﾙに保存しますか？");
+        if (ShowMsg(question, QStringLiteral("36")) == 6) {
+            const int index = RowIndex();
+            if (index >= 0) {
+                // The last row closes with the project: a row saved now is not added to it.
+                const QString project = s.ProjectFile;
+                if (!CheckDanForm(2)) s.ProjectFile.clear();
+                bool saved = false;
+                ignoringErrors([&] {
+                    // Saved as its own row; activating it again would bring the tool windows
+                    // back.
+                    AsCurrentRow current(*this, index);
+                    saved = mainWindow().SaveTabFile();
+                });
+                // A cancelled or failed save keeps the row and its recovery file.
+                if (!saved) {
+                    s.ProjectFile = project;
+                    return false;
+                }
+            }
+        }
+    }
+    s.AbortFlag = kTrue;
+    // The window's own button, whichever row is current.
+    const int index = RowIndex();
+    if (index >= 0) mainWindow().optDanNo[index].Visible = false;
+    return true;
+}
+
 void frmDocument::Form_Unload() {
     ScoreState& s = state();
     ignoringErrors([] { mainWindow().ChgMenuEnable(kFalse); });
@@ -229,18 +254,6 @@ void frmDocument::Form_Unload() {
         mainWindow().UnloadToolWindows();
         s.ProjectFile.clear();
     });
-    if (s.AskSaveFlag == kTrue) {
-        if (Caption == QStringLiteral("frmDocument")) return;
-        ignoringErrors([this] {
-            const QString question = Caption + QStringLiteral("をTABﾌｧｲﾙに保存しますか？");
-            if (ShowMsg(question, QStringLiteral("36")) != 6) return;
-            const int index = RowIndex();
-            if (index < 0) return;
-            // Saved as its own row; activating it again would bring the tool windows back.
-            AsCurrentRow current(*this, index);
-            mainWindow().SaveTabFile();
-        });
-    }
     ignoringErrors([this] {
         if (RowIndex() < 0) return;
         InvalidateUnDoArea(static_cast<int16_t>(RowIndex()));

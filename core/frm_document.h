@@ -77,8 +77,9 @@ public:
     // Brings the window to the front as the active child window; its activation makes it the
     // current row (ActivateProc).
     virtual void BringToFront() = 0;
-    // Closes the window: Form_QueryUnload, Form_Unload, then the window goes.
-    virtual void Unload() = 0;
+    // Closes the window: Form_QueryUnload, Form_Unload, then the window goes. False when the
+    // close was cancelled (a save that was cancelled or failed): the window stays as it was.
+    virtual bool Unload() = 0;
     // Opens the text dialog for labText(index), modally.
     virtual void ShowTextDialog(int index) = 0;
     // The window shows the state of its controls again (after drawing into picTAB).
@@ -94,10 +95,12 @@ public:
     virtual void GetControlCount();
     // The data steps of loading: LabPosWidth and the template font sizes.
     virtual void Form_Load();
-    // Stops running drawing loops and hides the row's selector button.
-    virtual void Form_QueryUnload();
-    // The close handling: menus, the tool windows with the last row, the save question, the
-    // recovery file. Every step ignores errors.
+    // The save question (unless AskSaveFlag is 0); false, with nothing changed, when the user
+    // wanted the row saved and it was not (cancelled or failed). Then stops running drawing
+    // loops and hides the row's selector button.
+    virtual bool Form_QueryUnload();
+    // The close handling: menus, the tool windows with the last row, the recovery file. Every
+    // step ignores errors.
     virtual void Form_Unload();
 
     // --- Note columns ---

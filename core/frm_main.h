@@ -111,7 +111,7 @@ public:
     virtual void LoadSettei() = 0;  // reads the settings file again
     virtual void mnuViewRefresh_Click() = 0;
     virtual void SaveRecoveryTabFile() = 0;  // writes the current row's recovery file
-    virtual void SaveTabFile() = 0;          // the Save command on the current row
+    virtual bool SaveTabFile() = 0;          // the Save command on the current row; true when written
     virtual void menuWindowFlet_Click() = 0;
     virtual void mnuEditRepMark_Click() = 0;
     virtual void menuWindowProject_Click() = 0;

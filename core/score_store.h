@@ -155,6 +155,8 @@ struct ScoreState {
     int16_t AskSaveFlag = 0;
     int16_t RecoveryFlag = 0;
     int16_t RecoveryNo = 0;
+    // A recovery write failed and was reported; the next one that succeeds clears it.
+    bool RecoveryWriteReported = false;
     QString ProjectFile;
     int16_t ProjectLoading = 0;
     int16_t GakufuLoading = 0;

@@ -10,6 +10,7 @@
 #include "core/score_store.h"
 #include "documents/project_file.h"
 #include "documents/row_windows.h"
+#include "documents/save_dialog.h"
 #include "documents/tab_file.h"
 
 namespace {
@@ -51,22 +52,20 @@ void openInto(QString& path, KeepCurrentFolder& folder) {
     if (!s.ProjectFile.isEmpty()) AddProjectFile(window->Tag.left(2), window->Tag.mid(2));
 }
 
-void saveCurrent() {
+bool saveCurrent() {
     ScoreState& s = state();
-    frmMain& main = mainWindow();
     frmDocument& window = currentRowWindow();
     QString name = window.Tag.mid(2);
     if (name == kNoFile) name.clear();
     if (name.isEmpty() || s.AskSaveFlag == kTrue) {
-        main.dlgCommonDialog.Filter = TabFileFilter();
-        main.dlgCommonDialog.FileName = name;
-        if (!main.ShowSave() || main.dlgCommonDialog.FileName.isEmpty()) return;
-        name = main.dlgCommonDialog.FileName;
+        name = AskSavePath(TabFileFilter(), name);
+        if (name.isEmpty()) return false;
     }
-    if (!WriteTabFile(name)) return;
-    if (window.Tag.mid(2) != kNoFile) return;
+    if (!WriteTabFile(name)) return false;
+    if (window.Tag.mid(2) != kNoFile) return true;
     window.Tag = window.Tag.left(2) + name;
     if (!s.ProjectFile.isEmpty()) AddProjectFile(window.Tag.left(2), name);
+    return true;
 }
 
 }  // namespace
@@ -83,11 +82,12 @@ void DoFileOpen(QString& path) {
     }
 }
 
-void SaveTabFile() {
+bool SaveTabFile() {
     KeepCurrentFolder folder;
     try {
-        saveCurrent();
+        return saveCurrent();
     } catch (const std::exception&) {
+        return false;
     }
 }
 

@@ -11,7 +11,8 @@ void DoFileOpen(QString& path);
 
 // Saves the current row: to its file, or, when it has none or every save asks (AskSaveFlag -1),
 // to a name chosen in the save dialog. A row without a file is bound to the name once written.
-void SaveTabFile();
+// False when nothing was written (cancelled, refused or failed, the failure reported).
+bool SaveTabFile();
 
 // The filter of the TAB file dialogs.
 QString TabFileFilter();

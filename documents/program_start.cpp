@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "component/parlex_api.h"
@@ -22,6 +24,28 @@ namespace {
 
 // A line break inside the composed start messages.
 const QString kBreak = QStringLiteral("\n\r");
+const QString kLockFileName = QStringLiteral("Morvel.lock");
+
+// Held from the start to the end of the program: one copy per working folder.
+std::unique_ptr<QLockFile> programLock;
+
+// False when another running copy holds the working folder; the program is then to end
+// without touching anything.
+bool LockWorkFolder() {
+    auto lock = std::make_unique<QLockFile>(QDir::current().filePath(kLockFileName));
+    // A lock is stale only when the copy that took it no longer runs.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
+        ShowMsg((QStringLiteral("このフォルダー（%1）では、Morvelがすでに起動しています。") + kBreak +
+                 QStringLiteral("同じフォルダーで二つ目のMorvelを起動することはできません。"))
+                    .arg(QDir::currentPath()),
+                QStringLiteral("16"));
+        return false;
+    }
+    // A folder where no lock can be made still runs, as it did before locks.
+    programLock = std::move(lock);
+    return true;
+}
 
 QSettings userSettings() { return QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel")); }
 
@@ -102,6 +126,7 @@ bool CheckSystem(const QString& programFolder) {
                 QStringLiteral("16"));
         return false;
     }
+    if (!LockWorkFolder()) return false;
     try {
         CheckComponent(programFolder);
     } catch (const std::exception& e) {
@@ -143,7 +168,10 @@ void MDIForm_Unload(frmMain& window) {
     }
     WriteRunFlag(0);
     DelRecoveryFiles();
+    ReleaseProgramLock();
 }
+
+void ReleaseProgramLock() { programLock.reset(); }
 
 QString SmallFontsAdvice() {
     QString text = resources::messageText(13).value_or(QString()) + kBreak + kBreak;

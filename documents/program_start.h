@@ -19,8 +19,9 @@ int32_t GetUserNumber(const QString& key, int32_t defaultValue);
 int16_t ReadRunFlag();
 void WriteRunFlag(int16_t value);
 
-// The checks of the working folder (the current folder). False when Morvel.ini is missing: the
-// two-line message has been shown and the program is to end without touching anything. Else the
+// The checks of the working folder (the current folder). False when Morvel.ini is missing or
+// another running copy holds the folder's lock (Morvel.lock): the message has been shown and
+// the program is to end without touching anything. Else the folder is locked for this copy, the
 // component is made once (and registered silently from programFolder when that fails) and the
 // Recovery folder is created when missing; neither reports anything.
 bool CheckSystem(const QString& programFolder);
@@ -34,8 +35,10 @@ void InitSetei(frmMain& window);
 void MDIForm_Load(frmMain& window);
 
 // The main window's unload (after every row window closed): its place unless minimised, the run
-// flag cleared, the Recovery folder emptied.
+// flag cleared, the Recovery folder emptied, the working folder's lock released.
 void MDIForm_Unload(frmMain& window);
+// Lets the working folder go for another copy of the program.
+void ReleaseProgramLock();
 
 // The start: false when the program is to end at once (no settings file). Otherwise the main
 // window is loaded and shown, the start values are set, the restore offer of an abnormal end

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -17,8 +16,10 @@
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "documents/row_windows.h"
+#include "documents/save_dialog.h"
 #include "documents/settings_file.h"
 #include "documents/tab_file.h"
+#include "platform/checked_file.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -34,23 +35,22 @@ void reportUnreadable(const QString& path, const QString& why) {
     ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」を読めませんでした。\r\n%2").arg(path, why));
 }
 
-// Writes the lines whole, CRLF after each; false (file unchanged) when a line has no code
-// page 932 form or the file cannot be written.
+// Writes the lines whole, CRLF after each; false (file unchanged, reported with the reason) when
+// a line has no code page 932 form or the file cannot be written.
 bool writeProjectLines(const QString& path, const QStringList& lines) {
     QByteArray bytes;
+    QString error;
     for (const QString& line : lines) {
         const std::optional<QByteArray> encoded = codepage::toCp932(line);
-        if (!encoded) return false;
+        if (!encoded) {
+            error = QStringLiteral("「%1」はこの文字コードで書けません。").arg(line);
+            break;
+        }
         bytes += *encoded + "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(bytes);
-    return file.commit();
-}
-
-void reportUnwritable(const QString& path) {
-    ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」に書き込めませんでした。").arg(path));
+    if (error.isEmpty() && checkedfile::replaceFile(path, bytes, error)) return true;
+    ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」に書き込めませんでした。\r\n%2").arg(path, error));
+    return false;
 }
 
 // What a project load changes of the main window while it runs, given back however it ends:
@@ -138,9 +138,10 @@ bool IsSameFile(const QString& a, const QString& b) {
 }
 
 std::optional<QStringList> ReadProjectLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const std::optional<QString> text = codepage::fromCp932(file.readAll());
+    QString error;
+    const std::optional<QByteArray> bytes = checkedfile::readFile(path, error);
+    if (!bytes) return std::nullopt;
+    const std::optional<QString> text = codepage::fromCp932(*bytes);
     if (!text) return std::nullopt;
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text->split(lineEnd);
@@ -210,13 +211,8 @@ std::vector<ProjectListItem> ProjectListItems() {
 
 void NewProjectFile() {
     frmMain& main = mainWindow();
-    main.dlgCommonDialog.Filter = projectFilter();
-    if (!main.ShowSave()) return;
-    const QString path = main.dlgCommonDialog.FileName;
-    if (!writeProjectLines(path, {})) {
-        reportUnwritable(path);
-        return;
-    }
+    const QString path = AskSavePath(projectFilter(), QString());
+    if (path.isEmpty() || !writeProjectLines(path, {})) return;
     state().ProjectFile = path;
     main.mnuEditAddProject.Enabled = true;
     main.mnuEditDelProject.Enabled = true;
@@ -247,10 +243,7 @@ void AddProjectFile(const QString& sNo, const QString& sFile) {
         lines = *old;
     }
     lines << line;
-    if (!writeProjectLines(project, lines)) {
-        reportUnwritable(project);
-        return;
-    }
+    if (!writeProjectLines(project, lines)) return;
     mainWindow().RefreshProjectList();
 }
 
@@ -274,11 +267,8 @@ void DoEditDelProject() {
                            IsSameFile(ProjectRowPath(line->path, folder), rowFile);
         if (!isRow) kept << text;
     }
-    if (kept != *lines && !writeProjectLines(project, kept)) {
-        // The row stays open so that nothing is lost with the project unchanged.
-        reportUnwritable(project);
-        return;
-    }
+    // The row stays open when the project cannot be written, so that nothing is lost.
+    if (kept != *lines && !writeProjectLines(project, kept)) return;
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
     if (s.CurDanForm != nullptr) s.CurDanForm->Unload();
     mainWindow().RefreshProjectList();
@@ -293,9 +283,9 @@ void DoFileProjectOpen(const QString& path) {
         if (!file.isEmpty()) {
             // Checked before the open rows are closed, so a bad file leaves them as they were.
             lines = LoadProjectLines(file);
-            if (lines) InitDoc();
-        } else {
-            InitDoc();
+            // A row that stays open (its save cancelled or failed) cancels the open.
+            if (lines && !InitDoc()) lines.reset();
+        } else if (InitDoc()) {
             main.dlgCommonDialog.InitDir = s.LastFolder;
             main.dlgCommonDialog.Filter = projectFilter();
             if (main.ShowOpen()) {
@@ -316,7 +306,8 @@ void DoProjectToGakufu() {
     runProjectLoad([] {
         ScoreState& s = state();
         frmMain& main = mainWindow();
-        InitDoc();
+        // A row that stays open (its save cancelled or failed) cancels the composition.
+        if (!InitDoc()) return;
         main.dlgCommonDialog.Filter = projectFilter();
         if (!main.ShowOpen()) return;
         const QString file = main.dlgCommonDialog.FileName;

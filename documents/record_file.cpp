@@ -1,11 +1,10 @@
 #include "documents/record_file.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <charconv>
 
 #include "core/note_length.h"
 #include "core/vb_math.h"
+#include "platform/checked_file.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -185,35 +184,11 @@ void RecordWriter::FileIntRec(const IntRec& rec, int16_t lineCnt) {
 // ---- Whole files ----
 
 std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
+    return checkedfile::readFile(path, error);
 }
 
 bool WriteRecordFile(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return checkedfile::replaceFile(path, bytes, error);
 }
 
 // ---- Note records ----

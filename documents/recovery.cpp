@@ -1,5 +1,6 @@
 #include "documents/recovery.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,93 @@ QStringList recoveryFilesInOrder() {
     return paths;
 }
 
+// A folder of the Recovery folder for files put aside at this start, named for why and when.
+// Subfolders are neither offered nor deleted at a normal end.
+QString asideFolder(const QString& why) {
+    const QString stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return RecoveryFolder() + QLatin1Char('/') + why + QLatin1Char('-') + stamp;
+}
+
+// Moves the files into the folder; the names of those moved (one that cannot be moved stays).
+QStringList moveInto(const QStringList& paths, const QString& folder) {
+    QStringList moved;
+    if (paths.isEmpty() || !QDir().mkpath(folder)) return moved;
+    for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        if (QFile::rename(path, folder + QLatin1Char('/') + name)) moved << name;
+    }
+    return moved;
+}
+
+// Says in one message where the files went.
+void reportAside(const QStringList& names, const QString& folder, const QString& text) {
+    if (names.isEmpty()) return;
+    ShowMsg(text.arg(QDir::toNativeSeparators(folder)) + QStringLiteral("\r\n") +
+                names.join(QStringLiteral("\r\n")),
+            QStringLiteral("64"), QString::fromUtf8(kRecoveryTitle));
+}
+
+// A temporary file that a recovery write left when the program was killed before its rename:
+// removed when its recovery file is as new, otherwise offered with the others.
+void dropStaleTemporaries() {
+    static const QRegularExpression temporary(QStringLiteral("^(#rec\\d+\\.tab)\\.\\w{6}$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QDir folder(RecoveryFolder());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = temporary.match(name);
+        if (!m.hasMatch()) continue;
+        const QFileInfo kept(folder.filePath(m.captured(1)));
+        const QFileInfo left(folder.filePath(name));
+        if (kept.exists() && kept.lastModified() >= left.lastModified()) {
+            QFile::remove(left.filePath());
+        }
+    }
+}
+
+// The restore offer after an abnormal end. What that run left is restored or moved aside, so
+// that no row of this run overwrites it or is offered with it after another crash.
+void offerRestore() {
+    dropStaleTemporaries();
+    QStringList pending = recoveryFilesInOrder();
+    const QString title = QString::fromUtf8(kRecoveryTitle);
+    const QString declined = asideFolder(QStringLiteral("declined"));
+    const QString declinedText = QStringLiteral("復元しなかったリカバリーファイルを「%1」に移しました。");
+    if (ShowMsg(QStringLiteral("@0006\n\r@0007"), QStringLiteral("36"), title) != kYes) {
+        reportAside(moveInto(pending, declined), declined, declinedText);
+        return;
+    }
+    const QString unreadableFolder = asideFolder(QStringLiteral("unreadable"));
+    QStringList notRestored;
+    QStringList unreadable;
+    while (!pending.isEmpty()) {
+        const QString path = pending.takeFirst();
+        // No new window: the row limit, already reported.
+        if (DoFileNew() == nullptr) {
+            notRestored << path;
+            continue;
+        }
+        // A restored row stays untitled: saving it asks for a name.
+        if (!OpenTabFile(0, path)) {
+            // Out of the way before a later row's copy could take its name.
+            unreadable << moveInto({path}, unreadableFolder);
+            continue;
+        }
+        // The row takes a new recovery number, whose file may hold another restored row and
+        // is deleted when this row closes: the row gets its own copy at once. In number order
+        // that file has been read already; one still to be read is never overwritten.
+        const QString own = CurrentRecoveryFilePath();
+        if (pending.contains(own) || !SaveRecoveryTabFile()) continue;
+        // The copy replaces the file it came from, so that a later abnormal end does not offer
+        // the row twice.
+        if (QFileInfo(own) != QFileInfo(path)) QFile::remove(path);
+    }
+    reportAside(unreadable, unreadableFolder,
+                QStringLiteral("次のリカバリーファイルは読めなかったため、「%1」に移しました。"));
+    reportAside(moveInto(notRestored, declined), declined, declinedText);
+    ShowMsg(QStringLiteral("@0008\n\r@0009"), QStringLiteral("0"), title);
+}
+
 }  // namespace
 
 QString RecoveryFolder() { return state().WorkFolder + QStringLiteral("/Recovery"); }
@@ -55,14 +143,24 @@ QString CurrentRecoveryFilePath() {
 }
 
 bool SaveRecoveryTabFile() {
+    ScoreState& s = state();
     const QString path = CurrentRecoveryFilePath();
     bool written = false;
     if (!path.isEmpty()) {
         // The folder is made at start; it may have been removed since.
         QDir().mkpath(RecoveryFolder());
-        written = WriteTabFile(path);
+        QString error;
+        written = WriteTabFile(path, error);
+        // Said once, not at every edit while the disk stays full.
+        if (!written && !s.RecoveryWriteReported) {
+            ShowMsg(QStringLiteral("リカバリーファイル「%1」に書き込めませんでした。\r\n%2\r\n"
+                                   "前回のリカバリーファイルを残します。書き込めるようになるまで、"
+                                   "このメッセージは再び表示しません。")
+                        .arg(QDir::toNativeSeparators(path), error));
+        }
+        s.RecoveryWriteReported = !written;
     }
-    state().RecoveryFlag = 0;
+    s.RecoveryFlag = 0;
     return written;
 }
 
@@ -77,29 +175,7 @@ void DelRecoveryFiles() {
 void CheckRecovery() {
     ScoreState& s = state();
     s.RecoveryFlag = ReadRunFlag();
-    if (s.RecoveryFlag != 0) {
-        const QString title = QString::fromUtf8(kRecoveryTitle);
-        if (ShowMsg(QStringLiteral("@0006\n\r@0007"), QStringLiteral("36"), title) == kYes) {
-            QStringList pending = recoveryFilesInOrder();
-            while (!pending.isEmpty()) {
-                const QString path = pending.takeFirst();
-                // No new window: the row limit, already reported.
-                if (DoFileNew() == nullptr) continue;
-                // A restored row stays untitled: saving it asks for a name.
-                if (!OpenTabFile(0, path)) continue;
-                // The row takes a new recovery number, whose file may hold another restored
-                // row and is deleted when this row closes: the row gets its own copy at once.
-                // In number order that file has been read already; one still to be read is
-                // never overwritten.
-                const QString own = CurrentRecoveryFilePath();
-                if (pending.contains(own) || !SaveRecoveryTabFile()) continue;
-                // The copy replaces the file it came from, so that a later abnormal end does
-                // not offer the row twice.
-                if (QFileInfo(own) != QFileInfo(path)) QFile::remove(path);
-            }
-            ShowMsg(QStringLiteral("@0008\n\r@0009"), QStringLiteral("0"), title);
-        }
-    }
+    if (s.RecoveryFlag != 0) offerRestore();
     WriteRunFlag(1);
     s.RecoveryFlag = 0;
 }

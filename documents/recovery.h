@@ -14,8 +14,9 @@ QString RecoveryFilePath(int seq);
 // there is no current row or the caption holds no number.
 QString CurrentRecoveryFilePath();
 
-// Writes the current row to its recovery file and clears RecoveryFlag. A failed write is
-// reported by the TAB file writer; the edit that asked for it stays done. False on failure.
+// Writes the current row to its recovery file and clears RecoveryFlag. A failed write keeps the
+// previous recovery file and is reported once, until a write succeeds again; the edit that asked
+// for it stays done. False on failure.
 bool SaveRecoveryTabFile();
 
 // Deletes every file of the Recovery folder, ignoring errors; the folder stays.

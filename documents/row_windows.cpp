@@ -129,7 +129,7 @@ frmDocument* DoFileNew() {
     return window;
 }
 
-void InitDoc() {
+bool InitDoc() {
     std::vector<frmDocument*> rows;
     for (frmDocument* window : loadedRowWindows()) {
         if (IsDanFormCaption(window->Caption)) rows.push_back(window);
@@ -138,11 +138,12 @@ void InitDoc() {
         if (!isLoaded(*it)) continue;
         // The close handling deletes the recovery file of the current row: make it this one.
         (*it)->BringToFront();
-        (*it)->Unload();
+        if (!(*it)->Unload()) return false;
     }
     ScoreState& s = state();
     for (int i = s.TabData.lower; i <= s.TabData.upper; ++i) s.TabData[i] = DanRec{};
     s.DanCount = 0;
+    return true;
 }
 
 void mnuFileNew_Click() {
@@ -172,7 +173,8 @@ void mnuFileCloseAll_Click() {
             mainWindow().CloseGakufu();
         } else if (IsDanFormCaption(child.row->Caption) ||
                    child.row->Caption == QStringLiteral("frmDocument")) {
-            child.row->Unload();
+            // A row whose save was cancelled or failed stays, and so do the rows after it.
+            if (!child.row->Unload()) break;
         }
     }
     s.AskSaveFlag = kTrue;
@@ -184,6 +186,9 @@ void mnuFileSaveAll_Click() {
     for (int pass = 0; pass < n; ++pass) {
         const ActiveChild child = activeChild();
         if (!child.exists()) break;
-        if (child.row != nullptr && IsDanFormCaption(child.row->Caption)) child.row->Unload();
+        if (child.row != nullptr && IsDanFormCaption(child.row->Caption) &&
+            !child.row->Unload()) {
+            break;
+        }
     }
 }

@@ -14,13 +14,16 @@ frmDocument* LoadNewDoc();
 frmDocument* DoFileNew();
 
 // Closes every row window, last opened first, each with its own close handling, and empties
-// the score store.
-void InitDoc();
+// the score store. False, with the store kept, when a row stayed open because its save was
+// cancelled or failed; the rows closed before it stay closed.
+bool InitDoc();
 
 // The File menu.
 void mnuFileNew_Click();
 void mnuFileClose_Click();
-// Asks whether each row is to be asked about saving, then closes the rows and the score window.
+// Asks whether each row is to be asked about saving, then closes the rows and the score window;
+// a row whose save is cancelled or fails stays open and ends the command.
 void mnuFileCloseAll_Click();
-// Closes the rows while a row is the active window, each asking whether to save it.
+// Closes the rows while a row is the active window, each asking whether to save it; a row whose
+// save is cancelled or fails stays open and ends the command.
 void mnuFileSaveAll_Click();

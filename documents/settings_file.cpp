@@ -118,14 +118,22 @@ void readLayout(const QString& path, ScoreState& s) {
     }
 }
 
-void writeKey(const QString& section, const QString& key, const QString& value) {
-    // The writers report nothing: a value that cannot be written is not written.
-    profile::writeString(IniFilePath(), section, key, profile::fixedField(value, kFieldWidth));
-}
-
 }  // namespace
 
 QString IniFilePath() { return QDir::current().absoluteFilePath(kIniName); }
+
+bool PutIniKeys(const QString& section, const QList<profile::KeyValue>& values) {
+    QList<profile::KeyValue> fields;
+    for (const profile::KeyValue& kv : values) {
+        fields.append({kv.key, profile::fixedField(kv.value, kFieldWidth)});
+    }
+    QString error;
+    if (profile::writeStrings(IniFilePath(), section, fields, error)) return true;
+    ShowMsg(QStringLiteral("設定ファイル「%1」に書き込めませんでした。\r\n%2\r\n"
+                           "設定は保存されていません。")
+                .arg(IniFilePath(), error));
+    return false;
+}
 
 bool GetIniValue(const QString& path, const QString& section, const QString& key, QString& target) {
     const auto value = profile::readString(path, section, key);
@@ -210,26 +218,30 @@ bool LoadUserTunings() {
     return false;
 }
 
-void PutIniGakki() {
-    writeKey(QStringLiteral("TAB"), QStringLiteral("Gakki"), QString::number(state().GakkiCode));
+bool PutIniGakki() {
+    return PutIniKeys(QStringLiteral("TAB"),
+                     {{QStringLiteral("Gakki"), QString::number(state().GakkiCode)}});
 }
 
-void PutIniTuning() {
+bool PutIniTuning() {
     const ScoreState& s = state();
+    QList<profile::KeyValue> keys;
     for (int tuningClass = 0; tuningClass < 3; ++tuningClass) {
         QStringList pitches;
         for (int i = 0; i <= 5; ++i) pitches << QString::number(s.UserTuning[tuningClass][i]);
-        writeKey(QStringLiteral("TUNING"), QStringLiteral("Settei0%1").arg(tuningClass + 1),
-                 pitches.join(QLatin1Char(',')));
+        keys.append({QStringLiteral("Settei0%1").arg(tuningClass + 1),
+                     pitches.join(QLatin1Char(','))});
     }
+    return PutIniKeys(QStringLiteral("TUNING"), keys);
 }
 
-void PutIniRireki() {
+bool PutIniRireki() {
     const ScoreState& s = state();
-    if (!s.RirekiListRead) return;
+    if (!s.RirekiListRead) return true;
     QStringList entries;
     for (int i = 0; i <= 3; ++i) entries << s.RirekiList[i];
-    writeKey(QStringLiteral("RIREKI"), QStringLiteral("MruList"), entries.join(QLatin1Char(',')));
+    return PutIniKeys(QStringLiteral("RIREKI"),
+                     {{QStringLiteral("MruList"), entries.join(QLatin1Char(','))}});
 }
 
 bool PushRireki(const QString& path) {

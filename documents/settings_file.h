@@ -2,12 +2,14 @@
 // The settings file Morvel.ini of the working folder: instrument code, user tunings, recent
 // projects, font sizes and, per row layout, where the TAB lines and the staff lie on the row
 // picture (pixels). LoadSettei reads it into the state of this deliverable; the Put writers
-// write single keys and report nothing.
+// write their keys in one go and report a failure, which keeps the file as it was.
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
 #include "core/score_store.h"
+#include "platform/profile.h"
 
 // Morvel.ini in the current folder.
 QString IniFilePath();
@@ -42,11 +44,16 @@ void LoadSettei(SetteiReader reader = SetteiReader::Editor);
 // at the first missing or bad list; the lists before it are read.
 bool LoadUserTunings();
 
-void PutIniGakki();
-void PutIniTuning();
+// Writes keys of one section of the settings file in one go, each value in its fixed-width
+// field; a failure keeps the file as it was and is reported with its reason: false.
+bool PutIniKeys(const QString& section, const QList<profile::KeyValue>& values);
+
+// Each gives false when the file could not be written (reported, file unchanged).
+bool PutIniGakki();
+bool PutIniTuning();
 // Writes the recent projects; nothing while the list was never read from the file, so that a
 // list that could not be read is not replaced by an empty one.
-void PutIniRireki();
+bool PutIniRireki();
 
 // Puts a project path first in the recent-project list: an entry naming the same file leaves,
 // else the oldest entry drops out. A path

@@ -415,11 +415,13 @@ QByteArray TabFileBytes() {
 
 bool WriteTabFile(const QString& path) {
     QString error;
-    if (!WriteRecordFile(path, TabFileBytes(), error)) {
-        ShowMsg(QStringLiteral("TABファイル「%1」に書き込めませんでした。\r\n%2").arg(path, error));
-        return false;
-    }
-    return true;
+    if (WriteTabFile(path, error)) return true;
+    ShowMsg(QStringLiteral("TABファイル「%1」に書き込めませんでした。\r\n%2").arg(path, error));
+    return false;
+}
+
+bool WriteTabFile(const QString& path, QString& error) {
+    return WriteRecordFile(path, TabFileBytes(), error);
 }
 
 bool ReadTabFile(const QString& path) {

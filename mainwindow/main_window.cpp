@@ -675,7 +675,7 @@ void MainWindow::mnuViewRefresh_Click() {
 
 void MainWindow::SaveRecoveryTabFile() { ::SaveRecoveryTabFile(); }
 
-void MainWindow::SaveTabFile() { ::SaveTabFile(); }
+bool MainWindow::SaveTabFile() { return ::SaveTabFile(); }
 
 void MainWindow::menuWindowFlet_Click() {
     if (!CheckDanForm(1)) return;
@@ -860,15 +860,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     // Every row closes with its own close handling, the last opened first.
-    runHandler([] {
+    bool allClosed = true;
+    runHandler([&allClosed] {
         std::vector<QPointer<RowWindow>> rows;
         for (frmDocument* row : loadedRowWindows()) {
             if (auto* w = dynamic_cast<RowWindow*>(row)) rows.emplace_back(w);
         }
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            if (*it) (*it)->Unload();
+        for (auto it = rows.rbegin(); it != rows.rend() && allClosed; ++it) {
+            if (*it) allClosed = (*it)->Unload();
         }
     });
+    // A row whose save was cancelled or failed keeps the program, its run flag and the
+    // recovery files.
+    if (!allClosed) {
+        closing_ = false;
+        event->ignore();
+        return;
+    }
     CloseGakufu();
     runCommand("UnloadToolWindows");
     componentCommands().ReleaseParlex();

@@ -55,7 +55,7 @@ public:
     void LoadSettei() override;
     void mnuViewRefresh_Click() override;
     void SaveRecoveryTabFile() override;
-    void SaveTabFile() override;
+    bool SaveTabFile() override;
     void menuWindowFlet_Click() override;
     void mnuEditRepMark_Click() override;
     void menuWindowProject_Click() override;

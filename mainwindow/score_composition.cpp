@@ -1,9 +1,9 @@
 #include "mainwindow/score_composition.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -21,6 +21,8 @@
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
 #include "core/vx_set_flet.h"
+#include "documents/save_dialog.h"
+#include "platform/checked_file.h"
 #include "platform/window_services.h"
 #include "render/raster_ops.h"
 #include "render/row_picture.h"
@@ -173,19 +175,18 @@ QTimer* timer1() {
     return timer;
 }
 
-void reportUnwritable(const QString& path) {
-    ShowMsg(QStringLiteral("楽譜ﾌｧｲﾙ「%1」に書き込めませんでした。").arg(path));
-}
-
-// Through a temporary file, so that a failed write leaves the file that was there.
-bool writeBmp(const QImage& picture, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!picture.save(&file, "BMP")) {
-        file.cancelWriting();
-        return false;
+// Through the checked writer, so that a failed write leaves the file that was there; reported
+// with the reason.
+void writeBmp(const QImage& picture, const QString& path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QString error;
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP")) {
+        error = QStringLiteral("楽譜の画像をBMPにできませんでした。");
+    } else if (checkedfile::replaceFile(path, bytes, error)) {
+        return;
     }
-    return file.commit();
+    ShowMsg(QStringLiteral("楽譜ﾌｧｲﾙ「%1」に書き込めませんでした。\r\n%2").arg(path, error));
 }
 
 }  // namespace
@@ -339,19 +340,11 @@ void CreateGakufu(const QString& mode) {
 }
 
 void SaveImgFile() {
-    frmMain& main = mainWindow();
     const QString folder = QDir::currentPath();
-    CommonDialogControl& dialog = main.dlgCommonDialog;
-    dialog.Filter = QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp");
-    dialog.FileName.clear();
-    dialog.FileName =
-        filedlg::service().saveFile(dialog.DialogTitle, dialog.InitDir, dialog.Filter, QString());
-    const QString path = dialog.FileName;
+    const QString path = AskSavePath(QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp"), QString());
     // The dialog lets the window system run: the score window may have closed meanwhile.
     if (!path.isEmpty()) {
-        if (const GakufuWindow* window = gakufuInstance()) {
-            if (!writeBmp(window->picGakufu, path)) reportUnwritable(path);
-        }
+        if (const GakufuWindow* window = gakufuInstance()) writeBmp(window->picGakufu, path);
     }
     QDir::setCurrent(folder);
 }

@@ -109,6 +109,10 @@ void mnuSeteiGakki_Click(int index) {
     if (RefuseStringCountChange(item.lineCnt)) return;
     ScoreState& s = state();
     frmMain& main = mainWindow();
+    const int16_t gakkiIndex = s.GakkiIndex;
+    const int16_t gakkiCode = s.GakkiCode;
+    const int16_t lineCnt = s.LineCnt;
+    const int16_t heonFlag = s.HeonFlag;
     for (int i = main.mnuSeteiGakki.lower; i <= main.mnuSeteiGakki.upper; ++i) {
         main.mnuSeteiGakki[i].Checked = i == index;
     }
@@ -116,7 +120,15 @@ void mnuSeteiGakki_Click(int index) {
     s.GakkiCode = item.gakkiCode;
     s.LineCnt = item.lineCnt;
     s.HeonFlag = item.heonFlag;
-    PutIniGakki();
+    if (PutIniGakki()) return;
+    // Not stored: the instrument stays the one the file holds, as the next reload would read.
+    for (int i = main.mnuSeteiGakki.lower; i <= main.mnuSeteiGakki.upper; ++i) {
+        main.mnuSeteiGakki[i].Checked = i == gakkiIndex;
+    }
+    s.GakkiIndex = gakkiIndex;
+    s.GakkiCode = gakkiCode;
+    s.LineCnt = lineCnt;
+    s.HeonFlag = heonFlag;
 }
 
 void mnuSeteiTuning_Click() {

@@ -221,11 +221,16 @@ void VxTuning::OK_Click() {
     }
     if (isUserTuning(s.GakkiCode)) {
         const int tuningClass = userTuningClass(s.LineCnt);
+        const auto stored = s.UserTuning;
         for (int i = 0; i <= 5; ++i) s.UserTuning[tuningClass][i] = s.NowTuning[i];
-        PutIniTuning();
+        // Not written: the dialog stays open with its values, and memory keeps what the file has.
+        if (!PutIniTuning()) {
+            s.UserTuning = stored;
+            return;
+        }
     }
     // The next settings reload reads the tuning back from the file.
-    if (s.GakkiCode != codeAtOpening_) PutIniGakki();
+    if (s.GakkiCode != codeAtOpening_ && !PutIniGakki()) return;
     accept();
 }
 

@@ -315,8 +315,7 @@ void VxWizard::cmdNext_Click() {
             }
             break;
         case 1:
-            if (!PutSetei()) return;
-            PutIniGakki();
+            if (!PutSetei() || !PutIniGakki()) return;
             if (mode == kModeNewRow) FramCntl(2);
             break;
         case 2:
@@ -387,8 +386,8 @@ void VxWizard::Command2_Click() {
 }
 
 void VxWizard::OK_Click() {
-    if (!PutSetei()) return;
-    PutIniGakki();
+    // A choice that could not be stored keeps the wizard open.
+    if (!PutSetei() || !PutIniGakki()) return;
     const int16_t mode = state().WizardMode;
     // The wizard closes whatever the action leaves open; the action and the palette follow.
     unloadWizard(mode == kModeCompose);

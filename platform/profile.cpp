@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
+#include "platform/checked_file.h"
 #include "platform/codepage.h"
 
 namespace profile {
@@ -32,18 +32,22 @@ QByteArray cutBytes(const QByteArray& bytes, int maxBytes) {
     return bytes.left(i);
 }
 
-// The lines of the file without their line ends; nullopt when it cannot be read.
-std::optional<QList<QByteArray>> readLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+// The lines of the text without their line ends.
+QList<QByteArray> splitLines(const QByteArray& bytes) {
     QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (QByteArray& line : lines) {
         if (line.endsWith('\r')) line.chop(1);
     }
     return lines;
+}
+
+// The lines of the file; nullopt when it cannot be read.
+std::optional<QList<QByteArray>> readLines(const QString& path) {
+    QString error;
+    const std::optional<QByteArray> bytes = checkedfile::readFile(path, error);
+    if (!bytes) return std::nullopt;
+    return splitLines(*bytes);
 }
 
 // The section name of a "[name]" line, or nullopt for any other line.
@@ -97,35 +101,46 @@ std::optional<QString> readString(const QString& path, const QString& section, c
     return std::nullopt;
 }
 
-bool writeString(const QString& path, const QString& section, const QString& key,
-                 const QString& value) {
+bool writeStrings(const QString& path, const QString& section, const QList<KeyValue>& values,
+                  QString& error) {
     // A line break would make the rest of the text lines of their own.
-    for (const QString* text : {&section, &key, &value}) {
-        if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n'))) return false;
-    }
+    auto breaksLine = [](const QString& text) {
+        return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    };
     const auto sectionBytes = codepage::toCp932(section);
-    const auto keyBytes = codepage::toCp932(key);
-    const auto valueBytes = codepage::toCp932(value);
-    if (!sectionBytes || !keyBytes || !valueBytes) return false;
-    const QByteArray keyLine = *keyBytes + '=' + *valueBytes;
+    if (!sectionBytes || breaksLine(section)) {
+        error = QStringLiteral("セクション名「%1」は書けません。").arg(section);
+        return false;
+    }
 
     QList<QByteArray> lines;
+    QByteArray old;
     if (QFile::exists(path)) {
-        // A file that is there but cannot be read must not be replaced by one key.
-        auto existing = readLines(path);
-        if (!existing) return false;
-        lines = std::move(*existing);
+        // A file that is there but cannot be read must not be replaced by a few keys.
+        const std::optional<QByteArray> bytes = checkedfile::readFile(path, error);
+        if (!bytes) return false;
+        old = *bytes;
+        lines = splitLines(old);
     }
 
-    const qsizetype start = findSection(lines, section);
-    if (start < 0) {
-        lines.append('[' + *sectionBytes + ']');
-        lines.append(keyLine);
-    } else {
+    for (const KeyValue& kv : values) {
+        const auto keyBytes = codepage::toCp932(kv.key);
+        const auto valueBytes = codepage::toCp932(kv.value);
+        if (!keyBytes || !valueBytes || breaksLine(kv.key) || breaksLine(kv.value)) {
+            error = QStringLiteral("「%1」の値は書けません。").arg(kv.key);
+            return false;
+        }
+        const QByteArray keyLine = *keyBytes + '=' + *valueBytes;
+        const qsizetype start = findSection(lines, section);
+        if (start < 0) {
+            lines.append('[' + *sectionBytes + ']');
+            lines.append(keyLine);
+            continue;
+        }
         const qsizetype end = sectionEnd(lines, start);
         qsizetype found = -1;
         for (qsizetype i = start + 1; i < end && found < 0; ++i) {
-            if (isKeyLine(lines[i], key)) found = i;
+            if (isKeyLine(lines[i], kv.key)) found = i;
         }
         if (found >= 0) {
             lines[found] = keyLine;
@@ -139,13 +154,20 @@ bool writeString(const QString& path, const QString& section, const QString& key
 
     QByteArray bytes;
     for (const QByteArray& line : lines) bytes += line + "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Nothing to write: a full disk cannot then cost the file.
+    if (bytes == old) return true;
+    return checkedfile::replaceFile(path, bytes, error);
+}
+
+bool writeString(const QString& path, const QString& section, const QString& key,
+                 const QString& value, QString& error) {
+    return writeStrings(path, section, {{key, value}}, error);
+}
+
+bool writeString(const QString& path, const QString& section, const QString& key,
+                 const QString& value) {
+    QString error;
+    return writeString(path, section, key, value, error);
 }
 
 QString fixedField(const QString& text, int width) { return text.left(width).leftJustified(width); }

@@ -1,9 +1,10 @@
 #pragma once
 // Private-profile files: "[section]" lines and "key=value" lines in code page 932 with CRLF
 // line ends. Section and key names compare without regard to case. A write rewrites the whole
-// file through QSaveFile and keeps every other line as it was; a missing file, section or key
-// is created.
+// file through the checked writer and keeps every other line as it was; a missing file, section
+// or key is created; a write that changes nothing leaves the file untouched.
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -20,6 +21,17 @@ std::optional<QString> readString(const QString& path, const QString& section, c
 // holds a line break, or the file cannot be written; the file then stays as it was.
 bool writeString(const QString& path, const QString& section, const QString& key,
                  const QString& value);
+// The same, with the reason of a failure in error.
+bool writeString(const QString& path, const QString& section, const QString& key,
+                 const QString& value, QString& error);
+
+struct KeyValue {
+    QString key;
+    QString value;
+};
+// Sets several keys of one section in one write: all of them or, on failure, none.
+bool writeStrings(const QString& path, const QString& section, const QList<KeyValue>& values,
+                  QString& error);
 
 // The text left-aligned in a field of width characters filled with blanks, cut at width.
 QString fixedField(const QString& text, int width = 256);

@@ -32,12 +32,13 @@ void OffscreenRowWindow::Show() {
 
 void OffscreenRowWindow::BringToFront() { ActivateProc(); }
 
-void OffscreenRowWindow::Unload() {
-    Form_QueryUnload();
+bool OffscreenRowWindow::Unload() {
+    if (!Form_QueryUnload()) return false;
     Form_Unload();
     Visible = false;
     unregisterRowWindow(this);
     if (state().CurDanForm == this) state().CurDanForm = nullptr;
+    return true;
 }
 
 void OffscreenMainWindow::LoadSettei() { ::LoadSettei(); }

@@ -24,7 +24,7 @@ public:
     void BringToFront() override;
     // Closes as the real window does: AbortFlag is set first, then the close handling runs and
     // the window leaves the row windows. The object itself stays until its owner deletes it.
-    void Unload() override;
+    bool Unload() override;
     void ShowTextDialog(int) override {}
 };
 
@@ -33,7 +33,7 @@ public:
     void LoadSettei() override;
     void mnuViewRefresh_Click() override {}
     void SaveRecoveryTabFile() override {}
-    void SaveTabFile() override {}
+    bool SaveTabFile() override { return false; }
     void menuWindowFlet_Click() override {}
     void mnuEditRepMark_Click() override {}
     void menuWindowProject_Click() override {}

@@ -111,15 +111,20 @@ void RowWindow::ActivateProc() {
     frmDocument::ActivateProc();
 }
 
-void RowWindow::Unload() {
-    if (unloading_) return;
+bool RowWindow::Unload() {
+    if (unloading_) return true;
     unloading_ = true;
     QPointer<RowWindow> self(this);
-    runHandler([this] {
-        Form_QueryUnload();
-        Form_Unload();
+    bool closing = false;
+    runHandler([this, &closing] {
+        closing = Form_QueryUnload();
+        if (closing) Form_Unload();
     });
-    if (!self) return;
+    if (!self) return true;
+    if (!closing) {
+        unloading_ = false;
+        return false;
+    }
     Visible = false;
     unregisterRowWindow(this);
     if (state().CurDanForm == this) state().CurDanForm = nullptr;
@@ -136,6 +141,7 @@ void RowWindow::Unload() {
     });
     if (QWidget* main = window(); main && main != this) QMetaObject::invokeMethod(main, "update");
     if (rowWindowClosedHook) rowWindowClosedHook();
+    return true;
 }
 
 std::function<void()> RowWindow::rowWindowClosedHook;

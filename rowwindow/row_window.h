@@ -52,7 +52,7 @@ public:
     // frmDocument services.
     void Show() override;
     void BringToFront() override;
-    void Unload() override;
+    bool Unload() override;
     void ShowTextDialog(int index) override;
     void Refresh() override;
     // Becomes the current row unless it already is (activation signals repeat).

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 
 #include "core/messages.h"
@@ -24,7 +25,10 @@ protected:
         state().WorkFolder = QDir::currentPath();
         work.copyFixture("settings.ini", "Morvel.ini");
     }
-    ~ProgramStartTest() override { qunsetenv("MORVEL_REGISTRY"); }
+    ~ProgramStartTest() override {
+        ReleaseProgramLock();
+        qunsetenv("MORVEL_REGISTRY");
+    }
 
     bool start() { return StartProgram(windows.main, QStringLiteral(MORVEL_PROGRAM_FOLDER)); }
 
@@ -46,6 +50,32 @@ TEST_F(ProgramStartTest, MissingSettingsFileShowsTwoLinesAndEndsTouchingNothing)
     EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
     EXPECT_FALSE(QFileInfo(work.path("Recovery")).exists());
     EXPECT_FALSE(QFileInfo(work.path("Morvel.ini")).exists());
+}
+
+TEST_F(ProgramStartTest, ASecondCopyInTheSameFolderSaysSoAndTouchesNothing) {
+    // The first copy runs, crashed or not, with the run flag set and a row's copy in Recovery.
+    QLockFile first(work.path("Morvel.lock"));
+    ASSERT_TRUE(first.tryLock(0));
+    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+    QDir(work.path(".")).mkdir("Recovery");
+    work.copyFixture("worked_example.tab", "Recovery/#rec00.tab");
+    const QByteArray copy = work.read("Recovery/#rec00.tab");
+    const QByteArray settings = work.read("Morvel.ini");
+
+    EXPECT_FALSE(start());
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("すでに起動しています")));
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QDir::currentPath()));
+    EXPECT_EQ(windows.main.count("Show"), 0);
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(work.read("Recovery/#rec00.tab"), copy);
+    EXPECT_EQ(work.read("Morvel.ini"), settings);
+
+    // Once the first copy has gone, the folder is free again.
+    first.unlock();
+    work.messages.shown.clear();
+    work.messages.answer(7);
+    EXPECT_TRUE(start());
 }
 
 TEST_F(ProgramStartTest, FirstStartUsesDefaultsCreatesRecoveryAndSetsTheRunFlag) {

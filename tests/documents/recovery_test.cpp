@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSettings>
+#include <vector>
 
 #include "documents/row_windows.h"
 #include "documents/tab_file.h"
+#include "platform/checked_file.h"
 #include "new_rows_fixture.h"
 
 namespace {
@@ -155,14 +162,41 @@ TEST_F(RecoveryTest, ASecondAbnormalEndOffersEachRestoredRowOnce) {
     EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec02.tab", "#rec07.tab"}));
 }
 
+TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
+    DoFileNew();
+    ASSERT_TRUE(OpenTabFile(1, WorkFolder::fixture("worked_example.tab")));
+    ASSERT_TRUE(SaveRecoveryTabFile());
+    const QByteArray previous = work.read("Recovery/#rec00.tab");
+    work.messages.shown.clear();
+
+    checkedfile::setSpaceLeftForTests(0);
+    state().TabData[state().DanIndex].SyosetsuData[0].OnpuCount = 0;
+    for (int edit = 0; edit < 3; ++edit) EXPECT_FALSE(SaveRecoveryTabFile());
+    EXPECT_EQ(work.read("Recovery/#rec00.tab"), previous);
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(
+        QDir::toNativeSeparators(work.path("Recovery/#rec00.tab"))));
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(state().RecoveryFlag, 0);
+
+    // Once a write gets through, the next failure is news again.
+    checkedfile::setSpaceLeftForTests(-1);
+    EXPECT_TRUE(SaveRecoveryTabFile());
+    checkedfile::setSpaceLeftForTests(0);
+    EXPECT_FALSE(SaveRecoveryTabFile());
+    checkedfile::setSpaceLeftForTests(-1);
+    EXPECT_EQ(work.messages.shown.size(), 2u);
+}
+
 TEST_F(RecoveryTest, NoOrNoFlagRestoresNothing) {
     struct Case {
         QString flag;  // null: missing
         int answer;
         size_t boxes;
+        QStringList left;  // in the Recovery folder afterwards
     };
-    for (const Case& c :
-         {Case{"1", 7, 1}, Case{"0", 6, 0}, Case{QString(), 6, 0}, Case{"x", 6, 0}}) {
+    for (const Case& c : {Case{"1", 7, 2, {}}, Case{"0", 6, 0, {"#rec00.tab"}},
+                          Case{QString(), 6, 0, {"#rec00.tab"}}, Case{"x", 6, 0, {"#rec00.tab"}}}) {
         setRunFlag(c.flag);
         putRecoveryFile("#rec00.tab");
         work.messages.shown.clear();
@@ -170,9 +204,83 @@ TEST_F(RecoveryTest, NoOrNoFlagRestoresNothing) {
         CheckRecovery();
         EXPECT_TRUE(openCaptions().isEmpty()) << c.flag.toStdString();
         EXPECT_EQ(work.messages.shown.size(), c.boxes) << c.flag.toStdString();
-        EXPECT_EQ(recoveryFiles(), QStringList{"#rec00.tab"});
+        EXPECT_EQ(recoveryFiles(), c.left);
         EXPECT_EQ(runFlag(), QStringLiteral("1"));
         EXPECT_EQ(state().RecoveryFlag, 0);
+    }
+}
+
+TEST_F(RecoveryTest, DeclinedCopiesGoAsideWhereANewRowCannotReachThem) {
+    setRunFlag("1");
+    putRecoveryFile("#rec00.tab");
+    putRecoveryFile("#rec01.tab", "TAB,not a row\r\n");
+    work.messages.answer(7);
+    CheckRecovery();
+
+    const QStringList aside = QDir(work.path("Recovery")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(aside[0].startsWith("declined-"));
+    const QString folder = work.path("Recovery/" + aside[0]);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"#rec00.tab", "#rec01.tab"}));
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+    ASSERT_EQ(work.messages.shown.size(), 2u);
+    EXPECT_TRUE(work.messages.shown[1].text.contains(QDir::toNativeSeparators(folder)));
+    EXPECT_TRUE(work.messages.shown[1].text.contains("#rec01.tab"));
+
+    // A new row's copy is its own, and a normal end keeps the declined ones.
+    DoFileNew();
+    ASSERT_TRUE(SaveRecoveryTabFile());
+    EXPECT_EQ(recoveryFiles(), QStringList{"#rec00.tab"});
+    DelRecoveryFiles();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(RecoveryTest, AnUnreadableCopyIsKeptAsideAndNeverOverwritten) {
+    setRunFlag("1");
+    const QByteArray bad = "TAB,4,0,\"C\",0,22,,,,\"303\"\r\nbroken";
+    putRecoveryFile("#rec01.tab", bad);
+    putRecoveryFile("#rec05.tab");
+    work.messages.answer(6);
+    CheckRecovery();
+
+    EXPECT_EQ(openCaptions().size(), 2);
+    // The second row, restored from #rec05, took the free name of the unreadable one.
+    EXPECT_EQ(recoveryFiles(), QStringList{"#rec01.tab"});
+    EXPECT_FALSE(work.read("Recovery/#rec01.tab").isEmpty());
+    EXPECT_NE(work.read("Recovery/#rec01.tab"), bad);
+    const QStringList aside = QDir(work.path("Recovery")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(aside[0].startsWith("unreadable-"));
+    EXPECT_EQ(work.read("Recovery/" + aside[0] + "/#rec01.tab"), bad);
+    bool named = false;
+    for (const ShownMessage& m : work.messages.shown) {
+        named = named || (m.text.contains(aside[0]) && m.text.contains("#rec01.tab"));
+    }
+    EXPECT_TRUE(named);
+}
+
+TEST_F(RecoveryTest, ALeftTemporaryGoesWhenItsCopyIsNewerAndIsOfferedWhenItIsNot) {
+    struct Case {
+        const char* name;
+        qint64 temporaryAge;  // seconds older than the copy
+        int rows;
+    };
+    for (const Case& c : {Case{"copy newer", 60, 1}, Case{"temporary newer", -60, 2}}) {
+        SCOPED_TRACE(c.name);
+        for (frmDocument* w : std::vector<frmDocument*>(loadedRowWindows())) w->Unload();
+        QDir(work.path("Recovery")).removeRecursively();
+        setRunFlag("1");
+        putRecoveryFile("#rec00.tab");
+        putRecoveryFile("#rec00.tab.Ab3dEf");
+        QFile temporary(work.path("Recovery/#rec00.tab.Ab3dEf"));
+        ASSERT_TRUE(temporary.open(QIODevice::ReadWrite));
+        const QDateTime copyTime = QFileInfo(work.path("Recovery/#rec00.tab")).lastModified();
+        temporary.setFileTime(copyTime.addSecs(-c.temporaryAge), QFileDevice::FileModificationTime);
+        temporary.close();
+        work.messages.answer(6);
+        CheckRecovery();
+        EXPECT_EQ(openCaptions().size(), c.rows);
+        EXPECT_FALSE(recoveryFiles().contains("#rec00.tab.Ab3dEf"));
     }
 }
 

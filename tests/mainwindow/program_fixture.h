@@ -55,6 +55,8 @@ protected:
 
     // What a new process of the program starts from: the shared state as the loader leaves it.
     void freshProcess() {
+        // The process before ended: its hold on the folder went with it.
+        ReleaseProgramLock();
         resetState();
         applyStartDefaults();
         state().WorkFolder = QDir::cleanPath(folder.path());

@@ -213,8 +213,9 @@ TEST_F(ScoreTest, SavedBmpIsTheScorePicture) {
     mnuEditGakufu_Click();
     ASSERT_TRUE(waitForComposition());
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("score"));  // written without an extension
-    files.answer(path);
+    // Typed without an extension, written with the dialog's own.
+    const QString path = dir.filePath(QStringLiteral("score.bmp"));
+    files.answer(dir.filePath(QStringLiteral("score")));
     mnuFileSaveAs_Click();
 
     ASSERT_EQ(files.shown.size(), 1u);

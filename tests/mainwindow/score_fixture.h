@@ -35,6 +35,12 @@ public:
     bool GakufuIsActive() override { return ScoreWindowIsActive(); }
     void CloseGakufu() override { CloseScoreWindow(); }
     void SetBusyPointer(bool on) override { busy = on; }
+    // The save dialog of the real main window: the scripted file dialog service.
+    bool ShowSave() override {
+        CommonDialogControl& d = dlgCommonDialog;
+        d.FileName = filedlg::service().saveFile(d.DialogTitle, d.InitDir, d.Filter, d.FileName);
+        return !d.FileName.isEmpty();
+    }
     bool busy = false;  // the hourglass shows
 };
 

@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cerrno>
+#include <cstring>
 
 #include "dialogs_fixture.h"
 #include "mainwindow/settings_menus.h"
+#include "platform/checked_file.h"
 
 namespace {
 
@@ -104,6 +107,28 @@ TEST(TuningDialog, OkOnAUserTuningWritesThatTuningOnly) {
     // The tuning in force outlasts the next settings reload.
     LoadSettei();
     EXPECT_EQ(state().GakkiCode, 99);
+}
+
+TEST(TuningDialog, OkThatCannotWriteTheSettingsSaysSoAndStaysOpen) {
+    DialogsFixture f;
+    const QByteArray before = f.work.read("Morvel.ini");
+    const auto userTunings = state().UserTuning;
+    VxTuning dialog;
+    dialog.show();
+    dialog.option(99)->click();
+    dialog.lineBase(0)->setCurrentIndex(30);
+    checkedfile::setSpaceLeftForTests(0);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("OK"), Qt::LeftButton);
+    checkedfile::setSpaceLeftForTests(-1);
+
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(dialog.lineBase(0)->currentIndex(), 30);
+    EXPECT_EQ(f.work.read("Morvel.ini"), before);
+    EXPECT_EQ(state().UserTuning, userTunings);
+    ASSERT_EQ(f.messages().size(), 1);
+    EXPECT_TRUE(f.messages()[0].contains(IniFilePath()));
+    EXPECT_TRUE(f.messages()[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
 }
 
 TEST(TuningDialog, FourStringPresetClearsTheUnusedStringsAtOk) {

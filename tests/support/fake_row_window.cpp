@@ -21,13 +21,14 @@ void FakeRowWindow::BringToFront() {
     ActivateProc();
 }
 
-void FakeRowWindow::Unload() {
-    Form_QueryUnload();
+bool FakeRowWindow::Unload() {
+    if (!Form_QueryUnload()) return false;
     Form_Unload();
     unloaded = true;
     Visible = false;
     unregisterRowWindow(this);
     if (state().CurDanForm == this) state().CurDanForm = nullptr;
+    return true;
 }
 
 void FakeMainWindow::SaveRecoveryTabFile() {

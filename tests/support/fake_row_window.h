@@ -22,7 +22,7 @@ public:
 
     void Show() override;          // shown; activates when not the current row
     void BringToFront() override;  // activates
-    void Unload() override;        // the close handling, then leaves the loaded windows
+    bool Unload() override;        // the close handling, then leaves the loaded windows
     void ShowTextDialog(int index) override { textDialogs.push_back(index); }
 
     int shown = 0;
@@ -59,7 +59,12 @@ public:
     void mnuViewRefresh_Click() override { calls.push_back("mnuViewRefresh_Click"); }
     // Writing the recovery file clears the flag, as the real writer does.
     void SaveRecoveryTabFile() override;
-    void SaveTabFile() override { calls.push_back("SaveTabFile"); }
+    // The save succeeds unless saveFails is set (a cancelled dialog or a failed write).
+    bool SaveTabFile() override {
+        calls.push_back("SaveTabFile");
+        return !saveFails;
+    }
+    bool saveFails = false;
     void menuWindowFlet_Click() override { calls.push_back("menuWindowFlet_Click"); }
     void mnuEditRepMark_Click() override { calls.push_back("mnuEditRepMark_Click"); }
     void menuWindowProject_Click() override { calls.push_back("menuWindowProject_Click"); }

@@ -1,0 +1,20 @@
+#pragma once
+// The save dialogs of the file commands: each kind of file (rows, projects, score pictures)
+// starts from a name of its own kind, gets its extension when typed without one, and is never
+// written over a file of another kind.
+
+#include <QString>
+
+// The extension of a classic filter's first pattern, with its dot ("TABﾌｧｲﾙ (*.tab)|*.tab"
+// gives ".tab"); empty when the pattern names none.
+QString FilterExtension(const QString& filter);
+
+// The name with the extension added when its file name has no extension of its own.
+QString WithExtension(const QString& path, const QString& extension);
+
+// Shows the main window's save dialog with the filter, preset with presetName (kept only when it
+// is of the filter's kind). The chosen path, with the extension added when typed without one;
+// empty when the user cancelled, when the path is that of an existing file of another kind or
+// not a regular file (refused with a message naming it), or when the added extension makes it
+// the name of an existing file that the user did not agree to replace.
+QString AskSavePath(const QString& filter, const QString& presetName);

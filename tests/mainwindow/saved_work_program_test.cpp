@@ -1,0 +1,251 @@
+// Saved work in the running editor: writes on a full disk, saves that are cancelled or fail
+// while rows close, and save dialogs that keep to their own kind of file.
+
+#include <QPushButton>
+#include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "documents/program_start.h"
+#include "documents/recovery.h"
+#include "mainwindow/score_composition.h"
+#include "mainwindow/score_window.h"
+#include "platform/checked_file.h"
+#include "program_fixture.h"
+
+namespace {
+
+constexpr int kYes = 6;
+
+QByteArray bytesOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+class SavedWork : public ProgramFixture {
+public:
+    // The cases of the tables below drive the program through these.
+    using ProgramFixture::box;
+    using ProgramFixture::dialogs;
+    using ProgramFixture::main;
+    using ProgramFixture::newRow;
+    using ProgramFixture::path;
+    using ProgramFixture::throughWizard;
+    using ProgramFixture::trigger;
+
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(start());
+        main->Timer1.Interval = 20;
+    }
+    void TearDown() override {
+        checkedfile::setSpaceLeftForTests(-1);
+        ProgramFixture::TearDown();
+        setScoreWindowArea(nullptr);
+    }
+
+public:
+    // A new row saved under name in the program folder.
+    void savedRow(const QString& name) {
+        newRow();
+        dialogs.answer(path(name));
+        trigger("mnuFileSave");
+    }
+    // The score of the open rows, composed.
+    void composed() {
+        trigger("mnuEditGakufu");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return !GakufuComposing() && gakufuInstance() != nullptr; }, 5000));
+        QApplication::processEvents();
+    }
+    int messagesNaming(const QString& file, const QString& reason) const {
+        int n = 0;
+        for (const ShownMessage& m : box.shown) {
+            if (m.text.contains(file) && m.text.contains(reason)) ++n;
+        }
+        return n;
+    }
+};
+
+// ---- Every writer on a full disk ----
+
+struct FullDiskCase {
+    const char* name;
+    // Makes the file with a first good write; gives its path.
+    std::function<QString(SavedWork&)> prepare;
+    // Writes it again.
+    std::function<void(SavedWork&)> write;
+};
+
+class FullDisk : public SavedWork, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDisk, KeepsTheFileAndSaysWhichAndWhyOnce) {
+    const QString file = GetParam().prepare(*this);
+    const QByteArray before = bytesOf(file);
+    ASSERT_NE(before, QByteArray("(missing)"));
+    box.shown.clear();
+
+    checkedfile::setSpaceLeftForTests(0);
+    GetParam().write(*this);
+    checkedfile::setSpaceLeftForTests(-1);
+
+    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_EQ(messagesNaming(file, QString::fromLocal8Bit(std::strerror(ENOSPC))), 1);
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList({QFileInfo(file).fileName() + ".*"}),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, FullDisk,
+    ::testing::Values(
+        FullDiskCase{"TabSave",
+                     [](SavedWork& t) {
+                         t.savedRow("melody.tab");
+                         return t.path("melody.tab");
+                     },
+                     [](SavedWork& t) { t.trigger("mnuFileSave"); }},
+        FullDiskCase{"Settings",
+                     [](SavedWork& t) { return t.path("Morvel.ini"); },
+                     [](SavedWork& t) {
+                         t.trigger("mnuSeteiGakki(1)");
+                         // Not stored, so not in force: the menu shows what the file holds.
+                         EXPECT_TRUE(t.main->mnuSeteiGakki[0].Checked);
+                         EXPECT_EQ(state().GakkiCode, 0);
+                     }},
+        FullDiskCase{"ScorePicture",
+                     [](SavedWork& t) {
+                         t.newRow();
+                         t.composed();
+                         t.dialogs.answer(t.path("score.bmp"));
+                         t.trigger("mnuFileSaveAs");
+                         return t.path("score.bmp");
+                     },
+                     [](SavedWork& t) {
+                         t.dialogs.answer(t.path("score.bmp"));
+                         t.trigger("mnuFileSaveAs");
+                     }}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
+
+// ---- A save that is cancelled or fails keeps the row from closing ----
+
+struct CloseCase {
+    const char* name;
+    std::function<void(SavedWork&)> close;  // answers the questions before the save question
+};
+
+class CloseAfterSave : public SavedWork,
+                       public ::testing::WithParamInterface<std::tuple<CloseCase, bool>> {};
+
+TEST_P(CloseAfterSave, KeepsTheRowAndItsRecoveryCopy) {
+    const auto& [how, writeFails] = GetParam();
+    newRow();
+    ASSERT_TRUE(SaveRecoveryTabFile());
+    const QString copy = path("Recovery/#rec00.tab");
+    const QByteArray kept = bytesOf(copy);
+    if (writeFails) {
+        dialogs.answer(path("new.tab"));
+        checkedfile::setSpaceLeftForTests(0);
+    }
+    how.close(*this);
+    checkedfile::setSpaceLeftForTests(-1);
+
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0]->Caption, QStringLiteral("1段目"));
+    EXPECT_TRUE(rows()[0]->subWindow()->isVisible());
+    EXPECT_EQ(bytesOf(copy), kept);
+    EXPECT_FALSE(QFileInfo::exists(path("new.tab")));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    if (writeFails) EXPECT_EQ(messagesNaming(path("new.tab"), QStringLiteral("new.tab")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CloseAfterSave,
+    ::testing::Combine(
+        ::testing::Values(CloseCase{"Close",
+                                    [](SavedWork& t) {
+                                        t.box.answer(kYes);
+                                        t.trigger("mnuFileClose");
+                                    }},
+                          CloseCase{"CloseAll",
+                                    [](SavedWork& t) {
+                                        t.box.answer(kYes);  // ask about each row
+                                        t.box.answer(kYes);
+                                        t.trigger("mnuFileCloseAll");
+                                    }},
+                          CloseCase{"SaveAll",
+                                    [](SavedWork& t) {
+                                        t.box.answer(kYes);  // save all rows
+                                        t.box.answer(kYes);
+                                        t.trigger("mnuFileSaveAll");
+                                    }},
+                          CloseCase{"OpenProject",
+                                    [](SavedWork& t) {
+                                        t.box.answer(kYes);
+                                        t.throughWizard("mnuFileProjectOpen");
+                                    }},
+                          CloseCase{"ComposeProject",
+                                    [](SavedWork& t) {
+                                        t.box.answer(kYes);
+                                        t.throughWizard("mnuFileProjectToGakufu");
+                                    }},
+                          CloseCase{"Exit",
+                                    [](SavedWork& t) {
+                                        t.box.answer(kYes);
+                                        t.trigger("mnuFileExit");
+                                        QApplication::processEvents();
+                                    }}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<CloseCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "WriteFails" : "Cancelled");
+    });
+
+// ---- Save dialogs keep to their own kind ----
+
+struct KindCase {
+    const char* name;
+    const char* extension;
+    std::function<void(SavedWork&)> prepare;
+    std::function<void(SavedWork&)> save;  // shows the save dialog
+};
+
+class SaveDialogKind : public SavedWork, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(SaveDialogKind, StartsFromItsOwnKindAddsItsExtensionAndRefusesAnotherKind) {
+    const KindCase& c = GetParam();
+    // A row saved under another name leaves that name in the common dialog.
+    savedRow("melody2.tab");
+    c.prepare(*this);
+    const QByteArray row = bytesOf(path("melody2.tab"));
+
+    dialogs.answer(path("typed"));
+    c.save(*this);
+    const QString name = dialogs.shown.back().name;
+    EXPECT_TRUE(name.isEmpty() || name.endsWith(c.extension)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("typed") + c.extension)).isFile());
+    EXPECT_FALSE(QFileInfo::exists(path("typed")));
+
+    box.shown.clear();
+    dialogs.answer(path("melody2.tab"));
+    c.save(*this);
+    if (QString::fromLatin1(c.extension) != QStringLiteral(".tab")) {
+        EXPECT_EQ(bytesOf(path("melody2.tab")), row);
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_TRUE(box.shown[0].text.contains(path("melody2.tab")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SaveDialogKind,
+    ::testing::Values(KindCase{"Row", ".tab", [](SavedWork& t) { t.newRow(); },
+                               [](SavedWork& t) { t.trigger("mnuFileTABSave"); }},
+                      KindCase{"Project", ".tbp", [](SavedWork&) {},
+                               [](SavedWork& t) { t.throughWizard("mnuProjectNew"); }},
+                      KindCase{"ScorePicture", ".bmp", [](SavedWork& t) { t.composed(); },
+                               [](SavedWork& t) { t.trigger("mnuFileSaveAs"); }}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+
+}  // namespace
