@@ -254,6 +254,8 @@ void frmDocument::Form_Unload() {
         mainWindow().UnloadToolWindows();
         s.ProjectFile.clear();
     });
+    // A window still without its caption was never a row: it has no recovery file to delete.
+    if (s.AskSaveFlag == kTrue && Caption == QStringLiteral("frmDocument")) return;
     ignoringErrors([this] {
         if (RowIndex() < 0) return;
         InvalidateUnDoArea(static_cast<int16_t>(RowIndex()));

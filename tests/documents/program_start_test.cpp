@@ -124,6 +124,7 @@ TEST_F(ProgramStartTest, SmallFontsAdviceOnlyOffFifteenTwipsPerPixel) {
     EXPECT_TRUE(work.messages.shown.empty());
 
     // The run before ended normally, so no restore is offered.
+    ReleaseProgramLock();
     SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("0"));
     SetTwipsPerPixel(12, 12);
     ASSERT_TRUE(start());

@@ -93,18 +93,20 @@ TEST_F(RecoveryTest, YesRestoresEachFileIntoANewUntitledRowInNumberOrder) {
     EXPECT_GT(s.TabData[2].SyosetsuData[0].OnpuCount, 0);
 
     const auto& shown = work.messages.shown;
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0].text, ExpandMsgText("@0006\n\r@0007"));
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("前回システムが異常終了したようです。")));
     EXPECT_EQ(shown[0].style, 36);
     EXPECT_EQ(shown[0].title, QStringLiteral("リカバリー"));
     EXPECT_TRUE(shown[1].text.contains(QStringLiteral("#rec11.tab")));
-    EXPECT_EQ(shown[2].text, ExpandMsgText("@0008\n\r@0009"));
-    EXPECT_EQ(shown[2].title, QStringLiteral("リカバリー"));
+    // The file that could not be read is put aside, out of reach of the rows' own copies.
+    EXPECT_TRUE(shown[2].text.contains(QStringLiteral("unreadable-")));
+    EXPECT_TRUE(shown[2].text.contains(QStringLiteral("#rec11.tab")));
+    EXPECT_EQ(shown[3].text, ExpandMsgText("@0008\n\r@0009"));
+    EXPECT_EQ(shown[3].title, QStringLiteral("リカバリー"));
 
-    // Each restored row has its own copy, which replaces the file it came from; the file that
-    // could not be read stays.
-    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec02.tab", "#rec11.tab"}));
+    // Each restored row has its own copy, which replaces the file it came from.
+    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec02.tab"}));
     ASSERT_TRUE(WriteTabFile(work.path("third.tab")));
     EXPECT_EQ(work.read("Recovery/#rec02.tab"), work.read("third.tab"));
     EXPECT_EQ(runFlag(), QStringLiteral("1"));
@@ -157,9 +159,9 @@ TEST_F(RecoveryTest, ASecondAbnormalEndOffersEachRestoredRowOnce) {
     CheckRecovery();
     ASSERT_EQ(openCaptions().size(), 3);
 
-    // The run ends abnormally with the rows open; the next start finds two rows and the file
-    // that was never restored.
-    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec02.tab", "#rec07.tab"}));
+    // The run ends abnormally with the rows open; the next start finds the two rows only, the
+    // file that could not be read being aside.
+    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec02.tab"}));
 }
 
 TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
@@ -269,6 +271,7 @@ TEST_F(RecoveryTest, ALeftTemporaryGoesWhenItsCopyIsNewerAndIsOfferedWhenItIsNot
         SCOPED_TRACE(c.name);
         for (frmDocument* w : std::vector<frmDocument*>(loadedRowWindows())) w->Unload();
         QDir(work.path("Recovery")).removeRecursively();
+        QDir(work.path(".")).mkdir("Recovery");
         setRunFlag("1");
         putRecoveryFile("#rec00.tab");
         putRecoveryFile("#rec00.tab.Ab3dEf");

@@ -162,6 +162,7 @@ TEST_F(CopyDialogTest, DroppingAMeasureOnATargetBoxCopiesItAndAClosedRowTakesNot
 
     // Row 2 closes while the dialog still lists it.
     choose(dialog->targetList(), 1);
+    box.answer(7);  // not saved
     row("2段目")->Unload();
     QApplication::processEvents();
     drop(dialog->box(1, 2), "21");
@@ -302,6 +303,7 @@ TEST_F(RowDialogsTest, MarkPickerChoosesTheToolAndClosesWithTheLastRow) {
     EXPECT_EQ(state().ToolMode, 9);
 
     QPointer<vxRepMarkWindow> guard(picker);
+    box.answer(7);  // not saved
     rows().front()->Unload();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

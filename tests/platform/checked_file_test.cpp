@@ -76,7 +76,7 @@ TEST_F(CheckedFileTest, SettingsWritesAreAllOrNothingAndAnUnchangedOneWritesNoth
     QString error;
     checkedfile::setSpaceLeftForTests(0);
     // The same value again: nothing to write, so a full disk costs nothing.
-    EXPECT_TRUE(profile::writeString(path("Morvel.ini"), "tab", "GAKKI", "0", error));
+    EXPECT_TRUE(profile::writeString(path("Morvel.ini"), "tab", "Gakki", "0", error));
     EXPECT_FALSE(profile::writeStrings(path("Morvel.ini"), "TUNING",
                                        {{"Settei01", "2"}, {"Settei02", "3"}}, error));
     EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
