@@ -7,12 +7,15 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
+#include <cerrno>
+#include <cstring>
 
 #include "component/cls_parlex.h"
 #include "component/parlex_module.h"
 #include "component/vx_tab_area.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
+#include "platform/checked_file.h"
 #include "resources/message_table.h"
 #include "support/reachable_controls.h"
 #include "support/scripted_message_box.h"
@@ -220,6 +223,27 @@ TEST_F(TabAreaTest, ABadFieldWritesNothingAndKeepsTheDialog) {
     click("OK");
     EXPECT_EQ(sink.ok, 1);
     EXPECT_EQ(folder.value("POSITION3", "DanLeft"), "100");
+}
+
+TEST_F(TabAreaTest, OkThatCannotWriteTheSettingsSaysSoAndKeepsTheDialogWithItsValues) {
+    ASSERT_NE(show(1), nullptr);
+    const QByteArray before = folder.iniBytes();
+    setFields("1500", "9000", "1200", "180", "300", "120");
+    checkedfile::setSpaceLeftForTests(0);
+    click("OK");
+    checkedfile::setSpaceLeftForTests(-1);
+
+    EXPECT_EQ(folder.iniBytes(), before);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(folder.iniPath()));
+    EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(sink.ok, 0);
+    ASSERT_NE(module().tabArea, nullptr);
+    EXPECT_EQ(edit("txtLeft")->text(), QStringLiteral("1500"));
+
+    click("OK");
+    EXPECT_EQ(sink.ok, 1);
+    EXPECT_EQ(folder.value("POSITION1", "DanLeft"), "100");
 }
 
 // The top field is read the same way for the interval and for the settings file.

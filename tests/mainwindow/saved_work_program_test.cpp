@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 #include "documents/program_start.h"
 #include "documents/recovery.h"
@@ -79,6 +80,8 @@ struct FullDiskCase {
     std::function<void(SavedWork&)> write;
 };
 
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
 class FullDisk : public SavedWork, public ::testing::WithParamInterface<FullDiskCase> {};
 
 TEST_P(FullDisk, KeepsTheFileAndSaysWhichAndWhyOnce) {
@@ -134,6 +137,8 @@ struct CloseCase {
     const char* name;
     std::function<void(SavedWork&)> close;  // answers the questions before the save question
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseAfterSave : public SavedWork,
                        public ::testing::WithParamInterface<std::tuple<CloseCase, bool>> {};
@@ -211,6 +216,8 @@ struct KindCase {
     std::function<void(SavedWork&)> prepare;
     std::function<void(SavedWork&)> save;  // shows the save dialog
 };
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveDialogKind : public SavedWork, public ::testing::WithParamInterface<KindCase> {};
 
