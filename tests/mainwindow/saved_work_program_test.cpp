@@ -163,7 +163,9 @@ TEST_P(CloseAfterSave, KeepsTheRowAndItsRecoveryCopy) {
     EXPECT_FALSE(QFileInfo::exists(path("new.tab")));
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
-    if (writeFails) EXPECT_EQ(messagesNaming(path("new.tab"), QStringLiteral("new.tab")), 1);
+    if (writeFails) {
+        EXPECT_EQ(messagesNaming(path("new.tab"), QStringLiteral("new.tab")), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
