@@ -94,9 +94,9 @@ void offerRestore() {
         reportAside(moveInto(pending, declined), declined, declinedText);
         return;
     }
-    const QString unreadableFolder = asideFolder(QStringLiteral("unreadable"));
+    const QString failedFolder = asideFolder(QStringLiteral("failed"));
     QStringList notRestored;
-    QStringList unreadable;
+    QStringList failed;
     while (!pending.isEmpty()) {
         const QString path = pending.takeFirst();
         // No new window: the row limit, already reported.
@@ -107,7 +107,7 @@ void offerRestore() {
         // A restored row stays untitled: saving it asks for a name.
         if (!OpenTabFile(0, path)) {
             // Out of the way before a later row's copy could take its name.
-            unreadable << moveInto({path}, unreadableFolder);
+            failed << moveInto({path}, failedFolder);
             continue;
         }
         // The row takes a new recovery number, whose file may hold another restored row and
@@ -119,8 +119,8 @@ void offerRestore() {
         // the row twice.
         if (QFileInfo(own) != QFileInfo(path)) QFile::remove(path);
     }
-    reportAside(unreadable, unreadableFolder,
-                QStringLiteral("次のリカバリーファイルは読めなかったため、「%1」に移しました。"));
+    reportAside(failed, failedFolder,
+                QStringLiteral("次のリカバリーファイルは復元できなかったため、「%1」に移しました。"));
     reportAside(moveInto(notRestored, declined), declined, declinedText);
     ShowMsg(QStringLiteral("@0008\n\r@0009"), QStringLiteral("0"), title);
 }

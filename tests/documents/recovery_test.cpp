@@ -100,7 +100,7 @@ TEST_F(RecoveryTest, YesRestoresEachFileIntoANewUntitledRowInNumberOrder) {
     EXPECT_EQ(shown[0].title, QStringLiteral("リカバリー"));
     EXPECT_TRUE(shown[1].text.contains(QStringLiteral("#rec11.tab")));
     // The file that could not be read is put aside, out of reach of the rows' own copies.
-    EXPECT_TRUE(shown[2].text.contains(QStringLiteral("unreadable-")));
+    EXPECT_TRUE(shown[2].text.contains(QStringLiteral("failed-")));
     EXPECT_TRUE(shown[2].text.contains(QStringLiteral("#rec11.tab")));
     EXPECT_EQ(shown[3].text, ExpandMsgText("@0008\n\r@0009"));
     EXPECT_EQ(shown[3].title, QStringLiteral("リカバリー"));
@@ -128,9 +128,15 @@ TEST_F(RecoveryTest, ARowWhoseDrawingFailsIsReportedAndItsFileKept) {
     EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
     EXPECT_GT(state().TabData[1].SyosetsuData[0].OnpuCount, 0);
     const auto& shown = work.messages.shown;
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 4u);
     EXPECT_TRUE(shown[1].text.contains(QStringLiteral("#rec05.tab")));
-    EXPECT_TRUE(recoveryFiles().contains(QStringLiteral("#rec05.tab")));
+    // Kept aside, where the copies of this run's rows cannot overwrite it, and named.
+    EXPECT_TRUE(shown[2].text.contains(QStringLiteral("failed-")));
+    EXPECT_TRUE(shown[2].text.contains(QStringLiteral("#rec05.tab")));
+    const QStringList aside =
+        QDir(work.path("Recovery")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_FALSE(work.read("Recovery/" + aside[0] + "/#rec05.tab").isEmpty());
 }
 
 TEST_F(RecoveryTest, ClosingARestoredRowKeepsTheCopyOfAnother) {
@@ -252,7 +258,7 @@ TEST_F(RecoveryTest, AnUnreadableCopyIsKeptAsideAndNeverOverwritten) {
     EXPECT_NE(work.read("Recovery/#rec01.tab"), bad);
     const QStringList aside = QDir(work.path("Recovery")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_TRUE(aside[0].startsWith("unreadable-"));
+    EXPECT_TRUE(aside[0].startsWith("failed-"));
     EXPECT_EQ(work.read("Recovery/" + aside[0] + "/#rec01.tab"), bad);
     bool named = false;
     for (const ShownMessage& m : work.messages.shown) {
