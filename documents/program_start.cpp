@@ -16,6 +16,7 @@
 #include "documents/project_file.h"
 #include "documents/recovery.h"
 #include "documents/settings_file.h"
+#include "platform/checked_file.h"
 #include "platform/component.h"
 #include "platform/registry.h"
 #include "resources/message_table.h"
@@ -137,6 +138,8 @@ bool CheckSystem(const QString& programFolder) {
     if (!QDir::current().exists(QStringLiteral("Recovery"))) {
         QDir::current().mkdir(QStringLiteral("Recovery"));
     }
+    // Saves in progress are recorded in the locked folder, where no other copy reads them.
+    checkedfile::setSaveRecordFolder(QDir::current().filePath(QStringLiteral("Recovery/saving")));
     return true;
 }
 
@@ -171,7 +174,10 @@ void MDIForm_Unload(frmMain& window) {
     ReleaseProgramLock();
 }
 
-void ReleaseProgramLock() { programLock.reset(); }
+void ReleaseProgramLock() {
+    checkedfile::setSaveRecordFolder(QString());
+    programLock.reset();
+}
 
 QString SmallFontsAdvice() {
     QString text = resources::messageText(13).value_or(QString()) + kBreak + kBreak;

@@ -13,6 +13,7 @@
 #include "documents/program_start.h"
 #include "documents/row_windows.h"
 #include "documents/tab_file.h"
+#include "platform/checked_file.h"
 
 namespace {
 
@@ -65,27 +66,33 @@ void reportAside(const QStringList& names, const QString& folder, const QString&
             QStringLiteral("64"), QString::fromUtf8(kRecoveryTitle));
 }
 
-// A temporary file that a recovery write left when the program was killed before its rename:
-// removed when its recovery file is as new, otherwise offered with the others.
-void dropStaleTemporaries() {
-    static const QRegularExpression temporary(QStringLiteral("^(#rec\\d+\\.tab)\\.\\w{6}$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    const QDir folder(RecoveryFolder());
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch m = temporary.match(name);
-        if (!m.hasMatch()) continue;
-        const QFileInfo kept(folder.filePath(m.captured(1)));
-        const QFileInfo left(folder.filePath(name));
-        if (kept.exists() && kept.lastModified() >= left.lastModified()) {
-            QFile::remove(left.filePath());
+// Temporaries that saves of a killed run left beside their files: one not newer than its file
+// goes; the others stay and are named, except those of the Recovery folder, which the restore
+// offer brings back as rows.
+void reportUnfinishedSaves() {
+    const QString recovery = QFileInfo(RecoveryFolder()).canonicalFilePath();
+    QStringList named;
+    for (const checkedfile::UnfinishedSave& save : checkedfile::takeUnfinishedSaves()) {
+        const QFileInfo target(save.target);
+        const QFileInfo left(save.temporary);
+        if (target.exists() && target.lastModified() >= left.lastModified()) {
+            QFile::remove(save.temporary);
+        } else if (left.canonicalPath() != recovery) {
+            named << QStringLiteral("「%1」（「%2」の保存）")
+                         .arg(QDir::toNativeSeparators(save.temporary),
+                              QDir::toNativeSeparators(save.target));
         }
     }
+    if (named.isEmpty()) return;
+    ShowMsg(QStringLiteral("前回、次のファイルの保存が終わる前に終了しました。保存しようとした内容は"
+                           "一時ファイルに残っています。元のファイルは保存前のままです。\r\n") +
+                named.join(QStringLiteral("\r\n")),
+            QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));
 }
 
 // The restore offer after an abnormal end. What that run left is restored or moved aside, so
 // that no row of this run overwrites it or is offered with it after another crash.
 void offerRestore() {
-    dropStaleTemporaries();
     QStringList pending = recoveryFilesInOrder();
     const QString title = QString::fromUtf8(kRecoveryTitle);
     const QString declined = asideFolder(QStringLiteral("declined"));
@@ -175,6 +182,7 @@ void DelRecoveryFiles() {
 void CheckRecovery() {
     ScoreState& s = state();
     s.RecoveryFlag = ReadRunFlag();
+    reportUnfinishedSaves();
     if (s.RecoveryFlag != 0) offerRestore();
     WriteRunFlag(1);
     s.RecoveryFlag = 0;

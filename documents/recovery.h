@@ -22,7 +22,8 @@ bool SaveRecoveryTabFile();
 // Deletes every file of the Recovery folder, ignoring errors; the folder stays.
 void DelRecoveryFiles();
 
-// The start-up offer: when the per-user run flag is set, asks whether to restore the rows and
-// on Yes opens each recovery file into a new row; then sets the run flag and clears
-// RecoveryFlag.
+// The start-up offer: first the temporaries that saves of a killed run left beside their files
+// are removed when their file is as new, or else named; then, when the per-user run flag is set,
+// asks whether to restore the rows and on Yes opens each recovery file into a new row; then sets
+// the run flag and clears RecoveryFlag.
 void CheckRecovery();

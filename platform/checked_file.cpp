@@ -1,9 +1,12 @@
 #include "platform/checked_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +15,8 @@ namespace checkedfile {
 namespace {
 
 qint64 spaceLeft = -1;
+bool stopBeforeRename = false;
+QString recordFolder;
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
@@ -23,7 +28,46 @@ bool existsButNotRegular(const QString& path) {
     return info.exists() && !info.isFile();
 }
 
-bool writeAll(QSaveFile& file, const QByteArray& bytes, QString& error) {
+// The file a write replaces: through a symbolic link, the file it points to, so that the link
+// stays a link.
+QString finalTarget(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 32 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.absoluteFilePath();
+}
+
+QString randomSuffix() {
+    static const char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i) {
+        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
+    }
+    return suffix;
+}
+
+QString recordPath(const QString& suffix) {
+    return recordFolder.isEmpty() ? QString() : QDir(recordFolder).filePath(suffix);
+}
+
+// The record of a write, named by its temporary's suffix: the target and the temporary, one a
+// line. It is written in full before the temporary is made, so that a record cut short names a
+// temporary that was never made. When the folder cannot take it the write goes on unrecorded.
+QString writeRecord(const QString& suffix, const QString& target, const QString& temporary) {
+    if (recordFolder.isEmpty() || !QDir().mkpath(recordFolder)) return QString();
+    QFile record(recordPath(suffix));
+    if (!record.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return QString();
+    const QByteArray text = (target + QLatin1Char('\n') + temporary + QLatin1Char('\n')).toUtf8();
+    const bool written = record.write(text) == text.size();
+    record.close();
+    if (!written) {
+        record.remove();
+        return QString();
+    }
+    return record.fileName();
+}
+
+bool writeAll(QFile& file, const QByteArray& bytes, QString& error) {
     if (spaceLeft >= 0 && bytes.size() > spaceLeft) {
         file.write(bytes.left(spaceLeft));
         error = systemReason(ENOSPC);
@@ -36,6 +80,24 @@ bool writeAll(QSaveFile& file, const QByteArray& bytes, QString& error) {
     return true;
 }
 
+// Writes bytes into the open temporary and makes sure that all of them reached the disk.
+bool fillTemporary(QFile& file, const QByteArray& bytes, QString& error) {
+    if (!writeAll(file, bytes, error)) return false;
+    // A file system that takes the bytes only when they reach the disk says so here.
+    struct stat written {};
+    if (::fsync(file.handle()) != 0 || ::fstat(file.handle(), &written) != 0) {
+        error = systemReason(errno);
+        return false;
+    }
+    if (written.st_size != bytes.size()) {
+        error = QStringLiteral("書き込んだ大きさが合いません（%1 / %2 バイト）。")
+                    .arg(written.st_size)
+                    .arg(bytes.size());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error) {
@@ -43,40 +105,48 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error) {
         error = notRegularReason();
         return false;
     }
-    QSaveFile file(path);
-    // Unbuffered, so that a failed write shows in the write's result and not only at commit.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = file.errorString();
+    const QString target = finalTarget(path);
+    const QFileInfo existing(target);
+    // A file that may not be written is not replaced, though its folder would take a new one.
+    if (existing.exists() && !existing.isWritable()) {
+        error = systemReason(EACCES);
         return false;
     }
-    if (!writeAll(file, bytes, error)) {
-        file.cancelWriting();
+    QString suffix;
+    QString temporary;
+    do {
+        suffix = randomSuffix();
+        temporary = target + QLatin1Char('.') + suffix;
+    } while (QFileInfo::exists(temporary) || QFileInfo::exists(recordPath(suffix)));
+    const QString record = writeRecord(suffix, target, temporary);
+
+    QFile file(temporary);
+    // Unbuffered, so that a failed write shows in the write's result.
+    const bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    if (!made) error = file.errorString();
+    if (made && existing.exists()) file.setPermissions(existing.permissions());
+    bool done = made && fillTemporary(file, bytes, error);
+    file.close();
+    if (done && stopBeforeRename) {
+        error = QStringLiteral("名前を変える前に止めました。");
         return false;
     }
-    // A file system that takes the bytes only when they reach the disk says so here.
-    const int fd = file.handle();
-    struct stat written {};
-    if (fd < 0 || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0) {
+    if (done && std::rename(QFile::encodeName(temporary).constData(),
+                            QFile::encodeName(target).constData()) != 0) {
         error = systemReason(errno);
-        file.cancelWriting();
-        return false;
+        done = false;
     }
-    if (written.st_size != bytes.size()) {
-        error = QStringLiteral("書き込んだ大きさが合いません（%1 / %2 バイト）。")
-                    .arg(written.st_size)
-                    .arg(bytes.size());
-        file.cancelWriting();
-        return false;
+    if (made && !done) QFile::remove(temporary);
+    if (!record.isEmpty()) {
+        QFile::remove(record);
+        // The folder is there only while a save is.
+        QDir().rmdir(recordFolder);
     }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    if (QFileInfo(path).size() != bytes.size()) {
+    if (done && QFileInfo(target).size() != bytes.size()) {
         error = QStringLiteral("書き込んだファイルの大きさが合いません。");
         return false;
     }
-    return true;
+    return done;
 }
 
 std::optional<QByteArray> readFile(const QString& path, QString& error) {
@@ -97,6 +167,32 @@ std::optional<QByteArray> readFile(const QString& path, QString& error) {
     return bytes;
 }
 
+void setSaveRecordFolder(const QString& folder) { recordFolder = folder; }
+
+std::vector<UnfinishedSave> takeUnfinishedSaves() {
+    std::vector<UnfinishedSave> saves;
+    if (recordFolder.isEmpty()) return saves;
+    static const QRegularExpression suffixName(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QDir folder(recordFolder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        QString error;
+        const std::optional<QByteArray> text = readFile(folder.filePath(name), error);
+        QFile::remove(folder.filePath(name));
+        const QStringList lines = text ? QString::fromUtf8(*text).split(QLatin1Char('\n'))
+                                       : QStringList();
+        // Only a temporary of the record's own suffix beside its target is ever touched.
+        if (!suffixName.match(name).hasMatch() || lines.size() < 2 ||
+            lines[1] != lines[0] + QLatin1Char('.') + name || !QFileInfo(lines[1]).isFile()) {
+            continue;
+        }
+        saves.push_back({lines[0], lines[1]});
+    }
+    QDir().rmdir(recordFolder);
+    return saves;
+}
+
 void setSpaceLeftForTests(qint64 bytes) { spaceLeft = bytes; }
+
+void setStopBeforeRenameForTests(bool stop) { stopBeforeRename = stop; }
 
 }  // namespace checkedfile

@@ -1,26 +1,45 @@
 #pragma once
 // Whole-file writes that either replace the file with every byte given or leave it as it was,
 // and reads that refuse anything but a regular file. Every writer of the program goes through
-// here: a buffered QSaveFile can commit an empty file after a write failed on a full disk, so
-// each step is checked and the new file's size is compared before it takes the old one's place.
+// here: each step is checked (a buffered write can leave an empty file after a full disk) and
+// the new file's size is compared before it takes the old one's place.
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace checkedfile {
 
-// Replaces path by bytes through a temporary file beside it. False, with the reason in error,
-// when any step fails; the old file then stays as it was. A path that names something other
-// than a regular file is refused before anything is written.
+// Replaces path by bytes through a temporary file beside it (the path, a dot and six letters or
+// digits), renamed over it at the end. False, with the reason in error, when any step fails;
+// the old file then stays as it was and the temporary is removed. A path that names something
+// other than a regular file is refused before anything is written.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error);
 
 // The bytes of a regular file; nullopt, with the reason in error, when it cannot be read. A
 // FIFO, device or folder is refused before it is opened, so that reading never blocks.
 std::optional<QByteArray> readFile(const QString& path, QString& error);
 
+// While a folder is set, each write records its target and temporary there before the
+// temporary is made, and removes the record once the temporary is renamed or removed. A
+// record that outlives its process names a temporary that a kill left beside its target.
+// An empty folder records nothing.
+void setSaveRecordFolder(const QString& folder);
+
+struct UnfinishedSave {
+    QString target;
+    QString temporary;
+};
+// The saves recorded in the folder that never finished and whose temporary is still there;
+// every record is removed. Only for records of a process that has ended.
+std::vector<UnfinishedSave> takeUnfinishedSaves();
+
 // Tests only: every write of more than bytes bytes fails as on a full disk (after writing that
 // many into its temporary file); a negative value lifts it.
 void setSpaceLeftForTests(qint64 bytes);
+// Tests only: while set, a write stops after its temporary is complete and before the rename,
+// leaving the temporary and its record as a kill at that point leaves them, and fails.
+void setStopBeforeRenameForTests(bool stop);
 
 }  // namespace checkedfile

@@ -70,12 +70,7 @@ protected:
     void crash() { endProcess(); }
     void endProcess() {
         componentCommands().ReleaseParlex();
-        main.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-        setFrmMainInstance(nullptr);
-        setScoreWindowArea(nullptr);
-        freshProcess();
+        ProgramFixture::endProcess();
     }
 
     PaletteWindow* palette() const { return dynamic_cast<PaletteWindow*>(vxSetFletInstance()); }

@@ -21,6 +21,10 @@ namespace {
 
 class RecoveryTest : public ::testing::Test, public NewRowsFixture {
 protected:
+    void TearDown() override {
+        checkedfile::setSaveRecordFolder(QString());
+        checkedfile::setStopBeforeRenameForTests(false);
+    }
     void setRunFlag(const QString& value) {
         QSettings settings(QStringLiteral("Morvel"), QStringLiteral("Morvel"));
         if (value.isNull()) {
@@ -267,6 +271,8 @@ TEST_F(RecoveryTest, AnUnreadableCopyIsKeptAsideAndNeverOverwritten) {
     EXPECT_TRUE(named);
 }
 
+// A recovery write killed before its rename: the temporary goes when the copy is as new, and is
+// otherwise offered with the copies, not named apart.
 TEST_F(RecoveryTest, ALeftTemporaryGoesWhenItsCopyIsNewerAndIsOfferedWhenItIsNot) {
     struct Case {
         const char* name;
@@ -280,16 +286,25 @@ TEST_F(RecoveryTest, ALeftTemporaryGoesWhenItsCopyIsNewerAndIsOfferedWhenItIsNot
         QDir(work.path(".")).mkdir("Recovery");
         setRunFlag("1");
         putRecoveryFile("#rec00.tab");
-        putRecoveryFile("#rec00.tab.Ab3dEf");
-        QFile temporary(work.path("Recovery/#rec00.tab.Ab3dEf"));
+        checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
+        checkedfile::setStopBeforeRenameForTests(true);
+        QString error;
+        ASSERT_FALSE(checkedfile::replaceFile(work.path("Recovery/#rec00.tab"),
+                                              work.read("Recovery/#rec00.tab"), error));
+        checkedfile::setStopBeforeRenameForTests(false);
+        const QStringList left = QDir(work.path("Recovery")).entryList({"#rec00.tab.*"}, QDir::Files);
+        ASSERT_EQ(left.size(), 1);
+        QFile temporary(work.path("Recovery/" + left[0]));
         ASSERT_TRUE(temporary.open(QIODevice::ReadWrite));
         const QDateTime copyTime = QFileInfo(work.path("Recovery/#rec00.tab")).lastModified();
         temporary.setFileTime(copyTime.addSecs(-c.temporaryAge), QFileDevice::FileModificationTime);
         temporary.close();
+        work.messages.shown.clear();
         work.messages.answer(6);
         CheckRecovery();
         EXPECT_EQ(openCaptions().size(), c.rows);
-        EXPECT_FALSE(recoveryFiles().contains("#rec00.tab.Ab3dEf"));
+        EXPECT_FALSE(recoveryFiles().contains(left[0]));
+        for (const ShownMessage& m : work.messages.shown) EXPECT_FALSE(m.text.contains(left[0]));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "documents/program_start.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/qt_translation.h"
+#include "mainwindow/score_window.h"
 #include "mainwindow/wizard.h"
 #include "render/font_substitutions.h"
 #include "render/render_row_drawing.h"
@@ -75,7 +76,19 @@ protected:
         }
         QApplication::processEvents();
         setFrmMainInstance(nullptr);
+        ReleaseProgramLock();
         QDir::setCurrent(previous_);
+    }
+
+    // The process ends without a word to its windows, as a crash or a kill ends it; the next
+    // start() is a new process.
+    void endProcess() {
+        main.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        setFrmMainInstance(nullptr);
+        setScoreWindowArea(nullptr);
+        freshProcess();
     }
 
     // The program start; false when it ended at once.

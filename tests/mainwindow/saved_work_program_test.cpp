@@ -1,7 +1,9 @@
 // Saved work in the running editor: writes on a full disk, saves that are cancelled or fail
-// while rows close, and save dialogs that keep to their own kind of file.
+// while rows close, save dialogs that keep to their own kind of file, and what a save killed
+// before its rename leaves for the next start.
 
 #include <QPushButton>
+#include <QDateTime>
 #include <QTest>
 #include <cerrno>
 #include <cstring>
@@ -32,6 +34,7 @@ public:
     using ProgramFixture::main;
     using ProgramFixture::newRow;
     using ProgramFixture::path;
+    using ProgramFixture::rows;
     using ProgramFixture::throughWizard;
     using ProgramFixture::trigger;
 
@@ -43,6 +46,7 @@ protected:
     }
     void TearDown() override {
         checkedfile::setSpaceLeftForTests(-1);
+        checkedfile::setStopBeforeRenameForTests(false);
         ProgramFixture::TearDown();
         setScoreWindowArea(nullptr);
     }
@@ -256,5 +260,84 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"ScorePicture", ".bmp", [](SavedWork& t) { t.composed(); },
                                [](SavedWork& t) { t.trigger("mnuFileSaveAs"); }}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+
+// ---- A save killed between its temporary and its rename ----
+
+struct KilledCase {
+    const char* name;
+    const char* file;
+    // Saves the file under this path through the windows.
+    std::function<void(SavedWork&, const QString&)> save;
+};
+
+void PrintTo(const KilledCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledSave : public SavedWork,
+                   public ::testing::WithParamInterface<std::tuple<KilledCase, bool>> {
+protected:
+    QTemporaryDir elsewhere;
+};
+
+TEST_P(KilledSave, TheNextStartNamesTheTemporaryOrRemovesItWhenTheFileIsNewer) {
+    const auto& [c, fileNewer] = GetParam();
+    const QString file = QDir(elsewhere.path()).filePath(c.file);
+    c.save(*this, file);
+    const QByteArray saved = bytesOf(file);
+    ASSERT_NE(saved, QByteArray("(missing)"));
+
+    checkedfile::setStopBeforeRenameForTests(true);
+    c.save(*this, file);
+    checkedfile::setStopBeforeRenameForTests(false);
+    const QStringList left =
+        QDir(elsewhere.path()).entryList({QString::fromLatin1(c.file) + ".*"}, QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
+    {
+        QFile touched(fileNewer ? file : temporary);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        const QDateTime other = QFileInfo(fileNewer ? temporary : file).lastModified();
+        touched.setFileTime(other.addSecs(60), QFileDevice::FileModificationTime);
+    }
+
+    endProcess();
+    box.shown.clear();
+    ASSERT_TRUE(start());
+
+    EXPECT_EQ(bytesOf(file), saved);
+    EXPECT_EQ(QFileInfo::exists(temporary), !fileNewer);
+    EXPECT_EQ(messagesNaming(temporary, file), fileNewer ? 0 : 1);
+    EXPECT_FALSE(QFileInfo::exists(path("Recovery/saving")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, KilledSave,
+    ::testing::Combine(
+        ::testing::Values(KilledCase{"Row", "good.tab",
+                                     [](SavedWork& t, const QString& file) {
+                                         if (t.rows().empty()) {
+                                             t.newRow();
+                                             t.dialogs.answer(file);
+                                         }
+                                         t.trigger("mnuFileSave");
+                                     }},
+                          KilledCase{"Project", "song.tbp",
+                                     [](SavedWork& t, const QString& file) {
+                                         t.dialogs.answer(file);
+                                         t.throughWizard("mnuProjectNew");
+                                     }},
+                          KilledCase{"ScorePicture", "score.bmp",
+                                     [](SavedWork& t, const QString& file) {
+                                         if (gakufuInstance() == nullptr) {
+                                             t.newRow();
+                                             t.composed();
+                                         }
+                                         t.dialogs.answer(file);
+                                         t.trigger("mnuFileSaveAs");
+                                     }}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<KilledCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "FileNewer" : "TemporaryNewer");
+    });
 
 }  // namespace

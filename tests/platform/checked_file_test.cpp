@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -15,7 +16,11 @@ namespace {
 
 class CheckedFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { checkedfile::setSpaceLeftForTests(-1); }
+    void TearDown() override {
+        checkedfile::setSpaceLeftForTests(-1);
+        checkedfile::setStopBeforeRenameForTests(false);
+        checkedfile::setSaveRecordFolder(QString());
+    }
 
     QString path(const QString& name) const { return dir.filePath(name); }
     void put(const QString& name, const QByteArray& bytes) {
@@ -87,6 +92,89 @@ TEST_F(CheckedFileTest, SettingsWritesAreAllOrNothingAndAnUnchangedOneWritesNoth
                                       {{"Settei01", "2"}, {"Settei02", "3"}}, error));
     EXPECT_EQ(bytes("Morvel.ini"),
               QByteArray("[TAB]\r\nGakki=0\r\n[TUNING]\r\nSettei01=2\r\nSettei02=3\r\n"));
+}
+
+TEST_F(CheckedFileTest, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
+    put("real.tab", "old\r\n");
+    QFile(path("real.tab")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const QFile::Permissions permissions = QFile(path("real.tab")).permissions();
+    ASSERT_TRUE(QFile::link(path("real.tab"), path("link.tab")));
+    QString error;
+    ASSERT_TRUE(checkedfile::replaceFile(path("link.tab"), "new\r\n", error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(path("link.tab")).isSymLink());
+    EXPECT_EQ(bytes("real.tab"), QByteArray("new\r\n"));
+    EXPECT_EQ(QFile(path("real.tab")).permissions(), permissions);
+}
+
+// A file that may not be written is kept, though its folder would take a new one.
+TEST_F(CheckedFileTest, AFileThatMayNotBeWrittenIsKept) {
+    put("real.tab", "new\r\n");
+    QFile(path("real.tab")).setPermissions(QFile::ReadOwner);
+    QString error;
+    if (QFileInfo(path("real.tab")).isWritable()) GTEST_SKIP() << "permissions do not bind here";
+    EXPECT_FALSE(checkedfile::replaceFile(path("real.tab"), "newer\r\n", error));
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_EQ(bytes("real.tab"), QByteArray("new\r\n"));
+}
+
+// A save is recorded from before its temporary exists until the temporary is renamed or
+// removed, so that only a save stopped in between, as by a kill, leaves a record.
+TEST_F(CheckedFileTest, OnlyASaveStoppedBeforeItsRenameLeavesARecordNamingItsTemporary) {
+    const QString records = path("records");
+    checkedfile::setSaveRecordFolder(records);
+    put("row.tab", "old\r\n");
+    QString error;
+    ASSERT_TRUE(checkedfile::replaceFile(path("row.tab"), "saved\r\n", error));
+    checkedfile::setSpaceLeftForTests(2);
+    ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "too long\r\n", error));
+    checkedfile::setSpaceLeftForTests(-1);
+    EXPECT_FALSE(QFileInfo::exists(records));
+    EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
+
+    checkedfile::setStopBeforeRenameForTests(true);
+    ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "unfinished\r\n", error));
+    checkedfile::setStopBeforeRenameForTests(false);
+    EXPECT_EQ(bytes("row.tab"), QByteArray("saved\r\n"));
+    const QStringList left = QDir(dir.path()).entryList({"row.tab.*"}, QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(bytes(left[0]), QByteArray("unfinished\r\n"));
+
+    const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::takeUnfinishedSaves();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].target, path("row.tab"));
+    EXPECT_EQ(saves[0].temporary, path(left[0]));
+    EXPECT_FALSE(QFileInfo::exists(records));
+    EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
+}
+
+// A record cut short, or one that names anything but a temporary of its own name beside its
+// target, is dropped and touches nothing.
+TEST_F(CheckedFileTest, ARecordThatNamesNoTemporaryOfItsOwnIsDropped) {
+    const QString records = path("records");
+    checkedfile::setSaveRecordFolder(records);
+    put("row.tab", "kept\r\n");
+    put("row.tab.Ab3dEf", "kept\r\n");
+    put("notes.txt", "kept\r\n");
+    struct Case {
+        const char* record;
+        QString text;
+    };
+    const QString row = path("row.tab");
+    for (const Case& c : {Case{"Ab3dEf", row + "\n"},
+                          Case{"Ab3dEf", row + "\n" + path("notes.txt") + "\n"},
+                          Case{"Zz9zZ9", row + "\n" + row + ".Ab3dEf\n"},
+                          Case{"notes", row + "\n" + row + ".notes\n"},
+                          Case{"Qq1qQ1", row + "\n" + row + ".Qq1qQ1\n"}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        ASSERT_TRUE(QDir().mkpath(records));
+        QFile record(QDir(records).filePath(c.record));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write(c.text.toUtf8());
+        record.close();
+        EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
+        EXPECT_FALSE(QFileInfo::exists(records));
+        EXPECT_EQ(names(), (QStringList{"notes.txt", "row.tab", "row.tab.Ab3dEf"}));
+    }
 }
 
 }  // namespace
