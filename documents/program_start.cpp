@@ -1,9 +1,13 @@
 #include "documents/program_start.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -30,13 +34,31 @@ const QString kLockFileName = QStringLiteral("Morvel.lock");
 // Held from the start to the end of the program: one copy per working folder.
 std::unique_ptr<QLockFile> programLock;
 
+// True when the lock was left by a copy on this machine whose process has ended. The lock
+// library takes over such a lock only after writing a lock of its own for the takeover, which a
+// full disk refuses: a copy killed there would keep every later start out.
+bool HolderHasEnded(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0) return false;
+    return host == QSysInfo::machineHostName() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+           errno == ESRCH;
+}
+
 // False when another running copy holds the working folder; the program is then to end
 // without touching anything.
 bool LockWorkFolder() {
-    auto lock = std::make_unique<QLockFile>(QDir::current().filePath(kLockFileName));
+    const QString path = QDir::current().filePath(kLockFileName);
+    auto lock = std::make_unique<QLockFile>(path);
     // A lock is stale only when the copy that took it no longer runs.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
+    bool locked = lock->tryLock(0);
+    if (!locked && lock->error() == QLockFile::LockFailedError && HolderHasEnded(*lock) &&
+        QFile::remove(path)) {
+        locked = lock->tryLock(0);
+    }
+    if (!locked && lock->error() == QLockFile::LockFailedError) {
         ShowMsg((QStringLiteral("このフォルダー（%1）では、Morvelがすでに起動しています。") + kBreak +
                  QStringLiteral("同じフォルダーで二つ目のMorvelを起動することはできません。"))
                     .arg(QDir::currentPath()),

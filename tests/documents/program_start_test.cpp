@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QLockFile>
+#include <QProcess>
 #include <QSettings>
 
 #include "core/messages.h"
@@ -76,6 +78,35 @@ TEST_F(ProgramStartTest, ASecondCopyInTheSameFolderSaysSoAndTouchesNothing) {
     work.messages.shown.clear();
     work.messages.answer(7);
     EXPECT_TRUE(start());
+}
+
+// A copy killed on a full disk leaves its lock, and the lock library cannot take it over there
+// (it writes a lock of its own for that first): the next start still runs.
+TEST_F(ProgramStartTest, ALockLeftByAnEndedCopyIsTakenOverWhereTheLibraryCannot) {
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 pid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    {
+        QLockFile probe(work.path("Morvel.lock"));
+        ASSERT_TRUE(probe.tryLock(0));
+        QByteArray left = work.read("Morvel.lock");
+        probe.unlock();
+        left.replace(0, left.indexOf('\n'), QByteArray::number(pid));
+        work.write("Morvel.lock", left);
+    }
+    ASSERT_TRUE(QDir(work.path(".")).mkdir("Morvel.lock.rmlock"));
+    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+    work.messages.answer(7);
+
+    EXPECT_TRUE(start());
+    for (const ShownMessage& m : work.messages.shown) {
+        EXPECT_FALSE(m.text.contains(QStringLiteral("すでに起動しています")));
+    }
+    qint64 holder = 0;
+    EXPECT_TRUE(QLockFile(work.path("Morvel.lock")).getLockInfo(&holder, nullptr, nullptr));
+    EXPECT_EQ(holder, QCoreApplication::applicationPid());
 }
 
 TEST_F(ProgramStartTest, FirstStartUsesDefaultsCreatesRecoveryAndSetsTheRunFlag) {
