@@ -124,11 +124,14 @@ QString GetUserSetting(const QString& key, const QString& defaultValue) {
     return userSettings().value(settingsKey(key), defaultValue).toString();
 }
 
-void SaveUserSetting(const QString& key, const QString& value) {
+bool SaveUserSetting(const QString& key, const QString& value) {
     QSettings settings = userSettings();
     settings.setValue(settingsKey(key), value);
     settings.sync();
+    return settings.status() == QSettings::NoError;
 }
+
+QString UserSettingsFile() { return userSettings().fileName(); }
 
 int32_t GetUserNumber(const QString& key, int32_t defaultValue) {
     bool ok = false;
@@ -138,8 +141,8 @@ int32_t GetUserNumber(const QString& key, int32_t defaultValue) {
 
 int16_t ReadRunFlag() { return static_cast<int16_t>(GetUserNumber(QStringLiteral("Recovery"), 0)); }
 
-void WriteRunFlag(int16_t value) {
-    SaveUserSetting(QStringLiteral("Recovery"), QString::number(value));
+bool WriteRunFlag(int16_t value) {
+    return SaveUserSetting(QStringLiteral("Recovery"), QString::number(value));
 }
 
 bool CheckSystem(const QString& programFolder) {

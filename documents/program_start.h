@@ -11,13 +11,17 @@ class frmMain;
 
 // Per-user settings: organisation and application "Morvel", group "Settings"; values as text.
 QString GetUserSetting(const QString& key, const QString& defaultValue);
-void SaveUserSetting(const QString& key, const QString& value);
+// False when the per-user settings could not be written.
+bool SaveUserSetting(const QString& key, const QString& value);
 // A per-user number; the default when the key is missing or does not hold a whole number.
 int32_t GetUserNumber(const QString& key, int32_t defaultValue);
 
 // The run flag: "1" while the program runs, "0" after a normal end.
 int16_t ReadRunFlag();
-void WriteRunFlag(int16_t value);
+// False when it could not be written.
+bool WriteRunFlag(int16_t value);
+// Where the per-user settings are kept.
+QString UserSettingsFile();
 
 // The checks of the working folder (the current folder). False when Morvel.ini is missing or
 // another running copy holds the folder's lock (Morvel.lock): the message has been shown and

@@ -184,6 +184,12 @@ void CheckRecovery() {
     s.RecoveryFlag = ReadRunFlag();
     reportUnfinishedSaves();
     if (s.RecoveryFlag != 0) offerRestore();
-    WriteRunFlag(1);
+    // Without the flag an abnormal end of this run would go unnoticed at the next start.
+    if (!WriteRunFlag(1)) {
+        ShowMsg(QStringLiteral("ユーザー設定「%1」に書き込めませんでした。\r\n"
+                               "このまま異常終了すると、次回の起動時にリカバリーファイルの復元を"
+                               "確認できません。")
+                    .arg(QDir::toNativeSeparators(UserSettingsFile())));
+    }
     s.RecoveryFlag = 0;
 }

@@ -109,6 +109,19 @@ TEST_F(ProgramStartTest, ALockLeftByAnEndedCopyIsTakenOverWhereTheLibraryCannot)
     EXPECT_EQ(holder, QCoreApplication::applicationPid());
 }
 
+// Without the run flag a crash of this run would not be offered for restore at the next start.
+TEST_F(ProgramStartTest, ARunFlagThatCannotBeWrittenIsSaidAtStart) {
+    ASSERT_TRUE(QDir().mkpath(work.path("user/Morvel/Morvel.conf")));
+
+    EXPECT_TRUE(start());
+    int said = 0;
+    for (const ShownMessage& m : work.messages.shown) {
+        said += m.text.contains(work.path("user/Morvel/Morvel.conf")) &&
+                m.text.contains(QStringLiteral("復元"));
+    }
+    EXPECT_EQ(said, 1);
+}
+
 TEST_F(ProgramStartTest, FirstStartUsesDefaultsCreatesRecoveryAndSetsTheRunFlag) {
     ASSERT_TRUE(start());
     const ScoreState& s = state();
