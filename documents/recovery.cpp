@@ -85,7 +85,8 @@ void reportUnfinishedSaves() {
     }
     if (named.isEmpty()) return;
     ShowMsg(QStringLiteral("前回、次のファイルの保存が終わる前に終了しました。保存しようとした内容は"
-                           "一時ファイルに残っています。元のファイルは保存前のままです。\r\n") +
+                           "一時ファイルに残っています。元のファイルは保存前のままです。\r\n"
+                           "使うときは、一時ファイルの名前を変えて開いてください。\r\n") +
                 named.join(QStringLiteral("\r\n")),
             QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));
 }
