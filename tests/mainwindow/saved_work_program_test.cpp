@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QTest>
 #include <cerrno>
+#include <sys/stat.h>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -260,6 +261,17 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"ScorePicture", ".bmp", [](SavedWork& t) { t.composed(); },
                                [](SavedWork& t) { t.trigger("mnuFileSaveAs"); }}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+
+// ---- A file that is not a regular file ----
+
+// Opening a FIFO waits for a writer that never comes: it is refused before it is opened.
+TEST_F(SavedWork, OpeningAFifoNamedLikeATabFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.tab")).constData(), 0600), 0);
+    dialogs.answer(path("pipe.tab"));
+    throughWizard("mnuFileOpen");
+    EXPECT_EQ(messagesNaming(path("pipe.tab"), QStringLiteral("通常のファイルではありません")), 1);
+    for (RowWindow* r : rows()) EXPECT_NE(r->Tag, "00" + path("pipe.tab"));
+}
 
 // ---- A save killed between its temporary and its rename ----
 
