@@ -1,0 +1,221 @@
+// What a person waits for in the real editor: the row redraw of a real row window including the
+// paint that shows it, and composing the score of ten real row windows (the timer's second left
+// out). The main window and its rows run on the offscreen platform, whose paint runs as on a
+// screen, in a copy of the program folder of the build (or MORVEL_APP_DIR). Each row holds eight
+// measures of 12/8, each of 24 sixteenth notes on six strings.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEvent>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "core/frm_main.h"
+#include "core/note_length.h"
+#include "core/quorim_binding.h"
+#include "core/row_drawing.h"
+#include "core/row_window_registry.h"
+#include "core/score_store.h"
+#include "core/shared_helpers.h"
+#include "documents/program_start.h"
+#include "documents/row_windows.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/score_composition.h"
+#include "platform/message_box.h"
+#include "render/font_substitutions.h"
+#include "render/render_row_drawing.h"
+#include "rowwindow/row_window.h"
+
+namespace {
+
+constexpr int kRows = 10;
+constexpr int16_t kMeasures = 8;
+constexpr int16_t kNotes = 24;
+constexpr int16_t kMeter12_8 = 21;
+
+QString appFolder() {
+    const QString fromEnvironment = qEnvironmentVariable("MORVEL_APP_DIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral(MORVEL_BUILD_APP_DIR) : fromEnvironment;
+}
+
+// Every box answers its default button, as nobody is there to read it.
+class DefaultAnswers : public msgbox::MessageBoxService {
+public:
+    int show(const QString&, int style, const QString&) override {
+        return msgbox::defaultAnswer(style);
+    }
+};
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+std::vector<RowWindow*> rowWindows;
+
+// Sixteenths walking over the strings, two strings sounding in every note, frets by row.
+void fillCurrentRow() {
+    ScoreState& s = state();
+    DanRec& dan = s.TabData[s.DanIndex];
+    for (int16_t m = 0; m < kMeasures; ++m) {
+        SyosetsuRec& measure = dan.SyosetsuData[m];
+        measure.OnpuCount = kNotes;
+        measure.ChordName[0] = QStringLiteral("Am7");
+        for (int16_t n = 1; n <= kNotes; ++n) {
+            OnpuRec& note = measure.OnpuData[n];
+            note = OnpuRec{};
+            note.OnpuNo = n;
+            note.RenpuMark = 255;
+            const int low = 6 - (n + m) % 4;
+            for (int str = 1; str <= 6; ++str) note.OnpuType[str] = kJurokubu;
+            for (int str : {low - 2, low}) {
+                note.Exist[str] = 255;
+                note.Flet[str] = static_cast<uint8_t>((n * 3 + m + s.DanIndex) % 13);
+                note.OnpuTick[str] = static_cast<uint8_t>(GetOnpuLength(kJurokubu, 0));
+            }
+        }
+    }
+    s.LabPosMax = kMeasures * kNotes * 6;
+    s.KyufuMax = 0;
+    frmDocument& window = currentRowWindow();
+    window.ReLoadLabPos();
+    window.ReLoadLabInx();
+    window.LoadChord();
+    rowDrawing().ReDrawTAB(QStringLiteral("all"));
+}
+
+void useLayout(bool staffNotes) {
+    frmMain& main = mainWindow();
+    main.mnuViewDrawNote.Checked = staffNotes;
+    for (int i = 0; i <= 4; ++i) main.mnuSeteiPosRhythm[i].Checked = i == (staffNotes ? 0 : 2);
+}
+
+// The first row becomes the current one, drawn in the layout asked for and shown.
+RowWindow& firstRowInLayout(bool staffNotes) {
+    RowWindow& row = *rowWindows.front();
+    row.BringToFront();
+    useLayout(staffNotes);
+    rowDrawing().ReDrawTAB(QStringLiteral("all"));
+    QApplication::processEvents();
+    return row;
+}
+
+// One redraw of the current row and the paint that shows it.
+void redrawAndShow(benchmark::State& st, const QString& sFunc) {
+    RowWindow& row = firstRowInLayout(st.range(0) != 0);
+    PaintCounter counter;
+    row.installEventFilter(&counter);
+    for (auto _ : st) {
+        rowDrawing().ReDrawTAB(sFunc);
+        QApplication::processEvents();
+    }
+    row.removeEventFilter(&counter);
+    st.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+
+void BM_RealWindowFullRow(benchmark::State& st) { redrawAndShow(st, QStringLiteral("all")); }
+
+void BM_RealWindowOneMeasure(benchmark::State& st) {
+    state().SyosetsuIndex = 3;
+    redrawAndShow(st, QStringLiteral("0"));
+}
+
+// Composing the score as the timer's handler does, and the paints that show it.
+void BM_ComposeTenRealRows(benchmark::State& st) {
+    firstRowInLayout(true);
+    for (auto _ : st) {
+        CreateGakufu(QStringLiteral("0"));
+        QApplication::processEvents();
+    }
+}
+
+// Argument 1: staff notes; 0: rhythm line under the TAB lines.
+BENCHMARK(BM_RealWindowFullRow)->ArgName("staff")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealWindowOneMeasure)->ArgName("staff")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeTenRealRows)->Unit(benchmark::kMillisecond);
+
+// A fresh copy of the program folder as the current folder, with the per-user settings and the
+// component registry inside it, so that nothing of the person running the benchmark is touched.
+bool prepareFolder(const QTemporaryDir& folder) {
+    if (!folder.isValid()) return false;
+    QDirIterator it(appFolder(), QDir::Files);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = folder.filePath(it.fileName());
+        if (!QFile::copy(from, to)) return false;
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QDir::setCurrent(folder.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("user"));
+    qputenv("MORVEL_REGISTRY", folder.filePath("registry.ini").toLocal8Bit());
+    qputenv("MORVEL_MIDI", "record");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir folder;
+    if (!prepareFolder(folder)) {
+        std::fprintf(stderr, "row_window_bench: cannot copy %s\n", qPrintable(appFolder()));
+        return 1;
+    }
+    DefaultAnswers answers;
+    msgbox::setService(&answers);
+
+    resetState();
+    applyStartDefaults();
+    state().WorkFolder = QDir::cleanPath(folder.path());
+    state().LastFolder = state().WorkFolder;
+    SetTwipsPerPixel(15, 15);
+    quorim::setLibraryFolder(folder.path());
+    InstallFontSubstitutions();
+    InstallRowDrawing();
+
+    auto main = std::make_unique<MainWindow>();
+    setFrmMainInstance(main.get());
+    if (!StartProgram(*main, folder.path())) {
+        std::fprintf(stderr, "row_window_bench: the program did not start\n");
+        return 1;
+    }
+    // Large enough that a whole row window shows.
+    main->setGeometry(0, 0, 1280, 1000);
+    state().MeterType = kMeter12_8;
+    for (int i = 0; i < kRows; ++i) {
+        auto* row = dynamic_cast<RowWindow*>(DoFileNew());
+        if (row == nullptr) {
+            std::fprintf(stderr, "row_window_bench: row %d could not be opened\n", i + 1);
+            return 1;
+        }
+        if (i == 0) main->VScroll1.setValue(9 - kMeasures);  // eight measures from now on
+        fillCurrentRow();
+        rowWindows.push_back(row);
+    }
+    QApplication::processEvents();
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    state().AskSaveFlag = 0;
+    main->close();
+    main.reset();
+    QApplication::processEvents();
+    setFrmMainInstance(nullptr);
+    msgbox::setService(nullptr);
+    return 0;
+}
