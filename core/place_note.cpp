@@ -119,34 +119,36 @@ bool CheckSyosetsuFull(int16_t& syosetsu) {
     return true;
 }
 
-int16_t GetOnpuLeft(int16_t p, int16_t q) {
-    const ScoreState& s = state();
-    const DanPosRec& pos = s.DanPos[s.DanIndex];
-    const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[p];
-    const int32_t w = pos.SyosetsuPos[p].Width - kLeadIn;
-    int running = 0;
-    for (int i = 1; i <= q - 1; ++i) {
-        const OnpuRec& note = measure.OnpuData[i];
-        const OnpuRec& before = measure.OnpuData[i - 1];
-        int widest = 0;
-        for (int str = 1; str <= s.LineCnt + 1; ++str) {
-            int width = 0;
-            if (note.Exist[str] == 255) {
-                width = widthOf(w, note.OnpuType[str], note.OnpuAttr);
-                if (note.RinjiMark == 255 && (before.OnpuType[1] < 4 || before.OnpuType[1] > 23)) {
-                    width += kAccidentalRoom;
-                }
-                if (note.ShiftMark == 255 && measure.OnpuData[i + 1].RinjiMark == 255) {
-                    width += kAccidentalRoom;
-                }
+namespace {
+
+// The room note i of the measure takes before the next note: its widest sounding string, with
+// the room of accidentals.
+int noteRoom(const SyosetsuRec& measure, int i, int32_t w, int strings) {
+    const OnpuRec& note = measure.OnpuData[i];
+    const OnpuRec& before = measure.OnpuData[i - 1];
+    int widest = 0;
+    for (int str = 1; str <= strings; ++str) {
+        int width = 0;
+        if (note.Exist[str] == 255) {
+            width = widthOf(w, note.OnpuType[str], note.OnpuAttr);
+            if (note.RinjiMark == 255 && (before.OnpuType[1] < 4 || before.OnpuType[1] > 23)) {
+                width += kAccidentalRoom;
             }
-            if (str == 1 && (note.OnpuAttr & kAttrTieMask)) {
-                width = widthOf(w, note.OnpuType[1], note.OnpuAttr);
+            if (note.ShiftMark == 255 && measure.OnpuData[i + 1].RinjiMark == 255) {
+                width += kAccidentalRoom;
             }
-            widest = std::max(widest, width);
         }
-        running += widest;
+        if (str == 1 && (note.OnpuAttr & kAttrTieMask)) {
+            width = widthOf(w, note.OnpuType[1], note.OnpuAttr);
+        }
+        widest = std::max(widest, width);
     }
+    return widest;
+}
+
+// The left of slot q after the room of the notes before it.
+int16_t leftAfter(const DanPosRec& pos, const SyosetsuRec& measure, int16_t p, int16_t q,
+                  int running) {
     int x = pos.SyosetsuPos[p].Left + kLeadIn + running;
     const OnpuRec& target = measure.OnpuData[q];
     if (target.Exist[1] == 255) {
@@ -154,4 +156,28 @@ int16_t GetOnpuLeft(int16_t p, int16_t q) {
         if (target.ShiftMark == 255) x += kShiftedHeadRoom + kAccidentalRoom;
     }
     return CInt(x);
+}
+
+}  // namespace
+
+int16_t GetOnpuLeft(int16_t p, int16_t q) {
+    const ScoreState& s = state();
+    const DanPosRec& pos = s.DanPos[s.DanIndex];
+    const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[p];
+    const int32_t w = pos.SyosetsuPos[p].Width - kLeadIn;
+    int running = 0;
+    for (int i = 1; i <= q - 1; ++i) running += noteRoom(measure, i, w, s.LineCnt + 1);
+    return leftAfter(pos, measure, p, q, running);
+}
+
+void GetOnpuLefts(int16_t p, int16_t last, BArray<int16_t, 1, kMaxOnpu>& lefts) {
+    const ScoreState& s = state();
+    const DanPosRec& pos = s.DanPos[s.DanIndex];
+    const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[p];
+    const int32_t w = pos.SyosetsuPos[p].Width - kLeadIn;
+    int running = 0;
+    for (int16_t q = 1; q <= last; ++q) {
+        lefts[q] = leftAfter(pos, measure, p, q, running);
+        if (q < last) running += noteRoom(measure, q, w, s.LineCnt + 1);
+    }
 }

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-struct OnpuRec;
-struct SyosetsuRec;
+#include "core/score_store.h"
 
 // Length of a note in ticks: OnpuTick of its first sounding string, or of string 1 when none
 // sounds.
@@ -36,3 +35,7 @@ bool CheckSyosetsuFull(int16_t& syosetsu);
 
 // x (twips) of note slot q of measure p of the current row.
 int16_t GetOnpuLeft(int16_t p, int16_t q);
+
+// GetOnpuLeft of the note slots 1 to last of measure p, in one walk over the measure: the left
+// of slot n in lefts[n].
+void GetOnpuLefts(int16_t p, int16_t last, BArray<int16_t, 1, kMaxOnpu>& lefts);

@@ -58,7 +58,7 @@ void SetKeyMark() {
     }
 }
 
-void PutImgInitForm(frmDocument& window) {
+bool PutImgInitForm(frmDocument& window) {
     try {
         LetWindowSystemRun();
         const ScoreState& s = state();
@@ -90,7 +90,9 @@ void PutImgInitForm(frmDocument& window) {
         window.picTABstring.Visible = false;
         PutKey(window, lead);
         ReleaseTabDC();
+        return true;
     } catch (const std::exception&) {
         if (state().AbortFlag != kTrue) ShowMsg(QStringLiteral("Lead Error !!"));
+        return false;
     }
 }

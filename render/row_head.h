@@ -16,5 +16,5 @@ double KeyMarkOffset(int k, bool flat, bool bassClef, int16_t spacing);
 void SetKeyMark();
 
 // Burns the clef (layout item 0 only), the "TAB" letters and the visible key signature signs into
-// the row picture. A failure shows "Lead Error !!" unless the row window is closing.
-void PutImgInitForm(frmDocument& window);
+// the row picture. A failure shows "Lead Error !!" unless the row window is closing; false then.
+bool PutImgInitForm(frmDocument& window);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 
 #include "core/frm_document.h"
@@ -69,6 +70,18 @@ QImage cutBackground() {
     return background;
 }
 
+unsigned erasures = 0;
+
+// The clean copy in picSave: the image of the row picture as it is now, sharing its pixels.
+void keepCleanCopy(frmDocument& window, const QImage& picture) {
+    window.picSave.Picture = picture;
+    window.picSave.Left = 0;
+    window.picSave.Top = -TwipsPerPixelX();
+    window.picSave.Width = picture.width() * TwipsPerPixelX();
+    window.picSave.Height = picture.height() * TwipsPerPixelX();
+    window.picSave.Visible = false;
+}
+
 // The clean copy must match the picture; otherwise it is made again from the background file.
 void ensureCleanCopy(frmDocument& window) {
     const QImage& picture = window.picTAB.Picture;
@@ -106,12 +119,22 @@ void ClearTabImage(const QString& sFunc) {
             ShowMsg(QStringLiteral("@0021"));
             return;
         }
-        window.picTAB.Picture = background;
+        ++erasures;
+        QImage& picture = window.picTAB.Picture;
+        if (picture.size() == background.size() && picture.format() == background.format() &&
+            picture.bytesPerLine() == background.bytesPerLine() && picture.isDetached()) {
+            // The picture's own pixels: sharing the background's would copy them at the first
+            // drawing.
+            std::memcpy(picture.bits(), background.constBits(),
+                        static_cast<size_t>(background.sizeInBytes()));
+        } else {
+            picture = background;
+        }
         if (window.picTABAutoSize) {
             window.picTAB.Width = background.width() * TwipsPerPixelX();
             window.picTAB.Height = background.height() * TwipsPerPixelX();
         }
-        SaveCleanTabImage(window);
+        keepCleanCopy(window, background);
         window.Refresh();
         return;
     }
@@ -122,6 +145,7 @@ void ClearTabImage(const QString& sFunc) {
     const int left = PixelOf(pos.SyosetsuPos[m].Left);
     const int right = PixelOf(pos.SyosetsuPos[m + 1].Left);
     const QImage& clean = window.picSave.Picture;
+    ++erasures;
     window.picSave.Visible = true;
     PlainCopy(window.picTAB.Picture, left, 0, right - left, clean.height(), clean, left, 0);
     window.picSave.Visible = false;
@@ -129,20 +153,14 @@ void ClearTabImage(const QString& sFunc) {
 
 void CutTabLine(int16_t n) {
     frmDocument& window = currentWindow();
+    ++erasures;
     paintOverSurplusLines(window.picTAB.Picture, n);
     window.Refresh();
 }
 
-void SaveCleanTabImage(frmDocument& window) {
-    const QImage& picture = window.picTAB.Picture;
-    // Shares the pixels until the picture is drawn on.
-    window.picSave.Picture = picture;
-    window.picSave.Left = 0;
-    window.picSave.Top = -TwipsPerPixelX();
-    window.picSave.Width = picture.width() * TwipsPerPixelX();
-    window.picSave.Height = picture.height() * TwipsPerPixelX();
-    window.picSave.Visible = false;
-}
+unsigned PictureErasures() { return erasures; }
+
+void SaveCleanTabImage(frmDocument& window) { keepCleanCopy(window, window.picTAB.Picture); }
 
 void PutImgBitBlt(frmDocument&, QImage& lead, PictureControl& o) {
     if (!o.Visible) return;

@@ -26,6 +26,10 @@ void ClearTabImage(const QString& sFunc);
 // Paints the sixth TAB line (n = 4) or the sixth and fifth (n = 3) of the background over.
 void CutTabLine(int16_t n);
 
+// How many times a row picture was erased (ClearTabImage, CutTabLine) so far: what was drawn
+// into it before may be gone.
+unsigned PictureErasures();
+
 // Keeps a clean copy of the row picture as it is now (the background just loaded and cut) in
 // picSave, the whole width, for ClearTabImage to restore measures from.
 void SaveCleanTabImage(frmDocument& window);

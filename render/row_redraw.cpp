@@ -9,6 +9,7 @@
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/place_note.h"
+#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vx_set_flet.h"
@@ -24,28 +25,64 @@
 namespace {
 
 int drawingDepth = 0;
-std::vector<std::function<void()>> pendingReleases;
+std::vector<std::function<void()>> afterDrawing;
+frmDocument* drawnWindow = nullptr;
 
 // Marks a drawing call. The outermost one starts and ends with AbortFlag clear: a flag set by a
 // window that closed while nothing was drawn, or after the last check, belongs to no drawing.
-// Windows released during the drawing go when the outermost call returns.
+// It ends by showing the window it drew, if that is still open, and then runs the tasks left
+// for the end of the drawing (windows released meanwhile go then).
 class DrawingScope {
 public:
     DrawingScope() {
-        if (drawingDepth++ == 0) state().AbortFlag = kFalse;
+        if (drawingDepth++ > 0) return;
+        state().AbortFlag = kFalse;
+        drawnWindow = state().CurDanForm;
     }
     ~DrawingScope() {
         if (--drawingDepth > 0) return;
         state().AbortFlag = kFalse;
-        std::vector<std::function<void()>> releases;
-        releases.swap(pendingReleases);
-        for (auto& release : releases) release();
+        frmDocument* drawn = std::exchange(drawnWindow, nullptr);
+        const std::vector<frmDocument*>& open = loadedRowWindows();
+        if (drawn != nullptr && std::find(open.begin(), open.end(), drawn) != open.end()) {
+            drawn->Refresh();
+        }
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(afterDrawing);
+        for (auto& task : tasks) task();
     }
     DrawingScope(const DrawingScope&) = delete;
     DrawingScope& operator=(const DrawingScope&) = delete;
 };
 
 bool isStop(const std::optional<bool>& result) { return result.has_value() && !*result; }
+
+// The row head burnt into a row picture while PutRhythm draws the whole row. The head is ANDed
+// in, and nothing drawn after it whitens a pixel until the picture is erased: drawing it again
+// for every measure would change nothing.
+struct HeadDrawn {
+    const frmDocument* window = nullptr;
+    unsigned erasures = 0;  // PictureErasures when it was drawn
+};
+std::optional<HeadDrawn> headOfRow;  // set while a whole row is drawn
+
+class WholeRowScope {
+public:
+    WholeRowScope() : outer_(std::exchange(headOfRow, HeadDrawn{})) {}
+    ~WholeRowScope() { headOfRow = outer_; }
+    WholeRowScope(const WholeRowScope&) = delete;
+    WholeRowScope& operator=(const WholeRowScope&) = delete;
+
+private:
+    std::optional<HeadDrawn> outer_;
+};
+
+void drawRowHead(frmDocument& window) {
+    if (headOfRow && headOfRow->window == &window && headOfRow->erasures == PictureErasures()) {
+        return;
+    }
+    if (PutImgInitForm(window) && headOfRow) *headOfRow = {&window, PictureErasures()};
+}
 
 std::optional<bool> stopDrawing() {
     state().AbortFlag = kFalse;
@@ -58,7 +95,7 @@ void setColumnTag(QString& tag, int16_t m, int16_t onpuNo, int16_t kind) {
     char text[24];
     int length = 0;
     if (m >= 0 && m <= 99 && onpuNo >= 0 && onpuNo <= 99 && kind >= 0 && kind <= 9) {
-        const char digits[] = {char('0' + m / 10), char('0' + m % 10),      '/',
+        const char digits[] = {char('0' + m / 10),      char('0' + m % 10),      '/',
                                char('0' + onpuNo / 10), char('0' + onpuNo % 10), '/',
                                char('0' + kind)};
         std::copy(std::begin(digits), std::end(digits), text);
@@ -114,13 +151,16 @@ void placeLiveLayer(frmDocument& window) {
     // Placing moves controls but loads none.
     const LoadedElements<LabelControl> labPos(window.labPos);
     const LoadedElements<PictureControl> picKyufu(window.picKyufu);
+    BArray<int16_t, 1, kMaxOnpu> lefts;
     for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
         s.SyosetsuIndex = m;
         SyosetsuRec& measure = row.SyosetsuData[m];
         if (!measureControlsLoaded(labPos, picKyufu, measure, labels, rests)) break;
+        // Placing changes no width: the measure is walked once for every note's x.
+        GetOnpuLefts(m, measure.OnpuCount, lefts);
         for (int16_t n = 1; n <= measure.OnpuCount; ++n) {
             OnpuRec& note = measure.OnpuData[n];
-            const float x = GetOnpuLeft(m, n);
+            const float x = lefts[n];
             int16_t kind = 0;
             if (IsKyufu(note)) {
                 ++rests;
@@ -186,6 +226,7 @@ bool PutRhythm(frmDocument& window, const QString& sFunc) {
         return true;
     }
     // A measure with nothing to draw does not stop the row.
+    WholeRowScope wholeRow;
     for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
         if (isStop(PutSyosetsu(m, kTrue))) return false;
     }
@@ -197,7 +238,7 @@ std::optional<bool> PutSyosetsu(int16_t syosetsu, int16_t flag) {
     // Nested in a row redraw, the window may have closed during the measure before; the row head
     // lets the window system run too.
     if (RowWindowClosing()) return stopDrawing();
-    PutImgInitForm(*state().CurDanForm);
+    drawRowHead(*state().CurDanForm);
     if (RowWindowClosing()) return stopDrawing();
 
     ScoreState& s = state();
@@ -216,13 +257,15 @@ void GetTwipsPerPixel(float& x, float& y) {
 
 bool IsRowDrawing() { return drawingDepth > 0; }
 
-void ReleaseAfterDrawing(std::function<void()> release) {
+void RunAfterDrawing(std::function<void()> task) {
     if (drawingDepth == 0) {
-        release();
+        task();
         return;
     }
-    pendingReleases.push_back(std::move(release));
+    afterDrawing.push_back(std::move(task));
 }
+
+void ReleaseAfterDrawing(std::function<void()> release) { RunAfterDrawing(std::move(release)); }
 
 // The row redraw, the row head, the bar lines and the chord labels as the score code and the row
 // window reach them.

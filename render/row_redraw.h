@@ -8,6 +8,10 @@
 // drawing consumed (a window closed while nothing was drawn, or after the last check) is cleared
 // when a drawing starts and when the outermost drawing call returns, so it never stops the next
 // row's drawing.
+//
+// The row window shows what was drawn once, when the outermost drawing call returns: its
+// Refresh only marks it while a row is drawn, and the window drawn is refreshed at the end,
+// unless it closed meanwhile.
 
 #include <QString>
 #include <cstdint>
@@ -35,8 +39,11 @@ void GetTwipsPerPixel(float& x, float& y);
 // True while a row is being drawn (ReDrawTAB, PutRhythm or PutSyosetsu is running).
 bool IsRowDrawing();
 
-// The row window releases itself through this: at once when no row is being drawn, else when
-// the outermost drawing call has returned. Events handled while a row is drawn may close the
-// window, but they never delete it under the drawing loop (a deleteLater posted then would be
-// carried out by the drawing's own next yield).
+// Runs a task at once when no row is being drawn, else when the outermost drawing call has
+// returned, however it returned (an exception too), in the order the tasks came.
+void RunAfterDrawing(std::function<void()> task);
+
+// The row window releases itself through this (RunAfterDrawing). Events handled while a row is
+// drawn may close the window, but they never delete it under the drawing loop (a deleteLater
+// posted then would be carried out by the drawing's own next yield).
 void ReleaseAfterDrawing(std::function<void()> release);

@@ -2,10 +2,13 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
@@ -13,12 +16,34 @@
 
 namespace {
 
-// A bold font with its ascent, resolved once: burning a row in draws every fret number in the
-// same font, and finding the font and its metrics costs more than drawing the text.
+// The pixels a text sets, as runs of one scan line, relative to where the text is drawn. Text
+// is drawn without antialiasing, so a pixel is either set to the colour or left alone; drawing
+// the runs gives the painter's pixels without a painter, a font or shaping per call.
+struct InkRun {
+    int y;
+    int left;
+    int right;  // one past the last pixel
+};
+
+struct TextGlyphs {
+    // False when the painter's pixels could not be captured (see inkOf): such text is drawn with
+    // the painter each time.
+    bool cached = false;
+    std::vector<InkRun> runs;
+};
+
+// A bold font with its ascent and the glyphs of the texts drawn in it so far, resolved once:
+// every fret number of a row is drawn in the same font, and finding the font and shaping a text
+// cost more than setting its pixels.
 struct ResolvedFont {
     QFont font;
     int ascent = 0;
+    int pixels = 0;
+    QHash<QString, TextGlyphs> texts;
 };
+
+// Texts of labels are free: the glyphs of any one font stop being kept past this many texts.
+constexpr qsizetype kMaxTextsPerFont = 4096;
 
 QFont makeBoldFont(const QString& face, int pixels) {
     InstallFontSubstitutions();
@@ -34,7 +59,7 @@ QFont makeBoldFont(const QString& face, int pixels) {
 }
 
 // By face and pixel size; emptied when the installed fonts change.
-const ResolvedFont& resolvedFont(const QString& face, int pixels) {
+ResolvedFont& resolvedFont(const QString& face, int pixels) {
     static std::map<std::pair<QString, int>, ResolvedFont> fonts;
     // Fonts belong to the application that resolved them.
     static QPointer<QGuiApplication> watched;
@@ -52,9 +77,75 @@ const ResolvedFont& resolvedFont(const QString& face, int pixels) {
     if (found == fonts.end()) {
         QFont font = makeBoldFont(face, pixels);
         const int ascent = QFontMetrics(font).ascent();
-        found = fonts.emplace(std::move(key), ResolvedFont{font, ascent}).first;
+        found = fonts.emplace(std::move(key), ResolvedFont{font, ascent, pixels, {}}).first;
     }
     return found->second;
+}
+
+void paintText(QImage& dest, const ResolvedFont& resolved, const QString& text, int x, int y,
+               const QColor& color) {
+    QPainter p(&dest);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(resolved.font);
+    p.setPen(color);
+    p.drawText(x, y + resolved.ascent, text);
+}
+
+// The text painted once in black on white, with room all round; its black pixels become runs.
+// Any grey pixel, or ink on the edge of the canvas, means the capture is not exact.
+TextGlyphs inkOf(const ResolvedFont& resolved, const QString& text) {
+    const int margin = 2 * resolved.pixels + 8;
+    const int advance = QFontMetrics(resolved.font).horizontalAdvance(text);
+    QImage canvas(std::max(advance, 0) + 2 * margin, resolved.pixels + 2 * margin,
+                  QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    paintText(canvas, resolved, text, margin, margin, Qt::black);
+    TextGlyphs glyphs;
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb black = qRgb(0, 0, 0);
+    const int w = canvas.width();
+    const int h = canvas.height();
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        int x = 0;
+        while (x < w) {
+            if (line[x] == white) {
+                ++x;
+                continue;
+            }
+            if (line[x] != black || y == 0 || y == h - 1 || x == 0) return {};
+            const int left = x;
+            while (x < w && line[x] == black) ++x;
+            if (x == w) return {};
+            glyphs.runs.push_back({y - margin, left - margin, x - margin});
+        }
+    }
+    glyphs.cached = true;
+    return glyphs;
+}
+
+const TextGlyphs& glyphsOf(ResolvedFont& resolved, const QString& text) {
+    auto found = resolved.texts.constFind(text);
+    if (found != resolved.texts.constEnd()) return *found;
+    if (resolved.texts.size() >= kMaxTextsPerFont) resolved.texts.clear();
+    return *resolved.texts.insert(text, inkOf(resolved, text));
+}
+
+void fillRuns(QImage& dest, const std::vector<InkRun>& runs, int x, int y, QRgb value) {
+    const int w = dest.width();
+    const int h = dest.height();
+    uchar* bits = nullptr;
+    for (const InkRun& run : runs) {
+        const int row = y + run.y;
+        if (row < 0 || row >= h) continue;
+        const int left = std::max(0, x + run.left);
+        const int right = std::min(w, x + run.right);
+        if (left >= right) continue;
+        if (bits == nullptr) bits = dest.bits();  // detached once, only when something is drawn
+        auto* line = reinterpret_cast<QRgb*>(bits + row * dest.bytesPerLine());
+        std::fill(line + left, line + right, value);
+    }
 }
 
 }  // namespace
@@ -73,11 +164,15 @@ QFont BoldFont(const QString& face, double points) {
 
 void DrawBoldText(QImage& dest, const QString& text, const QString& face, double points, int x,
                   int y, const QColor& color) {
-    const ResolvedFont& resolved = resolvedFont(face, std::max(1, FontPixelHeight(points)));
-    QPainter p(&dest);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(resolved.font);
-    p.setPen(color);
-    p.drawText(x, y + resolved.ascent, text);
+    ResolvedFont& resolved = resolvedFont(face, std::max(1, FontPixelHeight(points)));
+    // Runs give the painter's pixels where the painter sets them as they are: an opaque colour
+    // on 32-bit pixels.
+    if (dest.format() == QImage::Format_RGB32 && color.alpha() == 255) {
+        const TextGlyphs& glyphs = glyphsOf(resolved, text);
+        if (glyphs.cached) {
+            fillRuns(dest, glyphs.runs, x, y, color.rgba());
+            return;
+        }
+    }
+    paintText(dest, resolved, text, x, y, color);
 }

@@ -12,11 +12,8 @@
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "render/glyph_pictures.h"
-#include "render/pen_drawing.h"
-#include "render/raster_ops.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
-#include "render/text_drawing.h"
 #include "rowwindow/guarded_handler.h"
 
 namespace {
@@ -26,19 +23,6 @@ QPointer<RowWindow> lastActivated;
 
 bool contains(const Control& c, double x, double y) {
     return c.Visible && x >= c.Left && x < c.Left + c.Width && y >= c.Top && y < c.Top + c.Height;
-}
-
-void andCopy(QImage& image, const PictureControl& p) {
-    if (!p.Visible || p.Picture.isNull()) return;
-    AndCopy(image, PixelOf(p.Left), PixelOf(p.Top), PixelOf(p.Width), PixelOf(p.Height), p.Picture);
-}
-
-template <typename T, typename F>
-void forEachShown(const ControlArray<T>& array, F&& f) {
-    auto& items = const_cast<ControlArray<T>&>(array);
-    items.forEach([&](int index, T& element) {
-        if (index >= 1 && element.Visible) f(index, element);
-    });
 }
 
 // Candidates of a hit, the one in front first.
@@ -150,77 +134,36 @@ void RowWindow::ShowTextDialog(int index) {
     if (textDialog) textDialog(*this, index);
 }
 
-void RowWindow::Refresh() { update(); }
+void RowWindow::Refresh() {
+    if (!IsRowDrawing()) {
+        update();
+        return;
+    }
+    if (refreshAfterDrawing_) return;
+    refreshAfterDrawing_ = true;
+    RunAfterDrawing([self = QPointer<RowWindow>(this)] {
+        if (!self) return;
+        self->refreshAfterDrawing_ = false;
+        self->update();
+    });
+}
 
 QSize RowWindow::sizeHint() const {
     if (picTAB.Picture.isNull()) return {PixelOf(picTAB.Width), PixelOf(picTAB.Height)};
     return picTAB.Picture.size();
 }
 
-QImage RowWindow::composedImage() const {
-    QImage image =
-        picTAB.Picture.isNull() ? QImage(sizeHint(), QImage::Format_RGB32) : picTAB.Picture.copy();
-    if (picTAB.Picture.isNull()) image.fill(Qt::white);
+QImage RowWindow::composedImage() const { return RowComposition::compose(*this); }
 
-    if (labAsisto.Visible && !labAsisto.Transparent) {
-        QPainter p(&image);
-        p.fillRect(PixelOf(labAsisto.Left), PixelOf(labAsisto.Top), PixelOf(labAsisto.Width),
-                   PixelOf(labAsisto.Height), labAsisto.BackColor);
-    }
-    const double fretPoints = labPos[0].font.Size;
-    forEachShown(labPos, [&](int, const LabelControl& label) {
-        // As the burn-in draws them: one-digit frets a quarter label further right.
-        const bool oneDigit = label.Caption.toInt() < 10;
-        const double x = oneDigit ? label.Left + label.Width / 4 : label.Left;
-        DrawBoldText(image, label.Caption, QStringLiteral("Times New Roman"), fretPoints,
-                     PixelOf(x), PixelOf(label.Top));
-    });
-    forEachShown(picKyufu, [&](int, const PictureControl& p) { andCopy(image, p); });
-    forEachShown(picKey, [&](int, const PictureControl& p) { andCopy(image, p); });
-    const double chordPoints = labChord[0].font.Size;
-    forEachShown(labChord, [&](int, const LabelControl& label) {
-        DrawBoldText(image, label.Caption, QStringLiteral("ＭＳ Ｐ明朝"), chordPoints,
-                     PixelOf(label.Left), PixelOf(label.Top));
-    });
-    forEachShown(labText, [&](int, const LabelControl& label) {
-        DrawBoldText(image, label.Caption, label.font.Name, label.font.Size, PixelOf(label.Left),
-                     PixelOf(label.Top));
-    });
-    forEachShown(picRepMark, [&](int, const PictureControl& p) { andCopy(image, p); });
-    forEachShown(picRepten, [&](int, const PictureControl& p) { andCopy(image, p); });
-    const auto& notes = const_cast<ControlArray<PictureControl>&>(picNote);
-    const_cast<ControlArray<PictureControl>&>(notes).forEach(
-        [&](int, PictureControl& p) { andCopy(image, p); });
-    forEachShown(lineKugiri, [&](int, const LineControl& line) {
-        DrawPenLine(image, QPoint(PixelOf(line.X1), PixelOf(line.Y1)),
-                    QPoint(PixelOf(line.X2), PixelOf(line.Y2)), line.BorderWidth);
-    });
-    andCopy(image, pic5Sen_Hosoku);
-
-    QPainter p(&image);
-    for (int m = labKugiri.lower; m <= labKugiri.upper; ++m) {
-        const LabelControl& handle = labKugiri[m];
-        if (!handle.Visible) continue;
-        p.fillRect(PixelOf(handle.Left), PixelOf(handle.Top), PixelOf(handle.Width),
-                   PixelOf(handle.Height), QColor(0, 0, 255));
-    }
-    if (labFletEdit.Visible) {
-        p.fillRect(PixelOf(labFletEdit.Left), PixelOf(labFletEdit.Top), PixelOf(labFletEdit.Width),
-                   PixelOf(labFletEdit.Height), QColor(255, 0, 0));
-    }
-    QPen dotted(QColor(255, 0, 0), 1, Qt::DotLine);
-    p.setPen(dotted);
-    for (const LineControl* line : {&lineBeemTate, &lineBeemYoko}) {
-        if (!line->Visible) continue;
-        p.drawLine(PixelOf(line->X1), PixelOf(line->Y1), PixelOf(line->X2), PixelOf(line->Y2));
-    }
-    return image;
-}
-
-void RowWindow::paintEvent(QPaintEvent*) {
+void RowWindow::paintEvent(QPaintEvent* event) {
+    // While a row is drawn the window shows what it showed before, and paints again after.
+    const bool drawing = IsRowDrawing() && !composition_.kept().isNull();
+    if (drawing) Refresh();
+    const QImage& picture = drawing ? composition_.kept() : composition_.picture(*this);
+    const QRect exposed = event->rect();
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, composedImage());
+    if (!picture.rect().contains(exposed)) p.fillRect(exposed, Qt::white);
+    p.drawImage(exposed.intersected(picture.rect()), picture, exposed.intersected(picture.rect()));
     paintDragOutline(p);
 }
 
@@ -291,7 +234,7 @@ void RowWindow::runHandler(const std::function<void()>& handler) {
     ++handlerDepth_;
     RunGuardedHandler(handler);
     --handlerDepth_;
-    update();
+    Refresh();
     if (afterHandlerHook) afterHandlerHook();
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "core/frm_document.h"
+#include "render/row_composition.h"
 
 // What lies under a point of the row picture, from the top down.
 struct RowHit {
@@ -54,6 +55,7 @@ public:
     void BringToFront() override;
     bool Unload() override;
     void ShowTextDialog(int index) override;
+    // Asks for a paint; while a row is drawn, one paint after the drawing.
     void Refresh() override;
     // Becomes the current row unless it already is (activation signals repeat).
     void activateIfChanged();
@@ -68,7 +70,8 @@ public:
 
     // The control under a point of the row picture given in twips.
     RowHit hitTest(double xTwips, double yTwips) const;
-    // What the window shows: the row picture with the visible controls drawn over it.
+    // What the window shows: the row picture with the visible controls drawn over it, composed
+    // afresh.
     QImage composedImage() const;
 
     // Events of the controls, called with positions in twips inside the control (imgLeadFrame:
@@ -155,6 +158,8 @@ private:
     bool doubleClickPress_ = false;
 
     QPointer<QMdiSubWindow> sub_;
+    RowComposition composition_;
+    bool refreshAfterDrawing_ = false;
     RowHit pressed_;
     bool pressActive_ = false;
     bool unloading_ = false;

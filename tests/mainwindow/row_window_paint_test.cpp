@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QPainter>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -112,5 +113,129 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RowWindowLayouts,
                                            LayoutDigests{"RhythmUnderTheTab", false,
                                                          "cf0f52275f5e61b3"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct RedrawCase {
+    const char* name;
+    bool staffNotes;
+    const char* sFunc;
+};
+
+class RowWindowRedraws : public RowWindowPaint, public ::testing::WithParamInterface<RedrawCase> {};
+
+// The drawing lets the window system run hundreds of times and refreshes the window at every
+// step; the window still paints once, after the drawing, and shows what a fresh composition shows.
+TEST_P(RowWindowRedraws, PaintOnceAfterTheDrawing) {
+    openDenseRow(GetParam().staffNotes);
+    state().SyosetsuIndex = 3;
+    PaintCounter counter(w);
+    rowDrawing().ReDrawTAB(QString::fromLatin1(GetParam().sFunc));
+    const int paintsWhileDrawing = counter.paints;
+    QApplication::processEvents();
+    EXPECT_EQ(paintsWhileDrawing, 0);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(shown(*w), w->composedImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Redraws, RowWindowRedraws,
+                         ::testing::Values(RedrawCase{"FullRowStaff", true, "all"},
+                                           RedrawCase{"FullRowRhythm", false, "all"},
+                                           RedrawCase{"OneMeasureStaff", true, "0"},
+                                           RedrawCase{"OneMeasureRhythm", false, "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The kept picture follows every control drawn over the row picture, whoever changed it and
+// however the paint was asked for.
+TEST_F(RowWindowPaint, TheKeptPictureFollowsEveryChange) {
+    openDenseRow(true);
+    const QImage before = shown(*w);
+    int fret = 1;
+    while (!w->labPos[fret].Visible) ++fret;
+    int bar = 1;
+    while (!w->lineKugiri[bar].Visible) ++bar;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a fret label moved", [&] { w->labPos[fret].Left += 300; }},
+        {"a fret caption", [&] { w->labPos[fret].Caption = QStringLiteral("12"); }},
+        {"a fret label hidden", [&] { w->labPos[fret].Visible = false; }},
+        {"a chord name", [&] { w->labChord[1].Caption = QStringLiteral("G7"); }},
+        {"the column highlight",
+         [&] {
+             w->labAsisto.move(3000, 0, 300, 3000);
+             w->labAsisto.Transparent = false;
+             w->labAsisto.Visible = true;
+         }},
+        {"the string cursor",
+         [&] {
+             w->labFletEdit.move(3000, 2000, 300, 30);
+             w->labFletEdit.Visible = true;
+         }},
+        {"a bar line", [&] { w->lineKugiri[bar].X1 += 150; }},
+        {"the row picture", [&] { w->picTAB.Picture.setPixel(5, 5, qRgb(0, 0, 0)); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const QImage earlier = shown(*w);
+        c.apply();
+        const QImage now = shown(*w);
+        EXPECT_NE(now, earlier);
+        EXPECT_EQ(now, w->composedImage());
+    }
+    EXPECT_NE(shown(*w), before);
+}
+
+// A paint of part of the window draws that part as the whole would show it.
+TEST_F(RowWindowPaint, APartialPaintDrawsOnlyItsRectangle) {
+    openDenseRow(true);
+    const QImage whole = w->composedImage();
+    const QRect part(100, 40, 120, 90);
+    // The part lands at the target's top left.
+    QImage target(part.size(), QImage::Format_RGB32);
+    target.fill(qRgb(0, 255, 0));
+    w->render(&target, QPoint(), QRegion(part), QWidget::DrawChildren);
+    EXPECT_EQ(target, whole.copy(part));
+}
+
+// A row window closed while its row is drawn gets no paint and is never touched after it went;
+// the drawing stops.
+TEST_F(RowWindowPaint, ClosingTheWindowDuringTheRedrawLeavesNoPaintBehind) {
+    openDenseRow(true);
+    state().AskSaveFlag = 0;
+    QPointer<RowWindow> window = w;
+    QPointer<QMdiSubWindow> sub = w->subWindow();
+    auto counter = std::make_unique<PaintCounter>(w);
+    bool closed = false;
+    // Closed from an event that the drawing's yields deliver.
+    QMetaObject::invokeMethod(
+        w,
+        [&] {
+            closed = true;
+            window->Unload();
+        },
+        Qt::QueuedConnection);
+    rowDrawing().ReDrawTAB(QStringLiteral("all"));
+    EXPECT_TRUE(closed);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(counter->paints, 0);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_EQ(state().CurDanForm, nullptr);
+}
+
+// A redraw that ends by an exception still shows the window as its controls are: the labels it
+// had hidden before it failed are gone from the screen too.
+TEST_F(RowWindowPaint, ARedrawEndingInAnExceptionIsShown) {
+    openDenseRow(true);
+    state().TabData[0].SyosetsuData[5].OnpuCount = 25;  // past the last note slot
+    PaintCounter counter(w);
+    EXPECT_THROW(rowDrawing().ReDrawTAB(QStringLiteral("all")), std::exception);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(shown(*w), w->composedImage());
+    state().TabData[0].SyosetsuData[5].OnpuCount = 24;
+}
 
 }  // namespace

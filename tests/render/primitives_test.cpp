@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include "render/pen_drawing.h"
 #include "render/raster_ops.h"
@@ -138,4 +140,52 @@ TEST(TextDrawing, BoldTextWithoutGreyPixelsBelowItsTopLeft) {
     EXPECT_EQ(BlackIn(image, QRect(0, 12 + 13 + 6, 120, 3)), 0);
     // The whole text is drawn: its last character (a closing bracket) lies well to the right.
     EXPECT_GT(BlackIn(image, QRect(50, 12, 70, 20)), 3);
+}
+
+// Text is drawn from glyphs kept for each font, size and text; the pixels are the painter's, on
+// any background, in any colour, wherever the text lies (cut by the picture's edges too).
+TEST(TextDrawing, KeptGlyphsDrawThePaintersPixels) {
+    struct Face {
+        const char* name;
+        double points;
+    };
+    const Face faces[] = {{"Times New Roman", 14.25},
+                          {"ＭＳ Ｐ明朝", 9.75},
+                          {"ＭＳ Ｐゴシック", 9.75},
+                          {"Arial", 20}};
+    const char* texts[] = {"0", "7", "12", "24", "255", "Am7", "Gm7(♭5)", "TEXT", "", "イントロ"};
+    const QPoint places[] = {{10, 12}, {0, 0}, {-7, -5}, {55, 30}, {-40, 3}, {200, 200}};
+    const QColor colours[] = {Qt::black, QColor(200, 10, 30)};
+    QImage background = blank(70, 44);
+    for (int y = 0; y < background.height(); y += 3) {
+        for (int x = y % 2; x < background.width(); x += 2)
+            background.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    for (const Face& face : faces) {
+        const QString name = QString::fromUtf8(face.name);
+        const QFont font = BoldFont(name, face.points);
+        const int ascent = QFontMetrics(font).ascent();
+        for (const char* text : texts) {
+            for (const QPoint& at : places) {
+                for (const QColor& colour : colours) {
+                    QImage painted = background.copy();
+                    {
+                        QPainter p(&painted);
+                        p.setRenderHint(QPainter::TextAntialiasing, false);
+                        p.setFont(font);
+                        p.setPen(colour);
+                        p.drawText(at.x(), at.y() + ascent, QString::fromUtf8(text));
+                    }
+                    // Twice: the first draw keeps the glyphs, the second uses them.
+                    for (int pass = 0; pass < 2; ++pass) {
+                        QImage drawn = background.copy();
+                        DrawBoldText(drawn, QString::fromUtf8(text), name, face.points, at.x(),
+                                     at.y(), colour);
+                        ASSERT_EQ(drawn, painted) << face.name << " " << text << " at " << at.x()
+                                                  << ", " << at.y() << " pass " << pass;
+                    }
+                }
+            }
+        }
+    }
 }
