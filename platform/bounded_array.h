@@ -11,6 +11,9 @@ public:
     using std::out_of_range::out_of_range;
 };
 
+// Out of line, so that the bounds check of every access stays small enough to inline.
+[[noreturn, gnu::cold]] void ThrowIndexError(int i, int lo, int hi);
+
 template <typename T, int Lo, int Hi>
 class BArray {
     static_assert(Hi >= Lo, "empty bounds");
@@ -36,10 +39,7 @@ public:
 
 private:
     static size_t offset(int i) {
-        if (i < Lo || i > Hi) {
-            throw IndexError("index " + std::to_string(i) + " outside " + std::to_string(Lo) +
-                             ".." + std::to_string(Hi));
-        }
+        if (i < Lo || i > Hi) [[unlikely]] ThrowIndexError(i, Lo, Hi);
         return static_cast<size_t>(i - Lo);
     }
     std::array<T, Hi - Lo + 1> items_{};
