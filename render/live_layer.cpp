@@ -119,6 +119,19 @@ void SetLabInxPos(int16_t k, int16_t i, int16_t m, int16_t kind) {
     if (kind != 0) sendToBack(window.picKyufu[i]);
 }
 
+void RestackNoteControls(frmDocument& window, const OnpuRec& note, int16_t m, int16_t n,
+                         int16_t& labels, int16_t& rests) {
+    if (IsKyufu(note)) {
+        PictureControl& picture = window.picKyufu[++rests];
+        picture.bringToFront();
+        window.GetLabInx(m, n, 1).bringToFront();
+        sendToBack(picture);
+        return;
+    }
+    for (int16_t s = 0; s <= state().LineCnt; ++s) window.labPos[++labels].bringToFront();
+    window.GetLabInx(m, note.OnpuNo, 0).bringToFront();
+}
+
 void CopyPictureKyufu(frmDocument& window, int16_t Index, uint8_t nLengthID) {
     PictureControl& rest = window.picKyufu[Index];
     rest.Visible = false;

@@ -23,6 +23,12 @@ void SetKyufuPos(int16_t m, int16_t i, int16_t n, int16_t s, float x);
 // labPos(i) (kind 0).
 void SetLabInxPos(int16_t k, int16_t i, int16_t m, int16_t kind);
 
+// Stacks the controls of note n of measure m again as placing it stacks them, and changes
+// nothing else: the next LineCnt + 1 fret labels after labels and the column label for a note,
+// the next rest picture after rests and the column label for a rest. Counts them on.
+void RestackNoteControls(frmDocument& window, const OnpuRec& note, int16_t m, int16_t n,
+                         int16_t& labels, int16_t& rests);
+
 // picKyufu(Index) takes the picture and height of the rest glyph of code nLengthID (21..25).
 void CopyPictureKyufu(frmDocument& window, int16_t Index, uint8_t nLengthID);
 

@@ -17,6 +17,7 @@
 #include "render/chord_labels.h"
 #include "render/live_layer.h"
 #include "render/measure_passes.h"
+#include "render/placed_live_layer.h"
 #include "render/render_row_drawing.h"
 #include "render/row_head.h"
 #include "render/row_picture.h"
@@ -140,12 +141,32 @@ bool measureControlsLoaded(const LoadedElements<LabelControl>& labPos,
     return true;
 }
 
+PlacedLiveLayer placedLayer;
+
+// The fret labels of the row's last note hold the rectangles placing leaves in NowOnpu.
+void keepLastNoteRects(const DanRec& row) {
+    ScoreState& s = state();
+    for (int16_t m = static_cast<int16_t>(s.SyosetsuCount - 1); m >= 0; --m) {
+        const SyosetsuRec& measure = row.SyosetsuData[m];
+        for (int16_t n = measure.OnpuCount; n >= 1; --n) {
+            const OnpuRec& note = measure.OnpuData[n];
+            if (IsKyufu(note)) continue;
+            for (int string = 1; string <= s.LineCnt + 1; ++string) {
+                s.NowOnpu.LabRect[string] = note.LabRect[string];
+            }
+            return;
+        }
+    }
+}
+
 // Places the fret labels, rest pictures and column labels of every measure, in note order. A
 // measure whose controls are not all loaded ends the placing: it and the measures after it stay
-// hidden.
-void placeLiveLayer(frmDocument& window) {
+// hidden. With only set, the controls of every other measure already hold what placing them
+// would write (placedLayer said so): they are only stacked again in the same order.
+void placeLiveLayer(frmDocument& window, std::optional<int16_t> only) {
     ScoreState& s = state();
     DanRec& row = s.TabData[s.DanIndex];
+    placedLayer.forget();
     int16_t labels = 0;
     int16_t rests = 0;
     // Placing moves controls but loads none.
@@ -155,7 +176,15 @@ void placeLiveLayer(frmDocument& window) {
     for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
         s.SyosetsuIndex = m;
         SyosetsuRec& measure = row.SyosetsuData[m];
-        if (!measureControlsLoaded(labPos, picKyufu, measure, labels, rests)) break;
+        if (only && m != *only) {
+            for (int16_t n = 1; n <= measure.OnpuCount; ++n) {
+                RestackNoteControls(window, measure.OnpuData[n], m, n, labels, rests);
+            }
+            continue;
+        }
+        if (!measureControlsLoaded(labPos, picKyufu, measure, labels, rests)) return;
+        const int16_t firstLabel = labels;
+        const int16_t firstRest = rests;
         // Placing changes no width: the measure is walked once for every note's x.
         GetOnpuLefts(m, measure.OnpuCount, lefts);
         for (int16_t n = 1; n <= measure.OnpuCount; ++n) {
@@ -173,7 +202,10 @@ void placeLiveLayer(frmDocument& window) {
             setColumnTag(window.GetLabInx(m, n, kind).Tag, m, note.OnpuNo, kind);
         }
         measure.DrawFlag = 0;
+        placedLayer.measurePlaced(m, firstLabel, firstRest, lefts);
     }
+    if (only) keepLastNoteRects(row);
+    placedLayer.rowPlaced(window);
 }
 
 // A tie or slur from the last note of measure m to the first note of the next measure is drawn
@@ -197,8 +229,15 @@ void ReDrawTAB(const QString& sFunc) {
     DrawingScope scope;
     ScoreState& s = state();
     frmDocument& window = currentRowWindow();
-    window.InVisibleLabPos();
-    window.InVisibleLabInx();
+    // A one-measure redraw leaves the other measures' controls as they are when placing them
+    // again would change nothing.
+    std::optional<int16_t> only;
+    if (sFunc != QLatin1String("all") && placedLayer.othersUnchanged(window, s.SyosetsuIndex)) {
+        only = s.SyosetsuIndex;
+    } else {
+        window.InVisibleLabPos();
+        window.InVisibleLabInx();
+    }
     VisibledVxSetFlet(kFalse);
     window.Show();
 
@@ -206,7 +245,7 @@ void ReDrawTAB(const QString& sFunc) {
     SetKeyMark();
     s.RinjiMemo1.fill(0);
     s.RinjiMemo2.fill(0);
-    placeLiveLayer(window);
+    placeLiveLayer(window, only);
     s.SyosetsuIndex = current;
 
     // Drawing that stopped leaves the palette hidden: the row window is closing.

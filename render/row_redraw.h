@@ -21,7 +21,8 @@
 class frmDocument;
 
 // "all": the picture of every measure; any other text: that of measure SyosetsuIndex. The live
-// layer of the whole row is rebuilt either way.
+// layer of the whole row is rebuilt either way; a one-measure redraw leaves the controls of the
+// other measures in place (only stacked again) when placing them would write what they hold.
 void ReDrawTAB(const QString& sFunc);
 
 // Erases the picture of window (the current row window), the whole row for "all" or measure

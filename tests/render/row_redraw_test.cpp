@@ -5,11 +5,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <climits>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include "core/key_staff.h"
 #include "core/quorim_binding.h"
 #include "documents/tab_file.h"
+#include "render/burn_in.h"
 #include "render/row_picture.h"
 #include "row_fixture.h"
 
@@ -202,6 +206,126 @@ TEST_F(RowRedraw, LiveLayerTakesControlsInNoteOrder) {
     EXPECT_EQ(window().labInx[1][2].Tag, QStringLiteral("01/02/0"));
     for (int m = 0; m < 4; ++m) EXPECT_EQ(row.SyosetsuData[m].DrawFlag, 0) << "measure " << m;
 }
+
+// A one-measure redraw leaves the live layer and the notes' rectangles exactly as placing the whole
+// row leaves them, stacking order included, whatever changed since the last redraw.
+struct LiveLayerEdit {
+    const char* name;
+    std::function<void(FakeRowWindow&)> edit;
+};
+
+// The live layer as placing leaves it: stacking numbers counted from `start`, those of controls
+// not placed since marked as old.
+struct LiveLayerState {
+    using Label = std::tuple<int, double, double, QString, bool, int>;
+    using Marker = std::tuple<int, int, double, bool, QString, int>;
+    using Rest = std::tuple<int, double, double, double, bool, QImage, int>;
+    std::vector<Label> labels;
+    std::vector<Marker> markers;
+    std::vector<Rest> rests;
+    DanRec row;
+    BArray<PosRect, 0, 7> nowRects;
+    bool operator==(const LiveLayerState&) const = default;
+
+    static int stacked(int z, int start) {
+        if (z > start) return z - start;
+        if (z < -start) return z + start;
+        return INT_MIN;
+    }
+    LiveLayerState(FakeRowWindow& w, int start) {
+        w.labPos.forEach([&](int i, LabelControl& c) {
+            labels.emplace_back(i, c.Left, c.Top, c.Caption, c.Visible, stacked(c.ZOrder, start));
+        });
+        for (int m = 0; m <= 7; ++m) {
+            w.labInx[m].forEach([&](int i, LabelControl& c) {
+                markers.emplace_back(m, i, c.Left, c.Visible, c.Tag, stacked(c.ZOrder, start));
+            });
+        }
+        w.picKyufu.forEach([&](int i, PictureControl& c) {
+            rests.emplace_back(i, c.Left, c.Top, c.Height, c.Visible, c.Picture,
+                               stacked(c.ZOrder, start));
+        });
+        // Only what placing writes into the notes: drawing writes the staff positions too.
+        row = state().TabData[0];
+        for (SyosetsuRec& measure : row.SyosetsuData) {
+            for (OnpuRec& note : measure.OnpuData) {
+                OnpuRec kept;
+                kept.LabRect = note.LabRect;
+                note = kept;
+            }
+        }
+        nowRects = state().NowOnpu.LabRect;
+    }
+};
+
+void PrintTo(const LiveLayerEdit& edit, std::ostream* os) { *os << edit.name; }
+
+class OneMeasureLiveLayer : public RowRedraw,
+                            public ::testing::WithParamInterface<LiveLayerEdit> {
+protected:
+    // Draws the row, edits it and redraws it with sFunc with measure 1 current.
+    LiveLayerState redrawAfterEdit(const QString& sFunc) {
+        const int16_t meter = state().MeterType;
+        const DanPosRec pos = state().DanPos[0];
+        open("six_strings.tab");
+        // A rest in measure 1 too.
+        OnpuRec& rest = state().TabData[0].SyosetsuData[1].OnpuData[2];
+        rest.Exist[1] = 255;
+        rest.OnpuType[1] = kShibuKyufu;
+        for (int s = 2; s <= 6; ++s) rest.Exist[s] = 0;
+        window().picKyufu.load(window().picKyufu.ubound() + 1);
+        ReDrawTAB(QStringLiteral("all"));
+        GetParam().edit(window());
+        state().SyosetsuIndex = 1;
+        const int start = nextZOrder();
+        ReDrawTAB(sFunc);
+        LiveLayerState placed(window(), start);
+        state().MeterType = meter;
+        state().DanPos[0] = pos;
+        return placed;
+    }
+};
+
+TEST_P(OneMeasureLiveLayer, IsPlacedAsTheWholeRowWouldBe) {
+    const LiveLayerState whole = redrawAfterEdit(QStringLiteral("all"));
+    const LiveLayerState one = redrawAfterEdit(QStringLiteral("0"));
+    EXPECT_TRUE(one.labels == whole.labels);
+    EXPECT_TRUE(one.markers == whole.markers);
+    EXPECT_TRUE(one.rests == whole.rests);
+    EXPECT_TRUE(one.row == whole.row);
+    EXPECT_TRUE(one.nowRects == whole.nowRects);
+}
+
+OnpuRec& noteAt(int m, int n) { return state().TabData[0].SyosetsuData[m].OnpuData[n]; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, OneMeasureLiveLayer,
+    ::testing::Values(
+        LiveLayerEdit{"Nothing", [](FakeRowWindow&) {}},
+        LiveLayerEdit{"FretInTheMeasure", [](FakeRowWindow&) { noteAt(1, 1).Flet[1] = 9; }},
+        LiveLayerEdit{"FretInAnotherMeasure",
+                      [](FakeRowWindow&) {
+                          for (int s = 1; s <= 6; ++s) noteAt(2, 1).Flet[s] = 11;
+                      }},
+        LiveLayerEdit{"TieInAnotherMeasure",
+                      [](FakeRowWindow&) { noteAt(0, 1).OnpuAttr |= kAttrTieMask; }},
+        LiveLayerEdit{"StringSilencedInTheMeasure",
+                      [](FakeRowWindow&) { noteAt(1, 1).Exist[1] = 0; }},
+        LiveLayerEdit{"NoteRemovedFromTheMeasure",
+                      [](FakeRowWindow&) { --state().TabData[0].SyosetsuData[1].OnpuCount; }},
+        LiveLayerEdit{"NoteRenumberedInAnotherMeasure",
+                      [](FakeRowWindow&) { noteAt(3, 1).OnpuNo = 2; }},
+        LiveLayerEdit{"RowBurntIn", [](FakeRowWindow& w) { PutTAB(w); }},
+        LiveLayerEdit{"LabelUnloadedAndLoaded",
+                      [](FakeRowWindow& w) {
+                          w.labPos.unload(1);
+                          w.labPos.load(1);
+                      }},
+        LiveLayerEdit{"TextBoxInFront", [](FakeRowWindow& w) { w.LoadTextBox(0); }},
+        LiveLayerEdit{"StringsSpacedWider",
+                      [](FakeRowWindow&) { state().DanPos[0].IntervalTab += 15; }},
+        LiveLayerEdit{"NotesNarrower", [](FakeRowWindow&) { state().MeterType = 21; }}),
+    [](const ::testing::TestParamInfo<LiveLayerEdit>& info) { return info.param.name; });
 
 TEST_F(RowRedraw, MeasureWithoutLoadedControlsEndsTheLabelPlacing) {
     open("six_strings.tab");
