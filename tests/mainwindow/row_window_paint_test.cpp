@@ -99,6 +99,8 @@ struct LayoutDigests {
     const char* shown;  // the dense row as the window shows it
 };
 
+void PrintTo(const LayoutDigests& c, std::ostream* os) { *os << c.name; }
+
 class RowWindowLayouts : public RowWindowPaint,
                          public ::testing::WithParamInterface<LayoutDigests> {};
 
@@ -119,6 +121,8 @@ struct RedrawCase {
     bool staffNotes;
     const char* sFunc;
 };
+
+void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
 
 class RowWindowRedraws : public RowWindowPaint, public ::testing::WithParamInterface<RedrawCase> {};
 
