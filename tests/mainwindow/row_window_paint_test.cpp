@@ -3,7 +3,6 @@
 // for byte, a picture kept between paints that still follows every change of a control, and a
 // paint of part of the window that draws that part alone.
 
-#include <QCryptographicHash>
 #include <QPainter>
 #include <QTest>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "documents/row_windows.h"
 #include "program_fixture.h"
 #include "render/row_redraw.h"
+#include "support/picture_digest.h"
 
 namespace {
 
@@ -36,17 +36,6 @@ public:
 private:
     QPointer<QWidget> widget_;
 };
-
-std::string digest(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)),
-                                    static_cast<qsizetype>(image.width()) * 4));
-    }
-    return hash.result().toHex().left(16).toStdString();
-}
 
 // What the window puts on the screen, painted as the window system asks for it.
 QImage shown(RowWindow& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }

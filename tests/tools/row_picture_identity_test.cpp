@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QImage>
 #include <optional>
 #include <string>
@@ -18,20 +17,9 @@
 #include "render/burn_in.h"
 #include "render/offscreen_row.h"
 #include "render/row_redraw.h"
+#include "support/picture_digest.h"
 
 namespace {
-
-// The first 16 hex digits of the SHA-1 of the picture's size and pixels.
-std::string digest(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)),
-                                    static_cast<qsizetype>(image.width()) * 4));
-    }
-    return hash.result().toHex().left(16).toStdString();
-}
 
 constexpr int16_t kMeter12_8 = 21;
 
