@@ -27,10 +27,9 @@
 #include "documents/program_start.h"
 #include "documents/row_windows.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/process_state.h"
 #include "mainwindow/score_composition.h"
 #include "platform/message_box.h"
-#include "render/font_substitutions.h"
-#include "render/render_row_drawing.h"
 #include "rowwindow/row_window.h"
 
 namespace {
@@ -178,14 +177,8 @@ int main(int argc, char* argv[]) {
     DefaultAnswers answers;
     msgbox::setService(&answers);
 
-    resetState();
-    applyStartDefaults();
-    state().WorkFolder = QDir::cleanPath(folder.path());
-    state().LastFolder = state().WorkFolder;
-    SetTwipsPerPixel(15, 15);
+    PrepareProcessState(QDir::cleanPath(folder.path()), 15, 15);
     quorim::setLibraryFolder(folder.path());
-    InstallFontSubstitutions();
-    InstallRowDrawing();
 
     auto main = std::make_unique<MainWindow>();
     setFrmMainInstance(main.get());

@@ -4,15 +4,12 @@
 #include <QDir>
 #include <QScreen>
 
-#include "core/score_store.h"
-#include "core/shared_helpers.h"
 #include "documents/program_start.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/process_state.h"
 #include "mainwindow/qt_translation.h"
 #include "platform/accessible_controls.h"
 #include "platform/message_box_widget.h"
-#include "render/font_substitutions.h"
-#include "render/render_row_drawing.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -24,18 +21,14 @@ int main(int argc, char* argv[]) {
     msgbox::WidgetMessageBoxService messageBoxes;
     msgbox::setService(&messageBoxes);
 
-    resetState();
-    applyStartDefaults();
-    state().WorkFolder = QDir::currentPath();
-    state().LastFolder = state().WorkFolder;
-
     // Positions are kept in twips; the screen decides how many make a pixel.
+    double twipsX = 15.0;
+    double twipsY = 15.0;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        SetTwipsPerPixel(1440.0 / screen->logicalDotsPerInchX(),
-                         1440.0 / screen->logicalDotsPerInchY());
+        twipsX = 1440.0 / screen->logicalDotsPerInchX();
+        twipsY = 1440.0 / screen->logicalDotsPerInchY();
     }
-    InstallFontSubstitutions();
-    InstallRowDrawing();
+    PrepareProcessState(QDir::currentPath(), twipsX, twipsY);
 
     MainWindow window;
     setFrmMainInstance(&window);

@@ -24,6 +24,7 @@
 #include "core/shared_helpers.h"
 #include "documents/program_start.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/process_state.h"
 #include "mainwindow/qt_translation.h"
 #include "mainwindow/score_window.h"
 #include "mainwindow/wizard.h"
@@ -58,14 +59,8 @@ protected:
     void freshProcess() {
         // The process before ended: its hold on the folder went with it.
         ReleaseProgramLock();
-        resetState();
-        applyStartDefaults();
-        state().WorkFolder = QDir::cleanPath(folder.path());
-        state().LastFolder = state().WorkFolder;
-        SetTwipsPerPixel(15, 15);
+        PrepareProcessState(QDir::cleanPath(folder.path()), 15, 15);
         quorim::setLibraryFolder(folder.path());
-        InstallFontSubstitutions();
-        InstallRowDrawing();
     }
 
     void TearDown() override {
