@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,44 @@ QString writeInput(const QString& name, const uint8_t* data, size_t size) {
         violated("cannot write input");
     }
     return path;
+}
+
+void ensureGuiApplication() {
+    if (QCoreApplication::instance() != nullptr) return;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+int lineCount(const QByteArray& bytes) {
+    int lines = 1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            ++lines;
+        }
+    }
+    return lines;
+}
+
+QList<int> namedLines(const QString& message) {
+    static const QRegularExpression line(QStringLiteral("(\\d+) ?行目"));
+    QList<int> numbers;
+    for (auto it = line.globalMatch(message); it.hasNext();) {
+        bool ok = false;
+        const int n = it.next().captured(1).toInt(&ok);
+        numbers << (ok ? n : -1);
+    }
+    return numbers;
+}
+
+bool namesFileAndLine(const QString& message, const QString& name, int lines) {
+    // The first: a later one may stand in a quoted item.
+    const QList<int> numbers = namedLines(message);
+    return message.contains(name) && !numbers.isEmpty() && numbers[0] >= 1 &&
+           numbers[0] <= lines;
 }
 
 void violated(const char* what, const QString& detail) {

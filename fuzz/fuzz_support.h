@@ -4,6 +4,7 @@
 // the readers run as in the editor without a screen.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -32,6 +33,20 @@ void emptyRows();
 
 // The input as a file of that name in the working folder; its full path.
 QString writeInput(const QString& name, const uint8_t* data, size_t size);
+
+// A QGuiApplication under the offscreen platform, made once: the drawing needs fonts.
+void ensureGuiApplication();
+
+// The lines of a file's bytes, as the record readers count them (a line ends at CR, LF or
+// CRLF; the piece after the last line end counts as a line).
+int lineCount(const QByteArray& bytes);
+
+// The line numbers a message names ("12 行目", "12行目").
+QList<int> namedLines(const QString& message);
+
+// Whether a refusal names the file (by the name given) and, as the first line it names, a line
+// of the file.
+bool namesFileAndLine(const QString& message, const QString& name, int lines);
 
 // Stops the run with the reason when a property does not hold: the fuzzer keeps the input.
 [[noreturn]] void violated(const char* what, const QString& detail = QString());

@@ -1,6 +1,7 @@
 // The TAB reader over any bytes, for four, five and six strings: a file it takes is written
-// back and read again into a new row, which must then hold the same row, texts and marks; a
-// file it refuses is reported with its line and leaves the new row as it was.
+// back and read again into a new row, which must then hold the same row, texts and marks and be
+// written back byte for byte as the writer wrote it; a file it refuses is reported once, naming
+// the file and a line of it, and leaves the new row as it was.
 
 #include <QByteArray>
 #include <cstddef>
@@ -17,6 +18,8 @@
 namespace {
 
 const QString kName = QStringLiteral("fuzz.tab");
+// Files this large are refused for their size, which names no line.
+constexpr qsizetype kHugeFile = 1 << 20;
 
 // What a read puts into the row and its window.
 struct RowRead {
@@ -107,6 +110,9 @@ void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
         if (!read) {
             if (messages.size() != 1 || !messages[0].contains(kName))
                 fuzz::violated("a refused file is reported once, by name", messages.join('\n'));
+            if (bytes.size() < kHugeFile &&
+                !fuzz::namesFileAndLine(messages[0], kName, fuzz::lineCount(bytes)))
+                fuzz::violated("a refusal names a line of the file", messages[0]);
             if (!(rowRead(row.window) == untouched))
                 fuzz::violated("a refused file changes nothing");
             return;
@@ -124,6 +130,11 @@ void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
     if (!(rowRead(again.window) == first)) {
         fuzz::violated("a row written and read back is the same row",
                        QString::fromLatin1(bytes) + "\n----\n" + QString::fromLatin1(written));
+    }
+    const QByteArray rewritten = TabFileBytes();
+    if (rewritten != written) {
+        fuzz::violated("a file the writer wrote is written back byte for byte",
+                       QString::fromLatin1(written) + "\n----\n" + QString::fromLatin1(rewritten));
     }
 }
 
