@@ -92,6 +92,17 @@ int lineCount(const QByteArray& bytes) {
     return lines;
 }
 
+QByteArray firstLines(const QByteArray& bytes, int lines) {
+    int ended = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            if (++ended == lines) return bytes.left(i + 1);
+        }
+    }
+    return bytes;
+}
+
 QList<int> namedLines(const QString& message) {
     static const QRegularExpression line(QStringLiteral("(\\d+) ?行目"));
     QList<int> numbers;

@@ -41,6 +41,9 @@ void ensureGuiApplication();
 // CRLF; the piece after the last line end counts as a line).
 int lineCount(const QByteArray& bytes);
 
+// The first lines of a file's bytes, each with its line end.
+QByteArray firstLines(const QByteArray& bytes, int lines);
+
 // The line numbers a message names ("12 行目", "12行目").
 QList<int> namedLines(const QString& message);
 

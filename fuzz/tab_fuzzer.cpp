@@ -1,7 +1,8 @@
 // The TAB reader over any bytes, for four, five and six strings: a file it takes is written
 // back and read again into a new row, which must then hold the same row, texts and marks and be
 // written back byte for byte as the writer wrote it; a file it refuses is reported once, naming
-// the file and a line of it, and leaves the new row as it was.
+// the file and a line of it, and leaves the new row as it was; the file cut after that line is
+// refused too.
 
 #include <QByteArray>
 #include <cstddef>
@@ -98,9 +99,24 @@ struct NewRow {
     NewRow& operator=(const NewRow&) = delete;
 };
 
+// A refusal names the line that holds the fault or a later one: the file cut after that line
+// is refused too.
+void refusedUpTo(const QByteArray& bytes, int16_t lineCnt, const QString& message) {
+    const QList<int> lines = fuzz::namedLines(message);
+    const QByteArray cut = fuzz::firstLines(bytes, lines[0]);
+    if (cut == bytes) return;
+    NewRow row(lineCnt);
+    if (ReadTabFileBytes(cut, kName)) {
+        fuzz::violated("the fault lies on or before the line a refusal names",
+                       message + "\n----\n" + QString::fromLatin1(cut));
+    }
+    fuzz::takeMessages();
+}
+
 void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
     RowRead first;
     QByteArray written;
+    QString refused;
     {
         NewRow row(lineCnt);
         const RowRead untouched = rowRead(row.window);
@@ -115,12 +131,17 @@ void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
                 fuzz::violated("a refusal names a line of the file", messages[0]);
             if (!(rowRead(row.window) == untouched))
                 fuzz::violated("a refused file changes nothing");
-            return;
+            refused = messages[0];
+        } else {
+            if (!messages.isEmpty())
+                fuzz::violated("a file taken shows no message", messages.join('\n'));
+            first = rowRead(row.window);
+            written = TabFileBytes();
         }
-        if (!messages.isEmpty())
-            fuzz::violated("a file taken shows no message", messages.join('\n'));
-        first = rowRead(row.window);
-        written = TabFileBytes();
+    }
+    if (!refused.isEmpty()) {
+        if (bytes.size() < kHugeFile) refusedUpTo(bytes, lineCnt, refused);
+        return;
     }
     NewRow again(lineCnt);
     if (!ReadTabFileBytes(written, kName)) {
