@@ -42,9 +42,9 @@ void setUp() {
     QDir::setCurrent(folder->path());
 }
 
-void emptyRows() {
+void emptyRows(int first, int last) {
     ScoreState& s = state();
-    for (int r = s.TabData.lower; r <= s.TabData.upper; ++r) {
+    for (int r = first; r <= last; ++r) {
         s.TabData[r] = DanRec{};
         s.DanPos[r] = DanPosRec{};
         s.DanKey[r] = QString();

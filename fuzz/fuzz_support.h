@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/score_store.h"
 #include "render/offscreen_row.h"
 
 namespace fuzz {
@@ -28,8 +29,9 @@ void setUp();
 QStringList takeMessages();
 
 // The rows, their layouts and keys back to empty, without remaking the whole state (which is
-// large: remaking it for every input costs most of the run).
-void emptyRows();
+// large: remaking it for every input costs most of the run); rows first to last only when given
+// (emptying a row costs much of a run under the sanitizers too).
+void emptyRows(int first = 0, int last = kMaxDan);
 
 // The input as a file of that name in the working folder; its full path.
 QString writeInput(const QString& name, const uint8_t* data, size_t size);

@@ -64,7 +64,7 @@ struct NewRow {
     fuzz::RowWindow window;
 
     explicit NewRow(int16_t lineCnt) {
-        fuzz::emptyRows();
+        fuzz::emptyRows(0, 0);  // the reader touches the current row only
         ScoreState& s = state();
         s.LineCnt = lineCnt;
         s.SyosetsuCount = 4;
