@@ -31,6 +31,7 @@ mkdir -p build-fuzz/seeds
 cp resources/Morvel.ini build-fuzz/seeds/
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan_suppressions.txt"
 export QT_QPA_PLATFORM=offscreen
 # The working folders on a memory file system: the writers sync every file they replace, which
 # on a disk would cost most of a run.
