@@ -81,26 +81,27 @@ void ensureGuiApplication() {
     static QGuiApplication app(argc, argv);
 }
 
-int lineCount(const QByteArray& bytes) {
-    int lines = 1;
+namespace {
+
+// Where each line of the bytes ends, just past its CR, LF or CRLF.
+QList<qsizetype> lineEnds(const QByteArray& bytes) {
+    QList<qsizetype> ends;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n' || bytes[i] == '\r') {
             if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            ++lines;
+            ends << i + 1;
         }
     }
-    return lines;
+    return ends;
 }
 
+}  // namespace
+
+int lineCount(const QByteArray& bytes) { return static_cast<int>(lineEnds(bytes).size()) + 1; }
+
 QByteArray firstLines(const QByteArray& bytes, int lines) {
-    int ended = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' || bytes[i] == '\r') {
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            if (++ended == lines) return bytes.left(i + 1);
-        }
-    }
-    return bytes;
+    const QList<qsizetype> ends = lineEnds(bytes);
+    return lines >= 1 && lines <= ends.size() ? bytes.left(ends[lines - 1]) : bytes;
 }
 
 QList<int> namedLines(const QString& message) {
