@@ -1,6 +1,6 @@
-// The project file reader over any *.tbp. A file it cannot read is reported once, by name; the
-// lines it does not take are reported in one message naming the file, each by its own line
-// number, never a line it took or an empty one. The rows it takes, added one by one to a new
+// The project file reader over any *.tbp. A file it cannot read is reported once, naming the
+// file and the line it cannot read; the lines it does not take are reported in one message
+// naming the file, each by its own line number, never a line it took or an empty one. The rows it takes, added one by one to a new
 // project as the editor adds rows, read back as the same rows, and that project, read and
 // written again, is the same bytes.
 
@@ -21,6 +21,7 @@
 namespace {
 
 const QString kName = QStringLiteral("fuzz.tbp");
+constexpr size_t kHugeFile = 1 << 20;
 
 using Rows = std::vector<ProjectLine>;
 
@@ -91,6 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!rows) {
         if (messages.size() != 1) fuzz::violated("an unreadable project is reported once");
+        // Only a file refused for its size names no line.
+        if (size < kHugeFile &&
+            !fuzz::namesFileAndLine(messages[0], kName,
+                                    fuzz::lineCount(QByteArray::fromRawData(
+                                        reinterpret_cast<const char*>(data),
+                                        static_cast<qsizetype>(size)))))
+            fuzz::violated("a refused project names a line of it", messages[0]);
         setFrmMainInstance(nullptr);
         return 0;
     }
