@@ -1,14 +1,18 @@
 // A TAB file opened into a new row and drawn as the editor draws it (the whole row, each measure
 // alone, the row burnt in), with the staff layout and with the rhythm layout, for six and for
-// four strings: a file the reader takes is drawn without an exception and without a message.
+// four strings (the replay draws each input in all four settings, the fuzzer in one): a file
+// the reader takes is drawn without an exception and without a message.
 // The time and the memory a drawing may take are the fuzzer's limits (-timeout, -rss_limit_mb,
 // -malloc_limit_mb in scripts/fuzz.sh): a drawing over them is a finding too.
 
+#include <QByteArray>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
@@ -86,9 +90,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUp();
     quorim::setLibraryFolder(QStringLiteral(MORVEL_FUZZ_APP_DIR));
     const QString path = fuzz::writeInput(QStringLiteral("fuzz.tab"), data, size);
+#ifdef MORVEL_FUZZ_REPLAY
     for (const Setting& setting : kSettings) {
         draw(path, setting);
         fuzz::setUp();  // the row worked in its program folder
     }
+#else
+    // Fuzzing, one setting per input, chosen by its bytes: a new row costs most of a drawing, and
+    // the mutations of an input reach the other settings.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                     static_cast<qsizetype>(size));
+    draw(path, kSettings[qHash(bytes) % std::size(kSettings)]);
+#endif
     return 0;
 }
