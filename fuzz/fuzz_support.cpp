@@ -122,6 +122,12 @@ bool namesFileAndLine(const QString& message, const QString& name, int lines) {
            numbers[0] <= lines;
 }
 
+bool skipped(const char* what) {
+    static const QStringList names =
+        qEnvironmentVariable("MORVEL_FUZZ_SKIP").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return names.contains(QString::fromUtf8(what));
+}
+
 void violated(const char* what, const QString& detail) {
     std::fprintf(stderr, "property violated: %s\n%s\n", what, detail.toLocal8Bit().constData());
     std::abort();

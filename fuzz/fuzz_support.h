@@ -53,6 +53,10 @@ QList<int> namedLines(const QString& message);
 // of the file.
 bool namesFileAndLine(const QString& message, const QString& name, int lines);
 
+// True when the environment variable MORVEL_FUZZ_SKIP names the property (";" between names):
+// a property with a known finding that a long run looks past.
+bool skipped(const char* what);
+
 // Stops the run with the reason when a property does not hold: the fuzzer keeps the input.
 [[noreturn]] void violated(const char* what, const QString& detail = QString());
 

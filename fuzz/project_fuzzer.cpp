@@ -93,12 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!rows) {
         if (messages.size() != 1) fuzz::violated("an unreadable project is reported once");
         // Only a file refused for its size names no line.
-        if (size < kHugeFile &&
-            !fuzz::namesFileAndLine(messages[0], kName,
-                                    fuzz::lineCount(QByteArray::fromRawData(
-                                        reinterpret_cast<const char*>(data),
-                                        static_cast<qsizetype>(size)))))
-            fuzz::violated("a refused project names a line of it", messages[0]);
+        const char* namesLine = "a refused project names a line of it";
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                         static_cast<qsizetype>(size));
+        if (size < kHugeFile && !fuzz::skipped(namesLine) &&
+            !fuzz::namesFileAndLine(messages[0], kName, fuzz::lineCount(bytes)))
+            fuzz::violated(namesLine, messages[0]);
         setFrmMainInstance(nullptr);
         return 0;
     }

@@ -5,7 +5,9 @@
 # are findings still (fuzz/pending/<target>/) and the test fixtures; an input that crashes,
 # breaks a property, runs over 10 s or takes too much memory lands in
 # build-fuzz/findings/<target>/. With MORVEL_FUZZ_KEEP_GOING=1 a target goes on after a finding
-# (one fuzzing process at a time) and lists them all at the end. Needs clang and its runtime
+# (one fuzzing process at a time) and lists them all at the end; MORVEL_FUZZ_SKIP="property;..."
+# looks past properties whose finding is known and would stop every input (the property names
+# as the targets print them). Needs clang and its runtime
 # (Debian: clang-14, libclang-rt-14-dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
