@@ -157,9 +157,11 @@ int headRoom(const OnpuRec& target) {
 }
 
 // A measure holds as many notes of any length as the file or the palette gives it, so the
-// notes may run far past the measure. The drawing adds its offsets to a note's left in 16-bit
-// twips: notes that would start past this are drawn closer together, to end here.
+// notes may run far past the measure. Notes that would start past the end of the row are drawn
+// closer together, to end there: they stay in sight, and in reach of the drawing, which adds
+// its offsets to a note's left in 16-bit twips.
 constexpr int64_t kMaxNoteLeft = 24000;
+constexpr int64_t kLastNoteRoom = kLeadIn;  // as much room before the row's end as after its start
 
 // The lefts of slots 1..last of measure p: each after the room of the notes before it.
 void measureLefts(int16_t p, int16_t last, BArray<int16_t, 1, kMaxOnpu>& lefts) {
@@ -176,17 +178,24 @@ void measureLefts(int16_t p, int16_t last, BArray<int16_t, 1, kMaxOnpu>& lefts) 
         farthest = std::max(farthest, wide[q]);
         if (q < last) running += noteRoom(measure, q, w, s.LineCnt + 1);
     }
-    if (farthest <= kMaxNoteLeft) {
-        for (int16_t q = 1; q <= last; ++q) lefts[q] = static_cast<int16_t>(wide[q]);
+    // A row whose end is not laid out (before its first measure) has only the drawing's limit.
+    const int16_t end = pos.SyosetsuPos[s.SyosetsuCount].Left;
+    const bool rowLaidOut = end > pos.SyosetsuPos[0].Left;
+    const int64_t reach = std::min(kMaxNoteLeft, rowLaidOut ? int64_t{end} : kMaxNoteLeft);
+    // A measure that starts at the very end of 16-bit twips keeps its notes there.
+    auto twips = [](int64_t x) { return static_cast<int16_t>(std::clamp<int64_t>(x, -32768, 32767)); };
+    if (farthest <= std::max(reach, base)) {
+        for (int16_t q = 1; q <= last; ++q) lefts[q] = twips(wide[q]);
         return;
     }
+    const int64_t limit = std::max(base, rowLaidOut ? reach - kLastNoteRoom : reach);
     // Scaled about the first note's place; a measure that starts past the limit keeps its notes
     // at its start.
-    const int64_t start = std::min(base, std::max(kMaxNoteLeft, int64_t{pos.SyosetsuPos[p].Left}));
-    const int64_t room = std::max<int64_t>(0, kMaxNoteLeft - start);
+    const int64_t start = std::min(base, std::max(limit, int64_t{pos.SyosetsuPos[p].Left}));
+    const int64_t room = std::max<int64_t>(0, limit - start);
     for (int16_t q = 1; q <= last; ++q) {
         const int64_t spread = std::max<int64_t>(1, farthest - base);
-        lefts[q] = static_cast<int16_t>(start + (wide[q] - base) * room / spread);
+        lefts[q] = twips(start + (wide[q] - base) * room / spread);
     }
 }
 

@@ -213,8 +213,8 @@ TEST_F(PlaceNote, TheLayoutRuleWidensForTiesAccidentalsAndShiftedHeads) {
 }
 
 // A measure may hold more than its meter, from a file or from the palette (which only asks
-// whether the measure is full yet): its notes are still laid out, in reach of the drawing's
-// 16-bit twips, and a measure that fits keeps the layout rule.
+// whether the measure is full yet): its notes are still laid out, closer together where they
+// would run past the row's end, and notes that stay in the row keep the layout rule.
 TEST_F(PlaceNote, AnOverfullMeasureIsLaidOutWithinReach) {
     place(makeNote(kShibu), 2000);
     place(makeNote(kShibu), 2000);
@@ -231,7 +231,7 @@ TEST_F(PlaceNote, AnOverfullMeasureIsLaidOutWithinReach) {
         EXPECT_EQ(lefts[1], 4300 + 300);
         for (int16_t q = 2; q <= 16; ++q) {
             EXPECT_GT(lefts[q], lefts[q - 1]) << q;
-            EXPECT_LE(lefts[q], 24000) << q;
+            EXPECT_LE(lefts[q], state().DanPos[0].SyosetsuPos[state().SyosetsuCount].Left) << q;
             EXPECT_EQ(GetOnpuLeft(1, q), lefts[q]) << q;
         }
         measure(1) = SyosetsuRec{};
