@@ -145,7 +145,8 @@ std::optional<QStringList> ReadProjectLines(const QString& path) {
 }
 
 std::optional<QStringList> ReadProjectLines(const QString& path, QString& error) {
-    const std::optional<QByteArray> bytes = checkedfile::readFile(path, kMaxProjectFileBytes, error);
+    const std::optional<QByteArray> bytes =
+        checkedfile::readFile(path, kMaxProjectFileBytes, error);
     if (!bytes) return std::nullopt;
     const std::optional<QString> text = codepage::fromCp932(*bytes);
     if (!text) {
@@ -163,7 +164,8 @@ std::optional<std::vector<ProjectLine>> LoadProjectLines(const QString& path) {
     QString error;
     const std::optional<QStringList> lines = ReadProjectLines(path, error);
     if (!lines) {
-        reportUnreadable(path, QFile::exists(path) ? error : QStringLiteral("ファイルがありません。"));
+        reportUnreadable(path,
+                         QFile::exists(path) ? error : QStringLiteral("ファイルがありません。"));
         return std::nullopt;
     }
     const QString folder = folderOf(path);

@@ -95,8 +95,7 @@ private:
 
 // The bytes of a whole file; nullopt, with the reason in error, when it cannot be read or holds
 // more than maxBytes bytes (a negative maxBytes: no limit).
-std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error,
-                                         qint64 maxBytes = -1);
+std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error, qint64 maxBytes = -1);
 
 // Record files are code page 932. The line (from 1) from which bytes look like UTF-8 instead
 // (a byte order mark, or valid UTF-8 throughout with multi-byte characters), else 0.

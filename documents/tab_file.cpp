@@ -265,8 +265,9 @@ TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16
     try {
         if (const int utf8 = Utf8LookingLine(bytes); utf8 > 0) {
             line = utf8;
-            fail(QStringLiteral("UTF-8 で書かれたファイルのようです。"
-                                "TABファイルは Shift_JIS（コードページ 932）で読みます。"));
+            fail(
+                QStringLiteral("UTF-8 で書かれたファイルのようです。"
+                               "TABファイルは Shift_JIS（コードページ 932）で読みます。"));
         }
         readHeader(in, file, countInForce);
         file.lefts = settingsLefts(inForce, countInForce, file.syosetsuCount);

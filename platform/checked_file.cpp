@@ -164,15 +164,17 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
         return std::nullopt;
     }
     if (maxBytes >= 0 && file.size() > maxBytes) {
-        error = QStringLiteral("ファイルが大きすぎます（%1 バイト。読めるのは %2 バイトまでです）。")
-                    .arg(file.size())
-                    .arg(maxBytes);
+        error =
+            QStringLiteral("ファイルが大きすぎます（%1 バイト。読めるのは %2 バイトまでです）。")
+                .arg(file.size())
+                .arg(maxBytes);
         return std::nullopt;
     }
     // A file that grew since its size was taken is read no further than the limit allows.
     QByteArray bytes = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
     if (maxBytes >= 0 && bytes.size() > maxBytes) {
-        error = QStringLiteral("ファイルが大きすぎます（読めるのは %1 バイトまでです）。").arg(maxBytes);
+        error = QStringLiteral("ファイルが大きすぎます（読めるのは %1 バイトまでです）。")
+                    .arg(maxBytes);
         return std::nullopt;
     }
     if (file.error() != QFileDevice::NoError) {

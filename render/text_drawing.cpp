@@ -154,8 +154,8 @@ const TextGlyphs* glyphsOf(ResolvedFont& resolved, const QString& text) {
 // Paints only the characters of the text that can set pixels of dest, where the whole text
 // would have put them. Characters before the picture are left out only when there are many:
 // then each is placed by its own advance, without the kerning of its neighbours.
-void paintVisiblePart(QImage& dest, const ResolvedFont& resolved, const QString& text, int x,
-                      int y, const QColor& color) {
+void paintVisiblePart(QImage& dest, const ResolvedFont& resolved, const QString& text, int x, int y,
+                      const QColor& color) {
     constexpr qsizetype kMaxHiddenLead = 4096;
     constexpr qint64 kMaxHiddenLeadPixels = qint64{1} << 18;
     constexpr int kTrailing = 16;  // past the right edge, for kerning the advances leave out

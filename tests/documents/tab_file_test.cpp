@@ -584,7 +584,8 @@ TEST_F(TabFileTest, HugeFilesAndItemsAreRefusedWithAShortMessage) {
                                QByteArray(1024 * 1024, '7') + "x,0,0,0,\"a\",9\r\n");
     EXPECT_FALSE(ReadTabFile(work.path("long.tab")));
     message = onlyMessage();
-    EXPECT_TRUE(message.contains(QStringLiteral("2 行目: 数値でない項目があります（7777"))) << message.left(300).toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("2 行目: 数値でない項目があります（7777")))
+        << message.left(300).toStdString();
     EXPECT_LT(message.size(), work.path("long.tab").size() + 200);
 }
 

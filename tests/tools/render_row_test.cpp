@@ -94,11 +94,11 @@ TEST_F(RenderRowTool, DrawsOverfullMeasuresAndHugeLabels) {
             SCOPED_TRACE(std::string(file) + " layout " + std::to_string(layout));
             const QString png = out_.filePath(QStringLiteral("bad_%1.png").arg(layout));
             QFile::remove(png);
-            const ToolRun r = run({QStringLiteral("--folder"), appDir_, QStringLiteral("--tab"),
-                                   QStringLiteral(DOCUMENTS_FIXTURES "/bad/") + file,
-                                   QStringLiteral("--out"), png, QStringLiteral("--layout"),
-                                   QString::number(layout), QStringLiteral("--instrument"),
-                                   QStringLiteral("1")});
+            const ToolRun r =
+                run({QStringLiteral("--folder"), appDir_, QStringLiteral("--tab"),
+                     QStringLiteral(DOCUMENTS_FIXTURES "/bad/") + file, QStringLiteral("--out"),
+                     png, QStringLiteral("--layout"), QString::number(layout),
+                     QStringLiteral("--instrument"), QStringLiteral("1")});
             EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
             const QImage image(png);
             ASSERT_EQ(image.size(), QSize(641, 297));
