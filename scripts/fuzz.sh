@@ -35,10 +35,13 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan_suppressions.txt"
 export QT_QPA_PLATFORM=offscreen
-# The working folders on a memory file system: the writers sync every file they replace, which
-# on a disk would cost most of a run.
+# The working folders on a memory file system (the writers sync every file they replace, which
+# on a disk would cost most of a run), in one folder removed at the end: fuzzing jobs end without
+# removing theirs.
 if [[ -d /dev/shm && -w /dev/shm ]]; then
-  export TMPDIR="${MORVEL_FUZZ_TMPDIR:-/dev/shm}"
+  TMPDIR="$(mktemp -d /dev/shm/morvel-fuzz.XXXXXX)"
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
 fi
 keep_going=()
 if [[ "${MORVEL_FUZZ_KEEP_GOING:-0}" == 1 ]]; then
