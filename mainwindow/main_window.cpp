@@ -334,7 +334,16 @@ void MainWindow::buildMenus() {
     addItem(setei, mnuSeteiKyotsu, "mnuSeteiKyotsu", named("mnuSeteiKyotsu"));
 
     windowMenu_ = menu("mnuWindow", QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
-    addItem(windowMenu_, menuWindowFlet, "menuWindowFlet", [this] { menuWindowFlet_Click(); });
+    addItem(windowMenu_, menuWindowFlet, "menuWindowFlet", [this] {
+        menuWindowFlet_Click();
+        // Shown by the person's own command, the palette takes the keyboard; after the menu
+        // has given the focus back to where it was.
+        QTimer::singleShot(0, this, [] {
+            if (auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance())) {
+                palette->TakeFocus();
+            }
+        });
+    });
     addItem(windowMenu_, mnuEditRepMark, "mnuEditRepMark", [this] { mnuEditRepMark_Click(); });
     addItem(windowMenu_, menuWindowProject, "menuWindowProject",
             [this] { menuWindowProject_Click(); });
@@ -913,11 +922,14 @@ WindowRoom MainWindow::toolWindowRoom() const {
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
     if (inner.top() > frame.top()) {
-        room.keepClear << QRect(frame.left(), frame.top(), frame.width(), inner.top() - frame.top());
+        room.never << QRect(frame.left(), frame.top(), frame.width(), inner.top() - frame.top());
     }
     for (const QWidget* bar : {static_cast<const QWidget*>(menuWidget()),
-                               static_cast<const QWidget*>(toolBar_),
-                               static_cast<const QWidget*>(bottomBar_),
+                               static_cast<const QWidget*>(toolBar_)}) {
+        if (const QRect r = onScreen(bar); !r.isEmpty()) room.never << r;
+    }
+    // Where the screen has no room below the current row, these may be covered instead of it.
+    for (const QWidget* bar : {static_cast<const QWidget*>(bottomBar_),
                                static_cast<const QWidget*>(statusBar())}) {
         if (const QRect r = onScreen(bar); !r.isEmpty()) room.keepClear << r;
     }
