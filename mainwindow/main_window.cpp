@@ -698,6 +698,7 @@ void MainWindow::menuWindowFlet_Click() {
     palette.Left = (origin.x() + 2) * TwipsPerPixelX();
     palette.Top = (origin.y() + 12) * TwipsPerPixelY() + tbToolBarPlace.Top +
                   2 * tbToolBarPlace.Height + rowHeight;
+    if (auto* window = dynamic_cast<PaletteWindow*>(&palette)) window->PlaceAgain();
     palette.SetVisible(true);
     mnuEditRepMark_Click();
 }

@@ -483,10 +483,7 @@ void PaletteWindow::syncFromData() {
         const QString name = nameOf(b);
         if (!name.isEmpty()) b.widget->setAccessibleName(name);
     }
-    for (QButtonGroup* group : groups_) {
-        group->setExclusive(true);
-        KeepOneTabStop(group);
-    }
+    for (QButtonGroup* group : groups_) group->setExclusive(true);
     for (auto& [box, data] : boxes_) {
         const QSignalBlocker block(box);
         box->setChecked(data->Value != 0);
@@ -530,9 +527,13 @@ void PaletteWindow::syncFromData() {
         // Placed by code: clear of the frame's bars and the rows' title bars.
         const QPoint at = PlaceClearOf(QPoint(px(Left), py(Top)), placedFrameSize(), ToolWindowRoom());
         move(at);
+        // The frame's corner where it was placed, on platforms whose move places the inside.
+        if (const QPoint off = at - frameGeometry().topLeft(); !off.isNull()) move(pos() + off);
         Left = shownLeft_ = at.x() * TwipsPerPixelX();
         Top = shownTop_ = at.y() * TwipsPerPixelY();
     }
+    // After the frames: an option of a disabled frame is no Tab stop.
+    for (QButtonGroup* group : groups_) KeepOneTabStop(group);
     preview_->update();
     syncing_ = false;
 }

@@ -38,6 +38,9 @@ public:
     // Brings the window up with the keyboard focus in it: on its last focused control, or on
     // the first string's fret row.
     void TakeFocus();
+    // The next showing places the window again even when the place asked for is the same: the
+    // current row it keeps clear of may be another.
+    void PlaceAgain() { shownTop_ = -1; }
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -8,6 +8,7 @@
 #include "core/shared_helpers.h"
 #include "core/tuning.h"
 #include "platform/accessible_controls.h"
+#include "rowwindow/option_keys.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ PianoKeyboardWindow::PianoKeyboardWindow(VxSetFlet& palette)
         button->setCheckable(true);
         // Reached by Tab; a mouse press leaves the focus where it was.
         button->setFocusPolicy(Qt::TabFocus);
+        PressWithEnter(button);
         button->setGeometry(px(k.Left), py(k.Top), px(k.Width), py(k.Height));
         keyButtons_[i] = button;
         if (isBlack(i)) blacks.push_back(button);

@@ -1,6 +1,7 @@
-// On the smallest screen the editor is laid out for, the palette placed by the program covers
-// none of the frame's bars and no row's title bar, and the score window opens whole inside
-// the main window's area.
+// On the smallest screen the editor is laid out for and on a larger one, the palette placed by
+// the program stands below the current row where the row window's height puts it, never over
+// the current row, and covers none of the frame's bars and no row's title bar; the score window
+// opens whole inside the main window's area.
 
 #include <QAbstractButton>
 #include <QMdiSubWindow>
@@ -59,6 +60,19 @@ protected:
         return kept;
     }
 
+    static QRect currentRow() {
+        auto* row = dynamic_cast<RowWindow*>(state().CurDanForm);
+        return row && row->subWindow() ? onScreen(row->subWindow()) : QRect();
+    }
+
+    // Below the current row: the tool bar's top, twice its height, the row window's height and
+    // 12 pixels below the top of the main window's inside.
+    int placeBelowTheRow() const {
+        const QToolBar* bar = main->findChild<QToolBar*>("tbToolBar");
+        return main->mapToGlobal(QPoint(0, 0)).y() + bar->y() + 2 * bar->height() +
+               currentRow().height() + 12;
+    }
+
     void expectPaletteClear(const std::string& when) {
         QApplication::processEvents();
         PaletteWindow* p = palette();
@@ -66,6 +80,9 @@ protected:
         ASSERT_TRUE(p->isVisible()) << when;
         const QRect window = p->frameGeometry();
         EXPECT_TRUE(screen.contains(window)) << when;
+        EXPECT_FALSE(window.intersects(currentRow()))
+            << when << ": the palette at " << window.y() << ".." << window.bottom()
+            << " covers the current row at " << currentRow().y() << ".." << currentRow().bottom();
         for (const auto& [name, kept] : keptInSight()) {
             EXPECT_FALSE(kept.intersects(window))
                 << when << ": the palette at " << window.y() << ".." << window.bottom()
@@ -100,6 +117,19 @@ TEST_F(WindowRoom, ThePaletteLeavesTheBarsAndTheRowTitlesInSight) {
         loadVxSetFlet().MoveVxSetForm(1, kTrue);
         expectPaletteClear(r->Caption.toStdString() + " column followed");
     }
+}
+
+// The palette stands where the row window's height puts it, below the row, after a new row and
+// after the Window menu's command alike.
+TEST_F(WindowRoom, ThePaletteStandsBelowTheCurrentRow) {
+    newRow();
+    expectPaletteClear("a new row");
+    const QPoint placed = palette()->pos();
+    EXPECT_EQ(placed.y(), placeBelowTheRow());
+    EXPECT_GT(palette()->frameGeometry().top(), currentRow().bottom());
+    trigger("menuWindowFlet");
+    expectPaletteClear("the Window menu's palette");
+    EXPECT_EQ(palette()->pos(), placed);
 }
 
 // The tool bar's height, which the mark picker's place and the palette's hiding count in, is
