@@ -96,6 +96,10 @@ private:
     void buildStatusBar();
     QAction* addItem(QMenu* menu, MenuItemControl& item, const QString& name,
                      std::function<void()> click, const QKeySequence& key = {});
+    // A menu item's caption as the menu shows it.
+    QString shownCaption(const MenuItemControl& item) const;
+    // About this many average letters of a recent project's path show in the File menu.
+    static constexpr int kRecentPathChars = 48;
     // Runs a registered command; false when none is registered under that name.
     bool runCommand(const QString& name);
     void showNoHelpFile();
