@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +50,7 @@
 #include "mainwindow/settings_menus.h"
 #include "mainwindow/wizard.h"
 #include "platform/accessible_controls.h"
+#include "platform/elided_path.h"
 #include "platform/text_editor.h"
 #include "platform/window_services.h"
 #include "render/row_picture.h"
@@ -221,6 +223,7 @@ void MainWindow::buildMenus() {
     auto named = [this](const QString& name) { return [this, name] { runCommand(name); }; };
 
     QMenu* file = menu("mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
+    file->setToolTipsVisible(true);  // the whole paths of the recent projects
     addItem(file, mnuProjectNew, "mnuProjectNew", [] { ::mnuProjectNew_Click(); });
     addItem(
         file, mnuFileNew, "mnuFileNew", [] { ::mnuFileNew_Click(); }, QKeySequence("Ctrl+N"));
@@ -558,19 +561,36 @@ void MainWindow::runHandler(const std::function<void()>& handler) {
     SyncControls();
 }
 
+QString MainWindow::shownCaption(const MenuItemControl& item) const {
+    if (&item < &mnuFileMRU[0] || &item > &mnuFileMRU[3]) return item.Caption;
+    // A recent project: "1." and its path, cut in the middle where it is long, whole in the
+    // tool tip; an '&' of the path is a letter, no access mark.
+    const qsizetype dot = item.Caption.indexOf(u'.');
+    const QString path = item.Caption.mid(dot + 1);
+    const auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    const QFontMetrics metrics(menu ? menu->font() : font());
+    const QString shown = ElidedPath(path, metrics, metrics.averageCharWidth() * kRecentPathChars);
+    return item.Caption.left(dot + 1) + QString(shown).replace(u'&', QStringLiteral("&&"));
+}
+
 void MainWindow::SyncControls() {
     if (syncing_) return;
     syncing_ = true;
     setWindowTitle(Caption);
     for (auto& [action, item] : items_) {
-        action->setText(item->Caption);
+        action->setText(shownCaption(*item));
         action->setVisible(item->Visible);
         action->setEnabled(item->Enabled);
         if (action->isCheckable()) action->setChecked(item->Checked);
     }
     // The recent projects are listed under a separator of their own.
     bool anyRecent = false;
-    for (int i = 0; i <= 3; ++i) anyRecent = anyRecent || mnuFileMRU[i].Visible;
+    for (int i = 0; i <= 3; ++i) {
+        anyRecent = anyRecent || mnuFileMRU[i].Visible;
+        const QString& caption = mnuFileMRU[i].Caption;
+        if (QAction* recent = action(QStringLiteral("mnuFileMRU(%1)").arg(i)))
+            recent->setToolTip(caption.mid(caption.indexOf(u'.') + 1));
+    }
     if (mruSeparator_) mruSeparator_->setVisible(anyRecent);
     for (int i = 1; i <= 18; ++i) {
         const ToolButtonControl& b = tbToolBar[i];
@@ -938,9 +958,9 @@ WindowRoom MainWindow::toolWindowRoom() const {
     const QRect area = onScreen(mdi_->viewport());
     for (const QMdiSubWindow* sub : mdi_->subWindowList()) {
         if (!sub->isVisible()) continue;
-        const int titleHeight =
-            sub->widget() && !sub->isMinimized() ? sub->widget()->mapTo(sub, QPoint(0, 0)).y()
-                                                 : sub->height();
+        const int titleHeight = sub->widget() && !sub->isMinimized()
+                                    ? sub->widget()->mapTo(sub, QPoint(0, 0)).y()
+                                    : sub->height();
         const QRect title(sub->mapToGlobal(QPoint(0, 0)), QSize(sub->width(), titleHeight));
         if (const QRect shown = title & area; !shown.isEmpty()) room.keepClear << shown;
     }

@@ -73,6 +73,8 @@ public:
     void OpenInTextEditor(const QString& path) override;
     void SetBusyPointer(bool busy) override;
     void SyncControls() override;
+    // About this many average letters of a recent project's path show in the File menu.
+    static constexpr int kRecentPathChars = 48;
 
     // Runs one event handler: an exception is shown and ends the handler, the widgets follow the
     // data afterwards.
@@ -96,6 +98,8 @@ private:
     void buildStatusBar();
     QAction* addItem(QMenu* menu, MenuItemControl& item, const QString& name,
                      std::function<void()> click, const QKeySequence& key = {});
+    // A menu item's caption as the menu shows it.
+    QString shownCaption(const MenuItemControl& item) const;
     // Runs a registered command; false when none is registered under that name.
     bool runCommand(const QString& name);
     void showNoHelpFile();

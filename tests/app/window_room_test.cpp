@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
+#include <utility>
 
 #include "core/vx_set_flet.h"
 #include "mainwindow/program_fixture.h"
@@ -17,6 +19,7 @@
 #include "mainwindow/score_composition.h"
 #include "mainwindow/score_window.h"
 #include "rowwindow/palette_window.h"
+#include "rowwindow/piano_keyboard.h"
 
 namespace {
 
@@ -53,9 +56,9 @@ protected:
         for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
             if (!sub->isVisible()) continue;
             const int title = sub->widget()->mapTo(sub, QPoint(0, 0)).y();
-            kept.emplace_back(sub->windowTitle() + " title",
-                              QRect(sub->mapToGlobal(QPoint(0, 0)), QSize(sub->width(), title)) &
-                                  area);
+            kept.emplace_back(
+                sub->windowTitle() + " title",
+                QRect(sub->mapToGlobal(QPoint(0, 0)), QSize(sub->width(), title)) & area);
         }
         return kept;
     }
@@ -148,6 +151,34 @@ TEST_F(WindowRoom, TheMarkPickerStandsBelowTheToolBar) {
     EXPECT_EQ(main->tbToolBarPlace.Height, 0);
     trigger("mnuViewToolbar");
     EXPECT_EQ(main->tbToolBarPlace.Height, bar->height() * TwipsPerPixelY());
+}
+
+// The piano opens below the palette; where the screen ends first it moves up, and it never
+// covers the frame's bars.
+TEST_F(WindowRoom, ThePianoOpensWholeOnTheScreenClearOfTheBars) {
+    newRow();
+    trigger("menuWindowFlet");
+    ASSERT_NE(palette(), nullptr);
+    const std::pair<const char*, std::function<QWidget*()>> aids[] = {
+        {"cmdPiano", [] { return static_cast<QWidget*>(PianoKeyboardInstance()); }},
+    };
+    for (const auto& [opener, instance] : aids) {
+        auto* button = palette()->findChild<QAbstractButton*>(opener);
+        ASSERT_NE(button, nullptr) << opener;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        QWidget* aid = instance();
+        ASSERT_NE(aid, nullptr) << opener;
+        ASSERT_TRUE(aid->isVisible()) << opener;
+        const QRect window = aid->frameGeometry();
+        EXPECT_TRUE(screen.contains(window)) << opener << " at " << window.x() << "," << window.y()
+                                             << " " << window.width() << "x" << window.height();
+        for (const auto& [name, kept] : keptInSight()) {
+            EXPECT_FALSE(kept.intersects(window))
+                << opener << " at " << window.y() << ".." << window.bottom() << " covers "
+                << name.toStdString() << " at " << kept.y() << ".." << kept.bottom();
+        }
+    }
 }
 
 TEST_F(WindowRoom, TheScoreWindowOpensWholeInsideTheArea) {

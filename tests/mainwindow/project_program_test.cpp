@@ -1,13 +1,15 @@
 // Projects, the project list and crash recovery through the real main window and row windows.
 
 #include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
-#include <QTreeWidget>
-
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
 
 #include "core/busy.h"
 #include "core/messages.h"
@@ -19,6 +21,7 @@
 #include "mainwindow/score_window.h"
 #include "mainwindow/wizard.h"
 #include "platform/codepage.h"
+#include "platform/elided_path.h"
 #include "program_fixture.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
@@ -226,14 +229,14 @@ TEST_P(ProjectFileAsText, EditingTheProjectFileStartsTheTextEditorWithItsPath) {
     EXPECT_EQ(QString::fromUtf8(got.readAll()).split('\n', Qt::SkipEmptyParts), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProjectFileAsText,
-    ::testing::Values(TextEditorCase{"VisualBeforeEditor", " --visual", " --editor", false,
-                                     "--visual"},
-                      TextEditorCase{"EditorWithItsOptions", nullptr, " --wait -n", false,
-                                     "--wait -n"},
-                      TextEditorCase{"TheDesktopsTextApplication", nullptr, nullptr, true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectFileAsText,
+                         ::testing::Values(TextEditorCase{"VisualBeforeEditor", " --visual",
+                                                          " --editor", false, "--visual"},
+                                           TextEditorCase{"EditorWithItsOptions", nullptr,
+                                                          " --wait -n", false, "--wait -n"},
+                                           TextEditorCase{"TheDesktopsTextApplication", nullptr,
+                                                          nullptr, true, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectProgram, TheListShowsTheOpenRowsAndAClickBringsOneForward) {
     ASSERT_TRUE(startWired());
@@ -306,6 +309,70 @@ TEST_F(ProjectProgram, TheListShowsRowNumbersWholeAndLongPathsByTheirEnds) {
               odd);
 }
 
+// A recent project with a long path: the File menu shows the head of its folders and the file
+// name whole, the whole path as tool tip, an '&' of the path as a letter.
+TEST_F(ProjectProgram, ALongRecentProjectKeepsTheFileMenuNarrowAndItsFileNameWhole) {
+    ASSERT_TRUE(startWired());
+    const QString folders = QStringLiteral("/home/someone/Documents/Music & Songs/") +
+                            QString(70, u'x') + QStringLiteral("/2026");
+    const QString file = QStringLiteral("/夏の曲 & 冬の曲.tbp");
+    MenuItemControl& recent = main->mnuFileMRU[0];
+    recent.Caption = QStringLiteral("1.") + folders + file;
+    recent.Visible = true;
+    main->SyncControls();
+
+    QAction* action = main->action("mnuFileMRU(0)");
+    const QString shown = action->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("1./home/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…/夏の曲 && 冬の曲.tbp"))) << shown.toStdString();
+    EXPECT_EQ(action->toolTip(), folders + file);
+    auto* menu = main->menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    ASSERT_NE(menu, nullptr);
+    const QFontMetrics metrics(menu->font());
+    EXPECT_LE(metrics.horizontalAdvance(shown),
+              metrics.averageCharWidth() * (MainWindow::kRecentPathChars + 4));
+    EXPECT_LT(menu->sizeHint().width(), 500);
+    // The command opens the whole path, as the list holds it.
+    EXPECT_EQ(recent.Caption.mid(2), folders + file);
+}
+
+struct ElideCase {
+    const char* name;
+    const char* path;
+    int width;                // in average letters
+    const char* shownEnding;  // what the cut text ends with
+};
+
+class ElidedPathTest : public ::testing::TestWithParam<ElideCase> {};
+
+TEST_P(ElidedPathTest, FitsAndKeepsTheFileNameWhereItCan) {
+    const ElideCase& c = GetParam();
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.averageCharWidth() * c.width;
+    const QString path = QString::fromUtf8(c.path);
+    const QString shown = ElidedPath(path, metrics, width);
+    EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.shownEnding))) << shown.toStdString();
+    if (metrics.horizontalAdvance(path) <= width) EXPECT_EQ(shown, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ElidedPathTest,
+    ::testing::Values(
+        ElideCase{"fits", "/a/b.tab", 40, "/a/b.tab"},
+        ElideCase{"long folders", "/home/user/a very long folder name indeed/and more/曲.tab", 20,
+                  "…/曲.tab"},
+        ElideCase{"windows folders", "C:\\Users\\someone\\Music\\long folder\\曲.tab", 14,
+                  "…\\曲.tab"},
+        ElideCase{"long file name", "/a/an extremely long file name that cannot fit.tab", 15,
+                  ".tab"},
+        ElideCase{"no folder", "an extremely long file name that cannot fit.tab", 15, ".tab"}),
+    [](const ::testing::TestParamInfo<ElideCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
 TEST_F(ProjectProgram, AProjectWithABadLineOpensTheGoodOnesAndNamesTheBadOne) {
     ASSERT_TRUE(startWired());
     writeProject({"00:a.tab", "01:b.txt", "02:c.tab"});
@@ -373,8 +440,8 @@ public:
     void compose() {
         main->Timer1.Interval = 20;
         trigger("mnuEditGakufu");
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !main->Timer1.Enabled && !GakufuComposing(); },
-                                    5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return !main->Timer1.Enabled && !GakufuComposing(); }, 5000));
     }
 
 protected:
@@ -428,9 +495,8 @@ TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
         seen.rowsAfter = rows().size();
         seen.notesAfter = noteCount();
         seen.toolAfter = state().ToolMode;
-        seen.hourglassAfter =
-            QApplication::overrideCursor() &&
-            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        seen.hourglassAfter = QApplication::overrideCursor() &&
+                              QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     });
     // Were the playback to start, its modal window would wait for a person.
     QTimer watchdog;
@@ -465,22 +531,26 @@ TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Work, ProjectProgramBusy,
-    ::testing::Values(
-        BusyCase{"ProjectLoading", false, true,
-                 [](ProjectProgram& t) { static_cast<ProjectProgramBusy&>(t).open(); },
-                 [] { return ProgramBusy(); }},
-        BusyCase{"ScoreComposing", true, true,
-                 [](ProjectProgram& t) { static_cast<ProjectProgramBusy&>(t).compose(); },
-                 [] { return GakufuComposing(); }},
-        BusyCase{"RowDrawing", true, false,
-                 [](ProjectProgram&) {
-                     // Long enough since the last pass that the drawing's first yield runs one.
-                     QThread::msleep(10);
-                     ReDrawTAB(QStringLiteral("all"));
-                 },
-                 [] { return IsRowDrawing(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Work, ProjectProgramBusy,
+                         ::testing::Values(BusyCase{"ProjectLoading", false, true,
+                                                    [](ProjectProgram& t) {
+                                                        static_cast<ProjectProgramBusy&>(t).open();
+                                                    },
+                                                    [] { return ProgramBusy(); }},
+                                           BusyCase{
+                                               "ScoreComposing", true, true,
+                                               [](ProjectProgram& t) {
+                                                   static_cast<ProjectProgramBusy&>(t).compose();
+                                               },
+                                               [] { return GakufuComposing(); }},
+                                           BusyCase{"RowDrawing", true, false,
+                                                    [](ProjectProgram&) {
+                                                        // Long enough since the last pass that the
+                                                        // drawing's first yield runs one.
+                                                        QThread::msleep(10);
+                                                        ReDrawTAB(QStringLiteral("all"));
+                                                    },
+                                                    [] { return IsRowDrawing(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
