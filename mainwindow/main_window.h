@@ -72,14 +72,12 @@ public:
     void CloseGakufu() override;
     void OpenInTextEditor(const QString& path) override;
     void SetBusyPointer(bool busy) override;
+    void SyncEnabled() override;
     void SyncControls() override;
 
     // Runs one event handler: an exception is shown and ends the handler, the widgets follow the
     // data afterwards.
     void runHandler(const std::function<void()>& handler);
-    // A command of the user (menu, tool bar, row selector, measures scroll bar): refused while
-    // the program is busy.
-    void runCommandHandler(const std::function<void()>& handler);
 
     // The row window that the MDI area shows as active, or nullptr.
     RowWindow* activeRowWindow() const;
