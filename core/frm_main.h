@@ -142,6 +142,8 @@ public:
     std::function<void()> refreshProjectList;
     virtual void OpenInTextEditor(const QString& path) { (void)path; }
     virtual void SetBusyPointer(bool busy) { (void)busy; }  // the hourglass
+    // The real window's menus and bars follow Enabled.
+    virtual void SyncEnabled() {}
     // The real window shows the state of its plain-data controls again.
     virtual void SyncControls() {}
 };

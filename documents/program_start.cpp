@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-#include "component/parlex_api.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
 #include "core/score_store.h"
@@ -22,6 +21,7 @@
 #include "documents/settings_file.h"
 #include "platform/checked_file.h"
 #include "platform/component.h"
+#include "platform/parlex_api.h"
 #include "platform/registry.h"
 #include "resources/message_table.h"
 

@@ -7,6 +7,7 @@
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
+#include "core/note_length.h"
 #include "core/row_drawing.h"
 #include "core/row_window_lookups.h"
 #include "core/score_store.h"
@@ -84,12 +85,7 @@ double singleNumber(const QString& item) {
     return static_cast<float>(value);
 }
 
-bool isMeterCode(int code) {
-    for (int known : {0, 1, 2, 10, 11, 12, 20, 21, 22}) {
-        if (code == known) return true;
-    }
-    return false;
-}
+bool isMeterCode(int code) { return FindMeter(code) != nullptr; }
 
 void readItems(RecordReader& in, QString* items, int count) {
     for (int i = 0; i < count; ++i) items[i] = in.readItem();

@@ -27,6 +27,7 @@
 
 #include "core/busy.h"
 #include "core/messages.h"
+#include "core/note_length.h"
 #include "core/row_drawing.h"
 #include "core/row_window_lookups.h"
 #include "core/row_window_registry.h"
@@ -53,6 +54,7 @@
 #include "platform/elided_path.h"
 #include "platform/text_editor.h"
 #include "platform/window_services.h"
+#include "render/input_gate.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
@@ -121,6 +123,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setMainWidget(this);
     SetToolWindowRoom([this] { return toolWindowRoom(); });
     toolBar_->installEventFilter(this);
+    InstallInputGate();
     InstallPalette();
     registerCommands();
     resize(729, 560);
@@ -181,7 +184,7 @@ QAction* MainWindow::addItem(QMenu* menu, MenuItemControl& item, const QString& 
     menu->addAction(action);
     actions_[name] = action;
     items_[action] = &item;
-    connect(action, &QAction::triggered, this, [this, click] { runCommandHandler(click); });
+    connect(action, &QAction::triggered, this, [this, click] { runHandler(click); });
     return action;
 }
 
@@ -320,10 +323,11 @@ void MainWindow::buildMenus() {
     meter->setObjectName(QStringLiteral("mnuSeteiMeter_mnu"));
     meter->menuAction()->setObjectName(QStringLiteral("mnuSeteiMeter_mnu"));
     items_[meter->menuAction()] = &mnuSeteiMeter_mnu;
-    for (int code : {0, 1, 2, 10, 11, 12, 20, 21, 22}) {
+    for (const Meter& m : kMeters) {
+        const int16_t code = m.code;
         const QString name = QStringLiteral("mnuSeteiMeter(%1)").arg(code);
         addItem(meter, mnuSeteiMeter[code], name, [this, name, code] {
-            if (!runCommand(name)) SetmenuMeter(static_cast<int16_t>(code));
+            if (!runCommand(name)) SetmenuMeter(code);
         });
     }
     addItem(setei, mnuSeteiKey, "mnuSeteiKey", named("mnuSeteiKey"));
@@ -390,7 +394,8 @@ void MainWindow::registerCommands() {
     for (int i = 0; i <= 6; ++i) {
         setCommand(QStringLiteral("mnuSeteiGakki(%1)").arg(i), [i] { mnuSeteiGakki_Click(i); });
     }
-    for (int code : {0, 1, 2, 10, 11, 12, 20, 21, 22}) {
+    for (const Meter& m : kMeters) {
+        const int16_t code = m.code;
         setCommand(QStringLiteral("mnuSeteiMeter(%1)").arg(code),
                    [code] { mnuSeteiMeter_Click(code); });
     }
@@ -420,7 +425,7 @@ void MainWindow::registerCommands() {
     setCommand("mnuSeteiTAB", [] { componentCommands().mnuSeteiTAB_Click(); });
     if (auto* refresh = findChild<QPushButton*>(QStringLiteral("Command1"))) {
         connect(refresh, &QPushButton::clicked, this,
-                [this] { runCommandHandler([] { componentCommands().Command1_Click(); }); });
+                [this] { runHandler([] { componentCommands().Command1_Click(); }); });
     }
 }
 
@@ -450,7 +455,7 @@ void MainWindow::buildToolBars() {
         if (QWidget* button = toolBar_->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
         const QString key = b.Key;
         connect(a, &QAction::triggered, this, [this, i, key](bool checked) {
-            runCommandHandler([this, i, key, checked] {
+            runHandler([this, i, key, checked] {
                 if (tbToolBar[i].TwoState) tbToolBar[i].Value = checked ? 1 : 0;
                 tbToolBar_ButtonClick(key);
             });
@@ -486,7 +491,7 @@ void MainWindow::buildToolBars() {
     vscroll_->setFixedHeight(30);
     connect(vscroll_, &QScrollBar::valueChanged, this, [this](int value) {
         if (syncing_) return;
-        runCommandHandler([this, value] { VScroll1.setValue(value); });
+        runHandler([this, value] { VScroll1.setValue(value); });
     });
     row->addWidget(labMeterWidget_);
     row->addWidget(lblSyouWidget_);
@@ -508,7 +513,7 @@ void MainWindow::buildToolBars() {
         b->setVisible(false);
         optDanNo[i].Caption = b->text();
         connect(b, &QPushButton::clicked, this, [this, i] {
-            runCommandHandler([this, i] {
+            runHandler([this, i] {
                 // A click on the chosen row's button brings its window forward all the same.
                 if (optDanNo[i].Value) {
                     optDanNo_Click(i);
@@ -543,15 +548,6 @@ void MainWindow::buildStatusBar() {
     connect(clock, &QTimer::timeout, this, tick);
     tick();
     clock->start(1000);
-}
-
-void MainWindow::runCommandHandler(const std::function<void()>& handler) {
-    if (CommandsRefused()) {
-        // A button or scroll bar the user moved shows the data again.
-        SyncControls();
-        return;
-    }
-    runHandler(handler);
 }
 
 void MainWindow::runHandler(const std::function<void()>& handler) {
@@ -612,6 +608,7 @@ void MainWindow::SyncControls() {
     }
     toolBar_->setVisible(mnuViewToolbar.Checked);
     statusBar()->setVisible(mnuViewStatusBar.Checked);
+    SyncEnabled();
     for (frmDocument* row : loadedRowWindows()) {
         if (auto* w = dynamic_cast<RowWindow*>(row)) w->update();
     }
@@ -650,7 +647,7 @@ void MainWindow::fillWindowMenu() {
         a->setChecked(sub == mdi_->activeSubWindow());
         QPointer<QMdiSubWindow> target(sub);
         connect(a, &QAction::triggered, this, [this, target] {
-            if (target && !CommandsRefused()) mdi_->setActiveSubWindow(target);
+            if (target) mdi_->setActiveSubWindow(target);
         });
         windowMenu_->addAction(a);
         windowListActions_.push_back(a);
@@ -872,6 +869,14 @@ void MainWindow::CheckSetei() {
 }
 
 void MainWindow::OpenInTextEditor(const QString& path) { platform::openInTextEditor(path); }
+
+// The frame's own commands; the rows, the palette and its aids are held by the input gate, and
+// the dialogs that the busy work shows stay usable.
+void MainWindow::SyncEnabled() {
+    menuBar()->setEnabled(Enabled);
+    toolBar_->setEnabled(Enabled);
+    bottomBar_->setEnabled(Enabled);
+}
 
 void MainWindow::SetBusyPointer(bool busy) {
     if (busy) {

@@ -72,6 +72,7 @@ public:
     void CloseGakufu() override;
     void OpenInTextEditor(const QString& path) override;
     void SetBusyPointer(bool busy) override;
+    void SyncEnabled() override;
     void SyncControls() override;
     // About this many average letters of a recent project's path show in the File menu.
     static constexpr int kRecentPathChars = 48;
@@ -79,9 +80,6 @@ public:
     // Runs one event handler: an exception is shown and ends the handler, the widgets follow the
     // data afterwards.
     void runHandler(const std::function<void()>& handler);
-    // A command of the user (menu, tool bar, row selector, measures scroll bar): refused while
-    // the program is busy.
-    void runCommandHandler(const std::function<void()>& handler);
 
     // The row window that the MDI area shows as active, or nullptr.
     RowWindow* activeRowWindow() const;

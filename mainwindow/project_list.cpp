@@ -82,7 +82,7 @@ vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
     ListProject_->setTextElideMode(Qt::ElideMiddle);
     ListProject_->setItemDelegateForColumn(1, new PathDelegate(ListProject_));
     const auto click = [this] {
-        if (!CommandsRefused()) RunGuardedHandler([this] { ListProject_Click(); });
+        RunGuardedHandler([this] { ListProject_Click(); });
     };
     connect(ListProject_, &QTreeWidget::itemClicked, this, click);
     // Enter or Space on the current item brings its row forward as a click does.
@@ -93,7 +93,7 @@ vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
     cmdRefresh_->setAccessibleName(cmdRefresh_->text());
     cmdRefresh_->setGeometry(pixelsX(780), pixelsY(3720), pixelsX(975), pixelsY(315));
     connect(cmdRefresh_, &QPushButton::clicked, this, [this] {
-        if (!CommandsRefused()) RunGuardedHandler([this] { cmdRefresh_Click(); });
+        RunGuardedHandler([this] { cmdRefresh_Click(); });
     });
 }
 

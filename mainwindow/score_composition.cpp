@@ -341,7 +341,8 @@ void CreateGakufu(const QString& mode) {
 
 void SaveImgFile() {
     const QString folder = QDir::currentPath();
-    const QString path = AskSavePath(QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp"), QString());
+    const QString path =
+        AskSavePath(QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp"), QString(), TypedName::AsTyped);
     // The dialog lets the window system run: the score window may have closed meanwhile.
     if (!path.isEmpty()) {
         if (const GakufuWindow* window = gakufuInstance()) writeBmp(window->picGakufu, path);

@@ -16,6 +16,7 @@ namespace {
 
 qint64 spaceLeft = -1;
 bool stopBeforeRename = false;
+bool readOnlyForTests = false;
 QString recordFolder;
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
@@ -108,7 +109,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error) {
     const QString target = finalTarget(path);
     const QFileInfo existing(target);
     // A file that may not be written is not replaced, though its folder would take a new one.
-    if (existing.exists() && !existing.isWritable()) {
+    if (existing.exists() && (readOnlyForTests || !existing.isWritable())) {
         error = systemReason(EACCES);
         return false;
     }
@@ -211,5 +212,7 @@ std::vector<UnfinishedSave> takeUnfinishedSaves() {
 void setSpaceLeftForTests(qint64 bytes) { spaceLeft = bytes; }
 
 void setStopBeforeRenameForTests(bool stop) { stopBeforeRename = stop; }
+
+void setReadOnlyForTests(bool readOnly) { readOnlyForTests = readOnly; }
 
 }  // namespace checkedfile

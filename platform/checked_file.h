@@ -43,5 +43,8 @@ void setSpaceLeftForTests(qint64 bytes);
 // Tests only: while set, a write stops after its temporary is complete and before the rename,
 // leaving the temporary and its record as a kill at that point leaves them, and fails.
 void setStopBeforeRenameForTests(bool stop);
+// Tests only: while set, every existing file counts as one that may not be written, as a
+// read-only file does for anyone but root.
+void setReadOnlyForTests(bool readOnly);
 
 }  // namespace checkedfile

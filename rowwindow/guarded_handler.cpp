@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "core/busy.h"
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
@@ -68,5 +67,3 @@ void RunGuardedHandler(const std::function<void()>& handler) {
     if (!changed) return;
     if (frmMain* main = frmMainInstance()) main->SaveRecoveryTabFile();
 }
-
-bool CommandsRefused() { return IsRowDrawing() || ProgramBusy(); }

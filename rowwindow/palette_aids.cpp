@@ -44,7 +44,6 @@ void PaletteAidWindow::closeEvent(QCloseEvent* event) {
 }
 
 void PaletteAidWindow::act(const std::function<void(VxSetFlet&)>& handler) {
-    if (CommandsRefused()) return;
     VxSetFlet* p = palette();
     if (!p) {
         release();

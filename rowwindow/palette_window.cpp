@@ -604,11 +604,6 @@ void PaletteWindow::Unload() {
 
 void PaletteWindow::run(const std::function<void()>& handler) {
     if (syncing_) return;
-    if (CommandsRefused()) {
-        // The widget the user changed shows the palette's data again.
-        syncFromData();
-        return;
-    }
     ++depth_;
     RunGuardedHandler(handler);
     --depth_;

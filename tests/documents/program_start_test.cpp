@@ -10,8 +10,8 @@
 #include <QSettings>
 
 #include "core/messages.h"
-#include "component/parlex_api.h"
 #include "platform/component.h"
+#include "platform/parlex_api.h"
 #include "platform/registry.h"
 #include "support/fake_row_window.h"
 #include "work_folder.h"
@@ -218,7 +218,7 @@ TEST_F(ProgramStartTest, MinimisedEndKeepsThePlaceOfTheRunBefore) {
 
 TEST_F(ProgramStartTest, UnregisteredComponentRegistersItselfFromTheProgramFolder) {
     const QString library = QStringLiteral(MORVEL_PROGRAM_FOLDER "/libParlex.so");
-    if (!QFileInfo(library).isFile()) GTEST_SKIP() << "component not built";
+    ASSERT_TRUE(QFileInfo(library).isFile()) << "built with the program";
     ASSERT_TRUE(start());
     const auto server = registry::readValue(
         QStringLiteral("CLSID/{7E6FE42E-1542-4D00-A7AB-8840CD4BEEAB}/InprocServer32"));
@@ -231,7 +231,7 @@ TEST_F(ProgramStartTest, UnregisteredComponentRegistersItselfFromTheProgramFolde
 // one of its program folder before anything loads the other.
 TEST_F(ProgramStartTest, AComponentOfAnotherBuildIsReplacedByTheProgramFoldersOwn) {
     const QString library = QStringLiteral(MORVEL_PROGRAM_FOLDER "/libParlex.so");
-    if (!QFileInfo(library).isFile()) GTEST_SKIP() << "component not built";
+    ASSERT_TRUE(QFileInfo(library).isFile()) << "built with the program";
     ASSERT_TRUE(QDir().mkpath(work.path("other-build")));
     const QString other = work.path("other-build/libParlex.so");
     ASSERT_TRUE(QFile::copy(library, other));

@@ -8,6 +8,7 @@
 #include <QTextDocumentFragment>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -23,6 +24,7 @@
 #include "platform/codepage.h"
 #include "platform/elided_path.h"
 #include "program_fixture.h"
+#include "render/input_gate.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
 #include "support/reachable_controls.h"
@@ -425,11 +427,12 @@ TEST_F(ProjectProgram, AKillDuringEditingOffersTheRowsBackEachInItsOwnWindow) {
 // --- Commands while the program is busy ---
 
 // Work that lets the window system run in between: a project loading, a score composing, a row
-// drawing. Commands given meanwhile are refused, not run inside it nor kept for later.
+// drawing. Input given meanwhile (keys, clicks, menu items) is refused, neither run inside the
+// work nor kept for later.
 struct BusyCase {
     const char* name;
-    bool rowsFirst;  // the project is open before the work starts
-    bool hourglass;
+    bool rowsFirst;      // the project is open before the work starts
+    bool frameDisabled;  // the hourglass shows and the frame's menus and bars are disabled
     std::function<void(ProjectProgram&)> work;
     std::function<bool()> inside;
 };
@@ -451,7 +454,7 @@ protected:
     }
 };
 
-TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
+TEST_P(ProjectProgramBusy, RefusesKeysClicksAndMenuItems) {
     const BusyCase& c = GetParam();
     ASSERT_TRUE(startWired());
     writeProject({"00:a.tab", "01:b.tab"});
@@ -468,14 +471,25 @@ TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
         }
         return n;
     };
+    auto* toolBar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    QWidget* eraseButton = toolBar->widgetForAction(main->toolButton("Erase"));
+    ASSERT_NE(eraseButton, nullptr);
+    auto* fileMenu = main->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    ASSERT_NE(fileMenu, nullptr);
+    QAction* fileNew = main->action("mnuFileNew");
+    ASSERT_NE(fileNew, nullptr);
 
     struct Seen {
         bool tried = false;
         bool paletteTried = false;
+        bool menuShown = false;
         int notesBefore = 0, notesAfter = 0;
         size_t rowsBefore = 0, rowsAfter = 0;
         int16_t toolAfter = -1;
+        bool wizardAfter = false;
         bool hourglassAfter = false;
+        bool menuBarEnabled = true, toolBarEnabled = true;
     } seen;
     QTimer attempt;
     attempt.setInterval(0);
@@ -484,17 +498,32 @@ TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
         seen.tried = true;
         seen.rowsBefore = rows().size();
         seen.notesBefore = noteCount();
-        main->action("mnuFileNew")->trigger();
-        main->action("mnuFileCloseAll")->trigger();
-        main->toolButton("Erase")->trigger();
-        main->toolButton("Midi")->trigger();
-        if (auto* palette = dynamic_cast<QWidget*>(vxSetFletInstance())) {
-            palette->findChild<QPushButton*>("cmdAdd")->click();
-            seen.paletteTried = true;
+        seen.menuBarEnabled = main->menuBar()->isEnabled();
+        seen.toolBarEnabled = toolBar->isEnabled();
+        // Keys: File New's shortcut, the Settings menu by its letter and Enter.
+        QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(main.get(), Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(main.get(), Qt::Key_Return);
+        // Mouse: a tool button, a place on the current row, the palette's add button.
+        QTest::mouseClick(eraseButton, Qt::LeftButton);
+        if (RowWindow* current = dynamic_cast<RowWindow*>(state().CurDanForm)) {
+            QTest::mouseClick(current, Qt::LeftButton, {}, current->rect().center());
         }
+        if (auto* palette = dynamic_cast<QWidget*>(vxSetFletInstance())) {
+            if (auto* add = palette->findChild<QPushButton*>("cmdAdd")) {
+                QTest::mouseClick(add, Qt::LeftButton);
+                seen.paletteTried = true;
+            }
+        }
+        // A menu item: File New clicked in the open File menu.
+        fileMenu->popup(main->mapToGlobal(QPoint(0, 0)));
+        seen.menuShown = fileMenu->isVisible();
+        QTest::mouseClick(fileMenu, Qt::LeftButton, {}, fileMenu->actionGeometry(fileNew).center());
+        fileMenu->hide();
         seen.rowsAfter = rows().size();
         seen.notesAfter = noteCount();
         seen.toolAfter = state().ToolMode;
+        seen.wizardAfter = wizardInstance() != nullptr;
         seen.hourglassAfter = QApplication::overrideCursor() &&
                               QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     });
@@ -510,25 +539,83 @@ TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
     watchdog.stop();
 
     ASSERT_TRUE(seen.tried);
+    EXPECT_TRUE(seen.menuShown);
     EXPECT_EQ(seen.rowsAfter, seen.rowsBefore);
     EXPECT_EQ(seen.notesAfter, seen.notesBefore);
     EXPECT_EQ(seen.toolAfter, kToolSelect);
-    EXPECT_EQ(seen.hourglassAfter, c.hourglass);
+    EXPECT_FALSE(seen.wizardAfter);
+    EXPECT_EQ(seen.hourglassAfter, c.frameDisabled);
+    EXPECT_EQ(seen.menuBarEnabled, !c.frameDisabled);
+    EXPECT_EQ(seen.toolBarEnabled, !c.frameDisabled);
     if (c.rowsFirst) {
         EXPECT_TRUE(seen.paletteTried);
     }
     EXPECT_FALSE(QFile::exists(path("Interface.tab")));
-    // Nothing was kept for later, and the frame takes commands again.
+    // Nothing was kept for later, and the frame takes input again.
     QApplication::processEvents();
     EXPECT_EQ(captions(), (QStringList{"1段目", "2段目"}));
     EXPECT_EQ(state().ToolMode, kToolSelect);
+    EXPECT_EQ(wizardInstance(), nullptr);
     EXPECT_FALSE(CommandsRefused());
     EXPECT_TRUE(main->Enabled);
+    EXPECT_TRUE(main->menuBar()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    main->toolButton("Erase")->trigger();
+    QTest::mouseClick(eraseButton, Qt::LeftButton);
     EXPECT_EQ(state().ToolMode, kToolErase);
-    main->toolButton("Erase")->trigger();
+    QTest::mouseClick(eraseButton, Qt::LeftButton);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Composing a project of ten rows while a person presses keys and clicks over the windows: every
+// row is read with the instrument it started with, and the score is made of all ten.
+TEST_F(ProjectProgram, ComposingAProjectTakesNoInputWhileItsRowsLoad) {
+    ASSERT_TRUE(startWired());
+    QStringList lines;
+    for (int i = 0; i < 10; ++i) {
+        lines
+            << QStringLiteral("%1:%2.tab").arg(i, 2, 10, QLatin1Char('0')).arg(QChar('a' + i % 4));
+    }
+    writeProject(lines);
+    const int16_t gakkiCode = state().GakkiCode;
+    const int16_t gakkiIndex = state().GakkiIndex;
+    main->Timer1.Interval = 20;
+
+    int sent = 0;
+    QTimer person;
+    person.setInterval(0);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (!ProgramBusy()) return;
+        ++sent;
+        QTest::keyClick(main.get(), Qt::Key_F, Qt::AltModifier);
+        QTest::keyClick(main.get(), Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(main.get(), Qt::Key_Down);
+        QTest::keyClick(main.get(), Qt::Key_Return);
+        QTest::keyClick(main.get(), Qt::Key_Escape);
+        QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+        for (RowWindow* r : rows()) QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center());
+        if (auto* palette = dynamic_cast<QWidget*>(vxSetFletInstance())) {
+            QTest::mouseClick(palette, Qt::LeftButton, {}, palette->rect().center());
+        }
+    });
+    person.start();
+    dialogs.answer(project);
+    throughWizard(QStringLiteral("mnuFileProjectToGakufu"));
+    person.stop();
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return !main->Timer1.Enabled && !GakufuComposing(); }, 5000));
+
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(state().GakkiCode, gakkiCode);
+    EXPECT_EQ(state().GakkiIndex, gakkiIndex);
+    EXPECT_EQ(rows().size(), 10u);
+    for (RowWindow* r : rows()) EXPECT_NE(r->Tag.mid(2), "none") << r->Caption.toStdString();
+    // Ten rows are more than a page holds, which is said once; nothing else is.
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(
+        box.shown[0].text.startsWith(QStringLiteral("１ページ内に収まらなかった段があります")))
+        << box.shown[0].text.toStdString();
+    EXPECT_NE(gakufuInstance(), nullptr);
+    EXPECT_EQ(wizardInstance(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Work, ProjectProgramBusy,

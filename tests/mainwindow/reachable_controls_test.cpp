@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -49,12 +50,18 @@ TEST_F(ReachableControls, TheMainWindowTheWizardThePaletteAndTheMarkPicker) {
     auto* next = wizard->findChild<QPushButton*>(QStringLiteral("cmdNext"));
     ASSERT_NE(next, nullptr);
     for (int step = 1; step <= 4; ++step) {
+        auto* page = wizard->findChild<QGroupBox*>(QStringLiteral("Frame%1").arg(step));
+        ASSERT_NE(page, nullptr) << "step " << step;
+        ASSERT_TRUE(page->isVisible()) << "step " << step;
         const QStringList faults = UnreachableControls(wizard);
         EXPECT_TRUE(faults.isEmpty()) << "step " << step << "\n" << joined(faults);
-        if (next->isEnabled()) next->click();
+        ASSERT_EQ(next->isEnabled(), step < 4) << "step " << step;
+        if (step < 4) next->click();
         QApplication::processEvents();
     }
-    wizard->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    auto* ok = wizard->findChild<QPushButton*>(QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
     QApplication::processEvents();
     ASSERT_EQ(rows().size(), 1u);
 

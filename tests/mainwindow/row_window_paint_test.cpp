@@ -95,8 +95,11 @@ class RowWindowLayouts : public RowWindowPaint,
 
 TEST_P(RowWindowLayouts, ShowsTheRecordedPixels) {
     openDenseRow(GetParam().staffNotes);
-    EXPECT_EQ(digest(w->composedImage()), GetParam().shown);
-    EXPECT_EQ(digest(shown(*w)), GetParam().shown);
+    const QString name = QStringLiteral("RowWindowLayouts_") + QLatin1String(GetParam().name);
+    const QImage composed = w->composedImage();
+    EXPECT_EQ(digest(composed), GetParam().shown) << keptPicture(composed, name + "_composed");
+    const QImage painted = shown(*w);
+    EXPECT_EQ(digest(painted), GetParam().shown) << keptPicture(painted, name + "_shown");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RowWindowLayouts,

@@ -19,6 +19,7 @@ protected:
     void TearDown() override {
         checkedfile::setSpaceLeftForTests(-1);
         checkedfile::setStopBeforeRenameForTests(false);
+        checkedfile::setReadOnlyForTests(false);
         checkedfile::setSaveRecordFolder(QString());
     }
 
@@ -106,15 +107,18 @@ TEST_F(CheckedFileTest, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
     EXPECT_EQ(QFile(path("real.tab")).permissions(), permissions);
 }
 
-// A file that may not be written is kept, though its folder would take a new one.
+// A file that may not be written is kept, though its folder would take a new one. Marked
+// through the seam: permissions do not bind for root, who runs the CI.
 TEST_F(CheckedFileTest, AFileThatMayNotBeWrittenIsKept) {
     put("real.tab", "new\r\n");
-    QFile(path("real.tab")).setPermissions(QFile::ReadOwner);
+    checkedfile::setReadOnlyForTests(true);
     QString error;
-    if (QFileInfo(path("real.tab")).isWritable()) GTEST_SKIP() << "permissions do not bind here";
     EXPECT_FALSE(checkedfile::replaceFile(path("real.tab"), "newer\r\n", error));
     EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_EQ(bytes("real.tab"), QByteArray("new\r\n"));
+    EXPECT_EQ(names(), QStringList{"real.tab"});
+    EXPECT_TRUE(checkedfile::replaceFile(path("other.tab"), "other\r\n", error));
+    EXPECT_EQ(bytes("other.tab"), QByteArray("other\r\n"));
 }
 
 // A save is recorded from before its temporary exists until the temporary is renamed or

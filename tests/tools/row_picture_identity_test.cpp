@@ -97,6 +97,7 @@ TEST_P(RowPictureIdentity, DrawsTheRecordedPixels) {
     QImage& picture = row.window().picTAB.Picture;
     std::string stages;
     ReDrawTAB(QStringLiteral("all"));
+    const QImage whole = picture;
     stages += digest(picture);
     for (int16_t m = 0; m < state().SyosetsuCount; ++m) {
         state().SyosetsuIndex = m;
@@ -107,7 +108,11 @@ TEST_P(RowPictureIdentity, DrawsTheRecordedPixels) {
     stages += ' ' + digest(picture);
     const QByteArray all =
         QCryptographicHash::hash(QByteArray::fromStdString(stages), QCryptographicHash::Sha1);
-    EXPECT_EQ(all.toHex().left(16).toStdString(), c.stages) << "stages: " << stages;
+    const QString name = QStringLiteral("RowPictureIdentity_") + QLatin1String(c.name);
+    EXPECT_EQ(all.toHex().left(16).toStdString(), c.stages)
+        << "stages: " << stages << "\n"
+        << keptPicture(whole, name + "_redrawn") << "\n"
+        << keptPicture(picture, name + "_burnt_in");
     EXPECT_TRUE(row.messages().texts.isEmpty()) << row.messages().texts.join('\n').toStdString();
 }
 
