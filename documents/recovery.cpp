@@ -23,9 +23,8 @@ const char* const kRecoveryTitle = "リカバリー";
 
 // The temporary of an unfinished recovery write ("#rec00.tab.Ab3dEf"): never a row of its own.
 const QRegularExpression& recoveryTemporary() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(#rec\\d+\\.tab)\\.[A-Za-z0-9]{6}$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(QStringLiteral("^(#rec\\d+\\.tab)\\.[A-Za-z0-9]{6}$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
@@ -184,7 +183,7 @@ void offerRestore() {
 QString takeFreeCopyName() {
     ScoreState& s = state();
     while (QFileInfo::exists(RecoveryFilePath(s.RecoveryNo))) ++s.RecoveryNo;
-    state().CurDanForm->labRecoverySeq.Caption = QString::number(s.RecoveryNo);
+    s.CurDanForm->labRecoverySeq.Caption = QString::number(s.RecoveryNo);
     return RecoveryFilePath(s.RecoveryNo++);
 }
 
@@ -250,12 +249,13 @@ void CheckRecovery() {
     if (s.RecoveryFlag != 0) offerRestore();
     if (!WriteRunFlag(1)) {
         // Locked, the rows left behind tell of an abnormal end without the flag.
-        ShowMsg(QStringLiteral("ユーザー設定「%1」に書き込めませんでした。\r\n").arg(
-                    QDir::toNativeSeparators(UserSettingsFile())) +
-                (ownFolder ? QStringLiteral("異常終了した場合は、次回の起動時にリカバリーフォルダーに"
-                                            "残ったファイルから復元を確認します。")
-                           : QStringLiteral("このまま異常終了すると、次回の起動時にリカバリーファイルの"
-                                            "復元を確認できません。")));
+        ShowMsg(QStringLiteral("ユーザー設定「%1」に書き込めませんでした。\r\n")
+                    .arg(QDir::toNativeSeparators(UserSettingsFile())) +
+                (ownFolder
+                     ? QStringLiteral("異常終了した場合は、次回の起動時にリカバリーフォルダーに"
+                                      "残ったファイルから復元を確認します。")
+                     : QStringLiteral("このまま異常終了すると、次回の起動時にリカバリーファイルの"
+                                      "復元を確認できません。")));
     }
     s.RecoveryFlag = 0;
 }

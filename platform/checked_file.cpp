@@ -141,9 +141,12 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error) {
     const QString target = finalTarget(path);
     const QFileInfo existing(target);
     // A file that may not be written is not replaced, though its folder would take a new one.
-    const QString refusal = existing.exists() ? writeRefusal(target)
-                            : readOnlyFileSystem ? systemReason(EROFS)
-                                                 : QString();
+    QString refusal;
+    if (existing.exists()) {
+        refusal = writeRefusal(target);
+    } else if (readOnlyFileSystem) {
+        refusal = systemReason(EROFS);
+    }
     if (!refusal.isEmpty()) {
         error = refusal;
         return false;

@@ -421,25 +421,23 @@ TEST_P(ChangedOnDisk, TheSaveAsksAndNoKeepsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedOnDisk,
-    ::testing::Combine(
-        ::testing::Values(ChangedCase{"AnotherProgram",
-                                      [](SavedWork&, const QString& file) {
-                                          QFile f(file);
-                                          ASSERT_TRUE(f.open(QIODevice::Append));
-                                          f.write("\"TXT\",0,0,\"x\"\r\n");
-                                      }},
-                          ChangedCase{"AnotherRowOfTheSameFile",
-                                      [](SavedWork& t, const QString&) {
-                                          // The second row, bound to the file, changes
-                                          // its key and is saved.
-                                          state().DanKey[state().DanIndex] = "G";
-                                          t.trigger("mnuFileSave");
-                                          ASSERT_TRUE(t.box.shown.empty());
-                                      }}),
-        ::testing::Bool()),
+    ::testing::Combine(::testing::Values(ChangedCase{"AnotherProgram",
+                                                     [](SavedWork&, const QString& file) {
+                                                         QFile f(file);
+                                                         ASSERT_TRUE(f.open(QIODevice::Append));
+                                                         f.write("\"TXT\",0,0,\"x\"\r\n");
+                                                     }},
+                                         ChangedCase{"AnotherRowOfTheSameFile",
+                                                     [](SavedWork& t, const QString&) {
+                                                         // The second row, bound to the file,
+                                                         // changes its key and is saved.
+                                                         state().DanKey[state().DanIndex] = "G";
+                                                         t.trigger("mnuFileSave");
+                                                         ASSERT_TRUE(t.box.shown.empty());
+                                                     }}),
+                       ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<ChangedCase, bool>>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) ? "Yes" : "No");
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Yes" : "No");
     });
 
 // A read-only file system is named as the reason, not a permission.

@@ -182,13 +182,16 @@ TEST_F(CheckedFileTest, ARecordThatNamesNoTemporaryOfItsOwnIsDropped) {
 // name never outgrows the target's; a save stopped before its rename names its short temporary.
 TEST_F(CheckedFileTest, NamesUpToTheLimitAreWrittenAndReplacedInPlace) {
     checkedfile::setSaveRecordFolder(path("records"));
-    for (const QString& name : {QString(246, QChar('a')) + ".tab", QString(251, QChar('b')) + ".tab",
-                                QString(82, QChar(0x3042)) + ".tab"}) {
+    for (const QString& name :
+         {QString(246, QChar('a')) + ".tab", QString(251, QChar('b')) + ".tab",
+          QString(82, QChar(0x3042)) + ".tab"}) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_LE(QFile::encodeName(name).size(), 255);
         QString error;
-        ASSERT_TRUE(checkedfile::replaceFile(path(name), "first\r\n", error)) << error.toStdString();
-        ASSERT_TRUE(checkedfile::replaceFile(path(name), "second\r\n", error)) << error.toStdString();
+        ASSERT_TRUE(checkedfile::replaceFile(path(name), "first\r\n", error))
+            << error.toStdString();
+        ASSERT_TRUE(checkedfile::replaceFile(path(name), "second\r\n", error))
+            << error.toStdString();
         EXPECT_EQ(bytes(name), QByteArray("second\r\n"));
 
         checkedfile::setStopBeforeRenameForTests(true);
