@@ -394,7 +394,7 @@ TEST_F(ProjectProgram, AKillDuringEditingOffersTheRowsBackEachInItsOwnWindow) {
         QFile::copy(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"),
                     path(QStringLiteral("Recovery/") + name));
     }
-    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+    WriteRunFlag(1);
 
     box.answer(kYes);
     ASSERT_TRUE(startWired());
@@ -411,7 +411,7 @@ TEST_F(ProjectProgram, AKillDuringEditingOffersTheRowsBackEachInItsOwnWindow) {
     }
     // Each row's own copy replaced the file it came from: another kill offers each row once.
     EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec01.tab", "#rec02.tab"}));
-    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("1"));
 
     // Each window deletes its own file when it closes, the current row or not.
     rows()[2]->BringToFront();
