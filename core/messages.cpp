@@ -45,3 +45,9 @@ int ShowMsg(const QString& text, const QString& style, const QString& title) {
     const QString boxTitle = title.isEmpty() ? resources::applicationTitle() : title;
     return msgbox::service().show(ExpandMsgText(text), styleNumber, boxTitle);
 }
+
+QString QuotedPiece(const QString& text) {
+    constexpr qsizetype kShown = 40;
+    if (text.size() <= kShown) return text;
+    return text.left(kShown) + QStringLiteral("…");
+}

@@ -7,5 +7,9 @@
 // Shows the text; style "" means 0, title "" the application title. Returns the button code.
 int ShowMsg(const QString& text, const QString& style = QString(), const QString& title = QString());
 
+// At most the first few characters of text, for quoting a piece of a file in a message: a
+// line of a file may be megabytes long.
+QString QuotedPiece(const QString& text);
+
 // The text ShowMsg would show for the given text (after expansion, or the missing-id text).
 QString ExpandMsgText(const QString& text);

@@ -146,38 +146,74 @@ int noteRoom(const SyosetsuRec& measure, int i, int32_t w, int strings) {
     return widest;
 }
 
-// The left of slot q after the room of the notes before it.
-int16_t leftAfter(const DanPosRec& pos, const SyosetsuRec& measure, int16_t p, int16_t q,
-                  int running) {
-    int x = pos.SyosetsuPos[p].Left + kLeadIn + running;
-    const OnpuRec& target = measure.OnpuData[q];
+// The room slot q takes before its head, for its accidental or shifted head.
+int headRoom(const OnpuRec& target) {
+    int x = 0;
     if (target.Exist[1] == 255) {
         if (target.RinjiMark == 255) x += kAccidentalRoom;
         if (target.ShiftMark == 255) x += kShiftedHeadRoom + kAccidentalRoom;
     }
-    return CInt(x);
+    return x;
+}
+
+// A measure holds as many notes of any length as the file or the palette gives it, so the
+// notes may run far past the measure. Notes that would start past the end of the row are drawn
+// closer together, to end there: they stay in sight, and in reach of the drawing, which adds
+// its offsets to a note's left in 16-bit twips.
+constexpr int64_t kMaxNoteLeft = 24000;
+constexpr int64_t kLastNoteRoom = kLeadIn;  // as much room before the row's end as after its start
+
+// The lefts of slots 1..last of measure p: each after the room of the notes before it.
+void measureLefts(int16_t p, int16_t last, BArray<int16_t, 1, kMaxOnpu>& lefts) {
+    const ScoreState& s = state();
+    const DanPosRec& pos = s.DanPos[s.DanIndex];
+    const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[p];
+    const int32_t w = pos.SyosetsuPos[p].Width - kLeadIn;
+    const int64_t base = int64_t{pos.SyosetsuPos[p].Left} + kLeadIn;
+    int64_t wide[kMaxOnpu + 1] = {};
+    int64_t running = 0;
+    int64_t farthest = base;
+    for (int16_t q = 1; q <= last; ++q) {
+        wide[q] = base + running + headRoom(measure.OnpuData[q]);
+        farthest = std::max(farthest, wide[q]);
+        if (q < last) running += noteRoom(measure, q, w, s.LineCnt + 1);
+    }
+    // A row whose end is not laid out (before its first measure) has only the drawing's limit.
+    const int16_t end = pos.SyosetsuPos[s.SyosetsuCount].Left;
+    const bool rowLaidOut = end > pos.SyosetsuPos[0].Left;
+    const int64_t reach = std::min(kMaxNoteLeft, rowLaidOut ? int64_t{end} : kMaxNoteLeft);
+    // A measure that starts at the very end of 16-bit twips keeps its notes there.
+    auto twips = [](int64_t x) {
+        return static_cast<int16_t>(std::clamp<int64_t>(x, -32768, 32767));
+    };
+    if (farthest <= std::max(reach, base)) {
+        for (int16_t q = 1; q <= last; ++q) lefts[q] = twips(wide[q]);
+        return;
+    }
+    const int64_t limit = std::max(base, rowLaidOut ? reach - kLastNoteRoom : reach);
+    // Scaled about the first note's place; a measure that starts past the limit keeps its notes
+    // at its start.
+    const int64_t start = std::min(base, std::max(limit, int64_t{pos.SyosetsuPos[p].Left}));
+    const int64_t room = std::max<int64_t>(0, limit - start);
+    for (int16_t q = 1; q <= last; ++q) {
+        const int64_t spread = std::max<int64_t>(1, farthest - base);
+        lefts[q] = twips(start + (wide[q] - base) * room / spread);
+    }
 }
 
 }  // namespace
 
 int16_t GetOnpuLeft(int16_t p, int16_t q) {
-    const ScoreState& s = state();
-    const DanPosRec& pos = s.DanPos[s.DanIndex];
-    const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[p];
-    const int32_t w = pos.SyosetsuPos[p].Width - kLeadIn;
-    int running = 0;
-    for (int i = 1; i <= q - 1; ++i) running += noteRoom(measure, i, w, s.LineCnt + 1);
-    return leftAfter(pos, measure, p, q, running);
+    // Laid out with every note of the measure, so that it agrees with GetOnpuLefts.
+    const int16_t count = state().TabData[state().DanIndex].SyosetsuData[p].OnpuCount;
+    BArray<int16_t, 1, kMaxOnpu> lefts;
+    measureLefts(p, std::max(q, count), lefts);
+    return lefts[q];
 }
 
 void GetOnpuLefts(int16_t p, int16_t last, BArray<int16_t, 1, kMaxOnpu>& lefts) {
-    const ScoreState& s = state();
-    const DanPosRec& pos = s.DanPos[s.DanIndex];
-    const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[p];
-    const int32_t w = pos.SyosetsuPos[p].Width - kLeadIn;
-    int running = 0;
-    for (int16_t q = 1; q <= last; ++q) {
-        lefts[q] = leftAfter(pos, measure, p, q, running);
-        if (q < last) running += noteRoom(measure, q, w, s.LineCnt + 1);
-    }
+    const int16_t count = state().TabData[state().DanIndex].SyosetsuData[p].OnpuCount;
+    BArray<int16_t, 1, kMaxOnpu> all;
+    measureLefts(p, std::max(last, count), all);
+    for (int16_t q = 1; q <= last; ++q) lefts[q] = all[q];
 }

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kYes = 6;
 constexpr int16_t kTrue = -1;
+// Far above any project the writer writes (one line of a path per row).
+constexpr qint64 kMaxProjectFileBytes = 1024 * 1024;
 
 QString projectFilter() { return QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ (*.tbp)|*.tbp"); }
 
@@ -139,10 +141,18 @@ bool IsSameFile(const QString& a, const QString& b) {
 
 std::optional<QStringList> ReadProjectLines(const QString& path) {
     QString error;
-    const std::optional<QByteArray> bytes = checkedfile::readFile(path, error);
+    return ReadProjectLines(path, error);
+}
+
+std::optional<QStringList> ReadProjectLines(const QString& path, QString& error) {
+    const std::optional<QByteArray> bytes =
+        checkedfile::readFile(path, kMaxProjectFileBytes, error);
     if (!bytes) return std::nullopt;
     const std::optional<QString> text = codepage::fromCp932(*bytes);
-    if (!text) return std::nullopt;
+    if (!text) {
+        error = QStringLiteral("文字コードが違います。");
+        return std::nullopt;
+    }
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text->split(lineEnd);
     // The line end after the last line starts no line of its own.
@@ -151,10 +161,11 @@ std::optional<QStringList> ReadProjectLines(const QString& path) {
 }
 
 std::optional<std::vector<ProjectLine>> LoadProjectLines(const QString& path) {
-    const std::optional<QStringList> lines = ReadProjectLines(path);
+    QString error;
+    const std::optional<QStringList> lines = ReadProjectLines(path, error);
     if (!lines) {
-        reportUnreadable(path, QFile::exists(path) ? QStringLiteral("文字コードが違います。")
-                                                   : QStringLiteral("ファイルがありません。"));
+        reportUnreadable(path,
+                         QFile::exists(path) ? error : QStringLiteral("ファイルがありません。"));
         return std::nullopt;
     }
     const QString folder = folderOf(path);
@@ -164,7 +175,7 @@ std::optional<std::vector<ProjectLine>> LoadProjectLines(const QString& path) {
         const QString& text = (*lines)[i];
         if (text.trimmed().isEmpty()) continue;
         std::optional<ProjectLine> line = ParseProjectLine(text);
-        const QString where = QStringLiteral("%1行目「%2」").arg(i + 1).arg(text);
+        const QString where = QStringLiteral("%1行目「%2」").arg(i + 1).arg(QuotedPiece(text));
         if (!line) {
             bad << where + QStringLiteral(": TABファイル(*.tab)の行ではありません。");
             continue;
@@ -176,9 +187,19 @@ std::optional<std::vector<ProjectLine>> LoadProjectLines(const QString& path) {
         }
         rows.push_back(*line);
     }
+    // A message stays short however many lines are wrong.
+    constexpr qsizetype kListed = 10;
+    if (bad.size() > kListed) {
+        const qsizetype more = bad.size() - kListed;
+        bad.resize(kListed);
+        bad << QStringLiteral("ほか %1 行").arg(more);
+    }
     if (!bad.isEmpty()) {
         ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」の次の行は開けませんでした。\r\n%2")
                     .arg(path, bad.join(QStringLiteral("\r\n"))));
+    } else if (rows.empty()) {
+        // An empty project is opened, so that rows can be added to it, but not in silence.
+        ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」にはTABファイルの行がありません。").arg(path));
     }
     return rows;
 }

@@ -29,6 +29,8 @@ QString ProjectRowPath(const QString& linePath, const QString& projectFolder);
 bool IsSameFile(const QString& a, const QString& b);
 // All lines of a project file, decoded; nullopt when it cannot be read or is not code page 932.
 std::optional<QStringList> ReadProjectLines(const QString& path);
+// The same with the reason in error (a file too large, not code page 932, not readable).
+std::optional<QStringList> ReadProjectLines(const QString& path, QString& error);
 // The rows of a project file with their full paths; empty lines are skipped. A line that names
 // no TAB file, or a file that does not exist, is left out, and all such lines are named in one
 // message. nullopt, reported with a message naming the file, when it cannot be read.

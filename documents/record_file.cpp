@@ -1,7 +1,10 @@
 #include "documents/record_file.h"
 
+#include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 
+#include "core/messages.h"
 #include "core/note_length.h"
 #include "core/vb_math.h"
 #include "platform/checked_file.h"
@@ -11,6 +14,7 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isControl(char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }
 
 [[noreturn]] void fail(const QString& text) { throw RecordFileError(text.toStdString()); }
 
@@ -88,6 +92,10 @@ QByteArray RecordReader::takeItemBytes(bool& quoted) {
         while (!item.isEmpty() && isBlank(item.back())) item.chop(1);
         if (item.contains('"')) fail(QStringLiteral("項目の途中に \" があります。"));
     }
+    // No writer puts a control character into an item; one read would be written back as is.
+    if (std::any_of(item.cbegin(), item.cend(), isControl)) {
+        fail(QStringLiteral("項目の中に制御文字があります。"));
+    }
     consumeEnding();
     return item;
 }
@@ -109,7 +117,8 @@ int16_t RecordReader::readInt() {
     const char* last = first + item.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) {
-        fail(QStringLiteral("整数でない項目があります（%1）。").arg(decoder_.decodeLenient(item)));
+        fail(QStringLiteral("整数でない項目があります（%1）。")
+                 .arg(QuotedPiece(decoder_.decodeLenient(item))));
     }
     return static_cast<int16_t>(value);
 }
@@ -145,8 +154,10 @@ void RecordWriter::item(const QString& text) {
     separate();
     QString safe = text;
     safe.replace(QLatin1Char('"'), QLatin1Char('\''));
-    safe.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    safe.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Line breaks, tabs and other control characters become blanks: the reader refuses them.
+    for (QChar& c : safe) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
+    }
     bytes_ += '"' + encoder_.encodeLenient(safe) + '"';
 }
 
@@ -183,8 +194,30 @@ void RecordWriter::FileIntRec(const IntRec& rec, int16_t lineCnt) {
 
 // ---- Whole files ----
 
-std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error) {
-    return checkedfile::readFile(path, error);
+std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error, qint64 maxBytes) {
+    return checkedfile::readFile(path, maxBytes, error);
+}
+
+int Utf8LookingLine(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return 1;
+    // Shift_JIS text is rarely valid UTF-8 as a whole; Japanese text in UTF-8 is made of
+    // sequences of three bytes and more, which two half-width kana in Shift_JIS never are.
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if ((static_cast<uchar>(bytes[i]) & 0xF0) >= 0xE0) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0) return 0;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError()) return 0;
+    int line = 1;
+    for (qsizetype i = 0; i < first; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) ++line;
+    }
+    return line;
 }
 
 bool WriteRecordFile(const QString& path, const QByteArray& bytes, QString& error) {

@@ -93,8 +93,13 @@ private:
     codepage::Encoder encoder_;
 };
 
-// The bytes of a whole file; nullopt, with the reason in error, when it cannot be read.
-std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error);
+// The bytes of a whole file; nullopt, with the reason in error, when it cannot be read or holds
+// more than maxBytes bytes (a negative maxBytes: no limit).
+std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error, qint64 maxBytes = -1);
+
+// Record files are code page 932. The line (from 1) from which bytes look like UTF-8 instead
+// (a byte order mark, or valid UTF-8 throughout with multi-byte characters), else 0.
+int Utf8LookingLine(const QByteArray& bytes);
 // Replaces the file by the bytes through a temporary file, so that a failed write keeps the
 // old file; false, with the reason in error, when it fails.
 bool WriteRecordFile(const QString& path, const QByteArray& bytes, QString& error);

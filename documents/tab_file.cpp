@@ -26,6 +26,10 @@ constexpr int kMarkKinds = 9;  // segno .. swing, "0" to "8"
 // limits of the drawing's integer arithmetic.
 constexpr double kMaxTwips = 16777216.0;
 
+// Far above any row the writer writes (a row of 8 measures of 24 six-string notes is about
+// 50 KB; labels take what their captions take), far below what takes long to read.
+constexpr qint64 kMaxTabFileBytes = 2 * 1024 * 1024;
+
 struct TextLine {
     double top, left, height, width;
     QString caption;
@@ -65,7 +69,7 @@ int16_t wholeNumber(const QString& item, int16_t emptyValue, const QString& what
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < -32768 || value > 32767)
-        fail(what + QStringLiteral(" が整数ではありません（%1）。").arg(item));
+        fail(what + QStringLiteral(" が整数ではありません（%1）。").arg(QuotedPiece(item)));
     return static_cast<int16_t>(value);
 }
 
@@ -74,8 +78,9 @@ double singleNumber(const QString& item) {
     bool ok = false;
     const double value = item.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        fail(QStringLiteral("数値でない項目があります（%1）。").arg(item));
-    if (std::fabs(value) > kMaxTwips) fail(QStringLiteral("値 %1 が大きすぎます。").arg(item));
+        fail(QStringLiteral("数値でない項目があります（%1）。").arg(QuotedPiece(item)));
+    if (std::fabs(value) > kMaxTwips)
+        fail(QStringLiteral("値 %1 が大きすぎます。").arg(QuotedPiece(item)));
     return static_cast<float>(value);
 }
 
@@ -118,8 +123,10 @@ void readHeader(RecordReader& in, TabFileContent& file, int16_t countInForce) {
     file.marks.resize(static_cast<size_t>(marks));
 }
 
-void readTexts(RecordReader& in, TabFileContent& file) {
+// line follows each record, so that a refusal names the line that holds it.
+void readTexts(RecordReader& in, TabFileContent& file, int& line) {
     for (TextLine& text : file.texts) {
+        line = in.line();
         QString items[kTextItems];
         readItems(in, items, kTextItems);
         if (items[0] != QStringLiteral("TEXT")) fail(QStringLiteral("TEXT の行がありません。"));
@@ -131,19 +138,20 @@ void readTexts(RecordReader& in, TabFileContent& file) {
                 singleNumber(items[6])};
         // The text dialog takes up to three digits, 0 included.
         if (text.fontSize < 0 || text.fontSize > 2048) {
-            fail(QStringLiteral("文字の大きさ %1 は使えません。").arg(items[6]));
+            fail(QStringLiteral("文字の大きさ %1 は使えません。").arg(QuotedPiece(items[6])));
         }
     }
 }
 
-void readMarks(RecordReader& in, TabFileContent& file) {
+void readMarks(RecordReader& in, TabFileContent& file, int& line) {
     for (MarkLine& mark : file.marks) {
+        line = in.line();
         QString items[kMarkItems];
         readItems(in, items, kMarkItems);
         if (items[0] != QStringLiteral("REP")) fail(QStringLiteral("REP の行がありません。"));
         const int16_t kind = wholeNumber(items[5], -1, QStringLiteral("記号の種類"));
         if (kind < 0 || kind >= kMarkKinds)
-            fail(QStringLiteral("記号の種類 %1 は使えません。").arg(items[5]));
+            fail(QStringLiteral("記号の種類 %1 は使えません。").arg(QuotedPiece(items[5])));
         mark = {singleNumber(items[1]),
                 singleNumber(items[2]),
                 singleNumber(items[3]),
@@ -255,12 +263,16 @@ TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16
     std::vector<int> noteLines;
     int line = 1;
     try {
+        if (const int utf8 = Utf8LookingLine(bytes); utf8 > 0) {
+            line = utf8;
+            fail(
+                QStringLiteral("UTF-8 で書かれたファイルのようです。"
+                               "TABファイルは Shift_JIS（コードページ 932）で読みます。"));
+        }
         readHeader(in, file, countInForce);
         file.lefts = settingsLefts(inForce, countInForce, file.syosetsuCount);
-        line = in.line();
-        readTexts(in, file);
-        line = in.line();
-        readMarks(in, file);
+        readTexts(in, file, line);
+        readMarks(in, file, line);
         line = in.line();
         readMeasures(in, file, lineCnt);
         checkWidths(file);
@@ -426,7 +438,7 @@ bool WriteTabFile(const QString& path, QString& error) {
 
 bool ReadTabFile(const QString& path) {
     QString error;
-    const auto bytes = ReadRecordFile(path, error);
+    const auto bytes = ReadRecordFile(path, error, kMaxTabFileBytes);
     if (!bytes) {
         ShowMsg(QStringLiteral("TABファイル「%1」を開けませんでした。\r\n%2").arg(path, error));
         return false;

@@ -150,6 +150,10 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error) {
 }
 
 std::optional<QByteArray> readFile(const QString& path, QString& error) {
+    return readFile(path, -1, error);
+}
+
+std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString& error) {
     if (existsButNotRegular(path)) {
         error = notRegularReason();
         return std::nullopt;
@@ -159,7 +163,20 @@ std::optional<QByteArray> readFile(const QString& path, QString& error) {
         error = file.errorString();
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
+    if (maxBytes >= 0 && file.size() > maxBytes) {
+        error =
+            QStringLiteral("ファイルが大きすぎます（%1 バイト。読めるのは %2 バイトまでです）。")
+                .arg(file.size())
+                .arg(maxBytes);
+        return std::nullopt;
+    }
+    // A file that grew since its size was taken is read no further than the limit allows.
+    QByteArray bytes = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
+    if (maxBytes >= 0 && bytes.size() > maxBytes) {
+        error = QStringLiteral("ファイルが大きすぎます（読めるのは %1 バイトまでです）。")
+                    .arg(maxBytes);
+        return std::nullopt;
+    }
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return std::nullopt;

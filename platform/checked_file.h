@@ -20,6 +20,8 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error);
 // The bytes of a regular file; nullopt, with the reason in error, when it cannot be read. A
 // FIFO, device or folder is refused before it is opened, so that reading never blocks.
 std::optional<QByteArray> readFile(const QString& path, QString& error);
+// The same, refusing at once (with its size in error) a file of more than maxBytes bytes.
+std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString& error);
 
 // While a folder is set, each write records its target and temporary there before the
 // temporary is made, and removes the record once the temporary is renamed or removed. A

@@ -45,6 +45,15 @@ struct ResolvedFont {
 // Texts of labels are free: the glyphs of any one font stop being kept past this many texts.
 constexpr qsizetype kMaxTextsPerFont = 4096;
 
+// A label may be thousands of points high or thousands of characters long. Past these, its
+// pixels are not captured on a canvas of its own but painted straight into the picture, and
+// only the characters that can reach the picture: the work follows what is seen.
+constexpr qsizetype kMaxCapturedLength = 256;
+constexpr qint64 kMaxCanvasPixels = qint64{1} << 20;
+
+// Room round the text on the capture canvas; no glyph sets a pixel further out.
+int canvasMargin(const ResolvedFont& resolved) { return 2 * resolved.pixels + 8; }
+
 QFont makeBoldFont(const QString& face, int pixels) {
     InstallFontSubstitutions();
     QFont font(face);
@@ -95,7 +104,7 @@ void paintText(QImage& dest, const ResolvedFont& resolved, const QString& text, 
 // The text painted once in black on white, with room all round; its black pixels become runs.
 // Any grey pixel, or ink on the edge of the canvas, means the capture is not exact.
 TextGlyphs inkOf(const ResolvedFont& resolved, const QString& text) {
-    const int margin = 2 * resolved.pixels + 8;
+    const int margin = canvasMargin(resolved);
     const int advance = QFontMetrics(resolved.font).horizontalAdvance(text);
     QImage canvas(std::max(advance, 0) + 2 * margin, resolved.pixels + 2 * margin,
                   QImage::Format_RGB32);
@@ -125,11 +134,63 @@ TextGlyphs inkOf(const ResolvedFont& resolved, const QString& text) {
     return glyphs;
 }
 
-const TextGlyphs& glyphsOf(ResolvedFont& resolved, const QString& text) {
+bool fitsCanvas(const ResolvedFont& resolved, const QString& text) {
+    if (text.size() > kMaxCapturedLength) return false;
+    const qint64 margin = canvasMargin(resolved);
+    const qint64 advance = QFontMetrics(resolved.font).horizontalAdvance(text);
+    return (std::max<qint64>(advance, 0) + 2 * margin) * (resolved.pixels + 2 * margin) <=
+           kMaxCanvasPixels;
+}
+
+// The captured pixels of the text; nullptr for a text too large to capture.
+const TextGlyphs* glyphsOf(ResolvedFont& resolved, const QString& text) {
     auto found = resolved.texts.constFind(text);
-    if (found != resolved.texts.constEnd()) return *found;
+    if (found != resolved.texts.constEnd()) return &*found;
+    if (!fitsCanvas(resolved, text)) return nullptr;
     if (resolved.texts.size() >= kMaxTextsPerFont) resolved.texts.clear();
-    return *resolved.texts.insert(text, inkOf(resolved, text));
+    return &*resolved.texts.insert(text, inkOf(resolved, text));
+}
+
+// Paints only the characters of the text that can set pixels of dest, where the whole text
+// would have put them. Characters before the picture are left out only when there are many:
+// then each is placed by its own advance, without the kerning of its neighbours.
+void paintVisiblePart(QImage& dest, const ResolvedFont& resolved, const QString& text, int x, int y,
+                      const QColor& color) {
+    constexpr qsizetype kMaxHiddenLead = 4096;
+    constexpr qint64 kMaxHiddenLeadPixels = qint64{1} << 18;
+    constexpr int kTrailing = 16;  // past the right edge, for kerning the advances leave out
+    const qint64 margin = canvasMargin(resolved);
+    const qint64 rightEnd = qint64{dest.width()} + margin;
+    if (qint64{y} + resolved.pixels + margin < 0 || qint64{y} - margin > dest.height() ||
+        x > rightEnd) {
+        return;
+    }
+    const QFontMetrics metrics(resolved.font);
+    qint64 pen = x;
+    qsizetype first = text.size();
+    qint64 firstPen = pen;
+    int trailing = 0;
+    qsizetype i = 0;
+    while (i < text.size() && trailing < kTrailing) {
+        const qsizetype length =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const qint64 advance = length == 1 ? metrics.horizontalAdvance(text[i])
+                                           : metrics.horizontalAdvance(text.mid(i, length));
+        if (first == text.size() && pen + advance + margin >= 0) {
+            first = i;
+            firstPen = pen;
+        }
+        if (pen > rightEnd) ++trailing;
+        pen += advance;
+        i += length;
+    }
+    if (first >= i) return;
+    if (first <= kMaxHiddenLead && first * resolved.pixels <= kMaxHiddenLeadPixels) {
+        first = 0;
+        firstPen = x;
+    }
+    paintText(dest, resolved, text.mid(first, i - first), static_cast<int>(firstPen), y, color);
 }
 
 void fillRuns(QImage& dest, const std::vector<InkRun>& runs, int x, int y, QRgb value) {
@@ -168,11 +229,11 @@ void DrawBoldText(QImage& dest, const QString& text, const QString& face, double
     // Runs give the painter's pixels where the painter sets them as they are: an opaque colour
     // on 32-bit pixels.
     if (dest.format() == QImage::Format_RGB32 && color.alpha() == 255) {
-        const TextGlyphs& glyphs = glyphsOf(resolved, text);
-        if (glyphs.cached) {
-            fillRuns(dest, glyphs.runs, x, y, color.rgba());
+        const TextGlyphs* glyphs = glyphsOf(resolved, text);
+        if (glyphs != nullptr && glyphs->cached) {
+            fillRuns(dest, glyphs->runs, x, y, color.rgba());
             return;
         }
     }
-    paintText(dest, resolved, text, x, y, color);
+    paintVisiblePart(dest, resolved, text, x, y, color);
 }

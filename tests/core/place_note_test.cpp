@@ -212,4 +212,30 @@ TEST_F(PlaceNote, TheLayoutRuleWidensForTiesAccidentalsAndShiftedHeads) {
     EXPECT_EQ(GetOnpuLeft(1, 3), 4300 + 300 + 176 + 600);
 }
 
+// A measure may hold more than its meter, from a file or from the palette (which only asks
+// whether the measure is full yet): its notes are still laid out, closer together where they
+// would run past the row's end, and notes that stay in the row keep the layout rule.
+TEST_F(PlaceNote, AnOverfullMeasureIsLaidOutWithinReach) {
+    place(makeNote(kShibu), 2000);
+    place(makeNote(kShibu), 2000);
+    place(makeNote(kShibu), 2000);
+    place(makeNote(kZen), 2000);  // three beats are not full yet: 7 beats in 4/4
+    EXPECT_EQ(measure(0).OnpuCount, 4);
+    EXPECT_EQ(labPosX(), (std::vector<double>{1300, 1900, 2500, 3100}));
+
+    for (uint8_t attr : {uint8_t{0}, kAttrDottedMask}) {
+        SCOPED_TRACE(attr);
+        for (int i = 0; i < 16; ++i) fill(1, {makeNote(kZen, 0, attr)});
+        BArray<int16_t, 1, kMaxOnpu> lefts;
+        GetOnpuLefts(1, 16, lefts);
+        EXPECT_EQ(lefts[1], 4300 + 300);
+        for (int16_t q = 2; q <= 16; ++q) {
+            EXPECT_GT(lefts[q], lefts[q - 1]) << q;
+            EXPECT_LE(lefts[q], state().DanPos[0].SyosetsuPos[state().SyosetsuCount].Left) << q;
+            EXPECT_EQ(GetOnpuLeft(1, q), lefts[q]) << q;
+        }
+        measure(1) = SyosetsuRec{};
+    }
+}
+
 }  // namespace

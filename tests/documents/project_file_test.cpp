@@ -362,3 +362,30 @@ TEST_F(ProjectFileTest, EditingOpensTheProjectFileInTheTextEditor) {
 }
 
 }  // namespace
+
+// A project file far larger than any list of rows is refused before it is read, with its size;
+// a long line is quoted in a few characters; an empty project opens and says that it is empty.
+TEST_F(ProjectFileTest, HugeLongAndEmptyProjectsAreReportedInShortMessages) {
+    work.write(QStringLiteral("曲/歌.tbp"), QByteArray(2 * 1024 * 1024, 'x'));
+    DoFileProjectOpen(project);
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(project));
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("2097152 バイト")));
+    EXPECT_TRUE(state().ProjectFile.isEmpty());
+
+    work.messages.shown.clear();
+    work.write(QStringLiteral("曲/歌.tbp"), "00:" + QByteArray(500000, 'x') + "\r\n");
+    DoFileProjectOpen(project);
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("1行目「00:xxx")));
+    EXPECT_LT(work.messages.shown[0].text.size(), project.size() + 200);
+
+    work.messages.shown.clear();
+    const QString empty = WorkFolder::fixture(QStringLiteral("bad/empty.tbp"));
+    DoFileProjectOpen(empty);
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(empty));
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("行がありません")));
+    EXPECT_EQ(state().ProjectFile, empty);
+    EXPECT_TRUE(openCaptions().isEmpty());
+}

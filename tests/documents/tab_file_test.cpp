@@ -446,7 +446,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFile{"nan_coordinate.tab", 2, "数値でない"},
                       RefusedFile{"negative_width.tab", 2, "小節 1 の幅 -3000"},
                       RefusedFile{"quote_in_item.tab", 2, "\""},
-                      RefusedFile{"line_break_in_item.tab", 2, "閉じていません"}),
+                      RefusedFile{"line_break_in_item.tab", 2, "閉じていません"},
+                      RefusedFile{"text_size_on_second_text.tab", 3, "文字の大きさ -5"},
+                      RefusedFile{"mark_kind_on_second_mark.tab", 3, "記号の種類 9"},
+                      RefusedFile{"text_count_beyond_texts.tab", 3, "項目数が 7 ではありません"},
+                      RefusedFile{"utf8_byte_order_mark.tab", 1, "Shift_JIS（コードページ 932）"},
+                      RefusedFile{"utf8_caption.tab", 2, "UTF-8"},
+                      RefusedFile{"control_character_in_chord.tab", 2, "制御文字"}),
     [](const auto& info) {
         std::string name = info.param.name;
         return name.substr(0, name.find('.'));
@@ -562,3 +568,34 @@ TEST(TabFileNames, GetFileName) {
 }
 
 }  // namespace
+
+// A file far larger than any row is refused before it is read, with its name and size; an item
+// of a megabyte is quoted in a few characters.
+TEST_F(TabFileTest, HugeFilesAndItemsAreRefusedWithAShortMessage) {
+    newRow();
+    work.write("huge.tab", QByteArray(3 * 1024 * 1024, ' '));
+    EXPECT_FALSE(ReadTabFile(work.path("huge.tab")));
+    QString message = onlyMessage();
+    EXPECT_TRUE(message.contains(work.path("huge.tab"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("3145728 バイト"))) << message.toStdString();
+
+    work.messages.shown.clear();
+    work.write("long.tab", "\"TAB\",1,1,\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n\"TEXT\"," +
+                               QByteArray(1024 * 1024, '7') + "x,0,0,0,\"a\",9\r\n");
+    EXPECT_FALSE(ReadTabFile(work.path("long.tab")));
+    message = onlyMessage();
+    EXPECT_TRUE(message.contains(QStringLiteral("2 行目: 数値でない項目があります（7777")))
+        << message.left(300).toStdString();
+    EXPECT_LT(message.size(), work.path("long.tab").size() + 200);
+}
+
+// A label caption never carries a control character into the file: the reader would refuse it.
+TEST_F(TabFileTest, ControlCharactersOfACaptionAreWrittenAsBlanks) {
+    FakeRowWindow& source = newRow(0);
+    source.labText.load(1).Caption = QStringLiteral("a\tb") + QChar(0) + QStringLiteral("c\x7f");
+    ASSERT_TRUE(WriteTabFile(work.path("controls.tab")));
+    windows.rows.clear();
+    FakeRowWindow& target = newRow(1);
+    ASSERT_TRUE(ReadTabFile(work.path("controls.tab"))) << onlyMessage().toStdString();
+    EXPECT_EQ(target.labText[1].Caption, QStringLiteral("a b c "));
+}

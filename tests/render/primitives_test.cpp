@@ -189,3 +189,54 @@ TEST(TextDrawing, KeptGlyphsDrawThePaintersPixels) {
         }
     }
 }
+
+// A label may be thousands of points high or thousands of characters long, and lie mostly off
+// the picture; the part that falls on the picture is drawn exactly as the painter draws the
+// whole text there.
+TEST(TextDrawing, HugeAndLongTextsDrawThePaintersPixelsOnThePicture) {
+    struct Case {
+        const char* face;
+        double points;
+        QString text;
+        QPoint at;
+    };
+    const QString kana = QString::fromUtf8("あいうえお").repeated(4);
+    const QString words = QStringLiteral("Intro Verse Coda ").repeated(120);
+    const Case cases[] = {
+        {"ＭＳ Ｐ明朝", 600, kana, {-900, -300}},
+        {"ＭＳ Ｐゴシック", 250, kana, {30, -100}},
+        {"Times New Roman", 9.75, words, {-5000, 10}},
+        {"Arial", 14.25, words, {20, 5}},
+        {"ＭＳ Ｐ明朝", 2048, QString::fromUtf8("あ"), {-500, -1200}},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.face);
+        const QFont font = BoldFont(name, c.points);
+        QImage painted = blank(400, 200);
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(c.at.x(), c.at.y() + QFontMetrics(font).ascent(), c.text);
+        }
+        QImage drawn = blank(400, 200);
+        DrawBoldText(drawn, c.text, name, c.points, c.at.x(), c.at.y());
+        EXPECT_GT(BlackIn(drawn, drawn.rect()), 20) << c.face << " " << c.points;
+        EXPECT_EQ(drawn, painted) << c.face << " " << c.points;
+    }
+}
+
+// Far off the picture, however large or long, a label sets no pixel of it.
+TEST(TextDrawing, TextsOffThePictureSetNothing) {
+    const QString kana = QString::fromUtf8("あ").repeated(50);
+    const QString longText = QStringLiteral("x").repeated(1 << 20);
+    QImage drawn = blank(300, 60);
+    DrawBoldText(drawn, kana, QStringLiteral("ＭＳ Ｐ明朝"), 2048, -1118481, -1118481);
+    DrawBoldText(drawn, longText.left(100000), QStringLiteral("Arial"), 9, -1118481, 10);
+    DrawBoldText(drawn, longText, QStringLiteral("Arial"), 9, 400, 10);
+    EXPECT_EQ(BlackIn(drawn, drawn.rect()), 0);
+    // Cut in the middle, a long text still draws where it falls.
+    DrawBoldText(drawn, longText, QStringLiteral("Arial"), 9, -100000, 10);
+    EXPECT_GT(BlackIn(drawn, drawn.rect()), 300);
+}

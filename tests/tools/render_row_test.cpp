@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +83,34 @@ protected:
     QString appDir_;
     QTemporaryDir out_;
 };
+
+// Rows that the reader takes however far they go past a measure or the picture: 16 whole notes
+// in a 4/4 measure, 12 dotted ones, a label of fifty 2048-point characters. Each is drawn.
+TEST_F(RenderRowTool, DrawsOverfullMeasuresAndHugeLabels) {
+    for (int layout : {1, 5}) {
+        std::vector<int> inMeasure;
+        for (const char* file : {"huge_text_label.tab", "overfull_whole_notes.tab",
+                                 "overfull_dotted_whole_notes.tab"}) {
+            SCOPED_TRACE(std::string(file) + " layout " + std::to_string(layout));
+            const QString png = out_.filePath(QStringLiteral("bad_%1.png").arg(layout));
+            QFile::remove(png);
+            const ToolRun r =
+                run({QStringLiteral("--folder"), appDir_, QStringLiteral("--tab"),
+                     QStringLiteral(DOCUMENTS_FIXTURES "/bad/") + file, QStringLiteral("--out"),
+                     png, QStringLiteral("--layout"), QString::number(layout),
+                     QStringLiteral("--instrument"), QStringLiteral("1")});
+            EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+            const QImage image(png);
+            ASSERT_EQ(image.size(), QSize(641, 297));
+            const Geometry g = geometry(layout);
+            inMeasure.push_back(blackIn(
+                image, QRect(g.left + 10, g.tabTop - 8, g.width - 20, 3 * g.tabInterval + 16)));
+        }
+        // The label lies far off the picture; the notes' fret numbers stand in the measure.
+        EXPECT_GT(inMeasure[1], inMeasure[0] + 100) << layout;
+        EXPECT_GT(inMeasure[2], inMeasure[0] + 100) << layout;
+    }
+}
 
 struct Fixture {
     const char* file;

@@ -126,6 +126,8 @@ int main(int argc, char* argv[]) {
     try {
         return run(parser);
     } catch (const std::exception& e) {
-        return fail(kInputError, QString::fromUtf8(e.what()));
+        // A failure of the drawing names the file it was drawing.
+        return fail(kInputError, parser.value(QStringLiteral("tab")) + QStringLiteral(": ") +
+                                     QString::fromUtf8(e.what()));
     }
 }
