@@ -111,6 +111,9 @@ public:
     virtual void LoadSettei() = 0;  // reads the settings file again
     virtual void mnuViewRefresh_Click() = 0;
     virtual void SaveRecoveryTabFile() = 0;  // writes the current row's recovery file
+    // Recovery writes so far, counted by SaveRecoveryTabFile: a command that wrote its row's
+    // recovery file gets no second write from the handler guard.
+    int RecoveryWrites = 0;
     virtual bool SaveTabFile() = 0;          // the Save command on the current row; true when written
     virtual void menuWindowFlet_Click() = 0;
     virtual void mnuEditRepMark_Click() = 0;

@@ -699,7 +699,10 @@ void MainWindow::mnuViewRefresh_Click() {
     menuWindowFlet_Click();
 }
 
-void MainWindow::SaveRecoveryTabFile() { ::SaveRecoveryTabFile(); }
+void MainWindow::SaveRecoveryTabFile() {
+    ++RecoveryWrites;
+    ::SaveRecoveryTabFile();
+}
 
 bool MainWindow::SaveTabFile() { return ::SaveTabFile(); }
 

@@ -40,6 +40,21 @@ namespace {
 int px(double twips) { return static_cast<int>(twips / TwipsPerPixelX()); }
 int py(double twips) { return static_cast<int>(twips / TwipsPerPixelY()); }
 
+// Setters that leave a widget alone when it already is as asked; true when it changed.
+bool setShown(QWidget* widget, bool visible) {
+    if (widget->isHidden() != visible) return false;
+    widget->setVisible(visible);
+    return true;
+}
+void setOn(QWidget* widget, bool enabled) {
+    // The widget's own setting, whatever its parent's.
+    if (widget->testAttribute(Qt::WA_ForceDisabled) != enabled) return;
+    widget->setEnabled(enabled);
+}
+void setName(QWidget* widget, const QString& name) {
+    if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
+
 // Faces of the note value options: whole, half, quarter, eighth, sixteenth, triplet.
 QIcon noteValueIcon(int index) {
     QPixmap pixmap(22, 30);
@@ -471,55 +486,75 @@ void PaletteWindow::syncFromData() {
     syncPending_ = false;
     if (syncing_) return;
     syncing_ = true;
-    setWindowTitle(Caption);
-    setAccessibleName(Caption);
+    // Only what differs is set: the window syncs after every handler and on a timer, and a
+    // setter called with the value it has still notifies (accessible names, restacking).
+    if (windowTitle() != Caption) setWindowTitle(Caption);
+    setName(this, Caption);
     // An effect row may have no option chosen, which an exclusive group would not show.
     for (QButtonGroup* group : groups_) group->setExclusive(false);
     for (const Bound& b : options_) {
-        const QSignalBlocker block(b.widget);
-        b.widget->setChecked(b.data->Value);
-        b.widget->setEnabled(b.data->Enabled);
-        if (b.widget->icon().isNull()) b.widget->setText(b.data->Caption);
+        if (b.widget->isChecked() != b.data->Value) {
+            const QSignalBlocker block(b.widget);
+            b.widget->setChecked(b.data->Value);
+        }
+        setOn(b.widget, b.data->Enabled);
+        if (b.widget->icon().isNull() && b.widget->text() != b.data->Caption) {
+            b.widget->setText(b.data->Caption);
+        }
         const QString name = nameOf(b);
-        if (!name.isEmpty()) b.widget->setAccessibleName(name);
+        if (!name.isEmpty()) setName(b.widget, name);
     }
     for (QButtonGroup* group : groups_) group->setExclusive(true);
     for (auto& [box, data] : boxes_) {
-        const QSignalBlocker block(box);
-        box->setChecked(data->Value != 0);
-        box->setVisible(data->Visible);
-        box->setEnabled(data->Enabled);
+        if (box->isChecked() != (data->Value != 0)) {
+            const QSignalBlocker block(box);
+            box->setChecked(data->Value != 0);
+        }
+        setShown(box, data->Visible);
+        setOn(box, data->Enabled);
     }
     for (auto& [button, data] : buttons_) {
-        button->setEnabled(data->Enabled);
-        button->setVisible(data->Visible);
+        setOn(button, data->Enabled);
+        setShown(button, data->Visible);
     }
     for (auto& [frame, data] : frames_) {
-        frame->setVisible(data->Visible);
-        frame->setEnabled(data->Enabled);
+        setShown(frame, data->Visible);
+        setOn(frame, data->Enabled);
     }
+    // The preview paints its lines again only when its labels or the strings changed.
+    bool previewChanged = shownStrings_ != state().LineCnt;
+    shownStrings_ = state().LineCnt;
     for (auto& [label, data] : labels_) {
-        label->setText(data->Caption);
-        if (label->parentWidget() == preview_) {
-            label->setGeometry(px(data->Left), py(data->Top), px(data->Width), py(data->Height));
-            label->setVisible(data->Visible);
+        const bool inPreview = label->parentWidget() == preview_;
+        if (label->text() != data->Caption) {
+            label->setText(data->Caption);
+            previewChanged |= inPreview;
+        }
+        if (inPreview) {
+            const QRect shown(px(data->Left), py(data->Top), px(data->Width), py(data->Height));
+            if (label->geometry() != shown) {
+                label->setGeometry(shown);
+                previewChanged = true;
+            }
+            previewChanged |= setShown(label, data->Visible);
         } else if (data != &BeforeX && data != &BeforeY) {
-            label->setVisible(data->Visible);
+            setShown(label, data->Visible);
         }
     }
+    // The rest glyphs and rest buttons were made after what they cover, so they lie above it.
     for (auto& [glyph, data] : glyphs_) {
-        glyph->move(px(data->Left), py(data->Top));
-        glyph->setVisible(data->Visible);
-        glyph->raise();
+        const QPoint at(px(data->Left), py(data->Top));
+        if (glyph->pos() != at) {
+            glyph->move(at);
+            previewChanged = true;
+        }
+        previewChanged |= setShown(glyph, data->Visible);
     }
-    for (auto& [button, data] : buttons_) {
-        if (data == &cmdDelete_kyf || data == &cmdUpdate_kyf) button->raise();
-    }
-    {
+    if (scroll_->value() != HScroll1.Value) {
         const QSignalBlocker block(scroll_);
         scroll_->setValue(HScroll1.Value);
     }
-    {
+    if (tabs_->currentIndex() != tabOnpu.Tab) {
         const QSignalBlocker block(tabs_);
         tabs_->setCurrentIndex(tabOnpu.Tab);
     }
@@ -534,7 +569,7 @@ void PaletteWindow::syncFromData() {
     }
     // After the frames: an option of a disabled frame is no Tab stop.
     for (QButtonGroup* group : groups_) KeepOneTabStop(group);
-    preview_->update();
+    if (previewChanged) preview_->update();
     syncing_ = false;
 }
 
@@ -556,7 +591,11 @@ void PaletteWindow::ControlsChanged() {
 }
 
 void PaletteWindow::SetVisible(bool visible) {
+    // A redraw hides and shows the palette when it may cover the row: one that changes nothing
+    // costs nothing.
+    const bool unchanged = Visible == visible && isVisible() == visible;
     VxSetFlet::SetVisible(visible);
+    if (unchanged) return;
     if (visible) {
         syncFromData();
         const bool wasHidden = !isVisible();

@@ -96,6 +96,7 @@ private:
     bool syncing_ = false;
     double shownLeft_ = -1;
     double shownTop_ = -1;
+    int shownStrings_ = -1;  // the strings the preview was painted for
 };
 
 // The private format of a drag of the palette's note; a drop of anything else, or of this

@@ -177,6 +177,27 @@ TEST_F(PaletteOnRow, UpdateAndClearTheSelectedNote) {
     EXPECT_EQ(measure(0).OnpuData[2].OnpuNo, 2);
 }
 
+// An edit writes the row's recovery file once: a command that writes it itself gets no second
+// write from the handler guard, one that writes none gets the guard's.
+TEST_F(PaletteOnRow, EachEditWritesTheRecoveryFileOnce) {
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } cases[] = {
+        {"update", [this] { select(0, 2); fret(1, 7); click("cmdUpdate"); }},
+        {"add", [this] { fret(1, 5); click("cmdAdd"); }},
+        {"undo", [this] { click("cmdUndo"); }},
+    };
+    for (int f : {1, 2, 3}) addQuarter(f);
+    for (const auto& c : cases) {
+        const DanRec before = state().TabData[0];
+        const int writes = main.count("SaveRecoveryTabFile");
+        c.edit();
+        EXPECT_FALSE(state().TabData[0] == before) << c.name;
+        EXPECT_EQ(main.count("SaveRecoveryTabFile") - writes, 1) << c.name;
+    }
+}
+
 TEST_F(PaletteOnRow, RestsAreAddedUpdatedAndDeletedOnTheRestsPage) {
     page(1);
     click("optKyufu_0");  // quarter rest
