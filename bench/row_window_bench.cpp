@@ -1,8 +1,8 @@
 // What a person waits for in the real editor: the row redraw of a real row window including the
 // paint that shows it, and composing the score of ten real row windows (the timer's second left
 // out). The main window and its rows run on the offscreen platform, whose paint runs as on a
-// screen, in a copy of the program folder of the build (or MORVEL_APP_DIR). Each row holds eight
-// measures of 12/8, each of 24 sixteenth notes on six strings.
+// screen, in a copy of the program folder of the build (or MORVEL_APP_DIR). Each row is the dense
+// row of tests/support/dense_row.h.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "core/frm_main.h"
-#include "core/note_length.h"
 #include "core/quorim_binding.h"
 #include "core/row_drawing.h"
 #include "core/row_window_registry.h"
@@ -31,14 +30,11 @@
 #include "mainwindow/score_composition.h"
 #include "platform/message_box.h"
 #include "rowwindow/row_window.h"
+#include "support/dense_row.h"
 
 namespace {
 
 constexpr int kRows = 10;
-constexpr int16_t kMeasures = 8;
-constexpr int16_t kNotes = 24;
-constexpr int16_t kMeter12_8 = 21;
-
 QString appFolder() {
     const QString fromEnvironment = qEnvironmentVariable("MORVEL_APP_DIR");
     return fromEnvironment.isEmpty() ? QStringLiteral(MORVEL_BUILD_APP_DIR) : fromEnvironment;
@@ -64,34 +60,8 @@ public:
 
 std::vector<RowWindow*> rowWindows;
 
-// Sixteenths walking over the strings, two strings sounding in every note, frets by row.
 void fillCurrentRow() {
-    ScoreState& s = state();
-    DanRec& dan = s.TabData[s.DanIndex];
-    for (int16_t m = 0; m < kMeasures; ++m) {
-        SyosetsuRec& measure = dan.SyosetsuData[m];
-        measure.OnpuCount = kNotes;
-        measure.ChordName[0] = QStringLiteral("Am7");
-        for (int16_t n = 1; n <= kNotes; ++n) {
-            OnpuRec& note = measure.OnpuData[n];
-            note = OnpuRec{};
-            note.OnpuNo = n;
-            note.RenpuMark = 255;
-            const int low = 6 - (n + m) % 4;
-            for (int str = 1; str <= 6; ++str) note.OnpuType[str] = kJurokubu;
-            for (int str : {low - 2, low}) {
-                note.Exist[str] = 255;
-                note.Flet[str] = static_cast<uint8_t>((n * 3 + m + s.DanIndex) % 13);
-                note.OnpuTick[str] = static_cast<uint8_t>(GetOnpuLength(kJurokubu, 0));
-            }
-        }
-    }
-    s.LabPosMax = kMeasures * kNotes * 6;
-    s.KyufuMax = 0;
-    frmDocument& window = currentRowWindow();
-    window.ReLoadLabPos();
-    window.ReLoadLabInx();
-    window.LoadChord();
+    FillDenseRow();
     rowDrawing().ReDrawTAB(QStringLiteral("all"));
 }
 
@@ -188,14 +158,14 @@ int main(int argc, char* argv[]) {
     }
     // Large enough that a whole row window shows.
     main->setGeometry(0, 0, 1280, 1000);
-    state().MeterType = kMeter12_8;
+    state().MeterType = kDenseRowMeter;
     for (int i = 0; i < kRows; ++i) {
         auto* row = dynamic_cast<RowWindow*>(DoFileNew());
         if (row == nullptr) {
             std::fprintf(stderr, "row_window_bench: row %d could not be opened\n", i + 1);
             return 1;
         }
-        if (i == 0) main->VScroll1.setValue(9 - kMeasures);  // eight measures from now on
+        if (i == 0) main->VScroll1.setValue(kDenseRowScrollValue);  // eight measures from now on
         fillCurrentRow();
         rowWindows.push_back(row);
     }

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "component/parlex_api.h"
+#include "platform/parlex_api.h"
 
 namespace parlex {
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -43,8 +44,11 @@ QRadioButton* option(const QString& name, const QString& caption) {
 }
 
 // One option with its field and hint on a row of the frame's grid.
+// The field is read by its option's name.
 void addRow(QGridLayout* grid, int row, QRadioButton* button, QLineEdit* edit,
             const QString& hint = QString()) {
+    edit->setAccessibleName(button->accessibleName().isEmpty() ? button->text()
+                                                               : button->accessibleName());
     grid->addWidget(button, row, 0);
     grid->addWidget(edit, row, 1);
     if (!hint.isEmpty()) grid->addWidget(new QLabel(hint), row, 2);
@@ -122,6 +126,9 @@ VxTabArea::VxTabArea(QWidget* parent) : QDialog(parent, kWindowFlags) {
     optDan_[3] = option(QStringLiteral("optDan_3"), QStringLiteral("Top位置"));
     optDan2_[0] = option(QStringLiteral("optDan2_0"), QStringLiteral("Top位置"));
     optDan2_[1] = option(QStringLiteral("optDan2_1"), QStringLiteral("ｲﾝﾀｰﾊﾞﾙ"));
+    // The staff page's options read apart from the TAB page's.
+    optDan2_[0]->setAccessibleName(QStringLiteral("五線譜のTop位置"));
+    optDan2_[1]->setAccessibleName(QStringLiteral("五線譜のｲﾝﾀｰﾊﾞﾙ"));
     txtTop_ = field(QStringLiteral("txtTop_0"));
     txtInterval_ = field(QStringLiteral("txtInterval"));
     txtLeft_ = field(QStringLiteral("txtLeft"));
@@ -149,6 +156,8 @@ VxTabArea::VxTabArea(QWidget* parent) : QDialog(parent, kWindowFlags) {
 
     SSTab1_ = new QTabWidget;
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1_->setAccessibleName(QStringLiteral("ページ"));
+    SSTab1_->tabBar()->setAccessibleName(SSTab1_->accessibleName());
     auto* page1 = new QWidget;
     (new QVBoxLayout(page1))->addWidget(Frame1_);
     auto* page2 = new QWidget;

@@ -10,6 +10,7 @@ BusyScope::BusyScope() {
     ++depth;
     if (frmMain* main = frmMainInstance()) {
         main->Enabled = false;
+        main->SyncEnabled();
         main->SetBusyPointer(true);
     }
 }
@@ -18,7 +19,10 @@ BusyScope::~BusyScope() {
     --depth;
     if (frmMain* main = frmMainInstance()) {
         main->SetBusyPointer(false);
-        if (depth == 0) main->Enabled = true;
+        if (depth == 0) {
+            main->Enabled = true;
+            main->SyncEnabled();
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 // needs a real window is left to the subclass. The methods act on the current row (DanIndex)
 // and are called on the current row window (CurDanForm).
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 
@@ -69,6 +71,10 @@ public:
     ControlArray<PictureControl> picNote;                        // design elements 0..6, all in use
     ControlArray<PictureControl> picTate;                        // only element 0 used
     ControlArray<PictureControl> picSlar;  // only element 0 used: its Height is the arc height
+
+    // A digest of the bytes this row last read from or wrote to each TAB file, by full path: a
+    // save can tell that another program or another row changed the file since.
+    QHash<QString, QByteArray> SeenFiles;
 
     // --- Services of a real window (the subclass) ---
 

@@ -1,6 +1,7 @@
 #include "core/frm_main.h"
 
 #include "core/frm_document.h"
+#include "core/note_length.h"
 #include "core/row_window_lookups.h"
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
@@ -19,10 +20,7 @@ frmMain::frmMain() {
     for (int i = 0; i <= 9; ++i) optDanNo[i].Click = [this, i] { optDanNo_Click(i); };
     Timer1.Interval = 1000;
     labMeter.Caption = QStringLiteral("4/4");
-    const std::pair<int, const char*> meters[] = {{0, "2/2"},  {1, "6/8"},   {2, "2/4"},
-                                                  {10, "3/2"}, {11, "9/8"},  {12, "3/4"},
-                                                  {20, "4/2"}, {21, "12/8"}, {22, "4/4"}};
-    for (const auto& [code, caption] : meters) mnuSeteiMeter[code].Caption = caption;
+    for (const Meter& m : kMeters) mnuSeteiMeter[m.code].Caption = MeterCaption(m);
     mnuSeteiMeter[22].Checked = true;
     mnuViewDrawNote.Caption = QStringLiteral("音符を描画する");
     mnuViewDrawNote.Checked = true;

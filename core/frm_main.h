@@ -111,6 +111,9 @@ public:
     virtual void LoadSettei() = 0;  // reads the settings file again
     virtual void mnuViewRefresh_Click() = 0;
     virtual void SaveRecoveryTabFile() = 0;  // writes the current row's recovery file
+    // Recovery writes so far, counted by SaveRecoveryTabFile: a command that wrote its row's
+    // recovery file gets no second write from the handler guard.
+    int RecoveryWrites = 0;
     virtual bool SaveTabFile() = 0;          // the Save command on the current row; true when written
     virtual void menuWindowFlet_Click() = 0;
     virtual void mnuEditRepMark_Click() = 0;
@@ -142,6 +145,8 @@ public:
     std::function<void()> refreshProjectList;
     virtual void OpenInTextEditor(const QString& path) { (void)path; }
     virtual void SetBusyPointer(bool busy) { (void)busy; }  // the hourglass
+    // The real window's menus and bars follow Enabled.
+    virtual void SyncEnabled() {}
     // The real window shows the state of its plain-data controls again.
     virtual void SyncControls() {}
 };

@@ -6,25 +6,6 @@
 
 namespace {
 
-struct Meter {
-    int16_t code;
-    int upper;
-    int lower;
-};
-
-// Beats and beat note of every meter code.
-constexpr Meter kMeters[] = {
-    {0, 2, 2}, {1, 6, 8}, {2, 2, 4}, {10, 3, 2}, {11, 9, 8},
-    {12, 3, 4}, {20, 4, 2}, {21, 12, 8}, {22, 4, 4},
-};
-
-const Meter* findMeter(int16_t code) {
-    for (const Meter& m : kMeters) {
-        if (m.code == code) return &m;
-    }
-    return nullptr;
-}
-
 bool isTriplet(int code) { return code >= kRenpu8 && code <= kRenpu2; }
 
 struct NoteValue {
@@ -47,6 +28,17 @@ const NoteValue* findNoteValue(int code) {
 
 }  // namespace
 
+const Meter* FindMeter(int code) {
+    for (const Meter& m : kMeters) {
+        if (m.code == code) return &m;
+    }
+    return nullptr;
+}
+
+QString MeterCaption(const Meter& meter) {
+    return QStringLiteral("%1/%2").arg(meter.upper).arg(meter.lower);
+}
+
 double GetOnpuLength(int code, uint8_t attr) {
     const NoteValue* value = findNoteValue(code);
     if (!value) return 0;
@@ -56,13 +48,13 @@ double GetOnpuLength(int code, uint8_t attr) {
 }
 
 double GetSyosetsuLength() {
-    const Meter* m = findMeter(state().MeterType);
+    const Meter* m = FindMeter(state().MeterType);
     if (!m) return 0;
     return m->upper * (96.0 / m->lower);
 }
 
 double GetOnpuWidth(int32_t measureWidth, uint8_t code, uint8_t attr) {
-    const Meter* m = findMeter(state().MeterType);
+    const Meter* m = FindMeter(state().MeterType);
     if (!m) return 0;
     const double a = RoundHalfEven(static_cast<double>(measureWidth) / m->upper * m->lower);
     const NoteValue* value = findNoteValue(code);

@@ -42,13 +42,11 @@ void toggle(CheckBoxControl VxSetFlet::*box) {
     if (vxSetFletInstance() == &palette) updateOff(palette);
 }
 
-// Places NowOnpu as a new note where the press that opened the menu was. False when the note
-// is empty, the drawing was stopped or the row went away.
-bool placeAtPress(VxSetFlet& palette) {
+// Places NowOnpu as a new note at (x, y) of the current row. False when the note is empty, the
+// drawing was stopped or the row went away.
+bool placeAt(VxSetFlet& palette, float x, float y) {
     ScoreState& s = state();
     if (IsEmptyOnpu(s.NowOnpu)) return false;
-    const float x = s.LastMouseX;
-    const float y = s.LastMouseY;
     palette.BeforeX.Caption = QString::number(x);
     palette.BeforeY.Caption = QString::number(y);
     AddNewOnpu(x, y);
@@ -82,7 +80,7 @@ void menuPupFletNo_Click(int index) {
     if (vxSetFletInstance() != &palette || !currentRow()) return;
     if (newNote) {
         s.NewOnpuFlag = 0;
-        if (!placeAtPress(palette)) return;
+        if (!placeAt(palette, s.LastMouseX, s.LastMouseY)) return;
     } else if (!palette.UpdateProc()) {
         return;
     }
@@ -143,7 +141,10 @@ void menuPupNotePaste_Click() {
     if (!currentRow() || !clipFilled || IsEmptyOnpu(s.ClipOnpu)) return;
     VxSetFlet& palette = loadVxSetFlet();
     s.NowOnpu = s.ClipOnpu;
-    if (!placeAtPress(palette)) return;
+    // At the string-line marker: a right press on the marker itself leaves the last press where
+    // it was, which may be another measure.
+    const LabelControl& marker = currentRow()->labFletEdit;
+    if (!placeAt(palette, static_cast<float>(marker.Left), static_cast<float>(marker.Top))) return;
     if (vxSetFletInstance() == &palette) updateOff(palette);
 }
 

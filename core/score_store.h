@@ -4,6 +4,7 @@
 // One ScoreState per deliverable, reached through state(); resetState() gives the zero state.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "platform/bounded_array.h"
@@ -157,6 +158,9 @@ struct ScoreState {
     int16_t RecoveryNo = 0;
     // A recovery write failed and was reported; the next one that succeeds clears it.
     bool RecoveryWriteReported = false;
+    // Recovery files this run wrote or took over from a crashed run: no other file of the
+    // Recovery folder is ever written over.
+    QStringList RecoveryCopies;
     QString ProjectFile;
     int16_t ProjectLoading = 0;
     int16_t GakufuLoading = 0;

@@ -16,6 +16,7 @@
 namespace {
 
 const QString kNoFile = QStringLiteral("none");
+constexpr int kYes = 6;
 
 // Puts the current folder back when the command ends, however it ends.
 class KeepCurrentFolder {
@@ -60,6 +61,15 @@ bool saveCurrent() {
     if (name.isEmpty() || s.AskSaveFlag == kTrue) {
         name = AskSavePath(TabFileFilter(), name);
         if (name.isEmpty()) return false;
+    }
+    // No cancels as a cancelled dialog does: nothing is written and the row stays as it is.
+    if (ChangedSinceSeen(name) &&
+        ShowMsg(QStringLiteral("「%1」は、この段が読み込んだか保存した後に、ほかのプログラムか"
+                               "別の段で変更されています。\r\n"
+                               "上書きすると、その変更は失われます。上書きしますか？")
+                    .arg(QDir::toNativeSeparators(name)),
+                QStringLiteral("36")) != kYes) {
+        return false;
     }
     if (!WriteTabFile(name)) return false;
     if (window.Tag.mid(2) != kNoFile) return true;

@@ -6,13 +6,13 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QSysInfo>
+#include <QUrl>
 #include <cerrno>
 #include <csignal>
 #include <exception>
 #include <memory>
 #include <optional>
 
-#include "component/parlex_api.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
 #include "core/score_store.h"
@@ -22,6 +22,7 @@
 #include "documents/settings_file.h"
 #include "platform/checked_file.h"
 #include "platform/component.h"
+#include "platform/parlex_api.h"
 #include "platform/registry.h"
 #include "resources/message_table.h"
 
@@ -139,11 +140,17 @@ int32_t GetUserNumber(const QString& key, int32_t defaultValue) {
     return ok ? value : defaultValue;
 }
 
-int16_t ReadRunFlag() { return static_cast<int16_t>(GetUserNumber(QStringLiteral("Recovery"), 0)); }
-
-bool WriteRunFlag(int16_t value) {
-    return SaveUserSetting(QStringLiteral("Recovery"), QString::number(value));
+QString RunFlagKey() {
+    const QString folder = state().WorkFolder;
+    const QString canonical = QDir(folder).canonicalPath();
+    const QString path = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    // A key may not hold a folder separator.
+    return QStringLiteral("Recovery ") + QString::fromLatin1(QUrl::toPercentEncoding(path));
 }
+
+int16_t ReadRunFlag() { return static_cast<int16_t>(GetUserNumber(RunFlagKey(), 0)); }
+
+bool WriteRunFlag(int16_t value) { return SaveUserSetting(RunFlagKey(), QString::number(value)); }
 
 bool CheckSystem(const QString& programFolder) {
     if (!QFileInfo(QDir::current().filePath(QStringLiteral("Morvel.ini"))).isFile()) {
@@ -198,6 +205,8 @@ void MDIForm_Unload(frmMain& window) {
     DelRecoveryFiles();
     ReleaseProgramLock();
 }
+
+bool ProgramFolderLocked() { return programLock && programLock->isLocked(); }
 
 void ReleaseProgramLock() {
     checkedfile::setSaveRecordFolder(QString());

@@ -16,8 +16,12 @@ bool SaveUserSetting(const QString& key, const QString& value);
 // A per-user number; the default when the key is missing or does not hold a whole number.
 int32_t GetUserNumber(const QString& key, int32_t defaultValue);
 
-// The run flag: "1" while the program runs, "0" after a normal end.
+// The run flag of the working folder: "1" while the program runs there, "0" after a normal end.
+// Each program folder has its own, so that a copy in another folder neither hides a crash
+// here nor reports one that did not happen.
 int16_t ReadRunFlag();
+// The per-user key of the working folder's run flag, in the group "Settings".
+QString RunFlagKey();
 // False when it could not be written.
 bool WriteRunFlag(int16_t value);
 // Where the per-user settings are kept.
@@ -43,6 +47,8 @@ void MDIForm_Load(frmMain& window);
 void MDIForm_Unload(frmMain& window);
 // Lets the working folder go for another copy of the program.
 void ReleaseProgramLock();
+// True while this copy holds the working folder's lock: no other running copy writes there.
+bool ProgramFolderLocked();
 
 // The start: false when the program is to end at once (no settings file). Otherwise the main
 // window is loaded and shown, the start values are set, the restore offer of an abnormal end

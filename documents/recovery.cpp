@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
 
 #include "core/frm_document.h"
 #include "core/messages.h"
@@ -20,11 +21,20 @@ namespace {
 constexpr int kYes = 6;
 const char* const kRecoveryTitle = "リカバリー";
 
+// The temporary of an unfinished recovery write ("#rec00.tab.Ab3dEf"): never a row of its own.
+const QRegularExpression& recoveryTemporary() {
+    static const QRegularExpression pattern(QStringLiteral("^(#rec\\d+\\.tab)\\.[A-Za-z0-9]{6}$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
 // Recovery files in the order they were numbered ("#rec2" before "#rec10"), then any other
 // file by name, so that a restore brings the rows back in the order they were made.
+// Temporaries of unfinished writes are left out.
 QStringList recoveryFilesInOrder() {
     const QDir folder(RecoveryFolder());
     QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    names.removeIf([](const QString& name) { return recoveryTemporary().match(name).hasMatch(); });
     static const QRegularExpression numbered(QStringLiteral("^#rec(\\d+)\\.tab$"),
                                              QRegularExpression::CaseInsensitiveOption);
     auto key = [](const QString& name) {
@@ -37,6 +47,13 @@ QStringList recoveryFilesInOrder() {
     QStringList paths;
     for (const QString& name : names) paths << folder.filePath(name);
     return paths;
+}
+
+// Renames from to to, never over an existing file, in one step: a kill leaves one name or
+// the other, never both.
+bool renameToFreeName(const QString& from, const QString& to) {
+    if (QFileInfo::exists(to)) return false;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // A folder of the Recovery folder for files put aside at this start, named for why and when.
@@ -66,29 +83,54 @@ void reportAside(const QStringList& names, const QString& folder, const QString&
             QStringLiteral("64"), QString::fromUtf8(kRecoveryTitle));
 }
 
-// Temporaries that saves of a killed run left beside their files: one not newer than its file
-// goes; the others stay and are named, except those of the Recovery folder, which the restore
-// offer brings back as rows.
-void reportUnfinishedSaves() {
+// Temporaries that saves of a killed run left beside their files. A recovery write whose
+// temporary is complete only missed its rename, which is done now, so that the row comes back
+// once and as last written; one cut short goes. Elsewhere a temporary not newer than its file
+// goes; the others stay and are named.
+void settleUnfinishedSaves() {
     const QString recovery = QFileInfo(RecoveryFolder()).canonicalFilePath();
     QStringList named;
-    for (const checkedfile::UnfinishedSave& save : checkedfile::takeUnfinishedSaves()) {
+    for (const checkedfile::UnfinishedSave& save : checkedfile::unfinishedSaves()) {
         const QFileInfo target(save.target);
         const QFileInfo left(save.temporary);
-        if (target.exists() && target.lastModified() >= left.lastModified()) {
+        if (left.canonicalPath() == recovery) {
+            if (!save.complete || std::rename(QFile::encodeName(save.temporary).constData(),
+                                              QFile::encodeName(save.target).constData()) != 0) {
+                QFile::remove(save.temporary);
+            }
+        } else if (target.exists() && target.lastModified() >= left.lastModified()) {
             QFile::remove(save.temporary);
-        } else if (left.canonicalPath() != recovery) {
+        } else {
             named << QStringLiteral("「%1」（「%2」の保存）")
                          .arg(QDir::toNativeSeparators(save.temporary),
                               QDir::toNativeSeparators(save.target));
         }
     }
+    // Only once every temporary is settled: a kill before this settles them again.
+    checkedfile::forgetUnfinishedSaves();
     if (named.isEmpty()) return;
     ShowMsg(QStringLiteral("前回、次のファイルの保存が終わる前に終了しました。保存しようとした内容は"
                            "一時ファイルに残っています。元のファイルは保存前のままです。\r\n"
                            "使うときは、一時ファイルの名前を変えて開いてください。\r\n") +
                 named.join(QStringLiteral("\r\n")),
             QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));
+}
+
+// Temporaries of recovery writes with no record to say whether they are complete: beside a
+// copy they go aside and are named; alone, they are the row's only copy and take its name.
+void settleUnrecordedTemporaries() {
+    const QDir folder(RecoveryFolder());
+    QStringList aside;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QRegularExpressionMatch m = recoveryTemporary().match(name);
+        if (!m.hasMatch()) continue;
+        if (!renameToFreeName(folder.filePath(name), folder.filePath(m.captured(1)))) {
+            aside << folder.filePath(name);
+        }
+    }
+    const QString unfinished = asideFolder(QStringLiteral("unfinished"));
+    reportAside(moveInto(aside, unfinished), unfinished,
+                QStringLiteral("書き込みの途中で終わったリカバリーファイルを「%1」に移しました。"));
 }
 
 // The restore offer after an abnormal end. What that run left is restored or moved aside, so
@@ -118,19 +160,31 @@ void offerRestore() {
             failed << moveInto({path}, failedFolder);
             continue;
         }
-        // The row takes a new recovery number, whose file may hold another restored row and
-        // is deleted when this row closes: the row gets its own copy at once. In number order
-        // that file has been read already; one still to be read is never overwritten.
+        // The row takes a new recovery number, whose file is deleted when this row closes.
+        // The file it came from takes that name in one step, so that a kill at any point
+        // leaves the row in exactly one file; then the row writes its copy over it.
+        ScoreState& s = state();
         const QString own = CurrentRecoveryFilePath();
-        if (pending.contains(own) || !SaveRecoveryTabFile()) continue;
-        // The copy replaces the file it came from, so that a later abnormal end does not offer
-        // the row twice.
-        if (QFileInfo(own) != QFileInfo(path)) QFile::remove(path);
+        if (QFileInfo(own) == QFileInfo(path) || renameToFreeName(path, own)) {
+            s.RecoveryCopies << own;
+            SaveRecoveryTabFile();
+        } else if (SaveRecoveryTabFile()) {
+            // Its name is taken: the row's copy went elsewhere, and the file is done with.
+            QFile::remove(path);
+        }
     }
     reportAside(failed, failedFolder,
                 QStringLiteral("次のリカバリーファイルは復元できなかったため、「%1」に移しました。"));
     reportAside(moveInto(notRestored, declined), declined, declinedText);
     ShowMsg(QStringLiteral("@0008\n\r@0009"), QStringLiteral("0"), title);
+}
+
+// Gives the current row the next recovery number whose file does not exist; its path.
+QString takeFreeCopyName() {
+    ScoreState& s = state();
+    while (QFileInfo::exists(RecoveryFilePath(s.RecoveryNo))) ++s.RecoveryNo;
+    s.CurDanForm->labRecoverySeq.Caption = QString::number(s.RecoveryNo);
+    return RecoveryFilePath(s.RecoveryNo++);
 }
 
 }  // namespace
@@ -152,13 +206,16 @@ QString CurrentRecoveryFilePath() {
 
 bool SaveRecoveryTabFile() {
     ScoreState& s = state();
-    const QString path = CurrentRecoveryFilePath();
+    QString path = CurrentRecoveryFilePath();
     bool written = false;
     if (!path.isEmpty()) {
+        // A file of that name that this run did not write is another run's row.
+        if (!s.RecoveryCopies.contains(path) && QFileInfo::exists(path)) path = takeFreeCopyName();
         // The folder is made at start; it may have been removed since.
         QDir().mkpath(RecoveryFolder());
         QString error;
         written = WriteTabFile(path, error);
+        if (written && !s.RecoveryCopies.contains(path)) s.RecoveryCopies << path;
         // Said once, not at every edit while the disk stays full.
         if (!written && !s.RecoveryWriteReported) {
             ShowMsg(QStringLiteral("リカバリーファイル「%1」に書き込めませんでした。\r\n%2\r\n"
@@ -183,14 +240,22 @@ void DelRecoveryFiles() {
 void CheckRecovery() {
     ScoreState& s = state();
     s.RecoveryFlag = ReadRunFlag();
-    reportUnfinishedSaves();
+    settleUnfinishedSaves();
+    // With the folder locked, what is left in it belongs to a run that has ended, and a normal
+    // end leaves nothing: rows left there mean an abnormal end, whatever the flag says.
+    const bool ownFolder = ProgramFolderLocked();
+    if (ownFolder) settleUnrecordedTemporaries();
+    if (s.RecoveryFlag == 0 && ownFolder && !recoveryFilesInOrder().isEmpty()) s.RecoveryFlag = 1;
     if (s.RecoveryFlag != 0) offerRestore();
-    // Without the flag an abnormal end of this run would go unnoticed at the next start.
     if (!WriteRunFlag(1)) {
-        ShowMsg(QStringLiteral("ユーザー設定「%1」に書き込めませんでした。\r\n"
-                               "このまま異常終了すると、次回の起動時にリカバリーファイルの復元を"
-                               "確認できません。")
-                    .arg(QDir::toNativeSeparators(UserSettingsFile())));
+        // Locked, the rows left behind tell of an abnormal end without the flag.
+        ShowMsg(QStringLiteral("ユーザー設定「%1」に書き込めませんでした。\r\n")
+                    .arg(QDir::toNativeSeparators(UserSettingsFile())) +
+                (ownFolder
+                     ? QStringLiteral("異常終了した場合は、次回の起動時にリカバリーフォルダーに"
+                                      "残ったファイルから復元を確認します。")
+                     : QStringLiteral("このまま異常終了すると、次回の起動時にリカバリーファイルの"
+                                      "復元を確認できません。")));
     }
     s.RecoveryFlag = 0;
 }

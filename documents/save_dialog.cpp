@@ -34,7 +34,7 @@ QString WithExtension(const QString& path, const QString& extension) {
     return QFileInfo(path).suffix().isEmpty() ? path + extension : path;
 }
 
-QString AskSavePath(const QString& filter, const QString& presetName) {
+QString AskSavePath(const QString& filter, const QString& presetName, TypedName typed) {
     const QString extension = FilterExtension(filter);
     frmMain& main = mainWindow();
     CommonDialogControl& dialog = main.dlgCommonDialog;
@@ -43,10 +43,12 @@ QString AskSavePath(const QString& filter, const QString& presetName) {
     dialog.FileName = hasExtension(presetName, extension) ? presetName : QString();
     if (!main.ShowSave() || dialog.FileName.isEmpty()) return QString();
     const QString chosen = dialog.FileName;
-    const QString path = WithExtension(chosen, extension);
+    const bool asTyped = typed == TypedName::AsTyped;
+    const QString path = asTyped ? chosen : WithExtension(chosen, extension);
     const QFileInfo target(path);
     if (!target.exists()) return path;
-    if (!target.isFile() || !hasExtension(path, extension)) {
+    const bool ownKind = hasExtension(path, extension) || (asTyped && target.suffix().isEmpty());
+    if (!target.isFile() || !ownKind) {
         ShowMsg(QStringLiteral("「%1」は%2(*%3)ではないため、上書きしません。\r\n"
                                "別の名前を指定してください。")
                     .arg(path, kindName(filter), extension));

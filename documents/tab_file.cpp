@@ -1,5 +1,7 @@
 #include "documents/tab_file.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
+#include "core/note_length.h"
 #include "core/row_drawing.h"
 #include "core/row_window_lookups.h"
 #include "core/score_store.h"
@@ -84,12 +87,7 @@ double singleNumber(const QString& item) {
     return static_cast<float>(value);
 }
 
-bool isMeterCode(int code) {
-    for (int known : {0, 1, 2, 10, 11, 12, 20, 21, 22}) {
-        if (code == known) return true;
-    }
-    return false;
-}
+bool isMeterCode(int code) { return FindMeter(code) != nullptr; }
 
 void readItems(RecordReader& in, QString* items, int count) {
     for (int i = 0; i < count; ++i) items[i] = in.readItem();
@@ -425,9 +423,43 @@ QByteArray TabFileBytes() {
     return out.bytes();
 }
 
-bool WriteTabFile(const QString& path) {
+namespace {
+
+QString seenKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QByteArray contentDigest(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void rememberSeen(const QString& path, const QByteArray& bytes) {
+    if (frmDocument* window = state().CurDanForm) {
+        window->SeenFiles.insert(seenKey(path), contentDigest(bytes));
+    }
+}
+
+}  // namespace
+
+bool ChangedSinceSeen(const QString& path) {
+    const frmDocument* window = state().CurDanForm;
+    if (window == nullptr) return false;
+    const auto seen = window->SeenFiles.constFind(seenKey(path));
+    if (seen == window->SeenFiles.constEnd() || !QFileInfo(path).isFile()) return false;
     QString error;
-    if (WriteTabFile(path, error)) return true;
+    const std::optional<QByteArray> bytes = ReadRecordFile(path, error);
+    return bytes && contentDigest(*bytes) != *seen;
+}
+
+bool WriteTabFile(const QString& path) {
+    const QByteArray bytes = TabFileBytes();
+    QString error;
+    if (WriteRecordFile(path, bytes, error)) {
+        rememberSeen(path, bytes);
+        return true;
+    }
     ShowMsg(QStringLiteral("TABファイル「%1」に書き込めませんでした。\r\n%2").arg(path, error));
     return false;
 }
@@ -443,7 +475,9 @@ bool ReadTabFile(const QString& path) {
         ShowMsg(QStringLiteral("TABファイル「%1」を開けませんでした。\r\n%2").arg(path, error));
         return false;
     }
-    return ReadTabFileBytes(*bytes, path);
+    if (!ReadTabFileBytes(*bytes, path)) return false;
+    rememberSeen(path, *bytes);
+    return true;
 }
 
 bool ReadTabFileBytes(const QByteArray& bytes, const QString& path) {

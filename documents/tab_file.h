@@ -11,10 +11,16 @@
 // Version text this program writes in the header.
 inline constexpr const char* kTabFileVersion = "303";
 
+// True when path holds other bytes than the current row last read from it or wrote to it
+// (ReadTabFile, WriteTabFile with its message); false when the row never did, or the file is
+// gone or cannot be read.
+bool ChangedSinceSeen(const QString& path);
+
 // The text of the current row as WriteTabFile writes it.
 QByteArray TabFileBytes();
 // Writes the current row to path, replacing the file only when the whole file was written.
-// A failure is reported with a message naming the file and gives false.
+// A failure is reported with a message naming the file and gives false. The row remembers
+// what it wrote (ChangedSinceSeen).
 bool WriteTabFile(const QString& path);
 // The same without a message: false with the reason in error.
 bool WriteTabFile(const QString& path, QString& error);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -92,6 +93,8 @@ VxKytsuSetei::VxKytsuSetei(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     tabKyotsu1_ = new QTabWidget;
     tabKyotsu1_->setObjectName(QStringLiteral("tabKyotsu1"));
     tabKyotsu1_->addTab(general, QStringLiteral("全般"));
+    tabKyotsu1_->setAccessibleName(QStringLiteral("ページ"));
+    tabKyotsu1_->tabBar()->setAccessibleName(tabKyotsu1_->accessibleName());
 
     OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
     OK_->setDefault(true);

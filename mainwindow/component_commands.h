@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "component/parlex_api.h"
+#include "platform/parlex_api.h"
 
 class ComponentCommands final : public parlex::ClsParlexEvents {
 public:

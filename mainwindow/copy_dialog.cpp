@@ -58,7 +58,10 @@ MeasureBox::MeasureBox(int side, int index, QWidget* parent)
     const QString name =
         (side == 0 ? QStringLiteral("picSyosetsuMoto_%1") : QStringLiteral("picSyosetsuSaki_%1"))
             .arg(index);
-    named(this, name, QStringLiteral("%1小節").arg(index + 1));
+    // The two lines hold the same measure numbers: the line is part of the name.
+    named(this, name,
+          (side == 0 ? QStringLiteral("コピー元 %1小節") : QStringLiteral("コピー先 %1小節"))
+              .arg(index + 1));
     setFrameShape(QFrame::Box);
     setFixedSize(53, 25);
     setAutoFillBackground(true);
@@ -123,6 +126,8 @@ VxCopyDialog::VxCopyDialog(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     cmbSaki_ = named(new QComboBox, QStringLiteral("cmbSaki"), QStringLiteral("コピー先"));
     cmbMoto_->setFixedWidth(93);
     cmbSaki_->setFixedWidth(93);
+    label1->setBuddy(cmbMoto_);
+    label2->setBuddy(cmbSaki_);
     grid->addWidget(label1, 0, 0);
     grid->addWidget(cmbMoto_, 0, 1);
     grid->addWidget(label2, 1, 0);

@@ -59,14 +59,19 @@ VxKey::VxKey(const QString& tag, QWidget* parent) : QDialog(parent, kFixedDialog
                                QStringLiteral("optKeyType_%1").arg(i), captions[i]);
         types->addWidget(optKeyType_[i]);
     }
-    cmbKey_ = named(new QComboBox, QStringLiteral("cmbKey"), QStringLiteral("移調元："));
-    cmbItyouKey_ = named(new QComboBox, QStringLiteral("cmbItyouKey"), QStringLiteral("移調先："));
+    cmbKey_ = named(new QComboBox, QStringLiteral("cmbKey"));
+    cmbItyouKey_ = named(new QComboBox, QStringLiteral("cmbItyouKey"));
     for (QComboBox* box : {cmbKey_, cmbItyouKey_}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
     }
     Label1_ = named(new QLabel(QStringLiteral("移調元：")), QStringLiteral("Label1"));
     Label2_ = named(new QLabel(QStringLiteral("移調先：")), QStringLiteral("Label2"));
+    Label1_->setBuddy(cmbKey_);
+    Label2_->setBuddy(cmbItyouKey_);
+    // In key mode the labels are hidden: the box is the row's key.
+    NameControl(cmbKey_, keyMode() ? QStringLiteral("Ｋｅｙ") : QStringLiteral("移調元"));
+    NameControl(cmbItyouKey_, QStringLiteral("移調先"));
     OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
     Cancel_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@
 
 #include "core/busy.h"
 #include "core/messages.h"
+#include "core/note_length.h"
 #include "core/row_drawing.h"
 #include "core/row_window_lookups.h"
 #include "core/row_window_registry.h"
@@ -49,8 +51,10 @@
 #include "mainwindow/settings_menus.h"
 #include "mainwindow/wizard.h"
 #include "platform/accessible_controls.h"
+#include "platform/elided_path.h"
 #include "platform/text_editor.h"
 #include "platform/window_services.h"
+#include "render/input_gate.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
@@ -119,6 +123,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setMainWidget(this);
     SetToolWindowRoom([this] { return toolWindowRoom(); });
     toolBar_->installEventFilter(this);
+    InstallInputGate();
     InstallPalette();
     registerCommands();
     resize(729, 560);
@@ -179,7 +184,7 @@ QAction* MainWindow::addItem(QMenu* menu, MenuItemControl& item, const QString& 
     menu->addAction(action);
     actions_[name] = action;
     items_[action] = &item;
-    connect(action, &QAction::triggered, this, [this, click] { runCommandHandler(click); });
+    connect(action, &QAction::triggered, this, [this, click] { runHandler(click); });
     return action;
 }
 
@@ -221,6 +226,7 @@ void MainWindow::buildMenus() {
     auto named = [this](const QString& name) { return [this, name] { runCommand(name); }; };
 
     QMenu* file = menu("mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
+    file->setToolTipsVisible(true);  // the whole paths of the recent projects
     addItem(file, mnuProjectNew, "mnuProjectNew", [] { ::mnuProjectNew_Click(); });
     addItem(
         file, mnuFileNew, "mnuFileNew", [] { ::mnuFileNew_Click(); }, QKeySequence("Ctrl+N"));
@@ -317,10 +323,11 @@ void MainWindow::buildMenus() {
     meter->setObjectName(QStringLiteral("mnuSeteiMeter_mnu"));
     meter->menuAction()->setObjectName(QStringLiteral("mnuSeteiMeter_mnu"));
     items_[meter->menuAction()] = &mnuSeteiMeter_mnu;
-    for (int code : {0, 1, 2, 10, 11, 12, 20, 21, 22}) {
+    for (const Meter& m : kMeters) {
+        const int16_t code = m.code;
         const QString name = QStringLiteral("mnuSeteiMeter(%1)").arg(code);
         addItem(meter, mnuSeteiMeter[code], name, [this, name, code] {
-            if (!runCommand(name)) SetmenuMeter(static_cast<int16_t>(code));
+            if (!runCommand(name)) SetmenuMeter(code);
         });
     }
     addItem(setei, mnuSeteiKey, "mnuSeteiKey", named("mnuSeteiKey"));
@@ -334,7 +341,16 @@ void MainWindow::buildMenus() {
     addItem(setei, mnuSeteiKyotsu, "mnuSeteiKyotsu", named("mnuSeteiKyotsu"));
 
     windowMenu_ = menu("mnuWindow", QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
-    addItem(windowMenu_, menuWindowFlet, "menuWindowFlet", [this] { menuWindowFlet_Click(); });
+    addItem(windowMenu_, menuWindowFlet, "menuWindowFlet", [this] {
+        menuWindowFlet_Click();
+        // Shown by the person's own command, the palette takes the keyboard; after the menu
+        // has given the focus back to where it was.
+        QTimer::singleShot(0, this, [] {
+            if (auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance())) {
+                palette->TakeFocus();
+            }
+        });
+    });
     addItem(windowMenu_, mnuEditRepMark, "mnuEditRepMark", [this] { mnuEditRepMark_Click(); });
     addItem(windowMenu_, menuWindowProject, "menuWindowProject",
             [this] { menuWindowProject_Click(); });
@@ -378,7 +394,8 @@ void MainWindow::registerCommands() {
     for (int i = 0; i <= 6; ++i) {
         setCommand(QStringLiteral("mnuSeteiGakki(%1)").arg(i), [i] { mnuSeteiGakki_Click(i); });
     }
-    for (int code : {0, 1, 2, 10, 11, 12, 20, 21, 22}) {
+    for (const Meter& m : kMeters) {
+        const int16_t code = m.code;
         setCommand(QStringLiteral("mnuSeteiMeter(%1)").arg(code),
                    [code] { mnuSeteiMeter_Click(code); });
     }
@@ -408,7 +425,7 @@ void MainWindow::registerCommands() {
     setCommand("mnuSeteiTAB", [] { componentCommands().mnuSeteiTAB_Click(); });
     if (auto* refresh = findChild<QPushButton*>(QStringLiteral("Command1"))) {
         connect(refresh, &QPushButton::clicked, this,
-                [this] { runCommandHandler([] { componentCommands().Command1_Click(); }); });
+                [this] { runHandler([] { componentCommands().Command1_Click(); }); });
     }
 }
 
@@ -438,7 +455,7 @@ void MainWindow::buildToolBars() {
         if (QWidget* button = toolBar_->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
         const QString key = b.Key;
         connect(a, &QAction::triggered, this, [this, i, key](bool checked) {
-            runCommandHandler([this, i, key, checked] {
+            runHandler([this, i, key, checked] {
                 if (tbToolBar[i].TwoState) tbToolBar[i].Value = checked ? 1 : 0;
                 tbToolBar_ButtonClick(key);
             });
@@ -474,7 +491,7 @@ void MainWindow::buildToolBars() {
     vscroll_->setFixedHeight(30);
     connect(vscroll_, &QScrollBar::valueChanged, this, [this](int value) {
         if (syncing_) return;
-        runCommandHandler([this, value] { VScroll1.setValue(value); });
+        runHandler([this, value] { VScroll1.setValue(value); });
     });
     row->addWidget(labMeterWidget_);
     row->addWidget(lblSyouWidget_);
@@ -496,7 +513,7 @@ void MainWindow::buildToolBars() {
         b->setVisible(false);
         optDanNo[i].Caption = b->text();
         connect(b, &QPushButton::clicked, this, [this, i] {
-            runCommandHandler([this, i] {
+            runHandler([this, i] {
                 // A click on the chosen row's button brings its window forward all the same.
                 if (optDanNo[i].Value) {
                     optDanNo_Click(i);
@@ -533,15 +550,6 @@ void MainWindow::buildStatusBar() {
     clock->start(1000);
 }
 
-void MainWindow::runCommandHandler(const std::function<void()>& handler) {
-    if (CommandsRefused()) {
-        // A button or scroll bar the user moved shows the data again.
-        SyncControls();
-        return;
-    }
-    runHandler(handler);
-}
-
 void MainWindow::runHandler(const std::function<void()>& handler) {
     ++handlerDepth_;
     RunGuardedHandler(handler);
@@ -549,19 +557,36 @@ void MainWindow::runHandler(const std::function<void()>& handler) {
     SyncControls();
 }
 
+QString MainWindow::shownCaption(const MenuItemControl& item) const {
+    if (&item < &mnuFileMRU[0] || &item > &mnuFileMRU[3]) return item.Caption;
+    // A recent project: "1." and its path, cut in the middle where it is long, whole in the
+    // tool tip; an '&' of the path is a letter, no access mark.
+    const qsizetype dot = item.Caption.indexOf(u'.');
+    const QString path = item.Caption.mid(dot + 1);
+    const auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    const QFontMetrics metrics(menu ? menu->font() : font());
+    const QString shown = ElidedPath(path, metrics, metrics.averageCharWidth() * kRecentPathChars);
+    return item.Caption.left(dot + 1) + QString(shown).replace(u'&', QStringLiteral("&&"));
+}
+
 void MainWindow::SyncControls() {
     if (syncing_) return;
     syncing_ = true;
     setWindowTitle(Caption);
     for (auto& [action, item] : items_) {
-        action->setText(item->Caption);
+        action->setText(shownCaption(*item));
         action->setVisible(item->Visible);
         action->setEnabled(item->Enabled);
         if (action->isCheckable()) action->setChecked(item->Checked);
     }
     // The recent projects are listed under a separator of their own.
     bool anyRecent = false;
-    for (int i = 0; i <= 3; ++i) anyRecent = anyRecent || mnuFileMRU[i].Visible;
+    for (int i = 0; i <= 3; ++i) {
+        anyRecent = anyRecent || mnuFileMRU[i].Visible;
+        const QString& caption = mnuFileMRU[i].Caption;
+        if (QAction* recent = action(QStringLiteral("mnuFileMRU(%1)").arg(i)))
+            recent->setToolTip(caption.mid(caption.indexOf(u'.') + 1));
+    }
     if (mruSeparator_) mruSeparator_->setVisible(anyRecent);
     for (int i = 1; i <= 18; ++i) {
         const ToolButtonControl& b = tbToolBar[i];
@@ -583,6 +608,7 @@ void MainWindow::SyncControls() {
     }
     toolBar_->setVisible(mnuViewToolbar.Checked);
     statusBar()->setVisible(mnuViewStatusBar.Checked);
+    SyncEnabled();
     for (frmDocument* row : loadedRowWindows()) {
         if (auto* w = dynamic_cast<RowWindow*>(row)) w->update();
     }
@@ -621,7 +647,7 @@ void MainWindow::fillWindowMenu() {
         a->setChecked(sub == mdi_->activeSubWindow());
         QPointer<QMdiSubWindow> target(sub);
         connect(a, &QAction::triggered, this, [this, target] {
-            if (target && !CommandsRefused()) mdi_->setActiveSubWindow(target);
+            if (target) mdi_->setActiveSubWindow(target);
         });
         windowMenu_->addAction(a);
         windowListActions_.push_back(a);
@@ -673,7 +699,10 @@ void MainWindow::mnuViewRefresh_Click() {
     menuWindowFlet_Click();
 }
 
-void MainWindow::SaveRecoveryTabFile() { ::SaveRecoveryTabFile(); }
+void MainWindow::SaveRecoveryTabFile() {
+    ++RecoveryWrites;
+    ::SaveRecoveryTabFile();
+}
 
 bool MainWindow::SaveTabFile() { return ::SaveTabFile(); }
 
@@ -689,6 +718,7 @@ void MainWindow::menuWindowFlet_Click() {
     palette.Left = (origin.x() + 2) * TwipsPerPixelX();
     palette.Top = (origin.y() + 12) * TwipsPerPixelY() + tbToolBarPlace.Top +
                   2 * tbToolBarPlace.Height + rowHeight;
+    if (auto* window = dynamic_cast<PaletteWindow*>(&palette)) window->PlaceAgain();
     palette.SetVisible(true);
     mnuEditRepMark_Click();
 }
@@ -843,6 +873,14 @@ void MainWindow::CheckSetei() {
 
 void MainWindow::OpenInTextEditor(const QString& path) { platform::openInTextEditor(path); }
 
+// The frame's own commands; the rows, the palette and its aids are held by the input gate, and
+// the dialogs that the busy work shows stay usable.
+void MainWindow::SyncEnabled() {
+    menuBar()->setEnabled(Enabled);
+    toolBar_->setEnabled(Enabled);
+    bottomBar_->setEnabled(Enabled);
+}
+
 void MainWindow::SetBusyPointer(bool busy) {
     if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -913,11 +951,14 @@ WindowRoom MainWindow::toolWindowRoom() const {
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
     if (inner.top() > frame.top()) {
-        room.keepClear << QRect(frame.left(), frame.top(), frame.width(), inner.top() - frame.top());
+        room.never << QRect(frame.left(), frame.top(), frame.width(), inner.top() - frame.top());
     }
     for (const QWidget* bar : {static_cast<const QWidget*>(menuWidget()),
-                               static_cast<const QWidget*>(toolBar_),
-                               static_cast<const QWidget*>(bottomBar_),
+                               static_cast<const QWidget*>(toolBar_)}) {
+        if (const QRect r = onScreen(bar); !r.isEmpty()) room.never << r;
+    }
+    // Where the screen has no room below the current row, these may be covered instead of it.
+    for (const QWidget* bar : {static_cast<const QWidget*>(bottomBar_),
                                static_cast<const QWidget*>(statusBar())}) {
         if (const QRect r = onScreen(bar); !r.isEmpty()) room.keepClear << r;
     }
@@ -925,9 +966,9 @@ WindowRoom MainWindow::toolWindowRoom() const {
     const QRect area = onScreen(mdi_->viewport());
     for (const QMdiSubWindow* sub : mdi_->subWindowList()) {
         if (!sub->isVisible()) continue;
-        const int titleHeight =
-            sub->widget() && !sub->isMinimized() ? sub->widget()->mapTo(sub, QPoint(0, 0)).y()
-                                                 : sub->height();
+        const int titleHeight = sub->widget() && !sub->isMinimized()
+                                    ? sub->widget()->mapTo(sub, QPoint(0, 0)).y()
+                                    : sub->height();
         const QRect title(sub->mapToGlobal(QPoint(0, 0)), QSize(sub->width(), titleHeight));
         if (const QRect shown = title & area; !shown.isEmpty()) room.keepClear << shown;
     }

@@ -72,14 +72,14 @@ public:
     void CloseGakufu() override;
     void OpenInTextEditor(const QString& path) override;
     void SetBusyPointer(bool busy) override;
+    void SyncEnabled() override;
     void SyncControls() override;
+    // About this many average letters of a recent project's path show in the File menu.
+    static constexpr int kRecentPathChars = 48;
 
     // Runs one event handler: an exception is shown and ends the handler, the widgets follow the
     // data afterwards.
     void runHandler(const std::function<void()>& handler);
-    // A command of the user (menu, tool bar, row selector, measures scroll bar): refused while
-    // the program is busy.
-    void runCommandHandler(const std::function<void()>& handler);
 
     // The row window that the MDI area shows as active, or nullptr.
     RowWindow* activeRowWindow() const;
@@ -96,6 +96,8 @@ private:
     void buildStatusBar();
     QAction* addItem(QMenu* menu, MenuItemControl& item, const QString& name,
                      std::function<void()> click, const QKeySequence& key = {});
+    // A menu item's caption as the menu shows it.
+    QString shownCaption(const MenuItemControl& item) const;
     // Runs a registered command; false when none is registered under that name.
     bool runCommand(const QString& name);
     void showNoHelpFile();

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "documents/project_file.h"
 #include "mainwindow/main_window.h"
 #include "platform/accessible_controls.h"
+#include "platform/elided_path.h"
 #include "platform/window_services.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/row_window.h"
@@ -35,6 +38,24 @@ frmDocument* openRowWindow(QWidget* widget) {
     if (std::find(open.begin(), open.end(), row) == open.end()) return nullptr;
     return row;
 }
+
+// Shows a path cut in the middle of its folders, so that the file name stays whole where it
+// fits (Qt's own middle cut halves the file name).
+class PathDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QWidget* view = option->widget;
+        const QStyle* style = view ? view->style() : QApplication::style();
+        // The style's text margins, as it lays out an item's text.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        option->text =
+            ElidedPath(option->text, option->fontMetrics, option->rect.width() - 2 * margin);
+    }
+};
 
 }  // namespace
 
@@ -59,8 +80,9 @@ vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
     ListProject_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ListProject_->header()->setStretchLastSection(true);
     ListProject_->setTextElideMode(Qt::ElideMiddle);
+    ListProject_->setItemDelegateForColumn(1, new PathDelegate(ListProject_));
     const auto click = [this] {
-        if (!CommandsRefused()) RunGuardedHandler([this] { ListProject_Click(); });
+        RunGuardedHandler([this] { ListProject_Click(); });
     };
     connect(ListProject_, &QTreeWidget::itemClicked, this, click);
     // Enter or Space on the current item brings its row forward as a click does.
@@ -71,7 +93,7 @@ vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
     cmdRefresh_->setAccessibleName(cmdRefresh_->text());
     cmdRefresh_->setGeometry(pixelsX(780), pixelsY(3720), pixelsX(975), pixelsY(315));
     connect(cmdRefresh_, &QPushButton::clicked, this, [this] {
-        if (!CommandsRefused()) RunGuardedHandler([this] { cmdRefresh_Click(); });
+        RunGuardedHandler([this] { cmdRefresh_Click(); });
     });
 }
 

@@ -3,9 +3,13 @@
 // decoration and repeat marks, key and transposition): their commands on the main window, and
 // small pieces they share.
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <type_traits>
+
+#include "platform/accessible_controls.h"
 
 class MainWindow;
 
@@ -15,11 +19,16 @@ class MainWindow;
 // shows.
 void RegisterRowDialogCommands(MainWindow& window);
 
-// Gives a widget its control name and its caption as accessible name.
+// Gives a widget its control name and its caption, as it is read, as accessible name.
 template <typename W>
 W* named(W* widget, const QString& name, const QString& caption = QString()) {
     widget->setObjectName(name);
-    widget->setAccessibleName(caption.isEmpty() ? name : caption);
+    QString read = caption.isEmpty() ? name : caption;
+    // A label is read by its text, never by its control name.
+    if constexpr (std::is_base_of_v<QLabel, W>) {
+        if (caption.isEmpty()) read = widget->text();
+    }
+    widget->setAccessibleName(WithoutAccessMark(read));
     return widget;
 }
 

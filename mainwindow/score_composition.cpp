@@ -26,6 +26,7 @@
 #include "platform/window_services.h"
 #include "render/raster_ops.h"
 #include "render/row_picture.h"
+#include "render/window_events.h"
 
 namespace {
 
@@ -76,9 +77,10 @@ std::vector<GuardedRow> aliveRows(const std::vector<GuardedRow>& rows) {
     return out;
 }
 
-void letEventsRun() {
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-}
+// The window system runs between the rows as during a row's drawing: posted events at every
+// step, a full pass at most every few milliseconds, so that bringing ten rows to the front in
+// turn does not paint them all.
+void letEventsRun() { LetWindowSystemRun(); }
 
 void setStatus(const QString& text) {
     frmMain& main = mainWindow();
@@ -341,7 +343,8 @@ void CreateGakufu(const QString& mode) {
 
 void SaveImgFile() {
     const QString folder = QDir::currentPath();
-    const QString path = AskSavePath(QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp"), QString());
+    const QString path =
+        AskSavePath(QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp"), QString(), TypedName::AsTyped);
     // The dialog lets the window system run: the score window may have closed meanwhile.
     if (!path.isEmpty()) {
         if (const GakufuWindow* window = gakufuInstance()) writeBmp(window->picGakufu, path);

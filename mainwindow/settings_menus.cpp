@@ -15,6 +15,7 @@
 #include "documents/settings_file.h"
 #include "mainwindow/common_settings_dialog.h"
 #include "mainwindow/tuning_dialog.h"
+#include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "rowwindow/guarded_handler.h"
 
@@ -81,7 +82,7 @@ void ShowBadFontSize() {
 QPushButton* dialogButton(const QString& name, const QString& caption) {
     auto* button = new QPushButton(caption);
     button->setObjectName(name);
-    button->setAccessibleName(caption);
+    button->setAccessibleName(WithoutAccessMark(caption));
     button->setAutoDefault(false);
     return button;
 }

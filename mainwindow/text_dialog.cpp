@@ -26,13 +26,12 @@ VxTextIN::VxTextIN(RowWindow& row, int index, QWidget* parent)
     named(this, QStringLiteral("VxTextIN"), QStringLiteral("テキスト入力"));
     setWindowTitle(QStringLiteral("テキスト入力"));
 
-    cmbFont_ = named(new QComboBox, QStringLiteral("cmbFont"), QStringLiteral("ﾌｫﾝﾄ："));
+    cmbFont_ = named(new QComboBox, QStringLiteral("cmbFont"));
     cmbFont_->setEditable(true);
     cmbFont_->addItems({kGothic, kMincho});
     cmbFont_->setCurrentText(kGothic);
     cmbFont_->setFixedWidth(121);
-    txtFontsize_ = named(new QLineEdit(QStringLiteral("9")), QStringLiteral("txtFontsize"),
-                         QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ："));
+    txtFontsize_ = named(new QLineEdit(QStringLiteral("9")), QStringLiteral("txtFontsize"));
     txtFontsize_->setMaxLength(3);
     // Pasted text passes no key filter: the validator keeps the box to font sizes.
     txtFontsize_->setValidator(new QIntValidator(1, 72, txtFontsize_));
@@ -43,16 +42,27 @@ VxTextIN::VxTextIN(RowWindow& row, int index, QWidget* parent)
     OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
     Cancel_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
 
+    // Each box is read by its label's text.
+    auto* fontLabel = named(new QLabel(QStringLiteral("ﾌｫﾝﾄ：")), QStringLiteral("Label2"));
+    auto* sizeLabel = named(new QLabel(QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ：")), QStringLiteral("Label1"));
+    fontLabel->setBuddy(cmbFont_);
+    sizeLabel->setBuddy(txtFontsize_);
+    NameControl(cmbFont_, QStringLiteral("ﾌｫﾝﾄ"));
+    NameControl(txtFontsize_, QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ"));
     auto* top = new QHBoxLayout;
-    top->addWidget(named(new QLabel(QStringLiteral("ﾌｫﾝﾄ：")), QStringLiteral("Label2")));
+    top->addWidget(fontLabel);
     top->addWidget(cmbFont_);
-    top->addWidget(named(new QLabel(QStringLiteral("ﾌｫﾝﾄｻｲｽﾞ：")), QStringLiteral("Label1")));
+    top->addWidget(sizeLabel);
     top->addWidget(txtFontsize_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(txtIN_);
     layout->addLayout(okCancelRow(OK_, Cancel_));
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(cmbFont_, txtFontsize_);
+    setTabOrder(txtFontsize_, txtIN_);
+    setTabOrder(txtIN_, OK_);
+    setTabOrder(OK_, Cancel_);
 
     connect(cmbFont_, &QComboBox::textActivated, this,
             [this] { runGuarded([this] { cmbFont_Click(); }); });
@@ -82,8 +92,10 @@ void VxTextIN::loadLabel() {
 bool VxTextIN::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtFontsize_ && event->type() == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent*>(event)->text();
-        // Only digits reach the box, as typed characters.
-        if (!typed.isEmpty() && (typed[0] < QLatin1Char('0') || typed[0] > QLatin1Char('9'))) {
+        // Only digits reach the box, as typed characters; Tab, Enter, Backspace and the other
+        // keys that type nothing keep their work.
+        if (!typed.isEmpty() && typed[0].isPrint() &&
+            (typed[0] < QLatin1Char('0') || typed[0] > QLatin1Char('9'))) {
             return true;
         }
     }

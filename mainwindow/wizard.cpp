@@ -16,6 +16,7 @@
 
 #include "core/frm_document.h"
 #include "core/frm_main.h"
+#include "core/note_length.h"
 #include "core/row_window_lookups.h"
 #include "core/score_store.h"
 #include "documents/open_save.h"
@@ -158,14 +159,11 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     page2->addWidget(textLabel(QStringLiteral("拍子を変更できます。")));
     auto* meters = new QButtonGroup(this);
     auto* meterGrid = new QGridLayout;
-    const std::pair<int, const char*> meterCaptions[] = {{0, "2/2"},  {1, "6/8"},   {2, "2/4"},
-                                                         {10, "3/2"}, {11, "9/8"},  {12, "3/4"},
-                                                         {20, "4/2"}, {21, "12/8"}, {22, "4/4"}};
     int n = 0;
-    for (const auto& [code, caption] : meterCaptions) {
-        optMeter_[code] = option(QStringLiteral("optMeter_%1").arg(code),
-                                 QString::fromLatin1(caption), meters, code);
-        meterGrid->addWidget(optMeter_[code], n / 3, n % 3);
+    for (const Meter& m : kMeters) {
+        optMeter_[m.code] =
+            option(QStringLiteral("optMeter_%1").arg(m.code), MeterCaption(m), meters, m.code);
+        meterGrid->addWidget(optMeter_[m.code], n / 3, n % 3);
         ++n;
     }
     optMeter_[22]->setChecked(true);

@@ -1,14 +1,18 @@
 #include "platform/accessible_controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <utility>
 
@@ -28,7 +32,9 @@ public:
 
     QString text(QAccessible::Text t) const override {
         QString text = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && text.isEmpty()) text = button()->text().remove(u'&');
+        // A name taken from a caption is read without its access mark.
+        if (t == QAccessible::Name)
+            text = WithoutAccessMark(text.isEmpty() ? button()->text() : text);
         return text;
     }
 
@@ -125,6 +131,59 @@ private:
     const Activator* activator_;
 };
 
+// Qt's own interface of a combo box reads its value as its name on this desktop; this one reads
+// the name it was given (or its label's text), and its value as value.
+class NamedComboBox : public QAccessibleWidget {
+public:
+    explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = box()->view() && box()->view()->isVisible();
+        state.editable = box()->isEditable();
+        return state;
+    }
+
+    // The list of choices, and the edit field of an editable box.
+    int childCount() const override { return box()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1 && box()->lineEdit())
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        if (child->object() == box()->view()) return 0;
+        if (box()->lineEdit() && child->object() == box()->lineEdit()) return 1;
+        return -1;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction() || name == pressAction()) {
+            if (box()->view() && box()->view()->isVisible()) {
+                box()->hidePopup();
+            } else {
+                box()->showPopup();
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
 bool hasMenu(const QAbstractButton* button) {
     if (auto* tool = qobject_cast<const QToolButton*>(button)) return tool->menu() != nullptr;
     if (auto* push = qobject_cast<const QPushButton*>(button)) return push->menu() != nullptr;
@@ -139,6 +198,7 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
         if (activator != nullptr && activator->offersPress())
             return new PressableControl(widget, activator);
     }
+    if (auto* box = qobject_cast<QComboBox*>(object)) return new NamedComboBox(box);
     auto* button = qobject_cast<QAbstractButton*>(object);
     // A button that opens a menu keeps Qt's interface with its show-menu action.
     if (button == nullptr || hasMenu(button)) return nullptr;
@@ -156,6 +216,26 @@ void NamePictureButton(QAction* action, const QString& name) {
     action->setText(name);
     action->setIconText(name);
     action->setToolTip(name);
+}
+
+void NameControl(QWidget* control, const QString& label) {
+    const QString name = WithoutAccessMark(label);
+    control->setAccessibleName(name);
+    if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit())
+        box->lineEdit()->setAccessibleName(name);
+}
+
+QString WithoutAccessMark(const QString& caption) {
+    // "戻す(&Z)" reads 戻す, "&Open" reads Open and "A && B" reads A & B.
+    static const QRegularExpression kMark(QStringLiteral("\\(&[^&)]\\)"));
+    QString text = caption;
+    text.remove(kMark);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out.trimmed();
 }
 
 void ClickOnAccessibleActions() {

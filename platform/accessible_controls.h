@@ -16,6 +16,12 @@ void NamePictureButton(QAbstractButton* button, const QString& name);
 // The same for an action shown as a tool-bar button.
 void NamePictureButton(QAction* action, const QString& name);
 
+// A caption as it is read: without its access mark ("(&Z)" or a single '&').
+QString WithoutAccessMark(const QString& caption);
+// Names a control by its label's text, without the access mark; an editable combo box's edit
+// field gets the same name (make the box editable first).
+void NameControl(QWidget* control, const QString& label);
+
 // Makes Press and Toggle on every button of the program one click, at once. Call it before the
 // first window is made: a button asked about earlier keeps Qt's own answer. Calls after the
 // first do nothing.

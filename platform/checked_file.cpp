@@ -16,6 +16,8 @@ namespace {
 
 qint64 spaceLeft = -1;
 bool stopBeforeRename = false;
+bool readOnlyForTests = false;
+bool readOnlyFileSystem = false;
 QString recordFolder;
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
@@ -36,6 +38,12 @@ QString finalTarget(const QString& path) {
     return info.isSymLink() ? path : info.absoluteFilePath();
 }
 
+// The longest file name the folder takes, in bytes.
+qint64 nameMax(const QString& folder) {
+    const long max = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return max > 0 ? max : 255;
+}
+
 QString randomSuffix() {
     static const char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -44,6 +52,15 @@ QString randomSuffix() {
         suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
     }
     return suffix;
+}
+
+// Why path may not be written, as the system says it (a read-only file system included); empty
+// when it may.
+QString writeRefusal(const QString& path) {
+    if (readOnlyFileSystem) return systemReason(EROFS);
+    if (readOnlyForTests) return systemReason(EACCES);
+    if (::access(QFile::encodeName(path).constData(), W_OK) == 0) return QString();
+    return systemReason(errno);
 }
 
 QString recordPath(const QString& suffix) {
@@ -80,6 +97,14 @@ bool writeAll(QFile& file, const QByteArray& bytes, QString& error) {
     return true;
 }
 
+// Adds to the record that its temporary holds every byte: a temporary whose record lacks it was
+// cut short.
+void markComplete(const QString& record) {
+    if (record.isEmpty()) return;
+    QFile file(record);
+    if (file.open(QIODevice::Append)) file.write(QByteArrayLiteral("complete\n"));
+}
+
 // Writes bytes into the open temporary and makes sure that all of them reached the disk.
 bool fillTemporary(QFile& file, const QByteArray& bytes, QString& error) {
     if (!writeAll(file, bytes, error)) return false;
@@ -100,6 +125,16 @@ bool fillTemporary(QFile& file, const QByteArray& bytes, QString& error) {
 
 }  // namespace
 
+QString temporaryPath(const QString& target, const QString& suffix) {
+    const QFileInfo info(target);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (name.size() + 1 + suffix.size() <= nameMax(info.absolutePath())) {
+        return target + QLatin1Char('.') + suffix;
+    }
+    // A name near the limit would not take the suffix.
+    return QDir(info.absolutePath()).filePath(QLatin1Char('.') + suffix + QStringLiteral(".tmp"));
+}
+
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error) {
     if (existsButNotRegular(path)) {
         error = notRegularReason();
@@ -108,15 +143,21 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error) {
     const QString target = finalTarget(path);
     const QFileInfo existing(target);
     // A file that may not be written is not replaced, though its folder would take a new one.
-    if (existing.exists() && !existing.isWritable()) {
-        error = systemReason(EACCES);
+    QString refusal;
+    if (existing.exists()) {
+        refusal = writeRefusal(target);
+    } else if (readOnlyFileSystem) {
+        refusal = systemReason(EROFS);
+    }
+    if (!refusal.isEmpty()) {
+        error = refusal;
         return false;
     }
     QString suffix;
     QString temporary;
     do {
         suffix = randomSuffix();
-        temporary = target + QLatin1Char('.') + suffix;
+        temporary = temporaryPath(target, suffix);
     } while (QFileInfo::exists(temporary) || QFileInfo::exists(recordPath(suffix)));
     const QString record = writeRecord(suffix, target, temporary);
 
@@ -127,6 +168,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error) {
     if (made && existing.exists()) file.setPermissions(existing.permissions());
     bool done = made && fillTemporary(file, bytes, error);
     file.close();
+    if (done) markComplete(record);
     if (done && stopBeforeRename) {
         error = QStringLiteral("名前を変える前に止めました。");
         return false;
@@ -186,7 +228,7 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
 
 void setSaveRecordFolder(const QString& folder) { recordFolder = folder; }
 
-std::vector<UnfinishedSave> takeUnfinishedSaves() {
+std::vector<UnfinishedSave> unfinishedSaves() {
     std::vector<UnfinishedSave> saves;
     if (recordFolder.isEmpty()) return saves;
     static const QRegularExpression suffixName(QStringLiteral("^[A-Za-z0-9]{6}$"));
@@ -194,22 +236,39 @@ std::vector<UnfinishedSave> takeUnfinishedSaves() {
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         QString error;
         const std::optional<QByteArray> text = readFile(folder.filePath(name), error);
-        QFile::remove(folder.filePath(name));
         const QStringList lines = text ? QString::fromUtf8(*text).split(QLatin1Char('\n'))
                                        : QStringList();
         // Only a temporary of the record's own suffix beside its target is ever touched.
         if (!suffixName.match(name).hasMatch() || lines.size() < 2 ||
-            lines[1] != lines[0] + QLatin1Char('.') + name || !QFileInfo(lines[1]).isFile()) {
+            lines[1] != temporaryPath(lines[0], name) || !QFileInfo(lines[1]).isFile()) {
             continue;
         }
-        saves.push_back({lines[0], lines[1]});
+        const bool complete = lines.size() > 2 && lines[2] == QLatin1String("complete");
+        saves.push_back({lines[0], lines[1], complete});
+    }
+    return saves;
+}
+
+void forgetUnfinishedSaves() {
+    if (recordFolder.isEmpty()) return;
+    const QDir folder(recordFolder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        QFile::remove(folder.filePath(name));
     }
     QDir().rmdir(recordFolder);
+}
+
+std::vector<UnfinishedSave> takeUnfinishedSaves() {
+    std::vector<UnfinishedSave> saves = unfinishedSaves();
+    forgetUnfinishedSaves();
     return saves;
 }
 
 void setSpaceLeftForTests(qint64 bytes) { spaceLeft = bytes; }
 
 void setStopBeforeRenameForTests(bool stop) { stopBeforeRename = stop; }
+
+void setReadOnlyForTests(bool readOnly) { readOnlyForTests = readOnly; }
+void setReadOnlyFileSystemForTests(bool readOnly) { readOnlyFileSystem = readOnly; }
 
 }  // namespace checkedfile

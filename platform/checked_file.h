@@ -11,10 +11,15 @@
 
 namespace checkedfile {
 
-// Replaces path by bytes through a temporary file beside it (the path, a dot and six letters or
-// digits), renamed over it at the end. False, with the reason in error, when any step fails;
+// Replaces path by bytes through a temporary file beside it (temporaryPath), renamed over it at
+// the end. False, with the reason in error, when any step fails;
 // the old file then stays as it was and the temporary is removed. A path that names something
 // other than a regular file is refused before anything is written.
+// The temporary of a write to target: the target's name, a dot and the six letters or digits of
+// suffix; when that name would be too long for the folder, a short hidden name in the same
+// folder (a dot, the suffix, ".tmp").
+QString temporaryPath(const QString& target, const QString& suffix);
+
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error);
 
 // The bytes of a regular file; nullopt, with the reason in error, when it cannot be read. A
@@ -32,9 +37,15 @@ void setSaveRecordFolder(const QString& folder);
 struct UnfinishedSave {
     QString target;
     QString temporary;
+    // The temporary holds every byte of the write: only its rename was missing.
+    bool complete = false;
 };
-// The saves recorded in the folder that never finished and whose temporary is still there;
-// every record is removed. Only for records of a process that has ended.
+// The saves recorded in the folder that never finished and whose temporary is still there.
+// Only for records of a process that has ended.
+std::vector<UnfinishedSave> unfinishedSaves();
+// Removes every record.
+void forgetUnfinishedSaves();
+// unfinishedSaves, then forgetUnfinishedSaves.
 std::vector<UnfinishedSave> takeUnfinishedSaves();
 
 // Tests only: every write of more than bytes bytes fails as on a full disk (after writing that
@@ -43,5 +54,11 @@ void setSpaceLeftForTests(qint64 bytes);
 // Tests only: while set, a write stops after its temporary is complete and before the rename,
 // leaving the temporary and its record as a kill at that point leaves them, and fails.
 void setStopBeforeRenameForTests(bool stop);
+// Tests only: while set, every existing file counts as one that may not be written, as a
+// read-only file does for anyone but root.
+void setReadOnlyForTests(bool readOnly);
+
+// Tests only: while set, writes fail as on a read-only file system.
+void setReadOnlyFileSystemForTests(bool readOnly);
 
 }  // namespace checkedfile

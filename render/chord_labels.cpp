@@ -83,12 +83,12 @@ void SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base) {
 bool ChgKeyChord(int16_t shift) {
     ScoreState& s = state();
     DanRec& row = s.TabData[s.DanIndex];
-    // Checked first so that a refused transposition leaves the row as it was: a fret past the
-    // palette's range could be neither shown nor chosen again.
+    // Checked first so that a refused transposition leaves the row as it was: a fret past a
+    // byte would come back as a low fret, a wrong note.
     const int highest = HighestFret(row);
-    if (highest >= 0 && highest + shift > kHighestPaletteFret) {
+    if (highest >= 0 && highest + shift > kHighestStoredFret) {
         ShowMsg(QStringLiteral("移調するとフレットが%1を超えるため、移調できません。")
-                    .arg(kHighestPaletteFret));
+                    .arg(kHighestStoredFret));
         return false;
     }
     for (int m = 0; m < s.SyosetsuCount; ++m) {

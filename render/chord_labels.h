@@ -5,14 +5,15 @@
 
 #include <cstdint>
 
-// The highest fret the note palette offers; a transposition never goes past it.
-constexpr int kHighestPaletteFret = 22;
+// The highest fret a note can hold (a byte); a transposition never goes past it.
+constexpr int kHighestStoredFret = 255;
 
 // Caption, place and visibility of labChord(base + 1) and labChord(base + 2), the chord names of
 // measure syosetsu (base = 2 x syosetsu), from the layout of row dan.
 void SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base);
 
 // Raises every sounding fret (rests stay as they are) and every chord name of the current row
-// by shift semitones (0 or more). When a fret would go past kHighestPaletteFret, says so and
-// changes nothing; the result is then false. Nothing is redrawn here.
+// by shift semitones (0 or more). When a fret would go past kHighestStoredFret, which would wrap
+// it round to a low fret, says so and changes nothing; the result is then false. Nothing is
+// redrawn here.
 bool ChgKeyChord(int16_t shift);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/score_store.h"
+#include "platform/accessible_controls.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ ChordSearchWindow::ChordSearchWindow(VxSetFlet& palette)
     const auto combo = [this, row](const char* name, const char* caption) {
         auto* box = new QComboBox(this);
         box->setObjectName(QString::fromLatin1(name));
-        box->setAccessibleName(QString::fromUtf8(caption));
         box->setEditable(true);
+        NameControl(box, QString::fromUtf8(caption));
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMinimumContentsLength(8);
         row->addWidget(box);

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "core/busy.h"
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/messages.h"
@@ -49,6 +48,8 @@ void RunGuardedHandler(const std::function<void()>& handler) {
     const DanPosRec layout = known ? s.DanPos[dan] : DanPosRec{};
     const QString key = known ? s.DanKey[dan] : QString();
     const QString annotations = annotationsOf(window);
+    frmMain* main = frmMainInstance();
+    const int writes = main ? main->RecoveryWrites : 0;
     try {
         handler();
     } catch (const std::exception& e) {
@@ -60,13 +61,12 @@ void RunGuardedHandler(const std::function<void()>& handler) {
         return;
     }
     // Every change of the current row reaches its recovery file, so that a crash loses nothing
-    // that was shown.
+    // that was shown; a command that wrote it itself is not followed by a second write.
+    if (main == nullptr || main != frmMainInstance() || main->RecoveryWrites != writes) return;
     if (!known || s.DanIndex != dan || s.CurDanForm != window || window == nullptr) return;
     if (!IsDanFormCaption(window->Caption)) return;
     const bool changed = !(s.TabData[dan] == row) || !(s.DanPos[dan] == layout) ||
                          s.DanKey[dan] != key || annotationsOf(window) != annotations;
     if (!changed) return;
-    if (frmMain* main = frmMainInstance()) main->SaveRecoveryTabFile();
+    main->SaveRecoveryTabFile();
 }
-
-bool CommandsRefused() { return IsRowDrawing() || ProgramBusy(); }

@@ -6,7 +6,3 @@
 #include <functional>
 
 void RunGuardedHandler(const std::function<void()>& handler);
-
-// True while the program is busy (a row drawing, a project loading, a score composing): the
-// windows then refuse the user's commands instead of running them inside that work.
-bool CommandsRefused();

@@ -5,6 +5,7 @@
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vx_set_flet.h"
+#include "core/window_placement.h"
 #include "platform/window_services.h"
 #include "rowwindow/chord_search.h"
 #include "rowwindow/guarded_handler.h"
@@ -43,7 +44,6 @@ void PaletteAidWindow::closeEvent(QCloseEvent* event) {
 }
 
 void PaletteAidWindow::act(const std::function<void(VxSetFlet&)>& handler) {
-    if (CommandsRefused()) return;
     VxSetFlet* p = palette();
     if (!p) {
         release();
@@ -53,9 +53,13 @@ void PaletteAidWindow::act(const std::function<void(VxSetFlet&)>& handler) {
 }
 
 void PaletteAidWindow::showAt(double leftTwips, double topTwips) {
-    move(static_cast<int>(leftTwips / TwipsPerPixelX()),
-         static_cast<int>(topTwips / TwipsPerPixelY()));
+    const QPoint wanted(static_cast<int>(leftTwips / TwipsPerPixelX()),
+                        static_cast<int>(topTwips / TwipsPerPixelY()));
+    move(wanted);
     show();
+    // Wholly on the screen and clear of the frame's bars, near the spot asked for; the size of
+    // the frame is known once shown.
+    move(PlaceClearOf(wanted, frameGeometry().size(), ToolWindowRoom()));
     raise();
 }
 

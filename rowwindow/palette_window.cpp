@@ -1,6 +1,7 @@
 #include "rowwindow/palette_window.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDrag>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -31,11 +33,27 @@
 #include "resources/glyphs.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/palette_aids.h"
+#include "rowwindow/option_keys.h"
 
 namespace {
 
 int px(double twips) { return static_cast<int>(twips / TwipsPerPixelX()); }
 int py(double twips) { return static_cast<int>(twips / TwipsPerPixelY()); }
+
+// Setters that leave a widget alone when it already is as asked; true when it changed.
+bool setShown(QWidget* widget, bool visible) {
+    if (widget->isHidden() != visible) return false;
+    widget->setVisible(visible);
+    return true;
+}
+void setOn(QWidget* widget, bool enabled) {
+    // The widget's own setting, whatever its parent's.
+    if (widget->testAttribute(Qt::WA_ForceDisabled) != enabled) return;
+    widget->setEnabled(enabled);
+}
+void setName(QWidget* widget, const QString& name) {
+    if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
 
 // Faces of the note value options: whole, half, quarter, eighth, sixteenth, triplet.
 QIcon noteValueIcon(int index) {
@@ -148,12 +166,14 @@ QToolButton* PaletteWindow::optionButton(const QString& name, const QString& cap
     button->setCheckable(true);
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::StrongFocus);
+    PressWithEnter(button);
     return button;
 }
 
 void PaletteWindow::bindButton(QPushButton* button, CommandButtonControl& data,
                                void (VxSetFlet::*click)()) {
     buttons_.emplace_back(button, &data);
+    PressWithEnter(button);
     connect(button, &QPushButton::clicked, this,
             [this, click] { run([this, click] { (this->*click)(); }); });
 }
@@ -177,8 +197,9 @@ QWidget* PaletteWindow::stringRow(QWidget* parent, const QString& frameName,
 
 void PaletteWindow::build() {
     auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(4, 4, 4, 4);
-    root->setSpacing(3);
+    // Small margins: on a 768-pixel screen the palette fits below a row window.
+    root->setContentsMargins(4, 3, 4, 3);
+    root->setSpacing(2);
 
     // Fret rows with the scroll bar, and the preview.
     auto* top = new QHBoxLayout;
@@ -189,10 +210,13 @@ void PaletteWindow::build() {
         QWidget* frame = stringRow(this, QStringLiteral("frmLine_%1").arg(k),
                                    QStringLiteral("labLine_%1").arg(k), labLine[k]);
         auto* line = static_cast<QHBoxLayout*>(frame->layout());
+        QButtonGroup* group = optionGroup(frame);
         for (int i = 0; i <= 16; ++i) {
             QToolButton* b = optionButton(QStringLiteral("optFlet%1_%2").arg(s).arg(i), QString());
-            b->setFixedSize(i == 0 ? 18 : 26, 20);
+            b->setFixedSize(i == 0 ? 18 : 26, 18);
             line->addWidget(b);
+            group->addButton(b);
+            fretOptions_.push_back(b);
             options_.push_back({b, &optFlet[s][i], &labLine[k], "なし", "フレット"});
             connect(b, &QToolButton::clicked, this, [this, s, i] {
                 run([this, s, i] {
@@ -254,13 +278,22 @@ void PaletteWindow::build() {
     // The pages.
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabOnpu"));
+    tabs_->setAccessibleName(QStringLiteral("ページ"));
+    tabs_->tabBar()->setAccessibleName(QStringLiteral("ページ"));
+    // Only the tab bar is a Tab stop: the widget itself, passing the focus on to the bar, would
+    // hold Tab on the bar.
+    tabs_->setFocusPolicy(Qt::NoFocus);  // passed on to the bar, which takes its own again
+    tabs_->tabBar()->setFocusPolicy(Qt::TabFocus);
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this](int page) { run([this, page] { tabOnpu.setTab(page); }); });
 
     auto* notes = new QWidget;
     auto* notesLayout = new QHBoxLayout(notes);
+    notesLayout->setContentsMargins(4, 2, 4, 2);
+    QButtonGroup* lengths = optionGroup(notes);
     for (int i = 0; i <= 5; ++i) {
         QToolButton* b = optionButton(QStringLiteral("optLen_%1").arg(i), QString());
+        lengths->addButton(b);
         b->setAccessibleName(optLen[i].Caption);
         b->setToolTip(optLen[i].Caption);
         b->setIcon(noteValueIcon(i));
@@ -279,6 +312,7 @@ void PaletteWindow::build() {
         auto* box = new QCheckBox(data->Caption, notes);
         box->setObjectName(QString::fromLatin1(name));
         box->setAccessibleName(data->Caption);
+        PressWithEnter(box);
         notesLayout->addWidget(box);
         boxes_.emplace_back(box, data);
         connect(box, &QCheckBox::clicked, this,
@@ -289,12 +323,15 @@ void PaletteWindow::build() {
 
     auto* restsPage = new QWidget;
     auto* restsLayout = new QHBoxLayout(restsPage);
+    restsLayout->setContentsMargins(4, 2, 4, 2);
     auto* restFrame = new QWidget(restsPage);
     restFrame->setObjectName(QStringLiteral("frmKyufu"));
     auto* restFrameLayout = new QHBoxLayout(restFrame);
     restFrameLayout->setContentsMargins(0, 0, 0, 0);
+    QButtonGroup* restOptions = optionGroup(restFrame);
     for (int i = 0; i <= 4; ++i) {
         QToolButton* b = optionButton(QStringLiteral("optKyufu_%1").arg(i), QString());
+        restOptions->addButton(b);
         b->setAccessibleName(optKyufu[i].Caption);
         b->setToolTip(optKyufu[i].Caption);
         b->setIcon(QIcon(QPixmap::fromImage(restGlyph(i))));
@@ -312,6 +349,7 @@ void PaletteWindow::build() {
 
     auto* aids = new QWidget;
     auto* aidsLayout = new QHBoxLayout(aids);
+    aidsLayout->setContentsMargins(4, 2, 4, 2);
     auto* chord = new QPushButton(cmdChord.Caption, aids);
     chord->setObjectName(QStringLiteral("cmdChord"));
     chord->setAccessibleName(cmdChord.Caption);
@@ -328,25 +366,31 @@ void PaletteWindow::build() {
     tabs_->addTab(aids, QStringLiteral("ｵﾌﾟｼｮﾝ"));
 
     auto* efects = new QWidget;
-    auto* efectsLayout = new QVBoxLayout(efects);
+    // Strings 1 to 3 on the left, 4 to 6 on the right: the page is no higher than the notes
+    // page, so the palette fits below a row window on a small screen.
+    auto* efectsLayout = new QGridLayout(efects);
+    efectsLayout->setContentsMargins(4, 2, 4, 2);
     efectsLayout->setSpacing(0);
+    efectsLayout->setHorizontalSpacing(12);
     for (int s = 1; s <= kMaxStrings; ++s) {
         const int k = s - 1;
         QWidget* frame = stringRow(efects, QStringLiteral("frmLine2_%1").arg(k),
                                    QStringLiteral("labLine2_%1").arg(k), labLine2[k]);
         auto* line = static_cast<QHBoxLayout*>(frame->layout());
+        QButtonGroup* group = optionGroup(frame);
         for (int i = 0; i <= 4; ++i) {
             QToolButton* b =
                 optionButton(QStringLiteral("optEfect%1_%2").arg(s).arg(i), optEfect[s][i].Caption);
             b->setFixedSize(30, 18);
             line->addWidget(b);
+            group->addButton(b);
             options_.push_back({b, &optEfect[s][i], &labLine2[k], i == 0 ? "なし" : "空き"});
             connect(b, &QToolButton::clicked, this,
                     [this, s, i] { run([this, s, i] { selectOption(optEfect[s], i); }); });
         }
-        line->addStretch();
+        frame->setFixedHeight(18);
         frames_.emplace_back(frame, &frmLine2[k]);
-        efectsLayout->addWidget(frame);
+        efectsLayout->addWidget(frame, k % 3, k / 3);
     }
     tabs_->addTab(efects, QStringLiteral("ｴﾌｪｸﾄ"));
     root->addWidget(tabs_);
@@ -374,6 +418,7 @@ void PaletteWindow::build() {
         button->setFocusPolicy(Qt::StrongFocus);
         bottom->addWidget(button, 0, c.column);
         bindButton(button, *c.data, c.click);
+        commands_.push_back(button);
         if (c.data == &cmdUpdate) {
             QFont font = button->font();
             font.setBold(true);
@@ -387,6 +432,8 @@ void PaletteWindow::build() {
         button->setToolTip(cmdInsert[i].ToolTipText);
         bottom->addWidget(button, 0, 4 + i);
         buttons_.emplace_back(button, &cmdInsert[i]);
+        PressWithEnter(button);
+        commands_.push_back(button);
         connect(button, &QPushButton::clicked, this,
                 [this, i] { run([this, i] { cmdInsert_Click(i); }); });
     }
@@ -399,6 +446,27 @@ void PaletteWindow::build() {
         labels_.emplace_back(label, hidden);
     }
     root->addLayout(bottom);
+
+    // Tab runs from the fret rows to the commands that use them, then to the fret window and
+    // the pages: a note is chosen and added without passing the pages.
+    std::vector<QWidget*> chain(fretOptions_.begin(), fretOptions_.end());
+    chain.insert(chain.end(), commands_.begin(), commands_.end());
+    chain.push_back(scroll_);
+    chain.push_back(tabs_->tabBar());
+    for (int page = 0; page < tabs_->count(); ++page) {
+        for (QWidget* w : tabs_->widget(page)->findChildren<QWidget*>()) {
+            if (w->focusPolicy() != Qt::NoFocus) chain.push_back(w);
+        }
+    }
+    for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+    for (QButtonGroup* group : groups_) ChooseWithArrows(group);
+}
+
+QButtonGroup* PaletteWindow::optionGroup(QWidget* owner) {
+    auto* group = new QButtonGroup(owner);
+    group->setExclusive(true);
+    groups_.push_back(group);
+    return group;
 }
 
 QString PaletteWindow::nameOf(const Bound& bound) {
@@ -418,52 +486,75 @@ void PaletteWindow::syncFromData() {
     syncPending_ = false;
     if (syncing_) return;
     syncing_ = true;
-    setWindowTitle(Caption);
-    setAccessibleName(Caption);
+    // Only what differs is set: the window syncs after every handler and on a timer, and a
+    // setter called with the value it has still notifies (accessible names, restacking).
+    if (windowTitle() != Caption) setWindowTitle(Caption);
+    setName(this, Caption);
+    // An effect row may have no option chosen, which an exclusive group would not show.
+    for (QButtonGroup* group : groups_) group->setExclusive(false);
     for (const Bound& b : options_) {
-        const QSignalBlocker block(b.widget);
-        b.widget->setChecked(b.data->Value);
-        b.widget->setEnabled(b.data->Enabled);
-        if (b.widget->icon().isNull()) b.widget->setText(b.data->Caption);
+        if (b.widget->isChecked() != b.data->Value) {
+            const QSignalBlocker block(b.widget);
+            b.widget->setChecked(b.data->Value);
+        }
+        setOn(b.widget, b.data->Enabled);
+        if (b.widget->icon().isNull() && b.widget->text() != b.data->Caption) {
+            b.widget->setText(b.data->Caption);
+        }
         const QString name = nameOf(b);
-        if (!name.isEmpty()) b.widget->setAccessibleName(name);
+        if (!name.isEmpty()) setName(b.widget, name);
     }
+    for (QButtonGroup* group : groups_) group->setExclusive(true);
     for (auto& [box, data] : boxes_) {
-        const QSignalBlocker block(box);
-        box->setChecked(data->Value != 0);
-        box->setVisible(data->Visible);
-        box->setEnabled(data->Enabled);
+        if (box->isChecked() != (data->Value != 0)) {
+            const QSignalBlocker block(box);
+            box->setChecked(data->Value != 0);
+        }
+        setShown(box, data->Visible);
+        setOn(box, data->Enabled);
     }
     for (auto& [button, data] : buttons_) {
-        button->setEnabled(data->Enabled);
-        button->setVisible(data->Visible);
+        setOn(button, data->Enabled);
+        setShown(button, data->Visible);
     }
     for (auto& [frame, data] : frames_) {
-        frame->setVisible(data->Visible);
-        frame->setEnabled(data->Enabled);
+        setShown(frame, data->Visible);
+        setOn(frame, data->Enabled);
     }
+    // The preview paints its lines again only when its labels or the strings changed.
+    bool previewChanged = shownStrings_ != state().LineCnt;
+    shownStrings_ = state().LineCnt;
     for (auto& [label, data] : labels_) {
-        label->setText(data->Caption);
-        if (label->parentWidget() == preview_) {
-            label->setGeometry(px(data->Left), py(data->Top), px(data->Width), py(data->Height));
-            label->setVisible(data->Visible);
+        const bool inPreview = label->parentWidget() == preview_;
+        if (label->text() != data->Caption) {
+            label->setText(data->Caption);
+            previewChanged |= inPreview;
+        }
+        if (inPreview) {
+            const QRect shown(px(data->Left), py(data->Top), px(data->Width), py(data->Height));
+            if (label->geometry() != shown) {
+                label->setGeometry(shown);
+                previewChanged = true;
+            }
+            previewChanged |= setShown(label, data->Visible);
         } else if (data != &BeforeX && data != &BeforeY) {
-            label->setVisible(data->Visible);
+            setShown(label, data->Visible);
         }
     }
+    // The rest glyphs and rest buttons were made after what they cover, so they lie above it.
     for (auto& [glyph, data] : glyphs_) {
-        glyph->move(px(data->Left), py(data->Top));
-        glyph->setVisible(data->Visible);
-        glyph->raise();
+        const QPoint at(px(data->Left), py(data->Top));
+        if (glyph->pos() != at) {
+            glyph->move(at);
+            previewChanged = true;
+        }
+        previewChanged |= setShown(glyph, data->Visible);
     }
-    for (auto& [button, data] : buttons_) {
-        if (data == &cmdDelete_kyf || data == &cmdUpdate_kyf) button->raise();
-    }
-    {
+    if (scroll_->value() != HScroll1.Value) {
         const QSignalBlocker block(scroll_);
         scroll_->setValue(HScroll1.Value);
     }
-    {
+    if (tabs_->currentIndex() != tabOnpu.Tab) {
         const QSignalBlocker block(tabs_);
         tabs_->setCurrentIndex(tabOnpu.Tab);
     }
@@ -471,10 +562,14 @@ void PaletteWindow::syncFromData() {
         // Placed by code: clear of the frame's bars and the rows' title bars.
         const QPoint at = PlaceClearOf(QPoint(px(Left), py(Top)), placedFrameSize(), ToolWindowRoom());
         move(at);
+        // The frame's corner where it was placed, on platforms whose move places the inside.
+        if (const QPoint off = at - frameGeometry().topLeft(); !off.isNull()) move(pos() + off);
         Left = shownLeft_ = at.x() * TwipsPerPixelX();
         Top = shownTop_ = at.y() * TwipsPerPixelY();
     }
-    preview_->update();
+    // After the frames: an option of a disabled frame is no Tab stop.
+    for (QButtonGroup* group : groups_) KeepOneTabStop(group);
+    if (previewChanged) preview_->update();
     syncing_ = false;
 }
 
@@ -496,13 +591,39 @@ void PaletteWindow::ControlsChanged() {
 }
 
 void PaletteWindow::SetVisible(bool visible) {
+    // A redraw hides and shows the palette when it may cover the row: one that changes nothing
+    // costs nothing.
+    const bool unchanged = Visible == visible && isVisible() == visible;
     VxSetFlet::SetVisible(visible);
+    if (unchanged) return;
     if (visible) {
         syncFromData();
+        const bool wasHidden = !isVisible();
         show();
+        // Hidden and shown again around a redraw: the focus comes back with the window, unless
+        // another window took it meanwhile.
+        if (wasHidden && refocus_ && refocus_->window() == this &&
+            (QApplication::activeWindow() == nullptr || QApplication::activeWindow() == this)) {
+            TakeFocus();
+        }
+        refocus_ = nullptr;
     } else {
+        if (isVisible() && isActiveWindow()) refocus_ = focusWidget();
         hide();
     }
+}
+
+void PaletteWindow::TakeFocus() {
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    QWidget* target = refocus_ ? refocus_.data() : focusWidget();
+    if (target == nullptr || !target->isVisibleTo(this) || !target->isEnabled()) {
+        for (QAbstractButton* option : groups_.front()->buttons()) {
+            if (option->isChecked()) target = option;
+        }
+    }
+    if (target) target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void PaletteWindow::Unload() {
@@ -522,11 +643,6 @@ void PaletteWindow::Unload() {
 
 void PaletteWindow::run(const std::function<void()>& handler) {
     if (syncing_) return;
-    if (CommandsRefused()) {
-        // The widget the user changed shows the palette's data again.
-        syncFromData();
-        return;
-    }
     ++depth_;
     RunGuardedHandler(handler);
     --depth_;

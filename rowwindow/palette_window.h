@@ -11,6 +11,7 @@
 #include "core/vx_set_flet.h"
 
 class QAbstractButton;
+class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QMimeData;
@@ -34,6 +35,12 @@ public:
 
     // Sets every widget from the plain data now.
     void syncFromData();
+    // Brings the window up with the keyboard focus in it: on its last focused control, or on
+    // the first string's fret row.
+    void TakeFocus();
+    // The next showing places the window again even when the place asked for is the same: the
+    // current row it keeps clear of may be another.
+    void PlaceAgain() { shownTop_ = -1; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -53,6 +60,8 @@ private:
     QWidget* stringRow(QWidget* parent, const QString& frameName, const QString& labelName,
                        LabelControl& caption);
     void place(QWidget* widget, const Control& data);
+    // An exclusive group of options, one Tab stop, chosen with the arrow keys.
+    QButtonGroup* optionGroup(QWidget* owner);
     // The size of the window with its frame, the frame guessed before the first showing.
     QSize placedFrameSize() const;
 
@@ -67,6 +76,11 @@ private:
     };
     static QString nameOf(const Bound& bound);
     std::vector<Bound> options_;
+    std::vector<QButtonGroup*> groups_;
+    std::vector<QAbstractButton*> fretOptions_;
+    std::vector<QWidget*> commands_;
+    // The control that had the focus when a redraw hid the window.
+    QPointer<QWidget> refocus_;
     std::vector<std::pair<QCheckBox*, CheckBoxControl*>> boxes_;
     std::vector<std::pair<QPushButton*, CommandButtonControl*>> buttons_;
     std::vector<std::pair<QWidget*, Control*>> frames_;
@@ -82,6 +96,7 @@ private:
     bool syncing_ = false;
     double shownLeft_ = -1;
     double shownTop_ = -1;
+    int shownStrings_ = -1;  // the strings the preview was painted for
 };
 
 // The private format of a drag of the palette's note; a drop of anything else, or of this

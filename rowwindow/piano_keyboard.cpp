@@ -2,12 +2,14 @@
 
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <vector>
 
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/tuning.h"
 #include "platform/accessible_controls.h"
+#include "rowwindow/option_keys.h"
 
 namespace {
 
@@ -48,9 +50,14 @@ PianoKeyboardWindow::PianoKeyboardWindow(VxSetFlet& palette)
     cmdClear.Caption = QStringLiteral("クリア|");
     cmdClear.move(0, 0, 315, 2055);
     cmdClear.Visible = true;
-    auto* clear = new QPushButton(cmdClear.Caption, this);
+    // The button is narrower than one line of its caption: the letters stand one below the
+    // other, and the bar that ends the caption is neither shown nor read.
+    const QString caption = QString(cmdClear.Caption).remove(u'|');
+    QStringList letters;
+    for (const QChar c : caption) letters << QString(c);
+    auto* clear = new QPushButton(letters.join(u'\n'), this);
     clear->setObjectName(QStringLiteral("cmdClear"));
-    clear->setAccessibleName(cmdClear.Caption);
+    clear->setAccessibleName(caption);
     clear->setGeometry(px(cmdClear.Left), py(cmdClear.Top), px(cmdClear.Width),
                        py(cmdClear.Height));
     connect(clear, &QPushButton::clicked, this,
@@ -77,6 +84,7 @@ PianoKeyboardWindow::PianoKeyboardWindow(VxSetFlet& palette)
         button->setCheckable(true);
         // Reached by Tab; a mouse press leaves the focus where it was.
         button->setFocusPolicy(Qt::TabFocus);
+        PressWithEnter(button);
         button->setGeometry(px(k.Left), py(k.Top), px(k.Width), py(k.Height));
         keyButtons_[i] = button;
         if (isBlack(i)) blacks.push_back(button);

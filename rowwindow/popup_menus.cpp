@@ -21,10 +21,8 @@ namespace {
 
 QPointer<QMenu> menus[4];
 
-// A menu command: not while the program is busy; an exception is shown; the windows show their
-// data again afterwards.
+// A menu command: an exception is shown; the windows show their data again afterwards.
 void run(const std::function<void()>& command) {
-    if (CommandsRefused()) return;
     RunGuardedHandler(command);
     if (auto* row = dynamic_cast<RowWindow*>(state().CurDanForm)) row->update();
     if (frmMain* main = frmMainInstance()) main->SyncControls();

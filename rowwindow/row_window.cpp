@@ -12,6 +12,7 @@
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "render/glyph_pictures.h"
+#include "render/input_gate.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
@@ -43,6 +44,7 @@ RowWindow::RowWindow(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
     LoadGlyphPictures(*this);
+    InstallInputGate();
 }
 
 RowWindow::~RowWindow() {

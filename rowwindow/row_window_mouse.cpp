@@ -1,8 +1,8 @@
 // The mouse of a row window: the tools on the mouse surface, the column selection, the drags of
 // chord names, bar-line handles, texts and marks, the drop of the palette's note and the
-// right-button releases that open the pop-up menus. Row input is ignored while the program is
-// busy (a row drawing, a project loading, a score composing): that work lets events through, and
-// a press then would start a second placement or redraw inside it.
+// right-button releases that open the pop-up menus. No input reaches these handlers while the
+// program is busy (render/input_gate.h): a press then would start a second placement or redraw
+// inside that work.
 
 #include <QApplication>
 #include <QCursor>
@@ -78,7 +78,6 @@ QRectF RowWindow::dragOutline() const { return drag_.active ? drag_.outline : QR
 // --- The mouse surface ---
 
 void RowWindow::imgLeadFrame_MouseDown(int button, int, double x, double y) {
-    if (CommandsRefused()) return;
     ScoreState& s = state();
     s.LastMouseX = static_cast<float>(x);
     s.LastMouseY = static_cast<float>(y);
@@ -149,7 +148,7 @@ void RowWindow::imgLeadFrame_DblClick() { doubleClickPress_ = true; }
 // --- Column markers and rest pictures ---
 
 void RowWindow::labInx_MouseDown(int measure, int index, int button, int, double x, double y) {
-    if (CommandsRefused() || measure < 0 || measure > 7 || !labInx[measure].exists(index)) return;
+    if (measure < 0 || measure > 7 || !labInx[measure].exists(index)) return;
     const LabelControl& marker = labInx[measure][index];
     ScoreState& s = state();
     s.LastMouseY = static_cast<float>(marker.Top + y);
@@ -158,7 +157,7 @@ void RowWindow::labInx_MouseDown(int measure, int index, int button, int, double
 }
 
 void RowWindow::labInx_Click(int measure, int index) {
-    if (CommandsRefused() || lastColumnPress_ != kLeft) return;
+    if (lastColumnPress_ != kLeft) return;
     if (measure < 0 || measure > 7 || !labInx[measure].exists(index)) return;
     ClickLabInx(index, labInx[measure][index]);
 }
@@ -238,7 +237,7 @@ void RowWindow::labPos_MouseDown(int, int, int, double, double) {}
 void RowWindow::picKyufu_MouseDown(int, int, int, double, double) {}
 
 void RowWindow::picKyufu_Click(int index) {
-    if (CommandsRefused() || !picKyufu.exists(index)) return;
+    if (!picKyufu.exists(index)) return;
     const PictureControl picture = picKyufu[index];
     int16_t m = 0;
     if (!GetSyosetsuFromX(static_cast<float>(picture.Left), m)) m = 0;
@@ -274,7 +273,7 @@ void RowWindow::labFletEdit_MouseUp(int button, int, double, double) {
 // --- Ledger-line cursor ---
 
 void RowWindow::pic5Sen_Hosoku_MouseDown(int button, int, double x, double y) {
-    if (CommandsRefused() || button == kRight) return;
+    if (button == kRight) return;
     ScoreState& s = state();
     s.LastMouseX = static_cast<float>(pic5Sen_Hosoku.Left + x);
     s.LastMouseY = static_cast<float>(pic5Sen_Hosoku.Top + y);
@@ -286,7 +285,7 @@ void RowWindow::pic5Sen_Hosoku_MouseDown(int button, int, double x, double y) {
 
 void RowWindow::pic5Sen_Hosoku_Click() {
     ScoreState& s = state();
-    if (CommandsRefused() || s.ToolMode != kTool5Sen || s.CurDanForm != this) return;
+    if (s.ToolMode != kTool5Sen || s.CurDanForm != this) return;
     loadVxSetFlet().ClearFlet2();
     SetFletFrom5Sen(s.LastMouseX, s.LastMouseY);
     AddNewOnpu(s.LastMouseX, s.LastMouseY);
@@ -314,7 +313,6 @@ void RowWindow::beginDrag(RowHit::Kind kind, int index, const Control& control, 
 }
 
 void RowWindow::labChord_MouseDown(int index, int, int, double x, double y) {
-    if (CommandsRefused()) return;
     ScoreState& s = state();
     if (s.ToolMode == kToolRepMark && labChord.exists(index)) {
         beginDrag(RowHit::LabChord, index, labChord[index], x, y);
@@ -329,18 +327,18 @@ void RowWindow::labChord_DblClick(int) {
 }
 
 void RowWindow::labKugiri_MouseDown(int index, int, int, double x, double y) {
-    if (CommandsRefused() || state().ToolMode != kToolKugiri) return;
+    if (state().ToolMode != kToolKugiri) return;
     if (index < labKugiri.lower || index > labKugiri.upper) return;
     beginDrag(RowHit::LabKugiri, index, labKugiri[index], x, y);
 }
 
 void RowWindow::labText_MouseDown(int index, int, int, double x, double y) {
-    if (CommandsRefused() || state().ToolMode != kToolPointer || !labText.exists(index)) return;
+    if (state().ToolMode != kToolPointer || !labText.exists(index)) return;
     beginDrag(RowHit::LabText, index, labText[index], x, y);
 }
 
 void RowWindow::labText_Click(int index) {
-    if (CommandsRefused() || !labText.exists(index)) return;
+    if (!labText.exists(index)) return;
     ShowTextDialog(index);
 }
 
@@ -348,7 +346,7 @@ void RowWindow::labText_Click(int index) {
 void RowWindow::labText_DblClick(int) { doubleClickPress_ = true; }
 
 void RowWindow::picRepMark_MouseDown(int index, int, int, double x, double y) {
-    if (CommandsRefused() || state().ToolMode != kToolPointer || !picRepMark.exists(index)) return;
+    if (state().ToolMode != kToolPointer || !picRepMark.exists(index)) return;
     beginDrag(RowHit::PicRepMark, index, picRepMark[index], x, y);
 }
 
@@ -360,7 +358,6 @@ void RowWindow::picRepMark_MouseUp(int index, int button, int, double, double) {
 
 void RowWindow::imgLeadFrame_DragDrop(RowHit::Kind sourceKind, int sourceIndex, double x,
                                       double y) {
-    if (CommandsRefused()) return;
     ScoreState& s = state();
     const double left = x - s.LastMouseX;
     const double top = y - s.LastMouseY;
@@ -500,9 +497,8 @@ void RowWindow::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void RowWindow::dropEvent(QDropEvent* event) {
-    // Only the palette of this program, only on the current row, never inside a drawing.
-    if (unloading_ || !IsPaletteDrag(event->mimeData()) || state().CurDanForm != this ||
-        CommandsRefused()) {
+    // Only the palette of this program, only on the current row.
+    if (unloading_ || !IsPaletteDrag(event->mimeData()) || state().CurDanForm != this) {
         event->ignore();
         return;
     }

@@ -1,6 +1,7 @@
-// On the smallest screen the editor is laid out for, the palette placed by the program covers
-// none of the frame's bars and no row's title bar, and the score window opens whole inside
-// the main window's area.
+// On the smallest screen the editor is laid out for and on a larger one, the palette placed by
+// the program stands below the current row where the row window's height puts it, never over
+// the current row, and covers none of the frame's bars and no row's title bar; the score window
+// opens whole inside the main window's area.
 
 #include <QAbstractButton>
 #include <QMdiSubWindow>
@@ -9,6 +10,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
+#include <utility>
 
 #include "core/vx_set_flet.h"
 #include "mainwindow/program_fixture.h"
@@ -16,6 +19,7 @@
 #include "mainwindow/score_composition.h"
 #include "mainwindow/score_window.h"
 #include "rowwindow/palette_window.h"
+#include "rowwindow/piano_keyboard.h"
 
 namespace {
 
@@ -52,11 +56,24 @@ protected:
         for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
             if (!sub->isVisible()) continue;
             const int title = sub->widget()->mapTo(sub, QPoint(0, 0)).y();
-            kept.emplace_back(sub->windowTitle() + " title",
-                              QRect(sub->mapToGlobal(QPoint(0, 0)), QSize(sub->width(), title)) &
-                                  area);
+            kept.emplace_back(
+                sub->windowTitle() + " title",
+                QRect(sub->mapToGlobal(QPoint(0, 0)), QSize(sub->width(), title)) & area);
         }
         return kept;
+    }
+
+    static QRect currentRow() {
+        auto* row = dynamic_cast<RowWindow*>(state().CurDanForm);
+        return row && row->subWindow() ? onScreen(row->subWindow()) : QRect();
+    }
+
+    // Below the current row: the tool bar's top, twice its height, the row window's height and
+    // 12 pixels below the top of the main window's inside.
+    int placeBelowTheRow() const {
+        const QToolBar* bar = main->findChild<QToolBar*>("tbToolBar");
+        return main->mapToGlobal(QPoint(0, 0)).y() + bar->y() + 2 * bar->height() +
+               currentRow().height() + 12;
     }
 
     void expectPaletteClear(const std::string& when) {
@@ -66,6 +83,9 @@ protected:
         ASSERT_TRUE(p->isVisible()) << when;
         const QRect window = p->frameGeometry();
         EXPECT_TRUE(screen.contains(window)) << when;
+        EXPECT_FALSE(window.intersects(currentRow()))
+            << when << ": the palette at " << window.y() << ".." << window.bottom()
+            << " covers the current row at " << currentRow().y() << ".." << currentRow().bottom();
         for (const auto& [name, kept] : keptInSight()) {
             EXPECT_FALSE(kept.intersects(window))
                 << when << ": the palette at " << window.y() << ".." << window.bottom()
@@ -102,6 +122,19 @@ TEST_F(WindowRoom, ThePaletteLeavesTheBarsAndTheRowTitlesInSight) {
     }
 }
 
+// The palette stands where the row window's height puts it, below the row, after a new row and
+// after the Window menu's command alike.
+TEST_F(WindowRoom, ThePaletteStandsBelowTheCurrentRow) {
+    newRow();
+    expectPaletteClear("a new row");
+    const QPoint placed = palette()->pos();
+    EXPECT_EQ(placed.y(), placeBelowTheRow());
+    EXPECT_GT(palette()->frameGeometry().top(), currentRow().bottom());
+    trigger("menuWindowFlet");
+    expectPaletteClear("the Window menu's palette");
+    EXPECT_EQ(palette()->pos(), placed);
+}
+
 // The tool bar's height, which the mark picker's place and the palette's hiding count in, is
 // the real bar's, and nothing while the bar is hidden.
 TEST_F(WindowRoom, TheMarkPickerStandsBelowTheToolBar) {
@@ -118,6 +151,34 @@ TEST_F(WindowRoom, TheMarkPickerStandsBelowTheToolBar) {
     EXPECT_EQ(main->tbToolBarPlace.Height, 0);
     trigger("mnuViewToolbar");
     EXPECT_EQ(main->tbToolBarPlace.Height, bar->height() * TwipsPerPixelY());
+}
+
+// The piano opens below the palette; where the screen ends first it moves up, and it never
+// covers the frame's bars.
+TEST_F(WindowRoom, ThePianoOpensWholeOnTheScreenClearOfTheBars) {
+    newRow();
+    trigger("menuWindowFlet");
+    ASSERT_NE(palette(), nullptr);
+    const std::pair<const char*, std::function<QWidget*()>> aids[] = {
+        {"cmdPiano", [] { return static_cast<QWidget*>(PianoKeyboardInstance()); }},
+    };
+    for (const auto& [opener, instance] : aids) {
+        auto* button = palette()->findChild<QAbstractButton*>(opener);
+        ASSERT_NE(button, nullptr) << opener;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        QWidget* aid = instance();
+        ASSERT_NE(aid, nullptr) << opener;
+        ASSERT_TRUE(aid->isVisible()) << opener;
+        const QRect window = aid->frameGeometry();
+        EXPECT_TRUE(screen.contains(window)) << opener << " at " << window.x() << "," << window.y()
+                                             << " " << window.width() << "x" << window.height();
+        for (const auto& [name, kept] : keptInSight()) {
+            EXPECT_FALSE(kept.intersects(window))
+                << opener << " at " << window.y() << ".." << window.bottom() << " covers "
+                << name.toStdString() << " at " << kept.y() << ".." << kept.bottom();
+        }
+    }
 }
 
 TEST_F(WindowRoom, TheScoreWindowOpensWholeInsideTheArea) {

@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QWidget>
 
-#include "component/parlex_api.h"
 #include "core/score_store.h"
 #include "platform/component.h"
+#include "platform/parlex_api.h"
 #include "platform/registry.h"
 #include "tests/component/component_folder.h"
 #include "tests/component/recording_sink.h"

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -533,6 +534,67 @@ TEST_F(PlaybackWindowTest, ShowingIsModalAndReturnsOnceClosed) {
     EXPECT_EQ(backend.calls().back().kind, Call::Close);
 }
 
+// Virtual time in which the step due at one deadline runs late: the clock stands that many
+// milliseconds past it when the step runs, as after a stall of the event loop.
+class LateClock : public PlaybackClock {
+public:
+    LateClock(int64_t lateDeadline, int64_t lateness)
+        : lateDeadline_(lateDeadline), lateness_(lateness) {}
+    int64_t now() override { return now_; }
+    void callAt(int64_t deadline, std::function<void()> step) override {
+        deadline_ = deadline;
+        step_ = std::move(step);
+    }
+    void cancel() override { step_ = nullptr; }
+    void runUntilIdle() {
+        bool late = false;
+        for (int n = 0; step_ && n < 1000; ++n) {
+            now_ = std::max(now_, deadline_);
+            if (!late && deadline_ == lateDeadline_) {
+                late = true;
+                now_ += lateness_;
+            }
+            std::function<void()> step = std::move(step_);
+            step_ = nullptr;
+            step();
+        }
+    }
+
+private:
+    int64_t lateDeadline_, lateness_;
+    int64_t now_ = 0, deadline_ = 0;
+    std::function<void()> step_;
+};
+
+// A step a little late keeps the beat; one far behind starts the next note afresh, which then
+// sounds its whole length instead of being cut short to catch up.
+TEST_F(PlaybackWindowTest, ALateStepKeepsTheBeatOrStartsAfreshButNeverBursts) {
+    struct Case {
+        int64_t lateness;
+        std::vector<Call> expected;
+    };
+    const Case cases[] = {
+        {10,
+         {at(0, on(kKeyS1)), at(610, off(kKeyS1)), at(610, on(kKeyS1)), at(1200, off(kKeyS1)),
+          at(1200, on(kKeyS1)), at(1800, off(kKeyS1))}},
+        {300,
+         {at(0, on(kKeyS1)), at(900, off(kKeyS1)), at(900, on(kKeyS1)), at(1500, off(kKeyS1)),
+          at(1500, on(kKeyS1)), at(2100, off(kKeyS1))}},
+    };
+    for (int i = 0; i < 3; ++i) addNote(0, 0, {{1, 0}}, kShibu);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lateness);
+        LateClock late(600, c.lateness);
+        context.clock = &late;
+        backend.setTimeSource([&late] { return late.now(); });
+        loadQuietly();
+        clickPlay();
+        late.runUntilIdle();
+        EXPECT_EQ(messageCalls(), c.expected);
+        window.reset();
+    }
+}
+
 // On the wall clock the modal window plays a score through to its end by itself.
 TEST_F(PlaybackWindowTest, PlaysToTheEndOnTheWallClock) {
     context.clock = nullptr;
@@ -544,7 +606,8 @@ TEST_F(PlaybackWindowTest, PlaysToTheEndOnTheWallClock) {
     QTimer::singleShot(0, [&] {
         auto* shown = qobject_cast<VxMIDI*>(QApplication::activeModalWidget());
         ASSERT_NE(shown, nullptr);
-        shown->findChild<QLineEdit*>("txtSleep")->setText("6000");  // 2 ms sixteenths
+        // The fastest tempo the box takes: 60 ms beats, 15 ms sixteenths.
+        shown->findChild<QLineEdit*>("txtSleep")->setText("999");
         shown->findChild<QPushButton*>("Play")->click();
         QObject::connect(&poll, &QTimer::timeout, [&, shown] {
             if (shown->isPlaying()) return;

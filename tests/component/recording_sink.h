@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "component/parlex_api.h"
+#include "platform/parlex_api.h"
 
 struct RecordingSink : parlex::ClsParlexEvents {
     com::HResult ActiveteDocument(int16_t& Index) override {

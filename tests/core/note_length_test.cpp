@@ -50,19 +50,32 @@ TEST(GetOnpuWidth, FourFourWithThreeThousandTwips) {
     EXPECT_DOUBLE_EQ(GetOnpuWidth(3000, 9, 0), 3000);
 }
 
+// The whole-note width is the measure width / beats * beat note, rounded half to even. Only 4/2
+// (width / 2) gives a half; the other meters check the plain rounding.
 TEST(GetOnpuWidth, WholeNoteWidthIsRoundedHalfToEven) {
-    state().MeterType = 12;  // 3/4: 1000 / 3 * 4 = 1333.33 -> 1333
-    EXPECT_DOUBLE_EQ(GetOnpuWidth(1000, 2, 0), 1333.0 / 5);
-    state().MeterType = 1;  // 6/8: 1503 / 6 * 8 = 2004
-    EXPECT_DOUBLE_EQ(GetOnpuWidth(1503, 0, 0), 2004);
-    state().MeterType = 0;  // 2/2: 2.5 * 2 / 2 -> 2 (even), 3.5 -> 4
-    EXPECT_DOUBLE_EQ(GetOnpuWidth(5, 0, 0), 5);
-    state().MeterType = 10;  // 3/2: 15 / 3 * 2 = 10
-    EXPECT_DOUBLE_EQ(GetOnpuWidth(15, 0, 0), 10);
-    state().MeterType = 21;  // 12/8: 3 / 12 * 8 = 2
-    EXPECT_DOUBLE_EQ(GetOnpuWidth(3, 0, 0), 2);
-    state().MeterType = 2;  // 2/4: 5 / 2 * 4 = 10
-    EXPECT_DOUBLE_EQ(GetOnpuWidth(5, 1, 0), 10.0 / 3);
+    struct Case {
+        int16_t meter;
+        int32_t measureWidth;
+        double wholeNote;
+    };
+    const Case cases[] = {
+        {20, 5, 2},        // 4/2: 2.5 -> 2
+        {20, 7, 4},        // 3.5 -> 4
+        {20, 9, 4},        // 4.5 -> 4
+        {20, 11, 6},       // 5.5 -> 6
+        {12, 1000, 1333},  // 3/4: 1333.33
+        {1, 1502, 2003},   // 6/8: 2002.67
+        {10, 16, 11},      // 3/2: 10.67
+        {21, 3, 2},        // 12/8: 2
+        {0, 5, 5},         // 2/2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "meter " << c.meter << ", width " << c.measureWidth);
+        state().MeterType = c.meter;
+        EXPECT_DOUBLE_EQ(GetOnpuWidth(c.measureWidth, 0, 0), c.wholeNote);
+        // A quarter note is a fifth of it.
+        EXPECT_DOUBLE_EQ(GetOnpuWidth(c.measureWidth, 2, 0), c.wholeNote / 5);
+    }
 }
 
 TEST(GetOnpuWidth, UnknownMeterGivesNoWidth) {

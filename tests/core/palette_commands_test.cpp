@@ -156,16 +156,18 @@ TEST_F(PaletteCommands, UpdateWritesOrDeletesTheSelectedNote) {
         std::function<void(VxSetFlet&)> change;
         std::vector<int> frets;
         bool secondSounds;
+        bool updateOffered;  // else the change was written at once and 更新 is off
     };
     const Case cases[] = {
-        {"new fret", [this](VxSetFlet&) { fret(1, 8); }, {1, 8, 3}, true},
-        {"every string silent deletes", [](VxSetFlet& p) { p.ClearFlet2(); }, {1, 3}, true},
+        {"new fret", [this](VxSetFlet&) { fret(1, 8); }, {1, 8, 3}, true, true},
+        {"every string silent deletes", [](VxSetFlet& p) { p.ClearFlet2(); }, {1, 3}, true, true},
         {"a tie alone keeps the note, silent",
          [](VxSetFlet& p) {
              p.ClearFlet2();
              p.chkSlar.setValue(1);
          },
          {1, 2, 3},
+         false,
          false},
     };
     for (const Case& c : cases) {
@@ -173,7 +175,8 @@ TEST_F(PaletteCommands, UpdateWritesOrDeletesTheSelectedNote) {
         fill(0, {makeNote(kShibu, 1), makeNote(kShibu, 2), makeNote(kShibu, 3)});
         select(0, 2);
         c.change(palette());
-        if (palette().cmdUpdate.Enabled) palette().cmdUpdate_Click();
+        ASSERT_EQ(palette().cmdUpdate.Enabled, c.updateOffered) << c.name;
+        if (c.updateOffered) palette().cmdUpdate_Click();
         EXPECT_EQ(frets(0), c.frets) << c.name;
         EXPECT_EQ(measure(0).OnpuData[2].Exist[1] == 255, c.secondSounds) << c.name;
         for (int k = 1; k <= measure(0).OnpuCount; ++k) {

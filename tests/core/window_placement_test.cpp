@@ -1,4 +1,5 @@
-// Tool windows placed by code keep clear of the frame's bars and the child windows' title bars.
+// Tool windows placed by code never cover the current child window or the bars above the area,
+// and keep clear of the other bars and the child windows' title bars where the screen has room.
 
 #include <gtest/gtest.h>
 
@@ -6,20 +7,19 @@
 
 namespace {
 
-// A frame filling the screen: title, menu and tool bar on top, the bottom bar and the
-// status bar below; two cascaded child windows, the second the current one.
+// A frame filling the screen: title, menu and tool bar on top, the bottom bar and the status
+// bar below; the current row at the top of the area and the title of another row over it.
 WindowRoom frameOf(int screenWidth, int screenHeight) {
     WindowRoom room;
     room.screen = QRect(0, 0, screenWidth, screenHeight);
     const int bottom = screenHeight;
-    room.keepClear = {QRect(0, 0, screenWidth, 30),             // title
-                      QRect(0, 30, screenWidth, 25),            // menu bar
-                      QRect(0, 55, screenWidth, 35),            // tool bar
-                      QRect(0, bottom - 70, screenWidth, 45),   // bottom bar
-                      QRect(0, bottom - 25, screenWidth, 25),   // status bar
-                      QRect(0, 90, 900, 24),                    // first row's title
-                      QRect(24, 114 + 200, 900, 24)};           // second row's title
-    room.beside = QRect(24, 314, 900, 260);
+    room.never = {QRect(0, 0, screenWidth, 30),     // title
+                  QRect(0, 30, screenWidth, 25),    // menu bar
+                  QRect(0, 55, screenWidth, 35)};   // tool bar
+    room.keepClear = {QRect(0, bottom - 70, screenWidth, 45),  // bottom bar
+                      QRect(0, bottom - 25, screenWidth, 25),  // status bar
+                      QRect(24, 114, 800, 24)};                // another row's title
+    room.beside = QRect(0, 90, 900, 330);                      // the current row
     return room;
 }
 
@@ -29,34 +29,41 @@ struct Case {
     QPoint wanted;
     QSize palette;
     QPoint placed;
+    bool overBottomBars;
 };
 
 class PlaceClearOfTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(PlaceClearOfTest, CoversNoBarAndNoTitle) {
+TEST_P(PlaceClearOfTest, NeverOverTheCurrentRowAndOverTheBarsOnlyWithoutRoom) {
     const Case& c = GetParam();
     const WindowRoom room = frameOf(c.screen.width(), c.screen.height());
     const QPoint placed = PlaceClearOf(c.wanted, c.palette, room);
     EXPECT_EQ(placed, c.placed);
     const QRect window(placed, c.palette);
     EXPECT_TRUE(room.screen.contains(window));
-    for (const QRect& kept : room.keepClear) EXPECT_FALSE(kept.intersects(window)) << c.name;
+    EXPECT_FALSE(room.beside.intersects(window));
+    for (const QRect& kept : room.never) EXPECT_FALSE(kept.intersects(window));
+    bool covers = false;
+    for (const QRect& kept : room.keepClear) covers = covers || kept.intersects(window);
+    EXPECT_EQ(covers, c.overBottomBars);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, PlaceClearOfTest,
     ::testing::Values(
-        // Room where it was asked for: it stays.
-        Case{"free", {1280, 960}, {2, 400}, {690, 260}, {2, 400}},
-        // Over the bottom bar: just above it.
-        Case{"over the bottom bar", {1280, 960}, {2, 700}, {690, 260}, {2, 960 - 70 - 260}},
-        // Over the second row's title: the nearer side of it, here below.
-        Case{"over a title", {1280, 960}, {2, 330}, {690, 260}, {2, 338}},
-        Case{"just above a title", {1280, 960}, {2, 300}, {690, 14}, {2, 300}},
+        // Room where it was asked for, below the row: it stays.
+        Case{"free", {1280, 960}, {2, 480}, {690, 300}, {2, 480}, false},
+        // Over the bottom bar: just above it, still below the row.
+        Case{"over the bottom bar", {1280, 960}, {2, 700}, {690, 300}, {2, 590}, false},
+        // Over the current row: just below it.
+        Case{"over the current row", {1280, 960}, {2, 200}, {690, 300}, {2, 420}, false},
         // Off the screen's right edge: pulled back onto it.
-        Case{"off the right edge", {1024, 768}, {600, 400}, {690, 260}, {1024 - 690, 400}},
-        // Too high for any gap between the titles and bars: beside the current row.
-        Case{"no room above or below", {1024, 768}, {2, 400}, {100, 400}, {924, 298}}),
+        Case{"off the right edge", {1280, 960}, {900, 480}, {690, 300}, {590, 480}, false},
+        // Below the row the screen is too short to leave the bars in sight, and there is no
+        // room elsewhere: over the bottom bars, as near the place asked for as the screen allows.
+        Case{"no room below the row", {1024, 768}, {2, 480}, {690, 330}, {2, 438}, true},
+        // Too high for the room below the row: beside it.
+        Case{"beside the current row", {1280, 960}, {2, 480}, {300, 780}, {900, 110}, false}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {

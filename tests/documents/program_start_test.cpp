@@ -10,8 +10,8 @@
 #include <QSettings>
 
 #include "core/messages.h"
-#include "component/parlex_api.h"
 #include "platform/component.h"
+#include "platform/parlex_api.h"
 #include "platform/registry.h"
 #include "support/fake_row_window.h"
 #include "work_folder.h"
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ProgramStartTest, MissingSettingsFileShowsTwoLinesAndEndsTouchingNothing) {
     QFile::remove(work.path("Morvel.ini"));
-    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+    WriteRunFlag(1);
 
     EXPECT_FALSE(start());
     ASSERT_EQ(work.messages.shown.size(), 1u);
@@ -49,7 +49,7 @@ TEST_F(ProgramStartTest, MissingSettingsFileShowsTwoLinesAndEndsTouchingNothing)
                              "してください。"));
     EXPECT_EQ(work.messages.shown[0].style, 16);
     EXPECT_EQ(windows.main.count("Show"), 0);
-    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("1"));
     EXPECT_FALSE(QFileInfo(work.path("Recovery")).exists());
     EXPECT_FALSE(QFileInfo(work.path("Morvel.ini")).exists());
 }
@@ -58,7 +58,7 @@ TEST_F(ProgramStartTest, ASecondCopyInTheSameFolderSaysSoAndTouchesNothing) {
     // The first copy runs, crashed or not, with the run flag set and a row's copy in Recovery.
     QLockFile first(work.path("Morvel.lock"));
     ASSERT_TRUE(first.tryLock(0));
-    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+    WriteRunFlag(1);
     QDir(work.path(".")).mkdir("Recovery");
     work.copyFixture("worked_example.tab", "Recovery/#rec00.tab");
     const QByteArray copy = work.read("Recovery/#rec00.tab");
@@ -69,7 +69,7 @@ TEST_F(ProgramStartTest, ASecondCopyInTheSameFolderSaysSoAndTouchesNothing) {
     EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("すでに起動しています")));
     EXPECT_TRUE(work.messages.shown[0].text.contains(QDir::currentPath()));
     EXPECT_EQ(windows.main.count("Show"), 0);
-    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("1"));
     EXPECT_EQ(work.read("Recovery/#rec00.tab"), copy);
     EXPECT_EQ(work.read("Morvel.ini"), settings);
 
@@ -97,7 +97,7 @@ TEST_F(ProgramStartTest, ALockLeftByAnEndedCopyIsTakenOverWhereTheLibraryCannot)
         work.write("Morvel.lock", left);
     }
     ASSERT_TRUE(QDir(work.path(".")).mkdir("Morvel.lock.rmlock"));
-    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+    WriteRunFlag(1);
     work.messages.answer(7);
 
     EXPECT_TRUE(start());
@@ -140,15 +140,44 @@ TEST_F(ProgramStartTest, FirstStartUsesDefaultsCreatesRecoveryAndSetsTheRunFlag)
         EXPECT_EQ(windows.main.mnuSeteiGakki[i].Checked, i == s.GakkiIndex) << i;
     }
     EXPECT_FALSE(windows.main.mnuFileSave.Enabled);
-    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("1"));
     EXPECT_TRUE(work.messages.shown.empty());
 }
 
-TEST_F(ProgramStartTest, ExistingRecoveryFolderAndItsFilesAreLeftAlone) {
-    QDir(work.path(QString())).mkdir("Recovery");
-    work.write("Recovery/#rec00.tab", "x");
+TEST_F(ProgramStartTest, AnEmptyRecoveryFolderIsLeftAloneAndOffersNothing) {
+    QDir(work.path(QString())).mkpath("Recovery/declined-1");
+    work.write("Recovery/declined-1/#rec00.tab", "x");
     ASSERT_TRUE(start());
-    EXPECT_EQ(work.read("Recovery/#rec00.tab"), QByteArray("x"));
+    EXPECT_TRUE(work.messages.shown.empty());
+    EXPECT_EQ(work.read("Recovery/declined-1/#rec00.tab"), QByteArray("x"));
+}
+
+// Rows left in the locked folder were left by a run that ended abnormally, whatever the run
+// flag says. A temporary of a recovery write with no record is never a row of its own: beside
+// its copy it goes aside, alone it is the row's copy.
+TEST_F(ProgramStartTest, RowsLeftInTheFolderAreAnAbnormalEndWhateverTheFlagSays) {
+    WriteRunFlag(0);
+    QDir(work.path(QString())).mkdir("Recovery");
+    work.write("Recovery/#rec00.tab", "zero");
+    work.write("Recovery/#rec00.tab.Ab3dEf", "zero, later");
+    work.write("Recovery/#rec01.tab.Xy12Zz", "one");
+    work.messages.answer(1);  // the temporary put aside
+    work.messages.answer(7);  // do not restore
+    ASSERT_TRUE(start());
+
+    int offers = 0;
+    for (const ShownMessage& m : work.messages.shown) offers += m.style == 36;
+    EXPECT_EQ(offers, 1);
+    const QDir recovery(work.path("Recovery"));
+    EXPECT_TRUE(recovery.entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QStringList declined = recovery.entryList({"declined-*"}, QDir::Dirs);
+    const QStringList unfinished = recovery.entryList({"unfinished-*"}, QDir::Dirs);
+    ASSERT_EQ(declined.size(), 1);
+    ASSERT_EQ(unfinished.size(), 1);
+    EXPECT_EQ(work.read("Recovery/" + declined[0] + "/#rec00.tab"), QByteArray("zero"));
+    EXPECT_EQ(work.read("Recovery/" + declined[0] + "/#rec01.tab"), QByteArray("one"));
+    EXPECT_EQ(work.read("Recovery/" + unfinished[0] + "/#rec00.tab.Ab3dEf"),
+              QByteArray("zero, later"));
 }
 
 TEST_F(ProgramStartTest, StoredPlaceIsUsedAndABadNumberFallsBackToTheDefault) {
@@ -169,7 +198,7 @@ TEST_F(ProgramStartTest, SmallFontsAdviceOnlyOffFifteenTwipsPerPixel) {
 
     // The run before ended normally, so no restore is offered.
     ReleaseProgramLock();
-    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("0"));
+    WriteRunFlag(0);
     SetTwipsPerPixel(12, 12);
     ASSERT_TRUE(start());
     ASSERT_EQ(work.messages.shown.size(), 1u);
@@ -181,14 +210,14 @@ TEST_F(ProgramStartTest, SmallFontsAdviceOnlyOffFifteenTwipsPerPixel) {
 }
 
 TEST_F(ProgramStartTest, AfterAnAbnormalEndTheRestoreOfferComesBeforeTheAdvice) {
-    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+    WriteRunFlag(1);
     SetTwipsPerPixel(12, 12);
     work.messages.answer(7);  // do not restore
     ASSERT_TRUE(start());
     ASSERT_EQ(work.messages.shown.size(), 2u);
     EXPECT_EQ(work.messages.shown[0].style, 36);
     EXPECT_EQ(work.messages.shown[1].text, SmallFontsAdvice());
-    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("1"));
     EXPECT_EQ(state().RecoveryFlag, 0);
 }
 
@@ -201,7 +230,7 @@ TEST_F(ProgramStartTest, NormalEndStoresThePlaceClearsTheRunFlagAndEmptiesRecove
     work.write("Recovery/#rec00.tab", "x");
     MDIForm_Unload(windows.main);
     EXPECT_TRUE(QDir(work.path("Recovery")).isEmpty());
-    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("0"));
     EXPECT_EQ(GetUserSetting(QStringLiteral("MainLeft"), QString()), QStringLiteral("300"));
     EXPECT_EQ(GetUserSetting(QStringLiteral("MainHeight"), QString()), QStringLiteral("7000"));
 }
@@ -213,12 +242,12 @@ TEST_F(ProgramStartTest, MinimisedEndKeepsThePlaceOfTheRunBefore) {
     windows.main.WindowState = 1;
     MDIForm_Unload(windows.main);
     EXPECT_EQ(GetUserSetting(QStringLiteral("MainLeft"), QString()), QStringLiteral("77"));
-    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("0"));
 }
 
 TEST_F(ProgramStartTest, UnregisteredComponentRegistersItselfFromTheProgramFolder) {
     const QString library = QStringLiteral(MORVEL_PROGRAM_FOLDER "/libParlex.so");
-    if (!QFileInfo(library).isFile()) GTEST_SKIP() << "component not built";
+    ASSERT_TRUE(QFileInfo(library).isFile()) << "built with the program";
     ASSERT_TRUE(start());
     const auto server = registry::readValue(
         QStringLiteral("CLSID/{7E6FE42E-1542-4D00-A7AB-8840CD4BEEAB}/InprocServer32"));
@@ -231,7 +260,7 @@ TEST_F(ProgramStartTest, UnregisteredComponentRegistersItselfFromTheProgramFolde
 // one of its program folder before anything loads the other.
 TEST_F(ProgramStartTest, AComponentOfAnotherBuildIsReplacedByTheProgramFoldersOwn) {
     const QString library = QStringLiteral(MORVEL_PROGRAM_FOLDER "/libParlex.so");
-    if (!QFileInfo(library).isFile()) GTEST_SKIP() << "component not built";
+    ASSERT_TRUE(QFileInfo(library).isFile()) << "built with the program";
     ASSERT_TRUE(QDir().mkpath(work.path("other-build")));
     const QString other = work.path("other-build/libParlex.so");
     ASSERT_TRUE(QFile::copy(library, other));

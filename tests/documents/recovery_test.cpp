@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <vector>
 
+#include "documents/program_start.h"
 #include "documents/row_windows.h"
 #include "documents/tab_file.h"
 #include "platform/checked_file.h"
@@ -28,14 +29,14 @@ protected:
     void setRunFlag(const QString& value) {
         QSettings settings(QStringLiteral("Morvel"), QStringLiteral("Morvel"));
         if (value.isNull()) {
-            settings.remove(QStringLiteral("Settings/Recovery"));
+            settings.remove(QStringLiteral("Settings/") + RunFlagKey());
         } else {
-            settings.setValue(QStringLiteral("Settings/Recovery"), value);
+            settings.setValue(QStringLiteral("Settings/") + RunFlagKey(), value);
         }
     }
     QString runFlag() const {
         return QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel"))
-            .value(QStringLiteral("Settings/Recovery"))
+            .value(QStringLiteral("Settings/") + RunFlagKey())
             .toString();
     }
     void putRecoveryFile(const QString& name, const QByteArray& bytes = {}) {
@@ -271,17 +272,16 @@ TEST_F(RecoveryTest, AnUnreadableCopyIsKeptAsideAndNeverOverwritten) {
     EXPECT_TRUE(named);
 }
 
-// A recovery write killed before its rename: the temporary goes when the copy is as new, and is
-// otherwise offered with the copies, not named apart.
-TEST_F(RecoveryTest, ALeftTemporaryGoesWhenItsCopyIsNewerAndIsOfferedWhenItIsNot) {
-    struct Case {
-        const char* name;
-        qint64 temporaryAge;  // seconds older than the copy
-        int rows;
-    };
-    for (const Case& c : {Case{"copy newer", 60, 1}, Case{"temporary newer", -60, 2}}) {
-        SCOPED_TRACE(c.name);
+// A recovery write killed before its rename: a complete temporary is the row as last written
+// and takes the copy's place; one cut short goes. Either way the row comes back once.
+TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestCompleteCopy) {
+    DoFileNew();
+    const QByteArray emptied = TabFileBytes();
+    windows.rows.back()->Unload();
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "complete" : "cut short");
         for (frmDocument* w : std::vector<frmDocument*>(loadedRowWindows())) w->Unload();
+        state().RecoveryNo = 0;
         QDir(work.path("Recovery")).removeRecursively();
         QDir(work.path(".")).mkdir("Recovery");
         setRunFlag("1");
@@ -289,23 +289,41 @@ TEST_F(RecoveryTest, ALeftTemporaryGoesWhenItsCopyIsNewerAndIsOfferedWhenItIsNot
         checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
         checkedfile::setStopBeforeRenameForTests(true);
         QString error;
-        ASSERT_FALSE(checkedfile::replaceFile(work.path("Recovery/#rec00.tab"),
-                                              work.read("Recovery/#rec00.tab"), error));
+        ASSERT_FALSE(checkedfile::replaceFile(work.path("Recovery/#rec00.tab"), emptied, error));
         checkedfile::setStopBeforeRenameForTests(false);
-        const QStringList left = QDir(work.path("Recovery")).entryList({"#rec00.tab.*"}, QDir::Files);
-        ASSERT_EQ(left.size(), 1);
-        QFile temporary(work.path("Recovery/" + left[0]));
-        ASSERT_TRUE(temporary.open(QIODevice::ReadWrite));
-        const QDateTime copyTime = QFileInfo(work.path("Recovery/#rec00.tab")).lastModified();
-        temporary.setFileTime(copyTime.addSecs(-c.temporaryAge), QFileDevice::FileModificationTime);
-        temporary.close();
-        work.messages.shown.clear();
+        const QStringList records = QDir(work.path("Recovery/saving")).entryList(QDir::Files);
+        ASSERT_EQ(records.size(), 1);
+        const QString record = "Recovery/saving/" + records[0];
+        ASSERT_TRUE(work.read(record).endsWith("complete\n"));
+        if (!complete) work.write(record, work.read(record).replace("complete\n", ""));
+
         work.messages.answer(6);
         CheckRecovery();
-        EXPECT_EQ(openCaptions().size(), c.rows);
-        EXPECT_FALSE(recoveryFiles().contains(left[0]));
-        for (const ShownMessage& m : work.messages.shown) EXPECT_FALSE(m.text.contains(left[0]));
+        ASSERT_EQ(openCaptions().size(), 1);
+        EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount == 0, complete);
+        EXPECT_EQ(recoveryFiles(), QStringList{"#rec00.tab"});
+        EXPECT_FALSE(QFileInfo::exists(work.path("Recovery/saving")));
     }
+}
+
+// A copy that this run did not write is another run's row: a new row's copy goes elsewhere.
+TEST_F(RecoveryTest, ANewRowNeverWritesOverACopyLeftByAnotherRun) {
+    putRecoveryFile("#rec00.tab");
+    const QByteArray left = work.read("Recovery/#rec00.tab");
+    DoFileNew();
+    ASSERT_TRUE(SaveRecoveryTabFile());
+    EXPECT_EQ(work.read("Recovery/#rec00.tab"), left);
+    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec01.tab"}));
+    EXPECT_EQ(windows.rows[0]->labRecoverySeq.Caption, QStringLiteral("1"));
+    // Its own copy it writes over.
+    ASSERT_TRUE(SaveRecoveryTabFile());
+    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec01.tab"}));
+    DoFileNew();
+    EXPECT_EQ(windows.rows[1]->labRecoverySeq.Caption, QStringLiteral("2"));
+    // Closing the row deletes its own copy only.
+    windows.rows[0]->Unload();
+    EXPECT_EQ(recoveryFiles(), QStringList{"#rec00.tab"});
+    EXPECT_EQ(work.read("Recovery/#rec00.tab"), left);
 }
 
 TEST_F(RecoveryTest, YesWithAnEmptyFolderStillShowsTheAdvice) {

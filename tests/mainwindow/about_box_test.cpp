@@ -9,12 +9,11 @@
 
 #include "dialogs_fixture.h"
 #include "platform/registry.h"
+#include "support/lookups.h"
 
 namespace {
 
-QString labelText(const frmAbout& box, const char* name) {
-    return box.findChild<QLabel*>(name)->text();
-}
+QString labelText(const frmAbout& box, const char* name) { return Child<QLabel>(box, name).text(); }
 
 TEST(AboutBox, ShowsItsTexts) {
     DialogsFixture f;
@@ -26,8 +25,8 @@ TEST(AboutBox, ShowsItsTexts) {
               QStringLiteral("Morvelへようこそ！\n\nMorvelは、ウクレレとギターに対応した\n"
                              "Morvelソフトです。\n"));
     EXPECT_EQ(labelText(box, "lblDisclaimer"), QStringLiteral("警告: ..."));
-    EXPECT_EQ(box.findChild<QPushButton*>("cmdOK")->text(), QStringLiteral("OK"));
-    EXPECT_EQ(box.findChild<QPushButton*>("cmdSysInfo")->text(), QStringLiteral("ｼｽﾃﾑ情報(&S)..."));
+    EXPECT_EQ(Child<QPushButton>(box, "cmdOK").text(), QStringLiteral("OK"));
+    EXPECT_EQ(Child<QPushButton>(box, "cmdSysInfo").text(), QStringLiteral("ｼｽﾃﾑ情報(&S)..."));
 }
 
 TEST(AboutBox, EnterAndEscClose) {
@@ -107,7 +106,7 @@ TEST(AboutBox, SystemInformationStartsOnlyARegisteredProgramFile) {
         });
         frmAbout box;
         box.show();
-        QTest::mouseClick(box.findChild<QPushButton*>("cmdSysInfo"), Qt::LeftButton);
+        QTest::mouseClick(&Child<QPushButton>(box, "cmdSysInfo"), Qt::LeftButton);
         frmAbout::setProgramStarter(nullptr);
 
         EXPECT_EQ(started, c.starts ? QStringList{expected} : QStringList{});

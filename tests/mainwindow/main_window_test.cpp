@@ -12,6 +12,7 @@
 
 #include "documents/recovery.h"
 #include "program_fixture.h"
+#include "support/lookups.h"
 #include "support/on_modal.h"
 
 namespace {
@@ -26,18 +27,18 @@ TEST_F(Program, StartsWithItsMenusAndOnlyTheCommandsThatNeedNoRow) {
     EXPECT_EQ(ReadRunFlag(), 1);
     for (const char* name : {"mnuFileSave", "mnuFileSaveAll", "mnuFileTABSave", "mnuFileClose",
                              "mnuFileCloseAll", "mnuFileSaveAs"}) {
-        EXPECT_FALSE(main->action(name)->isEnabled()) << name;
+        EXPECT_FALSE(Found(main->action(name), name).isEnabled()) << name;
     }
     EXPECT_FALSE(main->toolButton("Save")->isEnabled());
     for (const char* name : {"mnuFilePrint", "mnuEditCut", "mnuEditPaste", "mnuHelpContents",
                              "mnuViewReDraw", "mnuFileMRU(0)"}) {
-        EXPECT_FALSE(main->action(name)->isVisible()) << name;
+        EXPECT_FALSE(Found(main->action(name), name).isVisible()) << name;
     }
-    EXPECT_EQ(main->action("mnuFileNew")->shortcut(), QKeySequence("Ctrl+N"));
-    EXPECT_EQ(main->action("mnuFileSave")->text(), "保存(&S)");
+    EXPECT_EQ(Found(main->action("mnuFileNew"), "mnuFileNew").shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(Found(main->action("mnuFileSave"), "mnuFileSave").text(), "保存(&S)");
     EXPECT_TRUE(main->action("mnuSeteiMeter(22)")->isChecked());
-    EXPECT_TRUE(main->action("mnuViewDrawNote")->isChecked());
-    EXPECT_EQ(main->findChild<QLabel*>("lblSyou")->text(), "小節数:4");
+    EXPECT_TRUE(Found(main->action("mnuViewDrawNote"), "mnuViewDrawNote").isChecked());
+    EXPECT_EQ(Child<QLabel>(*main, "lblSyou").text(), "小節数:4");
 }
 
 TEST_F(Program, PageSetupShowsThePrinterSetUpDialogAndKeepsNothing) {
@@ -75,7 +76,7 @@ TEST_F(Program, CommandsFollowTheOpenRowsAndEachRowGetsItsSelectorButton) {
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->picTAB.Picture.isNull());
     EXPECT_EQ(state().CurDanForm, first);
-    EXPECT_TRUE(main->action("mnuFileSave")->isEnabled());
+    EXPECT_TRUE(Found(main->action("mnuFileSave"), "mnuFileSave").isEnabled());
     EXPECT_TRUE(main->toolButton("Save")->isEnabled());
     // The empty measures are laid out: opening bar line and four closing ones.
     EXPECT_EQ(first->lineKugiri.ubound(), 27);
@@ -100,11 +101,11 @@ TEST_F(Program, CommandsFollowTheOpenRowsAndEachRowGetsItsSelectorButton) {
     row("3段目")->Unload();
     row("2段目")->Unload();
     QApplication::processEvents();
-    EXPECT_TRUE(main->action("mnuFileSave")->isEnabled());
+    EXPECT_TRUE(Found(main->action("mnuFileSave"), "mnuFileSave").isEnabled());
     EXPECT_FALSE(button(1)->isVisibleTo(main.get()));
     first->Unload();
     QApplication::processEvents();
-    EXPECT_FALSE(main->action("mnuFileSave")->isEnabled());
+    EXPECT_FALSE(Found(main->action("mnuFileSave"), "mnuFileSave").isEnabled());
     EXPECT_FALSE(main->toolButton("Save")->isEnabled());
     EXPECT_TRUE(rows().empty());
 }
@@ -191,7 +192,7 @@ TEST_F(Program, SwitchingRowsOfOtherMeasureCountsKeepsBothRowsBarLines) {
     RowWindow* second = row("2段目");
     ASSERT_TRUE(first && second);
     // Row 2 gets six measures through the scroll bar.
-    main->findChild<QScrollBar*>("VScroll1")->setValue(3);
+    Child<QScrollBar>(*main, "VScroll1").setValue(3);
     QApplication::processEvents();
     EXPECT_EQ(state().TabData[1].SyosetsuCnt, 6);
     EXPECT_EQ(second->lineKugiri.ubound(), 3 + 6 * 6);
@@ -204,8 +205,8 @@ TEST_F(Program, SwitchingRowsOfOtherMeasureCountsKeepsBothRowsBarLines) {
         first->BringToFront();
         QApplication::processEvents();
         EXPECT_EQ(state().SyosetsuCount, 4);
-        EXPECT_EQ(main->findChild<QScrollBar*>("VScroll1")->value(), 5);
-        EXPECT_EQ(main->findChild<QLabel*>("lblSyou")->text(), "小節数:4");
+        EXPECT_EQ(Child<QScrollBar>(*main, "VScroll1").value(), 5);
+        EXPECT_EQ(Child<QLabel>(*main, "lblSyou").text(), "小節数:4");
         EXPECT_EQ(first->lineKugiri.ubound(), 27);
         second->BringToFront();
         QApplication::processEvents();
@@ -286,7 +287,7 @@ TEST_F(Program, TheMeasuresScrollBarIsEnabledAgainWhenTheSettingsCannotBeRead) {
     QApplication::processEvents();
     EXPECT_TRUE(bar->isEnabled());
     EXPECT_TRUE(main->VScroll1.Enabled);
-    EXPECT_EQ(main->findChild<QLabel*>("lblSyou")->text(), "小節数:5");
+    EXPECT_EQ(Child<QLabel>(*main, "lblSyou").text(), "小節数:5");
 }
 
 }  // namespace

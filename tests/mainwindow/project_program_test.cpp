@@ -1,13 +1,16 @@
 // Projects, the project list and crash recovery through the real main window and row windows.
 
 #include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
-#include <QTreeWidget>
-
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <algorithm>
 
 #include "core/busy.h"
 #include "core/messages.h"
@@ -19,7 +22,9 @@
 #include "mainwindow/score_window.h"
 #include "mainwindow/wizard.h"
 #include "platform/codepage.h"
+#include "platform/elided_path.h"
 #include "program_fixture.h"
+#include "render/input_gate.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
 #include "support/reachable_controls.h"
@@ -226,14 +231,14 @@ TEST_P(ProjectFileAsText, EditingTheProjectFileStartsTheTextEditorWithItsPath) {
     EXPECT_EQ(QString::fromUtf8(got.readAll()).split('\n', Qt::SkipEmptyParts), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProjectFileAsText,
-    ::testing::Values(TextEditorCase{"VisualBeforeEditor", " --visual", " --editor", false,
-                                     "--visual"},
-                      TextEditorCase{"EditorWithItsOptions", nullptr, " --wait -n", false,
-                                     "--wait -n"},
-                      TextEditorCase{"TheDesktopsTextApplication", nullptr, nullptr, true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectFileAsText,
+                         ::testing::Values(TextEditorCase{"VisualBeforeEditor", " --visual",
+                                                          " --editor", false, "--visual"},
+                                           TextEditorCase{"EditorWithItsOptions", nullptr,
+                                                          " --wait -n", false, "--wait -n"},
+                                           TextEditorCase{"TheDesktopsTextApplication", nullptr,
+                                                          nullptr, true, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectProgram, TheListShowsTheOpenRowsAndAClickBringsOneForward) {
     ASSERT_TRUE(startWired());
@@ -306,6 +311,70 @@ TEST_F(ProjectProgram, TheListShowsRowNumbersWholeAndLongPathsByTheirEnds) {
               odd);
 }
 
+// A recent project with a long path: the File menu shows the head of its folders and the file
+// name whole, the whole path as tool tip, an '&' of the path as a letter.
+TEST_F(ProjectProgram, ALongRecentProjectKeepsTheFileMenuNarrowAndItsFileNameWhole) {
+    ASSERT_TRUE(startWired());
+    const QString folders = QStringLiteral("/home/someone/Documents/Music & Songs/") +
+                            QString(70, u'x') + QStringLiteral("/2026");
+    const QString file = QStringLiteral("/夏の曲 & 冬の曲.tbp");
+    MenuItemControl& recent = main->mnuFileMRU[0];
+    recent.Caption = QStringLiteral("1.") + folders + file;
+    recent.Visible = true;
+    main->SyncControls();
+
+    QAction* action = main->action("mnuFileMRU(0)");
+    const QString shown = action->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("1./home/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…/夏の曲 && 冬の曲.tbp"))) << shown.toStdString();
+    EXPECT_EQ(action->toolTip(), folders + file);
+    auto* menu = main->menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    ASSERT_NE(menu, nullptr);
+    const QFontMetrics metrics(menu->font());
+    EXPECT_LE(metrics.horizontalAdvance(shown),
+              metrics.averageCharWidth() * (MainWindow::kRecentPathChars + 4));
+    EXPECT_LT(menu->sizeHint().width(), 500);
+    // The command opens the whole path, as the list holds it.
+    EXPECT_EQ(recent.Caption.mid(2), folders + file);
+}
+
+struct ElideCase {
+    const char* name;
+    const char* path;
+    int width;                // in average letters
+    const char* shownEnding;  // what the cut text ends with
+};
+
+class ElidedPathTest : public ::testing::TestWithParam<ElideCase> {};
+
+TEST_P(ElidedPathTest, FitsAndKeepsTheFileNameWhereItCan) {
+    const ElideCase& c = GetParam();
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.averageCharWidth() * c.width;
+    const QString path = QString::fromUtf8(c.path);
+    const QString shown = ElidedPath(path, metrics, width);
+    EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.shownEnding))) << shown.toStdString();
+    if (metrics.horizontalAdvance(path) <= width) EXPECT_EQ(shown, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ElidedPathTest,
+    ::testing::Values(
+        ElideCase{"fits", "/a/b.tab", 40, "/a/b.tab"},
+        ElideCase{"long folders", "/home/user/a very long folder name indeed/and more/曲.tab", 20,
+                  "…/曲.tab"},
+        ElideCase{"windows folders", "C:\\Users\\someone\\Music\\long folder\\曲.tab", 14,
+                  "…\\曲.tab"},
+        ElideCase{"long file name", "/a/an extremely long file name that cannot fit.tab", 15,
+                  ".tab"},
+        ElideCase{"no folder", "an extremely long file name that cannot fit.tab", 15, ".tab"}),
+    [](const ::testing::TestParamInfo<ElideCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
 TEST_F(ProjectProgram, AProjectWithABadLineOpensTheGoodOnesAndNamesTheBadOne) {
     ASSERT_TRUE(startWired());
     writeProject({"00:a.tab", "01:b.txt", "02:c.tab"});
@@ -325,7 +394,7 @@ TEST_F(ProjectProgram, AKillDuringEditingOffersTheRowsBackEachInItsOwnWindow) {
         QFile::copy(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"),
                     path(QStringLiteral("Recovery/") + name));
     }
-    SaveUserSetting(QStringLiteral("Recovery"), QStringLiteral("1"));
+    WriteRunFlag(1);
 
     box.answer(kYes);
     ASSERT_TRUE(startWired());
@@ -342,7 +411,7 @@ TEST_F(ProjectProgram, AKillDuringEditingOffersTheRowsBackEachInItsOwnWindow) {
     }
     // Each row's own copy replaced the file it came from: another kill offers each row once.
     EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec01.tab", "#rec02.tab"}));
-    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("1"));
 
     // Each window deletes its own file when it closes, the current row or not.
     rows()[2]->BringToFront();
@@ -358,11 +427,12 @@ TEST_F(ProjectProgram, AKillDuringEditingOffersTheRowsBackEachInItsOwnWindow) {
 // --- Commands while the program is busy ---
 
 // Work that lets the window system run in between: a project loading, a score composing, a row
-// drawing. Commands given meanwhile are refused, not run inside it nor kept for later.
+// drawing. Input given meanwhile (keys, clicks, menu items) is refused, neither run inside the
+// work nor kept for later.
 struct BusyCase {
     const char* name;
-    bool rowsFirst;  // the project is open before the work starts
-    bool hourglass;
+    bool rowsFirst;      // the project is open before the work starts
+    bool frameDisabled;  // the hourglass shows and the frame's menus and bars are disabled
     std::function<void(ProjectProgram&)> work;
     std::function<bool()> inside;
 };
@@ -373,8 +443,8 @@ public:
     void compose() {
         main->Timer1.Interval = 20;
         trigger("mnuEditGakufu");
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !main->Timer1.Enabled && !GakufuComposing(); },
-                                    5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return !main->Timer1.Enabled && !GakufuComposing(); }, 5000));
     }
 
 protected:
@@ -384,7 +454,7 @@ protected:
     }
 };
 
-TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
+TEST_P(ProjectProgramBusy, RefusesKeysClicksAndMenuItems) {
     const BusyCase& c = GetParam();
     ASSERT_TRUE(startWired());
     writeProject({"00:a.tab", "01:b.tab"});
@@ -401,14 +471,25 @@ TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
         }
         return n;
     };
+    auto* toolBar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    QWidget* eraseButton = toolBar->widgetForAction(main->toolButton("Erase"));
+    ASSERT_NE(eraseButton, nullptr);
+    auto* fileMenu = main->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    ASSERT_NE(fileMenu, nullptr);
+    QAction* fileNew = main->action("mnuFileNew");
+    ASSERT_NE(fileNew, nullptr);
 
     struct Seen {
         bool tried = false;
         bool paletteTried = false;
+        bool menuShown = false;
         int notesBefore = 0, notesAfter = 0;
         size_t rowsBefore = 0, rowsAfter = 0;
         int16_t toolAfter = -1;
+        bool wizardAfter = false;
         bool hourglassAfter = false;
+        bool menuBarEnabled = true, toolBarEnabled = true;
     } seen;
     QTimer attempt;
     attempt.setInterval(0);
@@ -417,20 +498,34 @@ TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
         seen.tried = true;
         seen.rowsBefore = rows().size();
         seen.notesBefore = noteCount();
-        main->action("mnuFileNew")->trigger();
-        main->action("mnuFileCloseAll")->trigger();
-        main->toolButton("Erase")->trigger();
-        main->toolButton("Midi")->trigger();
-        if (auto* palette = dynamic_cast<QWidget*>(vxSetFletInstance())) {
-            palette->findChild<QPushButton*>("cmdAdd")->click();
-            seen.paletteTried = true;
+        seen.menuBarEnabled = main->menuBar()->isEnabled();
+        seen.toolBarEnabled = toolBar->isEnabled();
+        // Keys: File New's shortcut, the Settings menu by its letter and Enter.
+        QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(main.get(), Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(main.get(), Qt::Key_Return);
+        // Mouse: a tool button, a place on the current row, the palette's add button.
+        QTest::mouseClick(eraseButton, Qt::LeftButton);
+        if (RowWindow* current = dynamic_cast<RowWindow*>(state().CurDanForm)) {
+            QTest::mouseClick(current, Qt::LeftButton, {}, current->rect().center());
         }
+        if (auto* palette = dynamic_cast<QWidget*>(vxSetFletInstance())) {
+            if (auto* add = palette->findChild<QPushButton*>("cmdAdd")) {
+                QTest::mouseClick(add, Qt::LeftButton);
+                seen.paletteTried = true;
+            }
+        }
+        // A menu item: File New clicked in the open File menu.
+        fileMenu->popup(main->mapToGlobal(QPoint(0, 0)));
+        seen.menuShown = fileMenu->isVisible();
+        QTest::mouseClick(fileMenu, Qt::LeftButton, {}, fileMenu->actionGeometry(fileNew).center());
+        fileMenu->hide();
         seen.rowsAfter = rows().size();
         seen.notesAfter = noteCount();
         seen.toolAfter = state().ToolMode;
-        seen.hourglassAfter =
-            QApplication::overrideCursor() &&
-            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        seen.wizardAfter = wizardInstance() != nullptr;
+        seen.hourglassAfter = QApplication::overrideCursor() &&
+                              QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     });
     // Were the playback to start, its modal window would wait for a person.
     QTimer watchdog;
@@ -444,43 +539,105 @@ TEST_P(ProjectProgramBusy, RefusesTheCommandsOfTheFrameAndThePalette) {
     watchdog.stop();
 
     ASSERT_TRUE(seen.tried);
+    EXPECT_TRUE(seen.menuShown);
     EXPECT_EQ(seen.rowsAfter, seen.rowsBefore);
     EXPECT_EQ(seen.notesAfter, seen.notesBefore);
     EXPECT_EQ(seen.toolAfter, kToolSelect);
-    EXPECT_EQ(seen.hourglassAfter, c.hourglass);
+    EXPECT_FALSE(seen.wizardAfter);
+    EXPECT_EQ(seen.hourglassAfter, c.frameDisabled);
+    EXPECT_EQ(seen.menuBarEnabled, !c.frameDisabled);
+    EXPECT_EQ(seen.toolBarEnabled, !c.frameDisabled);
     if (c.rowsFirst) {
         EXPECT_TRUE(seen.paletteTried);
     }
     EXPECT_FALSE(QFile::exists(path("Interface.tab")));
-    // Nothing was kept for later, and the frame takes commands again.
+    // Nothing was kept for later, and the frame takes input again.
     QApplication::processEvents();
     EXPECT_EQ(captions(), (QStringList{"1段目", "2段目"}));
     EXPECT_EQ(state().ToolMode, kToolSelect);
+    EXPECT_EQ(wizardInstance(), nullptr);
     EXPECT_FALSE(CommandsRefused());
     EXPECT_TRUE(main->Enabled);
+    EXPECT_TRUE(main->menuBar()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    main->toolButton("Erase")->trigger();
+    QTest::mouseClick(eraseButton, Qt::LeftButton);
     EXPECT_EQ(state().ToolMode, kToolErase);
-    main->toolButton("Erase")->trigger();
+    QTest::mouseClick(eraseButton, Qt::LeftButton);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Work, ProjectProgramBusy,
-    ::testing::Values(
-        BusyCase{"ProjectLoading", false, true,
-                 [](ProjectProgram& t) { static_cast<ProjectProgramBusy&>(t).open(); },
-                 [] { return ProgramBusy(); }},
-        BusyCase{"ScoreComposing", true, true,
-                 [](ProjectProgram& t) { static_cast<ProjectProgramBusy&>(t).compose(); },
-                 [] { return GakufuComposing(); }},
-        BusyCase{"RowDrawing", true, false,
-                 [](ProjectProgram&) {
-                     // Long enough since the last pass that the drawing's first yield runs one.
-                     QThread::msleep(10);
-                     ReDrawTAB(QStringLiteral("all"));
-                 },
-                 [] { return IsRowDrawing(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Composing a project of ten rows while a person presses keys and clicks over the windows: every
+// row is read with the instrument it started with, and the score is made of all ten.
+TEST_F(ProjectProgram, ComposingAProjectTakesNoInputWhileItsRowsLoad) {
+    ASSERT_TRUE(startWired());
+    QStringList lines;
+    for (int i = 0; i < 10; ++i) {
+        lines
+            << QStringLiteral("%1:%2.tab").arg(i, 2, 10, QLatin1Char('0')).arg(QChar('a' + i % 4));
+    }
+    writeProject(lines);
+    const int16_t gakkiCode = state().GakkiCode;
+    const int16_t gakkiIndex = state().GakkiIndex;
+    main->Timer1.Interval = 20;
+
+    int sent = 0;
+    QTimer person;
+    person.setInterval(0);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (!ProgramBusy()) return;
+        ++sent;
+        QTest::keyClick(main.get(), Qt::Key_F, Qt::AltModifier);
+        QTest::keyClick(main.get(), Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(main.get(), Qt::Key_Down);
+        QTest::keyClick(main.get(), Qt::Key_Return);
+        QTest::keyClick(main.get(), Qt::Key_Escape);
+        QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+        for (RowWindow* r : rows()) QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center());
+        if (auto* palette = dynamic_cast<QWidget*>(vxSetFletInstance())) {
+            QTest::mouseClick(palette, Qt::LeftButton, {}, palette->rect().center());
+        }
+    });
+    person.start();
+    dialogs.answer(project);
+    throughWizard(QStringLiteral("mnuFileProjectToGakufu"));
+    person.stop();
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return !main->Timer1.Enabled && !GakufuComposing(); }, 5000));
+
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(state().GakkiCode, gakkiCode);
+    EXPECT_EQ(state().GakkiIndex, gakkiIndex);
+    EXPECT_EQ(rows().size(), 10u);
+    for (RowWindow* r : rows()) EXPECT_NE(r->Tag.mid(2), "none") << r->Caption.toStdString();
+    // Ten rows are more than a page holds, which is said once; nothing else is.
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(
+        box.shown[0].text.startsWith(QStringLiteral("１ページ内に収まらなかった段があります")))
+        << box.shown[0].text.toStdString();
+    EXPECT_NE(gakufuInstance(), nullptr);
+    EXPECT_EQ(wizardInstance(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, ProjectProgramBusy,
+                         ::testing::Values(BusyCase{"ProjectLoading", false, true,
+                                                    [](ProjectProgram& t) {
+                                                        static_cast<ProjectProgramBusy&>(t).open();
+                                                    },
+                                                    [] { return ProgramBusy(); }},
+                                           BusyCase{
+                                               "ScoreComposing", true, true,
+                                               [](ProjectProgram& t) {
+                                                   static_cast<ProjectProgramBusy&>(t).compose();
+                                               },
+                                               [] { return GakufuComposing(); }},
+                                           BusyCase{"RowDrawing", true, false,
+                                                    [](ProjectProgram&) {
+                                                        // Long enough since the last pass that the
+                                                        // drawing's first yield runs one.
+                                                        QThread::msleep(10);
+                                                        ReDrawTAB(QStringLiteral("all"));
+                                                    },
+                                                    [] { return IsRowDrawing(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -49,12 +50,18 @@ TEST_F(ReachableControls, TheMainWindowTheWizardThePaletteAndTheMarkPicker) {
     auto* next = wizard->findChild<QPushButton*>(QStringLiteral("cmdNext"));
     ASSERT_NE(next, nullptr);
     for (int step = 1; step <= 4; ++step) {
+        auto* page = wizard->findChild<QGroupBox*>(QStringLiteral("Frame%1").arg(step));
+        ASSERT_NE(page, nullptr) << "step " << step;
+        ASSERT_TRUE(page->isVisible()) << "step " << step;
         const QStringList faults = UnreachableControls(wizard);
         EXPECT_TRUE(faults.isEmpty()) << "step " << step << "\n" << joined(faults);
-        if (next->isEnabled()) next->click();
+        ASSERT_EQ(next->isEnabled(), step < 4) << "step " << step;
+        if (step < 4) next->click();
         QApplication::processEvents();
     }
-    wizard->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    auto* ok = wizard->findChild<QPushButton*>(QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
     QApplication::processEvents();
     ASSERT_EQ(rows().size(), 1u);
 
@@ -93,6 +100,53 @@ TEST_F(ReachableControls, TheRepeatDialogOfTheMarkPickerAndTheTextDialogOfARow) 
     EXPECT_EQ(walkModal([window] { window->LoadTextBox(1); }), "");
 }
 
+// The name of the control that has the focus; a combo box's edit field counts as the box.
+QString focused() {
+    QWidget* w = QApplication::focusWidget();
+    if (w != nullptr && qobject_cast<QComboBox*>(w->parentWidget())) w = w->parentWidget();
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+TEST_F(ReachableControls, TheTextDialogIsWrittenFromTheKeyboardAlone) {
+    RowWindow* window = newRow(4);
+    ASSERT_NE(window, nullptr);
+    QStringList order;
+    onModal<QDialog>([&](QDialog& d) {
+        d.activateWindow();
+        if (!QTest::qWaitForWindowActive(&d)) {
+            ADD_FAILURE() << "the dialog is not active";
+            d.reject();
+            return;
+        }
+        order << focused();
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << focused();
+        }
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            order << focused();
+        }
+        // From the font list: the size typed over, the text, then OK.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), "12");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "Intro");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        if (d.isVisible()) d.reject();  // the keys did not reach OK
+    });
+    window->LoadTextBox(1);
+    EXPECT_EQ(order.join(u' ').toStdString(),
+              "cmbFont txtFontsize txtIN OK Cancel cmbFont "
+              "Cancel OK txtIN txtFontsize cmbFont");
+    ASSERT_TRUE(window->labText.exists(1));
+    EXPECT_EQ(window->labText[1].Caption, QStringLiteral("Intro"));
+    EXPECT_EQ(window->labText[1].font.Size, 12);
+}
+
 TEST_F(ReachableControls, TheCopyDialogCopiesAMeasureWithoutAMouse) {
     for (int i = 0; i < 2; ++i) ASSERT_NE(newRow(4), nullptr);
     putNote(1, 1, 7);
@@ -115,7 +169,7 @@ TEST_F(ReachableControls, TheCopyDialogCopiesAMeasureWithoutAMouse) {
     EXPECT_EQ(state().TabData[0].SyosetsuData[2].OnpuCount, 0);  // taking up copies nothing
     QAccessibleInterface* target = QAccessible::queryAccessibleInterface(dialog->box(1, 2));
     ASSERT_TRUE(target && target->actionInterface());
-    EXPECT_EQ(target->text(QAccessible::Name), QStringLiteral("3小節"));
+    EXPECT_EQ(target->text(QAccessible::Name), QStringLiteral("コピー先 3小節"));
     target->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_EQ(state().TabData[0].SyosetsuData[2].OnpuCount, 1);
     EXPECT_EQ(state().TabData[0].SyosetsuData[2].OnpuData[1].Flet[1], 7);

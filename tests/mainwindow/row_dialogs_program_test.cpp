@@ -326,7 +326,8 @@ TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
         {"Am", "B♭m", 2, 1, ""},
         {"C", "", 2, -1, "Ｋｅｙを設定してください。"},
         {"H", "C", 2, -1, "Ｋｅｙを設定してください。"},
-        {"C", "A", 20, -1, "*"},  // fret 29 is past the palette
+        {"C", "A", 20, 9, ""},     // fret 29, past the palette's 22, as a higher neck has it
+        {"C", "A", 250, -1, "*"},  // fret 259 would wrap round to 3
     };
     ASSERT_NE(newRow(4), nullptr);
     for (const TranspositionCase& c : cases) {

@@ -766,6 +766,27 @@ TEST_F(RowMouse, PasteBeforeACopyDoesNothingAndAfterOneGoesWhereThePressWas) {
     EXPECT_EQ(measure(1).OnpuCount, 0);
 }
 
+// Selecting and copying a note moves the last press onto it; the paste still goes to the
+// string-line marker, which stayed in measure 3.
+TEST_F(RowMouse, PasteGoesToTheMarkerNotToTheLastPress) {
+    openRow();
+    addNote({{1, 5}});
+    addNote({{2, 3}});
+    state().ToolMode = kToolSelect;
+    click(measureX(3, 0.4), tabLine(3));
+    const LabelControl cursor = w->labFletEdit;
+    click(columnX(0, 1), tabLine(1));
+    noteMenuItem(0, 1, tabLine(1), QStringLiteral("menuPupNoteCopy"));
+    click(cursor.Left + cursor.Width / 2, cursor.Top + cursor.Height / 2, Qt::RightButton);
+    ASSERT_TRUE(PopUpMenu(2)->isVisible());
+    PopUpMenu(2)->hide();
+    PopUpAction(QStringLiteral("menuPupNotePaste"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(measure(0).OnpuCount, 2);
+    ASSERT_EQ(measure(3).OnpuCount, 1);
+    EXPECT_EQ(note(3, 1).Flet[1], 5);
+}
+
 TEST_F(RowMouse, TheMarkMenuDeletesTheMarkItWasOpenedOn) {
     openRow();
     state().ToolMode = kToolRepMark;

@@ -9,16 +9,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/note_length.h"
 #include "core/row_drawing.h"
 #include "documents/row_windows.h"
 #include "program_fixture.h"
 #include "render/row_redraw.h"
+#include "support/dense_row.h"
 #include "support/picture_digest.h"
 
 namespace {
-
-constexpr int16_t kMeter12_8 = 21;
 
 // Counts the paints a widget receives.
 class PaintCounter : public QObject {
@@ -44,37 +42,14 @@ class RowWindowPaint : public ProgramFixture {
 protected:
     void openDenseRow(bool staffNotes) {
         ASSERT_TRUE(start());
-        state().MeterType = kMeter12_8;
+        state().MeterType = kDenseRowMeter;
         w = dynamic_cast<RowWindow*>(DoFileNew());
         ASSERT_NE(w, nullptr);
-        main->VScroll1.setValue(1);  // eight measures
+        main->VScroll1.setValue(kDenseRowScrollValue);
         frmMain& m = mainWindow();
         m.mnuViewDrawNote.Checked = staffNotes;
         for (int i = 0; i <= 4; ++i) m.mnuSeteiPosRhythm[i].Checked = i == (staffNotes ? 0 : 2);
-        ScoreState& s = state();
-        DanRec& dan = s.TabData[s.DanIndex];
-        for (int16_t k = 0; k < 8; ++k) {
-            SyosetsuRec& measure = dan.SyosetsuData[k];
-            measure.OnpuCount = 24;
-            measure.ChordName[0] = QStringLiteral("Am7");
-            for (int16_t n = 1; n <= 24; ++n) {
-                OnpuRec& note = measure.OnpuData[n];
-                note = OnpuRec{};
-                note.OnpuNo = n;
-                note.RenpuMark = 255;
-                for (int str = 1; str <= 6; ++str) note.OnpuType[str] = kJurokubu;
-                const int low = 6 - (n + k) % 4;
-                for (int str : {low - 2, low}) {
-                    note.Exist[str] = 255;
-                    note.Flet[str] = static_cast<uint8_t>((n * 3 + k) % 13);
-                    note.OnpuTick[str] = static_cast<uint8_t>(GetOnpuLength(kJurokubu, 0));
-                }
-            }
-        }
-        s.LabPosMax = 8 * 24 * 6;
-        w->ReLoadLabPos();
-        w->ReLoadLabInx();
-        w->LoadChord();
+        FillDenseRow();
         rowDrawing().ReDrawTAB(QStringLiteral("all"));
         QApplication::processEvents();
     }
@@ -95,14 +70,17 @@ class RowWindowLayouts : public RowWindowPaint,
 
 TEST_P(RowWindowLayouts, ShowsTheRecordedPixels) {
     openDenseRow(GetParam().staffNotes);
-    EXPECT_EQ(digest(w->composedImage()), GetParam().shown);
-    EXPECT_EQ(digest(shown(*w)), GetParam().shown);
+    const QString name = QStringLiteral("RowWindowLayouts_") + QLatin1String(GetParam().name);
+    const QImage composed = w->composedImage();
+    EXPECT_EQ(digest(composed), GetParam().shown) << keptPicture(composed, name + "_composed");
+    const QImage painted = shown(*w);
+    EXPECT_EQ(digest(painted), GetParam().shown) << keptPicture(painted, name + "_shown");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RowWindowLayouts,
-                         ::testing::Values(LayoutDigests{"StaffNotes", true, "dfe40820e4892c6e"},
+                         ::testing::Values(LayoutDigests{"StaffNotes", true, "8aff36096bfdffe7"},
                                            LayoutDigests{"RhythmUnderTheTab", false,
-                                                         "cf0f52275f5e61b3"}),
+                                                         "8bb2405902936539"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct RedrawCase {
@@ -228,7 +206,7 @@ TEST_F(RowWindowPaint, ARedrawEndingInAnExceptionIsShown) {
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(shown(*w), w->composedImage());
-    state().TabData[0].SyosetsuData[5].OnpuCount = 24;
+    state().TabData[0].SyosetsuData[5].OnpuCount = kDenseRowNotes;
 }
 
 }  // namespace

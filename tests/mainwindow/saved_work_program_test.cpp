@@ -48,6 +48,7 @@ protected:
     void TearDown() override {
         checkedfile::setSpaceLeftForTests(-1);
         checkedfile::setStopBeforeRenameForTests(false);
+        checkedfile::setReadOnlyFileSystemForTests(false);
         ProgramFixture::TearDown();
         setScoreWindowArea(nullptr);
     }
@@ -167,7 +168,7 @@ TEST_P(CloseAfterSave, KeepsTheRowAndItsRecoveryCopy) {
     EXPECT_EQ(bytesOf(copy), kept);
     EXPECT_FALSE(QFileInfo::exists(path("new.tab")));
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(GetUserSetting(QStringLiteral("Recovery"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("1"));
     if (writeFails) {
         EXPECT_EQ(messagesNaming(path("new.tab"), QStringLiteral("new.tab")), 1);
     }
@@ -220,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct KindCase {
     const char* name;
     const char* extension;
+    bool addsExtension;  // to a name typed without one
     std::function<void(SavedWork&)> prepare;
     std::function<void(SavedWork&)> save;  // shows the save dialog
 };
@@ -228,7 +230,7 @@ void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveDialogKind : public SavedWork, public ::testing::WithParamInterface<KindCase> {};
 
-TEST_P(SaveDialogKind, StartsFromItsOwnKindAddsItsExtensionAndRefusesAnotherKind) {
+TEST_P(SaveDialogKind, StartsFromItsOwnKindAndRefusesAnotherKind) {
     const KindCase& c = GetParam();
     // A row saved under another name leaves that name in the common dialog.
     savedRow("melody2.tab");
@@ -239,8 +241,9 @@ TEST_P(SaveDialogKind, StartsFromItsOwnKindAddsItsExtensionAndRefusesAnotherKind
     c.save(*this);
     const QString name = dialogs.shown.back().name;
     EXPECT_TRUE(name.isEmpty() || name.endsWith(c.extension)) << name.toStdString();
-    EXPECT_TRUE(QFileInfo(path(QStringLiteral("typed") + c.extension)).isFile());
-    EXPECT_FALSE(QFileInfo::exists(path("typed")));
+    const QString withExtension = path(QStringLiteral("typed") + c.extension);
+    EXPECT_EQ(QFileInfo(withExtension).isFile(), c.addsExtension);
+    EXPECT_EQ(QFileInfo(path("typed")).isFile(), !c.addsExtension);
 
     box.shown.clear();
     dialogs.answer(path("melody2.tab"));
@@ -254,11 +257,11 @@ TEST_P(SaveDialogKind, StartsFromItsOwnKindAddsItsExtensionAndRefusesAnotherKind
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SaveDialogKind,
-    ::testing::Values(KindCase{"Row", ".tab", [](SavedWork& t) { t.newRow(); },
+    ::testing::Values(KindCase{"Row", ".tab", true, [](SavedWork& t) { t.newRow(); },
                                [](SavedWork& t) { t.trigger("mnuFileTABSave"); }},
-                      KindCase{"Project", ".tbp", [](SavedWork&) {},
+                      KindCase{"Project", ".tbp", true, [](SavedWork&) {},
                                [](SavedWork& t) { t.throughWizard("mnuProjectNew"); }},
-                      KindCase{"ScorePicture", ".bmp", [](SavedWork& t) { t.composed(); },
+                      KindCase{"ScorePicture", ".bmp", false, [](SavedWork& t) { t.composed(); },
                                [](SavedWork& t) { t.trigger("mnuFileSaveAs"); }}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
@@ -351,5 +354,103 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "FileNewer" : "TemporaryNewer");
     });
+
+// ---- Names near the limit, files changed on disk, read-only file systems ----
+
+// A name of up to 255 bytes is saved new and saved again in place.
+TEST_F(SavedWork, NamesUpToTheLimitAreSavedAndSavedAgainInPlace) {
+    for (const QString& name :
+         {QString(246, QChar('a')) + ".tab", QString(82, QChar(0x3042)) + ".tab"}) {
+        SCOPED_TRACE(name.toStdString());
+        box.shown.clear();
+        savedRow(name);
+        ASSERT_EQ(rows().back()->Tag.mid(2), path(name));
+        const QByteArray first = bytesOf(path(name));
+        ASSERT_NE(first, QByteArray("(missing)"));
+        QFile::remove(path(name));
+        trigger("mnuFileSave");
+        EXPECT_EQ(bytesOf(path(name)), first);
+        EXPECT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+    }
+}
+
+struct ChangedCase {
+    const char* name;
+    // Changes the file behind the current row's back.
+    std::function<void(SavedWork&, const QString&)> change;
+};
+
+void PrintTo(const ChangedCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangedOnDisk : public SavedWork,
+                      public ::testing::WithParamInterface<std::tuple<ChangedCase, bool>> {};
+
+// A save over a file that changed since the row read or wrote it asks first, naming the file;
+// No keeps the file and the row as a cancelled save does.
+TEST_P(ChangedOnDisk, TheSaveAsksAndNoKeepsTheFile) {
+    const auto& [c, overwrite] = GetParam();
+    const QString file = path("song.tab");
+    savedRow("song.tab");
+    dialogs.answer(file);
+    throughWizard("mnuFileOpen");
+    ASSERT_EQ(rows().size(), 2u);
+    RowWindow* first = rows()[0];
+    c.change(*this, file);
+    const QByteArray changed = bytesOf(file);
+    first->BringToFront();
+    QApplication::processEvents();
+    ASSERT_EQ(state().CurDanForm, first);
+    ASSERT_TRUE(SaveRecoveryTabFile());
+    const QByteArray copy = bytesOf(path("Recovery/#rec00.tab"));
+
+    box.shown.clear();
+    box.answer(overwrite ? kYes : 7);
+    trigger("mnuFileSave");
+
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(box.shown[0].text.contains(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(box.shown[0].style, 36);
+    EXPECT_EQ(bytesOf(file) == changed, !overwrite);
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_EQ(bytesOf(path("Recovery/#rec00.tab")), copy);
+    // Once written, the row has seen what is there: the next save asks nothing.
+    if (overwrite) {
+        box.shown.clear();
+        trigger("mnuFileSave");
+        EXPECT_TRUE(box.shown.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedOnDisk,
+    ::testing::Combine(::testing::Values(ChangedCase{"AnotherProgram",
+                                                     [](SavedWork&, const QString& file) {
+                                                         QFile f(file);
+                                                         ASSERT_TRUE(f.open(QIODevice::Append));
+                                                         f.write("\"TXT\",0,0,\"x\"\r\n");
+                                                     }},
+                                         ChangedCase{"AnotherRowOfTheSameFile",
+                                                     [](SavedWork& t, const QString&) {
+                                                         // The second row, bound to the file,
+                                                         // changes its key and is saved.
+                                                         state().DanKey[state().DanIndex] = "G";
+                                                         t.trigger("mnuFileSave");
+                                                         ASSERT_TRUE(t.box.shown.empty());
+                                                     }}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<ChangedCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Yes" : "No");
+    });
+
+// A read-only file system is named as the reason, not a permission.
+TEST_F(SavedWork, AReadOnlyFileSystemIsTheReasonGiven) {
+    savedRow("melody.tab");
+    box.shown.clear();
+    checkedfile::setReadOnlyFileSystemForTests(true);
+    trigger("mnuFileSave");
+    checkedfile::setReadOnlyFileSystemForTests(false);
+    EXPECT_EQ(messagesNaming(path("melody.tab"), QString::fromLocal8Bit(std::strerror(EROFS))), 1);
+    EXPECT_EQ(box.shown.size(), 1u);
+}
 
 }  // namespace

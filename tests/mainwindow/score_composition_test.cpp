@@ -213,10 +213,11 @@ TEST_F(ScoreTest, SavedBmpIsTheScorePicture) {
     mnuEditGakufu_Click();
     ASSERT_TRUE(waitForComposition());
     QTemporaryDir dir;
-    // Typed without an extension, written with the dialog's own.
-    const QString path = dir.filePath(QStringLiteral("score.bmp"));
-    files.answer(dir.filePath(QStringLiteral("score")));
+    // Typed without an extension, written under the name as typed.
+    const QString path = dir.filePath(QStringLiteral("score"));
+    files.answer(path);
     mnuFileSaveAs_Click();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("score.bmp"))));
 
     ASSERT_EQ(files.shown.size(), 1u);
     EXPECT_EQ(files.shown[0].filter, QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp"));

@@ -19,7 +19,9 @@ protected:
     void TearDown() override {
         checkedfile::setSpaceLeftForTests(-1);
         checkedfile::setStopBeforeRenameForTests(false);
+        checkedfile::setReadOnlyForTests(false);
         checkedfile::setSaveRecordFolder(QString());
+        checkedfile::setReadOnlyFileSystemForTests(false);
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -106,15 +108,18 @@ TEST_F(CheckedFileTest, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
     EXPECT_EQ(QFile(path("real.tab")).permissions(), permissions);
 }
 
-// A file that may not be written is kept, though its folder would take a new one.
+// A file that may not be written is kept, though its folder would take a new one. Marked
+// through the seam: permissions do not bind for root, who runs the CI.
 TEST_F(CheckedFileTest, AFileThatMayNotBeWrittenIsKept) {
     put("real.tab", "new\r\n");
-    QFile(path("real.tab")).setPermissions(QFile::ReadOwner);
+    checkedfile::setReadOnlyForTests(true);
     QString error;
-    if (QFileInfo(path("real.tab")).isWritable()) GTEST_SKIP() << "permissions do not bind here";
     EXPECT_FALSE(checkedfile::replaceFile(path("real.tab"), "newer\r\n", error));
     EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_EQ(bytes("real.tab"), QByteArray("new\r\n"));
+    EXPECT_EQ(names(), QStringList{"real.tab"});
+    EXPECT_TRUE(checkedfile::replaceFile(path("other.tab"), "other\r\n", error));
+    EXPECT_EQ(bytes("other.tab"), QByteArray("other\r\n"));
 }
 
 // A save is recorded from before its temporary exists until the temporary is renamed or
@@ -175,6 +180,76 @@ TEST_F(CheckedFileTest, ARecordThatNamesNoTemporaryOfItsOwnIsDropped) {
         EXPECT_FALSE(QFileInfo::exists(records));
         EXPECT_EQ(names(), (QStringList{"notes.txt", "row.tab", "row.tab.Ab3dEf"}));
     }
+}
+
+// Names up to the folder's limit (255 bytes) are written and replaced in place: the temporary's
+// name never outgrows the target's; a save stopped before its rename names its short temporary.
+TEST_F(CheckedFileTest, NamesUpToTheLimitAreWrittenAndReplacedInPlace) {
+    checkedfile::setSaveRecordFolder(path("records"));
+    for (const QString& name :
+         {QString(246, QChar('a')) + ".tab", QString(251, QChar('b')) + ".tab",
+          QString(82, QChar(0x3042)) + ".tab"}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_LE(QFile::encodeName(name).size(), 255);
+        QString error;
+        ASSERT_TRUE(checkedfile::replaceFile(path(name), "first\r\n", error))
+            << error.toStdString();
+        ASSERT_TRUE(checkedfile::replaceFile(path(name), "second\r\n", error))
+            << error.toStdString();
+        EXPECT_EQ(bytes(name), QByteArray("second\r\n"));
+
+        checkedfile::setStopBeforeRenameForTests(true);
+        ASSERT_FALSE(checkedfile::replaceFile(path(name), "third\r\n", error));
+        checkedfile::setStopBeforeRenameForTests(false);
+        const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::takeUnfinishedSaves();
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(saves[0].target, path(name));
+        EXPECT_LE(QFile::encodeName(QFileInfo(saves[0].temporary).fileName()).size(), 255);
+        EXPECT_EQ(QFileInfo(saves[0].temporary).absolutePath(), QDir(dir.path()).absolutePath());
+        EXPECT_TRUE(saves[0].complete);
+        QFile::remove(saves[0].temporary);
+        EXPECT_EQ(names(), QStringList{name});
+        QFile::remove(path(name));
+    }
+}
+
+// Only a temporary that received every byte is complete: one cut short by a kill is not.
+TEST_F(CheckedFileTest, ARecordSaysWhetherItsTemporaryIsComplete) {
+    checkedfile::setSaveRecordFolder(path("records"));
+    put("row.tab", "old\r\n");
+    QString error;
+    checkedfile::setStopBeforeRenameForTests(true);
+    ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "new\r\n", error));
+    checkedfile::setStopBeforeRenameForTests(false);
+    const QString record = QDir(path("records")).entryList(QDir::Files).value(0);
+    ASSERT_FALSE(record.isEmpty());
+    QFile file(QDir(path("records")).filePath(record));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    file.close();
+    ASSERT_TRUE(text.endsWith("complete\n"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.left(text.size() - 9));
+    file.close();
+
+    const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::takeUnfinishedSaves();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_FALSE(saves[0].complete);
+}
+
+// The system's reason for a file that may not be written is given as it is: a read-only file
+// system is not reported as a permission.
+TEST_F(CheckedFileTest, AReadOnlyFileSystemIsSaidAsSuch) {
+    put("row.tab", "old\r\n");
+    checkedfile::setReadOnlyFileSystemForTests(true);
+    for (const char* name : {"row.tab", "new.tab"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        EXPECT_FALSE(checkedfile::replaceFile(path(name), "new\r\n", error));
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EROFS)));
+    }
+    EXPECT_EQ(bytes("row.tab"), QByteArray("old\r\n"));
+    EXPECT_EQ(names(), QStringList{"row.tab"});
 }
 
 }  // namespace

@@ -154,20 +154,28 @@ TEST_F(ChordLabelsTest, TranspositionRaisesSoundingFretsAndChordNames) {
     EXPECT_EQ(measure(1).ChordName[0], "C#m");
 }
 
+// Frets above the palette's 22 are notes of the row like any other; only a fret that a byte
+// cannot hold is refused, for it would wrap round to a low fret.
 TEST_F(ChordLabelsTest, TranspositionPastTheHighestFretIsRefusedAndChangesNothing) {
     ScriptedMessageBox box;
     putNote(0, 1, {{1, 3}});
     putNote(2, 4, {{5, 21}});
     measure(0).ChordName[0] = "G";
-    const DanRec before = state().TabData[0];
 
-    EXPECT_FALSE(ChgKeyChord(2));
+    EXPECT_TRUE(ChgKeyChord(2));
+    EXPECT_EQ(measure(2).OnpuData[4].Flet[5], 23);
+    EXPECT_EQ(measure(0).OnpuData[1].Flet[1], 5);
+    EXPECT_TRUE(box.shown.empty());
+
+    measure(2).OnpuData[4].Flet[5] = 250;
+    const DanRec before = state().TabData[0];
+    EXPECT_FALSE(ChgKeyChord(6));
     EXPECT_TRUE(state().TabData[0] == before);
     ASSERT_EQ(box.shown.size(), 1u);
-    EXPECT_TRUE(box.shown[0].text.contains("22")) << box.shown[0].text.toStdString();
+    EXPECT_TRUE(box.shown[0].text.contains("255")) << box.shown[0].text.toStdString();
 
-    EXPECT_TRUE(ChgKeyChord(1));
-    EXPECT_EQ(measure(2).OnpuData[4].Flet[5], 22);
+    EXPECT_TRUE(ChgKeyChord(5));
+    EXPECT_EQ(measure(2).OnpuData[4].Flet[5], 255);
     EXPECT_EQ(box.shown.size(), 1u);
 }
 

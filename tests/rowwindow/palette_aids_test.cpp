@@ -23,6 +23,7 @@
 #include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"
 #include "rowwindow/triplet_options.h"
+#include "support/reachable_controls.h"
 
 namespace {
 
@@ -418,6 +419,34 @@ TEST_F(PaletteAidsTest, ASearchWithoutAFingeringKeepsTheBufferAndCountsOn) {
 }
 
 // --- Closing ---
+
+// Each aid window is read and reached from the keyboard like the palette; the piano's narrow
+// clear button shows its whole caption, one letter below the other.
+TEST_F(PaletteAidsTest, TheAidWindowsAreNamedAndReachedByTab) {
+    usePalette(kUkuleleLowG);
+    PianoKeyboardWindow* piano = openPiano();
+    ASSERT_TRUE(piano);
+    EXPECT_EQ(UnreachableControls(piano).join(u'\n').toStdString(), "");
+    auto* clear = piano->findChild<QPushButton*>(QStringLiteral("cmdClear"));
+    ASSERT_TRUE(clear);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(clear);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("クリア"));
+    const QFontMetrics metrics(clear->font());
+    const QStringList lines = clear->text().split(u'\n');
+    EXPECT_EQ(lines.join(QString()), QStringLiteral("クリア"));
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), clear->width() - 4) << line.toStdString();
+    }
+    EXPECT_LE(metrics.lineSpacing() * lines.size(), clear->height() - 4);
+
+    ChordSearchWindow* chords = openChordSearch();
+    ASSERT_TRUE(chords);
+    EXPECT_EQ(UnreachableControls(chords).join(u'\n').toStdString(), "");
+    TripletOptionsWindow* triplets = openTriplets(kShibu, 0);
+    ASSERT_TRUE(triplets);
+    EXPECT_EQ(UnreachableControls(triplets).join(u'\n').toStdString(), "");
+}
 
 TEST_F(PaletteAidsTest, TheAidWindowsCloseWithThePaletteAndActNoMoreAfterTheLastRow) {
     usePalette(kUkuleleLowG);

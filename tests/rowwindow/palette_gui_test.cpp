@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QSignalSpy>
+#include <functional>
+#include <map>
 
 #include "palette_row_fixture.h"
 #include "render/row_picture.h"
@@ -175,6 +177,27 @@ TEST_F(PaletteOnRow, UpdateAndClearTheSelectedNote) {
     EXPECT_EQ(measure(0).OnpuData[2].OnpuNo, 2);
 }
 
+// An edit writes the row's recovery file once: a command that writes it itself gets no second
+// write from the handler guard, one that writes none gets the guard's.
+TEST_F(PaletteOnRow, EachEditWritesTheRecoveryFileOnce) {
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } cases[] = {
+        {"update", [this] { select(0, 2); fret(1, 7); click("cmdUpdate"); }},
+        {"add", [this] { fret(1, 5); click("cmdAdd"); }},
+        {"undo", [this] { click("cmdUndo"); }},
+    };
+    for (int f : {1, 2, 3}) addQuarter(f);
+    for (const auto& c : cases) {
+        const DanRec before = state().TabData[0];
+        const int writes = main.count("SaveRecoveryTabFile");
+        c.edit();
+        EXPECT_FALSE(state().TabData[0] == before) << c.name;
+        EXPECT_EQ(main.count("SaveRecoveryTabFile") - writes, 1) << c.name;
+    }
+}
+
 TEST_F(PaletteOnRow, RestsAreAddedUpdatedAndDeletedOnTheRestsPage) {
     page(1);
     click("optKyufu_0");  // quarter rest
@@ -268,7 +291,7 @@ TEST_F(PaletteOnRow, UndoWithoutACopyChangesNothing) {
 }
 
 // The ways a person can choose a fret box; each must act as one left click.
-enum class Use { Mouse, Space, ToggleAction, PressAction };
+enum class Use { Mouse, Space, Return, Enter, ToggleAction, PressAction };
 
 class FretBoxUse : public PaletteOnRow, public ::testing::WithParamInterface<Use> {
 protected:
@@ -280,6 +303,14 @@ protected:
             case Use::Space:
                 box->setFocus();
                 QTest::keyClick(box, Qt::Key_Space);
+                break;
+            case Use::Return:
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case Use::Enter:
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
                 break;
             case Use::ToggleAction:
             case Use::PressAction: {
@@ -319,8 +350,8 @@ TEST_P(FretBoxUse, ChoosesTheFretOnceAsALeftPressDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, FretBoxUse,
-                         ::testing::Values(Use::Mouse, Use::Space, Use::ToggleAction,
-                                           Use::PressAction));
+                         ::testing::Values(Use::Mouse, Use::Space, Use::Return, Use::Enter,
+                                           Use::ToggleAction, Use::PressAction));
 
 TEST_F(PaletteOnRow, TheToggleActionTicksTheNoteBoxesAndChoosesTheNoteValue) {
     const auto toggle = [this](const char* name) {
@@ -379,12 +410,97 @@ TEST_F(PaletteOnRow, APianoKeyUsedFromTheKeyboardChoosesItsFret) {
     ASSERT_TRUE(key);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(key)->text(QAccessible::Name), "E2");
     key->setFocus();
-    QTest::keyClick(key, Qt::Key_Space);
-    EXPECT_TRUE(key->isChecked());
-    EXPECT_EQ(piano->key[16].Value, 1);
-    int sounding = 0;
-    for (int s = 1; s <= 6; ++s) sounding += state().NowOnpu.Exist[s] == 255;
-    EXPECT_EQ(sounding, 1);
+    // Space, Return and the keypad's Enter each press or release the key once.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier}};
+    int pressed = 0;
+    for (const auto& [k, modifiers] : keys) {
+        QTest::keyClick(key, k, modifiers);
+        pressed = 1 - pressed;
+        EXPECT_EQ(key->isChecked(), pressed == 1) << k;
+        EXPECT_EQ(piano->key[16].Value, pressed) << k;
+        int sounding = 0;
+        for (int s = 1; s <= 6; ++s) sounding += state().NowOnpu.Exist[s] == 255;
+        EXPECT_EQ(sounding, pressed) << k;
+    }
+}
+
+// Return and the keypad's Enter act on the note value and the note boxes as Space does: once.
+TEST_F(PaletteOnRow, ReturnAndEnterActOnTheNoteValueAndBoxesAsSpaceDoes) {
+    const struct {
+        const char* control;
+        std::function<int()> value;
+        int once;
+        int twice;
+    } cases[] = {
+        {"optLen_3", [] { return int{state().NowRhythm}; }, kHachibu, kHachibu},
+        {"chkSlar", [this] { return palette->chkSlar.Value; }, 1, 0},
+        {"chkFuten", [this] { return palette->chkFuten.Value; }, 1, 0},
+        {"chkDownUp", [this] { return palette->chkDownUp.Value; }, 1, 0},
+    };
+    for (const auto& c : cases) {
+        auto* w = palette->findChild<QAbstractButton*>(QString::fromLatin1(c.control));
+        ASSERT_TRUE(w) << c.control;
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_EQ(c.value(), c.once) << c.control;
+        QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(c.value(), c.twice) << c.control;
+    }
+}
+
+// Each string's fret row is one Tab stop, its chosen fret; Left and Right choose the fret beside
+// it, as a click does, and stop at the ends of the row.
+TEST_F(PaletteOnRow, EachFretRowIsOneTabStopChosenWithTheArrows) {
+    palette->TakeFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->objectName(), "optFlet1_0");
+
+    std::map<QString, int> stopsPerRow;
+    int stops = 0;
+    for (QWidget* at = start; stops < 200;) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        ASSERT_TRUE(at);
+        ++stops;
+        if (at == start) break;
+        if (at->objectName().startsWith("optFlet")) ++stopsPerRow[at->objectName().left(8)];
+    }
+    EXPECT_LT(stops, 30);
+    ASSERT_EQ(stopsPerRow.size(), 5u);  // strings 2 to 6; the start was string 1
+    for (const auto& [rowName, count] : stopsPerRow) EXPECT_EQ(count, 1) << rowName.toStdString();
+
+    auto* silent = palette->findChild<QAbstractButton*>("optFlet2_0");
+    silent->setFocus();
+    const struct {
+        Qt::Key key;
+        int option;  // chosen on string 2 afterwards
+    } steps[] = {{Qt::Key_Left, 0}, {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 3},
+                 {Qt::Key_Left, 2}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        QApplication::processEvents();
+        EXPECT_TRUE(palette->optFlet[2][step.option].Value) << step.option;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(),
+                  QStringLiteral("optFlet2_%1").arg(step.option));
+        EXPECT_EQ(state().NowOnpu.Exist[2], step.option == 0 ? 0 : 255);
+        if (step.option > 0) EXPECT_EQ(state().NowOnpu.Flet[2], step.option - 1);
+    }
+    // Back on the row by Tab, the chosen fret has the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "optFlet2_2");
+
+    auto* last = palette->findChild<QAbstractButton*>("optFlet2_16");
+    QTest::mouseClick(last, Qt::LeftButton);
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Right);
+    EXPECT_TRUE(palette->optFlet[2][16].Value);
+    EXPECT_EQ(QApplication::focusWidget(), last);
 }
 
 }  // namespace

@@ -85,6 +85,74 @@ TEST_F(PaletteWindowTest, IsAToolWindowShownWithoutActivatingAndNamedAsItsContro
     EXPECT_FALSE(find<QPushButton>("cmdChord")->isEnabled());
 }
 
+// Counts what a change of a widget sends it: shown, hidden, enabled, restacked, moved, resized,
+// retitled, painted.
+class ChangeEvents : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::EnabledChange:
+            case QEvent::ZOrderChange:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowTitleChange:
+            case QEvent::Paint:
+                ++count;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+    int count = 0;
+};
+
+// The window syncs after every handler and on a timer: a sync that finds every widget as the
+// data says does nothing to them; a changed value still reaches its widget.
+TEST_F(PaletteWindowTest, ASyncSetsOnlyWhatChanged) {
+    palette->syncFromData();
+    QApplication::processEvents();
+    ChangeEvents events;
+    palette->installEventFilter(&events);
+    for (QWidget* w : palette->findChildren<QWidget*>()) w->installEventFilter(&events);
+    palette->syncFromData();
+    QApplication::processEvents();
+    EXPECT_EQ(events.count, 0);
+
+    palette->cmdAdd.Enabled = false;
+    palette->optFlet[2][6].Caption = QStringLiteral("17");
+    palette->syncFromData();
+    QApplication::processEvents();
+    EXPECT_FALSE(find<QPushButton>("cmdAdd")->isEnabled());
+    EXPECT_EQ(find<QToolButton>("optFlet2_6")->text(), QStringLiteral("17"));
+    EXPECT_TRUE(find<QToolButton>("optFlet2_6")->accessibleName().contains(QStringLiteral("17")));
+    EXPECT_GT(events.count, 0);
+}
+
+// A redraw hides and shows the palette when it may cover the row; asking for the visibility it
+// has already does nothing to the window.
+TEST_F(PaletteWindowTest, AHideOrShowThatChangesNothingDoesNothing) {
+    QApplication::processEvents();
+    ChangeEvents events;
+    palette->installEventFilter(&events);
+    for (QWidget* w : palette->findChildren<QWidget*>()) w->installEventFilter(&events);
+    palette->SetVisible(true);
+    QApplication::processEvents();
+    EXPECT_EQ(events.count, 0);
+    palette->SetVisible(false);
+    EXPECT_FALSE(palette->isVisible());
+    const int hidden = events.count;
+    EXPECT_GT(hidden, 0);
+    palette->SetVisible(false);
+    QApplication::processEvents();
+    EXPECT_EQ(events.count, hidden);
+    palette->SetVisible(true);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_TRUE(palette->Visible);
+}
+
 TEST_F(PaletteWindowTest, ClicksComposeAndAddTheNote) {
     click("optLen_3");
     click("optFlet2_6");

@@ -33,6 +33,7 @@ bool FakeRowWindow::Unload() {
 
 void FakeMainWindow::SaveRecoveryTabFile() {
     calls.push_back("SaveRecoveryTabFile");
+    ++RecoveryWrites;
     state().RecoveryFlag = 0;
 }
 

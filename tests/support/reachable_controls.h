@@ -1,8 +1,9 @@
 #pragma once
 // Walks the controls of a window as assistive technology sees them (Qt's accessibility
-// interface): every control that a person can use must carry a name other than its control
-// name, offer its action (press, toggle) and be reachable with the Tab key. Returns one line per
-// fault, empty when there is none.
+// interface): every control that a person can use must carry a name that says what it is (not
+// its control name, not its value, no '&' access mark, not the name of another control of its
+// kind), offer its action (press, toggle) and be reachable with the Tab key; the items of the
+// window's menus are named without '&' too. Returns one line per fault, empty when there is none.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -11,7 +12,11 @@
 #include <QAccessible>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTabBar>
@@ -28,7 +33,10 @@ inline bool IsUsableControl(const QWidget* w) {
 // shown, and parts of a composite control (a combo box's edit field, a tab bar's arrows, Qt's
 // own helpers) are the composite's business.
 inline bool IsOwnShownControl(const QWidget* w, const QWidget* window) {
-    if (w->objectName().startsWith(QLatin1String("qt_"))) return false;
+    // A tab control's page tabs are a control of their own.
+    if (w->objectName().startsWith(QLatin1String("qt_")) &&
+        w->objectName() != QLatin1String("qt_tabwidget_tabbar"))
+        return false;
     for (const QWidget* p = w; p != nullptr && p != window; p = p->parentWidget()) {
         const QWidget* parent = p->parentWidget();
         if (p != w && (IsUsableControl(p) || p->objectName().startsWith(QLatin1String("qt_"))))
@@ -60,9 +68,52 @@ inline bool OnTheTabChain(const QWidget* w) {
     return false;
 }
 
-inline QStringList UnreachableControls(QWidget* window) {
+// A control that holds a value a person types or chooses.
+inline bool HoldsAValue(const QWidget* w) {
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// What is wrong with a name read by assistive technology, or nothing.
+inline QString NameFault(const QString& name) {
+    if (name.isEmpty()) return QStringLiteral("no name");
+    if (name.contains(u'&')) return QStringLiteral("name with '&': ") + name;
+    return QString();
+}
+
+// The items of the window's menu bar and of its menus, as assistive technology reads them.
+inline QStringList UnnamedMenuItems(QWidget* window) {
     QStringList faults;
+    QList<QWidget*> menus;
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) menus << bar;
+    for (QMenu* menu : window->findChildren<QMenu*>()) menus << menu;
+    for (QWidget* menu : menus) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(menu);
+        if (face == nullptr) continue;
+        const QList<QAction*> actions = menu->actions();
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface* item = face->child(i);
+            if (item == nullptr || i >= actions.size()) continue;
+            const QAction* action = actions[i];
+            if (action->isSeparator() || !action->isVisible()) continue;
+            const QString fault = NameFault(item->text(QAccessible::Name).trimmed());
+            if (!fault.isEmpty()) faults << action->objectName() + QStringLiteral(": ") + fault;
+        }
+    }
+    return faults;
+}
+
+inline QStringList UnreachableControls(QWidget* window) {
+    QStringList faults = UnnamedMenuItems(window);
+    // Two controls of one kind and name cannot be told apart by ear.
+    QHash<QString, QString> named;  // kind and name -> the control that has it
     for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w); label && IsOwnShownControl(w, window)) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+            const QString name = face ? face->text(QAccessible::Name) : QString();
+            if (!name.isEmpty() && name == w->objectName() && name != label->text())
+                faults << name + QStringLiteral(": label read by its control name");
+        }
         if (!IsUsableControl(w) || !IsOwnShownControl(w, window)) continue;
         const QString id =
             w->objectName().isEmpty()
@@ -74,10 +125,25 @@ inline QStringList UnreachableControls(QWidget* window) {
             continue;
         }
         const QString name = face->text(QAccessible::Name).trimmed();
-        if (name.isEmpty()) {
-            faults << id + QStringLiteral(": no name");
+        const QString fault = NameFault(name);
+        if (!fault.isEmpty()) {
+            faults << id + QStringLiteral(": ") + fault;
         } else if (name == w->objectName() && name.size() > 2 && name != QLatin1String("Cancel")) {
             faults << id + QStringLiteral(": named by its control name");
+        } else if (HoldsAValue(w) && name == face->text(QAccessible::Value).trimmed()) {
+            faults << id + QStringLiteral(": named by its value");
+        } else if (const QString key = QString::number(face->role()) + u' ' + name;
+                   named.contains(key)) {
+            faults << id + QStringLiteral(": named as ") + named.value(key);
+        } else {
+            named.insert(key, id);
+        }
+        // The edit field of a combo box is read on its own.
+        if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) {
+            QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(box->lineEdit());
+            const QString editFault =
+                NameFault(edit ? edit->text(QAccessible::Name).trimmed() : QString());
+            if (!editFault.isEmpty()) faults << id + QStringLiteral(" edit field: ") + editFault;
         }
         if (!w->isEnabled()) continue;
         if (!OnTheTabChain(w)) faults << id + QStringLiteral(": not on Tab");

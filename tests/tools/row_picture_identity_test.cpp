@@ -10,59 +10,21 @@
 #include <optional>
 #include <string>
 
-#include "core/note_length.h"
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
 #include "documents/tab_file.h"
 #include "render/burn_in.h"
 #include "render/offscreen_row.h"
 #include "render/row_redraw.h"
+#include "support/dense_row.h"
 #include "support/picture_digest.h"
 
 namespace {
 
-constexpr int16_t kMeter12_8 = 21;
-
-// Eight measures of 12/8, each of 24 sixteenths walking over the strings with two strings
-// sounding; a sixteenth rest, a tie and a slur among them.
+// The dense row in the row window of the offscreen editor.
 void fillDenseRow(OffscreenRow& row) {
-    ScoreState& s = state();
-    s.MeterType = kMeter12_8;
-    row.main().VScroll1.setValue(1);  // eight measures, settings read again
-    DanRec& dan = s.TabData[0];
-    int16_t rests = 0;
-    for (int16_t m = 0; m < 8; ++m) {
-        SyosetsuRec& measure = dan.SyosetsuData[m];
-        measure.OnpuCount = 24;
-        for (int16_t n = 1; n <= 24; ++n) {
-            OnpuRec& note = measure.OnpuData[n];
-            note = OnpuRec{};
-            note.OnpuNo = n;
-            note.RenpuMark = 255;
-            for (int str = 1; str <= 6; ++str) note.OnpuType[str] = kJurokubu;
-            if (m == 1 && n == 1) {
-                note.Exist[1] = 255;
-                note.OnpuType[1] = kJurokubuKyufu;
-                note.OnpuTick[1] = static_cast<uint8_t>(GetOnpuLength(kJurokubuKyufu, 0));
-                ++rests;
-                continue;
-            }
-            const int low = 6 - (n + m) % 4;
-            for (int str : {low - 2, low}) {
-                note.Exist[str] = 255;
-                note.Flet[str] = static_cast<uint8_t>((n * 3 + m) % 5);
-                note.OnpuTick[str] = static_cast<uint8_t>(GetOnpuLength(kJurokubu, 0));
-            }
-        }
-    }
-    dan.SyosetsuData[2].OnpuData[5] = dan.SyosetsuData[2].OnpuData[4];
-    dan.SyosetsuData[2].OnpuData[5].OnpuNo = 5;
-    dan.SyosetsuData[2].OnpuData[5].OnpuAttr |= kAttrTieMask;
-    dan.SyosetsuData[3].OnpuData[7].OnpuAttr |= kAttrSlurMask;
-    s.LabPosMax = 8 * 24 * 6;
-    s.KyufuMax = rests;
-    row.window().ReLoadLabPos();
-    row.window().ReLoadLabInx();
+    row.main().VScroll1.setValue(kDenseRowScrollValue);  // settings read again
+    FillDenseRow();
 }
 
 struct IdentityCase {
@@ -97,6 +59,7 @@ TEST_P(RowPictureIdentity, DrawsTheRecordedPixels) {
     QImage& picture = row.window().picTAB.Picture;
     std::string stages;
     ReDrawTAB(QStringLiteral("all"));
+    const QImage whole = picture;
     stages += digest(picture);
     for (int16_t m = 0; m < state().SyosetsuCount; ++m) {
         state().SyosetsuIndex = m;
@@ -107,7 +70,11 @@ TEST_P(RowPictureIdentity, DrawsTheRecordedPixels) {
     stages += ' ' + digest(picture);
     const QByteArray all =
         QCryptographicHash::hash(QByteArray::fromStdString(stages), QCryptographicHash::Sha1);
-    EXPECT_EQ(all.toHex().left(16).toStdString(), c.stages) << "stages: " << stages;
+    const QString name = QStringLiteral("RowPictureIdentity_") + QLatin1String(c.name);
+    EXPECT_EQ(all.toHex().left(16).toStdString(), c.stages)
+        << "stages: " << stages << "\n"
+        << keptPicture(whole, name + "_redrawn") << "\n"
+        << keptPicture(picture, name + "_burnt_in");
     EXPECT_TRUE(row.messages().texts.isEmpty()) << row.messages().texts.join('\n').toStdString();
 }
 
@@ -122,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{"FiveStringsRhythmBelow", "five_strings.tab", 3, "22", "01ea891d5e17671d"},
         IdentityCase{"FourStringsStaff", "four_strings.tab", 1, "1", "f93e0ab3e6e57a21"},
         IdentityCase{"FourStringsRhythmAbove", "four_strings.tab", 4, "1", "b534f43b3fc7f3fb"},
-        IdentityCase{"DenseStaff", nullptr, 1, "", "3c7bab4fa2c0f01a"},
-        IdentityCase{"DenseRhythmBelow", nullptr, 3, "", "f6f857c7943de022"},
-        IdentityCase{"DenseRhythmAbove", nullptr, 4, "", "46a89c0788068334"}),
+        IdentityCase{"DenseStaff", nullptr, 1, "", "5271a66ad4287e27"},
+        IdentityCase{"DenseRhythmBelow", nullptr, 3, "", "4740b10bb12c12c5"},
+        IdentityCase{"DenseRhythmAbove", nullptr, 4, "", "c6bfc3328cdf29a7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// The keyboard of the palette and its aids: an option group (a fret row, the note values, the
+// rests) is one Tab stop, the chosen option, and Left and Right choose the option beside it as
+// a click does; Return and the keypad's Enter press a focused button as Space does. The same on
+// every style, whatever Qt's own arrow handling of grouped buttons does.
+
+class QAbstractButton;
+class QButtonGroup;
+
+// Left and Right on an option of group choose the next enabled, shown option in the group's
+// order (a click on it) and move the focus to it; at either end nothing happens.
+void ChooseWithArrows(QButtonGroup* group);
+
+// Only the chosen option of group (the first enabled, shown one when none is chosen) takes
+// the focus by Tab; the others take it by a click. Call it after every change of the choice.
+void KeepOneTabStop(QButtonGroup* group);
+
+// Return and Enter on button, while it has the focus, click it once.
+void PressWithEnter(QAbstractButton* button);

@@ -1,0 +1,180 @@
+// Crash recovery in the running editor: a crash is noticed per program folder, also when the
+// per-user settings cannot be written, and a row comes back exactly once after kills during its
+// recovery write and during the restore.
+
+#include <QTest>
+
+#include "core/messages.h"
+#include "documents/program_start.h"
+#include "documents/recovery.h"
+#include "platform/checked_file.h"
+#include "program_fixture.h"
+#include "rowwindow/palette_window.h"
+
+namespace {
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+
+class CrashRecovery : public ProgramFixture {
+protected:
+    void TearDown() override {
+        checkedfile::setStopBeforeRenameForTests(false);
+        ProgramFixture::TearDown();
+        setScoreWindowArea(nullptr);
+    }
+
+    PaletteWindow* palette() const { return dynamic_cast<PaletteWindow*>(vxSetFletInstance()); }
+    void paletteClick(const QString& name) {
+        QAbstractButton* b = palette() ? palette()->findChild<QAbstractButton*>(name) : nullptr;
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // One edit through the palette: a quarter note on the first string at fret.
+    void addNote(int fret) {
+        paletteClick(QStringLiteral("cmdClear"));
+        paletteClick(QStringLiteral("optLen_2"));
+        paletteClick(QStringLiteral("optFlet1_%1").arg(fret + 1));
+        paletteClick(QStringLiteral("cmdAdd"));
+    }
+    // The frets of the first string of the notes of row dan, in order.
+    static QList<int> frets(int dan) {
+        QList<int> out;
+        const DanRec& row = state().TabData[dan];
+        for (int m = 0; m < row.SyosetsuCnt; ++m) {
+            for (int n = 1; n <= row.SyosetsuData[m].OnpuCount; ++n) {
+                out << row.SyosetsuData[m].OnpuData[n].Flet[1];
+            }
+        }
+        return out;
+    }
+    QStringList recoveryFiles(const QString& folderPath) const {
+        return QDir(folderPath + "/Recovery").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    int restoreOffers() const {
+        int n = 0;
+        for (const ShownMessage& m : box.shown) n += m.text == ExpandMsgText("@0006\n\r@0007");
+        return n;
+    }
+    // A new process of the program in another folder, a copy of the program folder.
+    void startElsewhere(const QString& other) {
+        QDir().mkpath(other);
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
+            if (name == QStringLiteral("Morvel.lock")) continue;
+            QFile::copy(path(name), QDir(other).filePath(name));
+        }
+        QDir::setCurrent(other);
+        ReleaseProgramLock();
+        PrepareProcessState(QDir::cleanPath(other), 15, 15);
+        ASSERT_TRUE(start());
+    }
+    // Back in the program folder, the other copy's process gone.
+    void backHome() {
+        QDir::setCurrent(folder.path());
+        endProcess();
+    }
+    static QByteArray bytesOf(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// A copy in another folder neither sees a crash that did not happen nor, ending normally,
+// hides the one of this folder; the crashed row is offered and no new row writes over it.
+TEST_F(CrashRecovery, ACopyInAnotherFolderNeitherInventsNorHidesACrash) {
+    ASSERT_TRUE(start());
+    newRow();
+    addNote(3);
+    const QByteArray crashed = bytesOf(path("Recovery/#rec00.tab"));
+    ASSERT_FALSE(crashed.isEmpty());
+    endProcess();
+
+    // Another copy starts in its own folder and ends normally.
+    QTemporaryDir other;
+    box.shown.clear();
+    startElsewhere(other.path());
+    EXPECT_EQ(restoreOffers(), 0);
+    trigger("mnuFileExit");
+    EXPECT_EQ(ReadRunFlag(), 0);
+    backHome();
+
+    box.shown.clear();
+    box.answer(kYes);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(restoreOffers(), 1);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(frets(0), QList<int>{3});
+
+    // A new row's copy is its own.
+    newRow();
+    addNote(5);
+    EXPECT_EQ(recoveryFiles(folder.path()), (QStringList{"#rec00.tab", "#rec01.tab"}));
+    EXPECT_EQ(bytesOf(path("Recovery/#rec00.tab")), crashed);
+}
+
+// With per-user settings that cannot be written the run flag stays unset, yet the rows left by
+// a killed run are offered, and a new row never writes over them.
+TEST_F(CrashRecovery, UnwritableUserSettingsStillOfferTheRowsOfAKilledRun) {
+    ASSERT_TRUE(QDir().mkpath(path("user/Morvel/Morvel.conf")));
+    ASSERT_TRUE(start());
+    newRow();
+    addNote(2);
+    newRow();
+    addNote(7);
+    ASSERT_EQ(recoveryFiles(folder.path()), (QStringList{"#rec00.tab", "#rec01.tab"}));
+    endProcess();
+
+    box.shown.clear();
+    box.answer(kYes);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(restoreOffers(), 1);
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(frets(0), QList<int>{2});
+    EXPECT_EQ(frets(1), QList<int>{7});
+
+    // Killed again, declined this time: the copies go aside, where a new row cannot reach them.
+    endProcess();
+    box.shown.clear();
+    box.answer(kNo);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(restoreOffers(), 1);
+    EXPECT_TRUE(recoveryFiles(folder.path()).isEmpty());
+    newRow();
+    addNote(1);
+    const QStringList aside =
+        QDir(path("Recovery")).entryList({QStringLiteral("declined-*")}, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QDir(path("Recovery/" + aside[0])).entryList(QDir::Files),
+              (QStringList{"#rec00.tab", "#rec01.tab"}));
+}
+
+// Killed when a recovery write had its temporary but not its rename, then killed again during
+// the restore's own write: the row comes back once, as last edited.
+TEST_F(CrashRecovery, KillsDuringARecoveryWriteAndItsRestoreBringTheRowBackOnce) {
+    ASSERT_TRUE(start());
+    newRow();
+    addNote(1);
+    checkedfile::setStopBeforeRenameForTests(true);
+    addNote(4);
+    checkedfile::setStopBeforeRenameForTests(false);
+    ASSERT_EQ(recoveryFiles(folder.path()).size(), 2);  // the copy and the temporary
+    endProcess();
+
+    box.answer(kYes);
+    checkedfile::setStopBeforeRenameForTests(true);
+    ASSERT_TRUE(start());
+    checkedfile::setStopBeforeRenameForTests(false);
+    ASSERT_EQ(rows().size(), 1u);
+    endProcess();
+
+    box.shown.clear();
+    box.answer(kYes);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(restoreOffers(), 1);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(frets(0), (QList<int>{1, 4}));
+    EXPECT_EQ(recoveryFiles(folder.path()), QStringList{"#rec00.tab"});
+}
+
+}  // namespace
