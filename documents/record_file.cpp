@@ -49,9 +49,26 @@ bool RecordReader::atEnd() const {
     return true;
 }
 
+int RecordReader::contentLine() const {
+    int line = line_;
+    for (qsizetype i = pos_; i < bytes_.size(); ++i) {
+        const char c = bytes_[i];
+        if (isBlank(c)) continue;
+        if (!isLineEnd(c)) return line;
+        if (c == '\r' && i + 1 < bytes_.size() && bytes_[i + 1] == '\n') ++i;
+        ++line;
+    }
+    return line_;
+}
+
+void RecordReader::failAtItem(const QString& text) const {
+    throw RecordFileError(text.toStdString(), itemLine_);
+}
+
 void RecordReader::rewind() {
     pos_ = 0;
     line_ = 1;
+    itemLine_ = 1;
     lastEnding_ = Ending::FileEnd;
 }
 
@@ -73,15 +90,16 @@ void RecordReader::consumeEnding() {
 
 QByteArray RecordReader::takeItemBytes(bool& quoted) {
     while (pos_ < bytes_.size() && isBlank(bytes_[pos_])) ++pos_;
-    if (pos_ >= bytes_.size()) fail(QStringLiteral("レコードの途中でファイルが終わっています。"));
+    if (pos_ >= bytes_.size()) failAtItem(QStringLiteral("レコードの途中でファイルが終わっています。"));
+    itemLine_ = line_;
     quoted = bytes_[pos_] == '"';
     QByteArray item;
     if (quoted) {
         const qsizetype close = bytes_.indexOf('"', pos_ + 1);
-        if (close < 0) fail(QStringLiteral("文字列の終わりの \" がありません。"));
+        if (close < 0) failAtItem(QStringLiteral("文字列の終わりの \" がありません。"));
         item = bytes_.mid(pos_ + 1, close - pos_ - 1);
         if (item.contains('\r') || item.contains('\n'))
-            fail(QStringLiteral("文字列が行の終わりまでに閉じていません。"));
+            failAtItem(QStringLiteral("文字列が行の終わりまでに閉じていません。"));
         pos_ = close + 1;
         // Anything between the closing quote and the delimiter is ignored.
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
@@ -90,11 +108,11 @@ QByteArray RecordReader::takeItemBytes(bool& quoted) {
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
         item = bytes_.mid(start, pos_ - start);
         while (!item.isEmpty() && isBlank(item.back())) item.chop(1);
-        if (item.contains('"')) fail(QStringLiteral("項目の途中に \" があります。"));
+        if (item.contains('"')) failAtItem(QStringLiteral("項目の途中に \" があります。"));
     }
     // No writer puts a control character into an item; one read would be written back as is.
     if (std::any_of(item.cbegin(), item.cend(), isControl)) {
-        fail(QStringLiteral("項目の中に制御文字があります。"));
+        failAtItem(QStringLiteral("項目の中に制御文字があります。"));
     }
     consumeEnding();
     return item;
@@ -104,7 +122,7 @@ QString RecordReader::readItem() {
     bool quoted = false;
     const QByteArray item = takeItemBytes(quoted);
     auto text = decoder_.decode(item);
-    if (!text) fail(QStringLiteral("Shift-JIS として読めない文字があります。"));
+    if (!text) failAtItem(QStringLiteral("Shift-JIS として読めない文字があります。"));
     return *text;
 }
 
@@ -117,7 +135,7 @@ int16_t RecordReader::readInt() {
     const char* last = first + item.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) {
-        fail(QStringLiteral("整数でない項目があります（%1）。")
+        failAtItem(QStringLiteral("整数でない項目があります（%1）。")
                  .arg(QuotedPiece(decoder_.decodeLenient(item))));
     }
     return static_cast<int16_t>(value);
@@ -125,7 +143,7 @@ int16_t RecordReader::readInt() {
 
 void RecordReader::expectRecordEnd(int items) {
     if (lastEnding_ == Ending::Comma) {
-        fail(QStringLiteral("レコードの項目数が %1 ではありません"
+        failAtItem(QStringLiteral("レコードの項目数が %1 ではありません"
                             "（弦の数の違う楽器のファイルか、壊れたファイルです）。")
                  .arg(items));
     }

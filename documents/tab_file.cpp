@@ -121,10 +121,11 @@ void readHeader(RecordReader& in, TabFileContent& file, int16_t countInForce) {
     file.marks.resize(static_cast<size_t>(marks));
 }
 
-// line follows each record, so that a refusal names the line that holds it.
+// line follows each record (its first line that is not blank), so that a refusal names the line
+// that holds it.
 void readTexts(RecordReader& in, TabFileContent& file, int& line) {
     for (TextLine& text : file.texts) {
-        line = in.line();
+        line = in.contentLine();
         QString items[kTextItems];
         readItems(in, items, kTextItems);
         if (items[0] != QStringLiteral("TEXT")) fail(QStringLiteral("TEXT の行がありません。"));
@@ -143,7 +144,7 @@ void readTexts(RecordReader& in, TabFileContent& file, int& line) {
 
 void readMarks(RecordReader& in, TabFileContent& file, int& line) {
     for (MarkLine& mark : file.marks) {
-        line = in.line();
+        line = in.contentLine();
         QString items[kMarkItems];
         readItems(in, items, kMarkItems);
         if (items[0] != QStringLiteral("REP")) fail(QStringLiteral("REP の行がありません。"));
@@ -271,12 +272,12 @@ TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16
         file.lefts = settingsLefts(inForce, countInForce, file.syosetsuCount);
         readTexts(in, file, line);
         readMarks(in, file, line);
-        line = in.line();
+        line = in.contentLine();
         readMeasures(in, file, lineCnt);
         checkWidths(file);
         file.legacy = !file.header || file.version.isEmpty() || file.version < QLatin1String("301");
         while (!in.atEnd()) {
-            line = in.line();
+            line = in.contentLine();
             IntRec rec;
             in.FileIntRec(rec, lineCnt);
             CheckOnpuRec(rec, file.legacy, lineCnt);
@@ -284,7 +285,9 @@ TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16
             noteLines.push_back(line);
         }
     } catch (const RecordFileError& e) {
-        fail(QStringLiteral("%1 行目: ").arg(std::max(line, 1)) + QString::fromStdString(e.what()));
+        // The reader knows the line of a bad item; a bad record is on the line it starts.
+        const int at = e.line() > 0 ? e.line() : line;
+        fail(QStringLiteral("%1 行目: ").arg(std::max(at, 1)) + QString::fromStdString(e.what()));
     }
     checkNoteSet(file, noteLines);
     return file;

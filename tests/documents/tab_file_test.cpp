@@ -452,7 +452,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFile{"text_count_beyond_texts.tab", 3, "項目数が 7 ではありません"},
                       RefusedFile{"utf8_byte_order_mark.tab", 1, "Shift_JIS（コードページ 932）"},
                       RefusedFile{"utf8_caption.tab", 2, "UTF-8"},
-                      RefusedFile{"control_character_in_chord.tab", 2, "制御文字"}),
+                      RefusedFile{"control_character_in_chord.tab", 2, "制御文字"},
+                      RefusedFile{"blank_lines_before_bad_note.tab", 5, "途中でファイルが終わって"},
+                      RefusedFile{"lf_cr_before_note.tab", 4, "項目数が 42 ではありません"},
+                      RefusedFile{"blank_line_before_measures.tab", 3,
+                                  "項目数が 42 ではありません"}),
     [](const auto& info) {
         std::string name = info.param.name;
         return name.substr(0, name.find('.'));
