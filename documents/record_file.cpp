@@ -301,6 +301,57 @@ void CheckOnpuRec(const IntRec& rec, bool legacy, int16_t lineCnt) {
     }
 }
 
+void CheckNoteSet(const std::vector<IntRec>& notes, const std::vector<int>& lines,
+                  int measureCount, bool byRow) {
+    struct Seen {
+        int16_t onpuCount = 0;
+        int firstLine = 0;
+        std::vector<bool> numbers = std::vector<bool>(kMaxOnpu + 1, false);
+    };
+    const auto at = [](const QString& text, int line) {
+        throw RecordFileError(text.toStdString(), line);
+    };
+    std::vector<Seen> measures(static_cast<size_t>((kMaxDan + 1) * kMaxSyosetsu));
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const IntRec& rec = notes[i];
+        const int m = rec[0];
+        const int n = rec[3];
+        if (m >= measureCount) {
+            at(QStringLiteral("小節番号 %1 はこの段の小節 0〜%2 にありません。")
+                   .arg(m)
+                   .arg(measureCount - 1),
+               lines[i]);
+        }
+        const int row = byRow ? rec[1] : 0;
+        Seen& seen = measures[static_cast<size_t>(row * kMaxSyosetsu + m)];
+        if (seen.firstLine == 0) {
+            seen.onpuCount = rec[2];
+            seen.firstLine = lines[i];
+        } else if (rec[2] != seen.onpuCount) {
+            at(QStringLiteral("小節番号 %1 の音符の数 %2 が %3 行目の %4 と違います。")
+                   .arg(m)
+                   .arg(rec[2])
+                   .arg(seen.firstLine)
+                   .arg(seen.onpuCount),
+               lines[i]);
+        }
+        if (seen.numbers[static_cast<size_t>(n)])
+            at(QStringLiteral("小節番号 %1 の音符番号 %2 が二度あります。").arg(m).arg(n), lines[i]);
+        seen.numbers[static_cast<size_t>(n)] = true;
+    }
+    for (size_t i = 0; i < measures.size(); ++i) {
+        const Seen& seen = measures[i];
+        for (int n = 1; n <= seen.onpuCount; ++n) {
+            if (!seen.numbers[static_cast<size_t>(n)]) {
+                at(QStringLiteral("小節番号 %1 の音符番号 %2 がありません。")
+                       .arg(static_cast<int>(i) % kMaxSyosetsu)
+                       .arg(n),
+                   seen.firstLine);
+            }
+        }
+    }
+}
+
 void SetOnpuFromRec(const IntRec& rec, bool legacy, DanRec& row, int16_t lineCnt,
                     int16_t& labPosMax, int16_t& kyufuMax) {
     SyosetsuRec& measure = row.SyosetsuData[rec[0]];

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "core/score_store.h"
 #include "platform/bounded_array.h"
@@ -125,6 +126,13 @@ void WriteDanRecords(RecordWriter& out, IntRec& rec, const DanRec& row, int16_t 
 // note number 1..count, byte items 0..255 and note value codes of sounding strings. legacy:
 // items 4 to 8 are the old flags.
 void CheckOnpuRec(const IntRec& rec, bool legacy, int16_t lineCnt);
+
+// Throws RecordFileError, with the line, unless the notes of every measure are numbered 1 to
+// the measure's note count once each, as the drawing and the writer take them, and lie in
+// measures 0..measureCount - 1. lines[i] is the line of notes[i]; byRow: the notes are of the
+// rows their item 1 names.
+void CheckNoteSet(const std::vector<IntRec>& notes, const std::vector<int>& lines,
+                  int measureCount, bool byRow);
 
 // Stores a checked note record into row and counts the controls the row window will need
 // (labPosMax for fret labels, kyufuMax for rests).
