@@ -20,7 +20,9 @@ constexpr int kWaitMilliseconds = 1000;
 
 // The thread sleeps: a window event run here (a close of the editor's main window) would end
 // the component's object and windows in the middle of its call.
-void sleepWithoutEvents(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+void sleepWithoutEvents(int milliseconds) {
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
 
 // Stores one checked record into row DanIndex of the component's store. The staff position and
 // the technique bits come only with a staff pitch of 1 to 31; the note gets no triplet data.

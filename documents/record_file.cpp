@@ -90,7 +90,8 @@ void RecordReader::consumeEnding() {
 
 QByteArray RecordReader::takeItemBytes(bool& quoted) {
     while (pos_ < bytes_.size() && isBlank(bytes_[pos_])) ++pos_;
-    if (pos_ >= bytes_.size()) failAtItem(QStringLiteral("レコードの途中でファイルが終わっています。"));
+    if (pos_ >= bytes_.size())
+        failAtItem(QStringLiteral("レコードの途中でファイルが終わっています。"));
     itemLine_ = line_;
     quoted = bytes_[pos_] == '"';
     QByteArray item;
@@ -136,7 +137,7 @@ int16_t RecordReader::readInt() {
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) {
         failAtItem(QStringLiteral("整数でない項目があります（%1）。")
-                 .arg(QuotedPiece(decoder_.decodeLenient(item))));
+                       .arg(QuotedPiece(decoder_.decodeLenient(item))));
     }
     return static_cast<int16_t>(value);
 }
@@ -144,8 +145,8 @@ int16_t RecordReader::readInt() {
 void RecordReader::expectRecordEnd(int items) {
     if (lastEnding_ == Ending::Comma) {
         failAtItem(QStringLiteral("レコードの項目数が %1 ではありません"
-                            "（弦の数の違う楽器のファイルか、壊れたファイルです）。")
-                 .arg(items));
+                                  "（弦の数の違う楽器のファイルか、壊れたファイルです）。")
+                       .arg(items));
     }
 }
 
@@ -301,8 +302,8 @@ void CheckOnpuRec(const IntRec& rec, bool legacy, int16_t lineCnt) {
     }
 }
 
-void CheckNoteSet(const std::vector<IntRec>& notes, const std::vector<int>& lines,
-                  int measureCount, bool byRow) {
+void CheckNoteSet(const std::vector<IntRec>& notes, const std::vector<int>& lines, int measureCount,
+                  bool byRow) {
     struct Seen {
         int16_t onpuCount = 0;
         int firstLine = 0;
@@ -336,7 +337,8 @@ void CheckNoteSet(const std::vector<IntRec>& notes, const std::vector<int>& line
                lines[i]);
         }
         if (seen.numbers[static_cast<size_t>(n)])
-            at(QStringLiteral("小節番号 %1 の音符番号 %2 が二度あります。").arg(m).arg(n), lines[i]);
+            at(QStringLiteral("小節番号 %1 の音符番号 %2 が二度あります。").arg(m).arg(n),
+               lines[i]);
         seen.numbers[static_cast<size_t>(n)] = true;
     }
     for (size_t i = 0; i < measures.size(); ++i) {

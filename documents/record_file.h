@@ -131,8 +131,8 @@ void CheckOnpuRec(const IntRec& rec, bool legacy, int16_t lineCnt);
 // the measure's note count once each, as the drawing and the writer take them, and lie in
 // measures 0..measureCount - 1. lines[i] is the line of notes[i]; byRow: the notes are of the
 // rows their item 1 names.
-void CheckNoteSet(const std::vector<IntRec>& notes, const std::vector<int>& lines,
-                  int measureCount, bool byRow);
+void CheckNoteSet(const std::vector<IntRec>& notes, const std::vector<int>& lines, int measureCount,
+                  bool byRow);
 
 // Stores a checked note record into row and counts the controls the row window will need
 // (labPosMax for fret labels, kyufuMax for rests).

@@ -210,7 +210,8 @@ TEST_F(InterfaceFileTest, AMeasureWithANoteLeftOutIsRefusedWithItsLine) {
         const char* name;
         QByteArray bytes;
         int line;
-    } cases[] = {{"as found", leftOut, 1}, {"after a note", "1,0,1,1" + leftOut.mid(7) + leftOut, 2}};
+    } cases[] = {{"as found", leftOut, 1},
+                 {"after a note", "1,0,1,1" + leftOut.mid(7) + leftOut, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         resetState();
