@@ -50,13 +50,24 @@ void readUserTunings(const QString& path, ScoreState& s) {
     }
 }
 
+// The list is one comma-separated line of code page 932: an entry that it cannot hold would
+// keep the whole list from being written.
+bool fitsRireki(const QString& entry) {
+    return !entry.contains(QLatin1Char(',')) && !entry.contains(QLatin1Char('\r')) &&
+           !entry.contains(QLatin1Char('\n')) && codepage::toCp932(entry);
+}
+
 // The first four entries; a missing list is an empty one, and entries past the fourth are
-// not an error.
+// not an error. An entry the list cannot hold (bytes that were not code page 932, a lone CR) is
+// left out: it names no file.
 void readRireki(const QString& path, ScoreState& s) {
     QString text = readText(path, QStringLiteral("RIREKI"), QStringLiteral("MruList"));
     if (text == kMissing) text.clear();
     const QStringList entries = text.split(QLatin1Char(','));
-    for (int i = 0; i <= 3; ++i) s.RirekiList[i] = i < entries.size() ? entries[i] : QString();
+    for (int i = 0; i <= 3; ++i) {
+        const QString entry = i < entries.size() ? entries[i] : QString();
+        s.RirekiList[i] = fitsRireki(entry) ? entry : QString();
+    }
     s.RirekiListRead = true;
 }
 
@@ -220,7 +231,7 @@ bool LoadUserTunings() {
 
 bool PutIniGakki() {
     return PutIniKeys(QStringLiteral("TAB"),
-                     {{QStringLiteral("Gakki"), QString::number(state().GakkiCode)}});
+                      {{QStringLiteral("Gakki"), QString::number(state().GakkiCode)}});
 }
 
 bool PutIniTuning() {
@@ -229,8 +240,8 @@ bool PutIniTuning() {
     for (int tuningClass = 0; tuningClass < 3; ++tuningClass) {
         QStringList pitches;
         for (int i = 0; i <= 5; ++i) pitches << QString::number(s.UserTuning[tuningClass][i]);
-        keys.append({QStringLiteral("Settei0%1").arg(tuningClass + 1),
-                     pitches.join(QLatin1Char(','))});
+        keys.append(
+            {QStringLiteral("Settei0%1").arg(tuningClass + 1), pitches.join(QLatin1Char(','))});
     }
     return PutIniKeys(QStringLiteral("TUNING"), keys);
 }
@@ -241,16 +252,11 @@ bool PutIniRireki() {
     QStringList entries;
     for (int i = 0; i <= 3; ++i) entries << s.RirekiList[i];
     return PutIniKeys(QStringLiteral("RIREKI"),
-                     {{QStringLiteral("MruList"), entries.join(QLatin1Char(','))}});
+                      {{QStringLiteral("MruList"), entries.join(QLatin1Char(','))}});
 }
 
 bool PushRireki(const QString& path) {
-    // The list is one comma-separated line of code page 932: a path that it cannot hold would
-    // keep the whole list from being written.
-    if (path.contains(QLatin1Char(',')) || path.contains(QLatin1Char('\r')) ||
-        path.contains(QLatin1Char('\n')) || !codepage::toCp932(path)) {
-        return false;
-    }
+    if (!fitsRireki(path)) return false;
     ScoreState& s = state();
     // A project stands in the list once: its older entries leave and the others close up.
     QStringList others;

@@ -261,6 +261,21 @@ TEST_F(SettingsTest, RecentListsThatAreMissingOrLongAreNoError) {
     EXPECT_EQ(s.RirekiList[3], QStringLiteral("d"));
 }
 
+// An entry that the list cannot hold once read (a lone CR, bytes that are not code page 932)
+// would keep every later save of the settings from being written: it is left out.
+TEST_F(SettingsTest, RecentEntriesThatCannotBeWrittenBackAreLeftOut) {
+    remove("MruList");
+    QByteArray ini = work.read("Morvel.ini");
+    ini.replace("[RIREKI]", "[RIREKI]\r\nMruList=C:\\a\rb.tbp,C:\\b.tbp,C:\\\x82.tbp");
+    work.write("Morvel.ini", ini);
+    LoadSettei();
+    EXPECT_EQ(s.RirekiList[0], QString());
+    EXPECT_EQ(s.RirekiList[1], QStringLiteral("C:\\b.tbp"));
+    EXPECT_EQ(s.RirekiList[2], QString());
+    EXPECT_TRUE(PutIniRireki());
+    EXPECT_TRUE(work.messages.shown.empty());
+}
+
 TEST_F(SettingsTest, WritersPutTheirKeysAndLoadReadsThemBack) {
     s.GakkiCode = 98;
     s.UserTuning[0][0] = 21;
