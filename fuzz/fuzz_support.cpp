@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +42,9 @@ void setUp() {
     QDir::setCurrent(folder->path());
 }
 
-void emptyRows() {
+void emptyRows(int first, int last) {
     ScoreState& s = state();
-    for (int r = s.TabData.lower; r <= s.TabData.upper; ++r) {
+    for (int r = first; r <= last; ++r) {
         s.TabData[r] = DanRec{};
         s.DanPos[r] = DanPosRec{};
         s.DanKey[r] = QString();
@@ -68,6 +70,62 @@ QString writeInput(const QString& name, const uint8_t* data, size_t size) {
         violated("cannot write input");
     }
     return path;
+}
+
+void ensureGuiApplication() {
+    if (QCoreApplication::instance() != nullptr) return;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+namespace {
+
+// Where each line of the bytes ends, just past its CR, LF or CRLF.
+QList<qsizetype> lineEnds(const QByteArray& bytes) {
+    QList<qsizetype> ends;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            ends << i + 1;
+        }
+    }
+    return ends;
+}
+
+}  // namespace
+
+int lineCount(const QByteArray& bytes) { return static_cast<int>(lineEnds(bytes).size()) + 1; }
+
+QByteArray firstLines(const QByteArray& bytes, int lines) {
+    const QList<qsizetype> ends = lineEnds(bytes);
+    return lines >= 1 && lines <= ends.size() ? bytes.left(ends[lines - 1]) : bytes;
+}
+
+QList<int> namedLines(const QString& message) {
+    static const QRegularExpression line(QStringLiteral("(\\d+) ?行目"));
+    QList<int> numbers;
+    for (auto it = line.globalMatch(message); it.hasNext();) {
+        bool ok = false;
+        const int n = it.next().captured(1).toInt(&ok);
+        numbers << (ok ? n : -1);
+    }
+    return numbers;
+}
+
+bool namesFileAndLine(const QString& message, const QString& name, int lines) {
+    // The first: a later one may stand in a quoted item.
+    const QList<int> numbers = namedLines(message);
+    return message.contains(name) && !numbers.isEmpty() && numbers[0] >= 1 &&
+           numbers[0] <= lines;
+}
+
+bool skipped(const char* what) {
+    static const QStringList names =
+        qEnvironmentVariable("MORVEL_FUZZ_SKIP").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return names.contains(QString::fromUtf8(what));
 }
 
 void violated(const char* what, const QString& detail) {

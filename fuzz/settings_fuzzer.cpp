@@ -1,27 +1,97 @@
 // The settings loader over any Morvel.ini, as the editor reads it at start and for every new
-// row: it may refuse a key with its messages but must not fail otherwise.
+// row, with the staff layout and the rhythm layout: it may refuse a key with its messages but
+// must not fail otherwise. A file it takes, with the instrument, the user tunings and the
+// recent projects written back by the editor's writers, reads back as the same settings, and
+// writing them again leaves the same bytes.
 
+#include <QFile>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/score_store.h"
 #include "documents/settings_file.h"
 #include "fuzz/fuzz_support.h"
 
+namespace {
+
+// What reading the settings gives the program.
+struct Settings {
+    int16_t chordFontSize;
+    int16_t fletFontSize;
+    int16_t gakkiCode;
+    int16_t lineCnt;
+    int16_t gakkiIndex;
+    BArray<BArray<int16_t, 0, 6>, 0, 3> userTuning;
+    BArray<QString, 0, 3> rirekiList;
+    bool rirekiListRead;
+    BArray<DanPosRec, 0, kMaxDan> danPos;
+    BArray<DanRec, 0, kMaxDan> tabData;
+
+    bool operator==(const Settings&) const = default;
+};
+
+std::unique_ptr<Settings> settingsRead() {
+    const ScoreState& s = state();
+    return std::make_unique<Settings>(Settings{s.ChordFontSize, s.FletFontSize, s.GakkiCode,
+                                               s.LineCnt, s.GakkiIndex, s.UserTuning,
+                                               s.RirekiList, s.RirekiListRead, s.DanPos,
+                                               s.TabData});
+}
+
+// Reads the settings file afresh, as a program started on it would; true when it was taken.
+bool load(int16_t layout) {
+    fuzz::emptyRows();
+    ScoreState& s = state();
+    s.ChordFontSize = 0;
+    s.FletFontSize = 0;
+    s.GakkiCode = 0;
+    s.UserTuning = {};
+    s.RirekiList = {};
+    s.RirekiListRead = false;
+    for (int r = s.DanPos.lower; r <= s.DanPos.upper; ++r) s.DanPos[r] = DanPosRec{};
+    s.RhythmPos = layout;
+    s.SyosetsuCount = 4;
+    fuzz::takeMessages();
+    LoadSettei(SetteiReader::Editor);
+    return fuzz::takeMessages().isEmpty();
+}
+
+QByteArray writeBack() {
+    if (!PutIniGakki() || !PutIniTuning() || !PutIniRireki())
+        fuzz::violated("the settings are written", fuzz::takeMessages().join('\n'));
+    QFile file(IniFilePath());
+    if (!file.open(QIODevice::ReadOnly)) fuzz::violated("the settings written are read");
+    return file.readAll();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUp();
-    fuzz::writeInput(QStringLiteral("Morvel.ini"), data, size);
-    fuzz::emptyRows();
     fuzz::MainWindow main;
     setFrmMainInstance(&main);
-    ScoreState& s = state();
     for (int16_t layout : {1, 3}) {
-        s.RhythmPos = layout;
-        s.SyosetsuCount = 4;
-        LoadSettei(SetteiReader::Editor);
-        LoadSettei(SetteiReader::Component);
+        fuzz::writeInput(QStringLiteral("Morvel.ini"), data, size);
+        state().RhythmPos = layout;
+        LoadSettei(SetteiReader::Component);  // the component's reader, for its faults only
+        fuzz::takeMessages();
+        if (!load(layout)) continue;
+        const std::unique_ptr<Settings> first = settingsRead();
+        const QByteArray written = writeBack();
+        if (!load(layout)) {
+            fuzz::violated("settings written back are taken", QString::fromLatin1(written));
+        }
+        if (!(*settingsRead() == *first)) {
+            fuzz::violated("settings written back read back the same",
+                           QString::fromLatin1(written));
+        }
+        const QByteArray again = writeBack();
+        if (again != written) {
+            fuzz::violated("a settings file the writers wrote is written back byte for byte",
+                           QString::fromLatin1(written) + "\n----\n" + QString::fromLatin1(again));
+        }
     }
-    fuzz::takeMessages();
     setFrmMainInstance(nullptr);
     return 0;
 }

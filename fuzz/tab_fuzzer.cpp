@@ -1,6 +1,8 @@
 // The TAB reader over any bytes, for four, five and six strings: a file it takes is written
-// back and read again into a new row, which must then hold the same row, texts and marks; a
-// file it refuses is reported with its line and leaves the new row as it was.
+// back and read again into a new row, which must then hold the same row, texts and marks and be
+// written back byte for byte as the writer wrote it; a file it refuses is reported once, naming
+// the file and a line of it, and leaves the new row as it was; the file cut after that line is
+// refused too.
 
 #include <QByteArray>
 #include <cstddef>
@@ -17,6 +19,8 @@
 namespace {
 
 const QString kName = QStringLiteral("fuzz.tab");
+// Files this large are refused for their size, which names no line.
+constexpr qsizetype kHugeFile = 1 << 20;
 
 // What a read puts into the row and its window.
 struct RowRead {
@@ -60,7 +64,7 @@ struct NewRow {
     fuzz::RowWindow window;
 
     explicit NewRow(int16_t lineCnt) {
-        fuzz::emptyRows();
+        fuzz::emptyRows(0, 0);  // the reader touches the current row only
         ScoreState& s = state();
         s.LineCnt = lineCnt;
         s.SyosetsuCount = 4;
@@ -95,9 +99,24 @@ struct NewRow {
     NewRow& operator=(const NewRow&) = delete;
 };
 
+// A refusal names the line that holds the fault or a later one: the file cut after that line
+// is refused too.
+void refusedUpTo(const QByteArray& bytes, int16_t lineCnt, const QString& message) {
+    const QList<int> lines = fuzz::namedLines(message);
+    const QByteArray cut = fuzz::firstLines(bytes, lines[0]);
+    if (cut == bytes) return;
+    NewRow row(lineCnt);
+    if (ReadTabFileBytes(cut, kName)) {
+        fuzz::violated("the fault lies on or before the line a refusal names",
+                       message + "\n----\n" + QString::fromLatin1(cut));
+    }
+    fuzz::takeMessages();
+}
+
 void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
     RowRead first;
     QByteArray written;
+    QString refused;
     {
         NewRow row(lineCnt);
         const RowRead untouched = rowRead(row.window);
@@ -107,14 +126,22 @@ void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
         if (!read) {
             if (messages.size() != 1 || !messages[0].contains(kName))
                 fuzz::violated("a refused file is reported once, by name", messages.join('\n'));
+            if (bytes.size() < kHugeFile &&
+                !fuzz::namesFileAndLine(messages[0], kName, fuzz::lineCount(bytes)))
+                fuzz::violated("a refusal names a line of the file", messages[0]);
             if (!(rowRead(row.window) == untouched))
                 fuzz::violated("a refused file changes nothing");
-            return;
+            refused = messages[0];
+        } else {
+            if (!messages.isEmpty())
+                fuzz::violated("a file taken shows no message", messages.join('\n'));
+            first = rowRead(row.window);
+            written = TabFileBytes();
         }
-        if (!messages.isEmpty())
-            fuzz::violated("a file taken shows no message", messages.join('\n'));
-        first = rowRead(row.window);
-        written = TabFileBytes();
+    }
+    if (!refused.isEmpty()) {
+        if (bytes.size() < kHugeFile) refusedUpTo(bytes, lineCnt, refused);
+        return;
     }
     NewRow again(lineCnt);
     if (!ReadTabFileBytes(written, kName)) {
@@ -124,6 +151,11 @@ void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
     if (!(rowRead(again.window) == first)) {
         fuzz::violated("a row written and read back is the same row",
                        QString::fromLatin1(bytes) + "\n----\n" + QString::fromLatin1(written));
+    }
+    const QByteArray rewritten = TabFileBytes();
+    if (rewritten != written) {
+        fuzz::violated("a file the writer wrote is written back byte for byte",
+                       QString::fromLatin1(written) + "\n----\n" + QString::fromLatin1(rewritten));
     }
 }
 
