@@ -124,13 +124,9 @@ TEST_F(PaletteKeyboard, FourNotesAndARestWithAtMostSixtyKeys) {
         asked = question->text();
         press(Qt::Key_Return);
     });
-    // This question is expected: the watchdog, whose tick may fall while it is shown on a slow
-    // machine, waits.
-    watchdog.stop();
     answer.start();
     press(Qt::Key_Return);
     answer.stop();
-    watchdog.start();
     EXPECT_TRUE(asked.contains(QStringLiteral("次の小節に追加しますか？"))) << asked.toStdString();
 
     EXPECT_LE(presses, 60);
