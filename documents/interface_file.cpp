@@ -20,7 +20,9 @@ constexpr int kWaitMilliseconds = 1000;
 
 // The thread sleeps: a window event run here (a close of the editor's main window) would end
 // the component's object and windows in the middle of its call.
-void sleepWithoutEvents(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+void sleepWithoutEvents(int milliseconds) {
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
 
 // Stores one checked record into row DanIndex of the component's store. The staff position and
 // the technique bits come only with a staff pitch of 1 to 31; the note gets no triplet data.
@@ -86,11 +88,12 @@ void ReadInterfaceFile(const WaitFunction& wait) {
         return;
     }
     std::vector<IntRec> records;
+    std::vector<int> lines;
     RecordReader in(*bytes);
     int line = 1;
     try {
         while (!in.atEnd()) {
-            line = in.line();
+            line = in.contentLine();
             IntRec rec;
             in.FileIntRec(rec, s.LineCnt);
             if (rec[1] < 0 || rec[1] >= kMaxDan) {
@@ -100,11 +103,14 @@ void ReadInterfaceFile(const WaitFunction& wait) {
             }
             CheckOnpuRec(rec, false, s.LineCnt);
             records.push_back(rec);
+            lines.push_back(line);
         }
+        // A note left out would be written back as an empty note, not as the file has it.
+        CheckNoteSet(records, lines, kMaxSyosetsu, true);
     } catch (const RecordFileError& e) {
         ShowMsg(QStringLiteral("演奏用ファイル「%1」を読めませんでした。\r\n%2 行目: ")
                     .arg(path)
-                    .arg(line) +
+                    .arg(e.line() > 0 ? e.line() : line) +
                 QString::fromStdString(e.what()));
         return;
     }

@@ -37,6 +37,27 @@ void reportUnreadable(const QString& path, const QString& why) {
     ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」を読めませんでした。\r\n%2").arg(path, why));
 }
 
+// The first line (from 1) that is not code page 932; line ends are CRLF, CR or LF, which no
+// two-byte character holds.
+int firstUndecodableLine(const QByteArray& bytes) {
+    int line = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        const bool end = i == bytes.size();
+        if (!end && bytes[i] != '\r' && bytes[i] != '\n') continue;
+        if (!codepage::fromCp932(bytes.mid(start, i - start))) return line;
+        if (!end && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+        ++line;
+    }
+    return line - 1;
+}
+
+// The reason a project file could not be read: error, or that there is no file.
+QString unreadableWhy(const QString& path, const QString& error) {
+    return QFile::exists(path) ? error : QStringLiteral("ファイルがありません。");
+}
+
 // Writes the lines whole, CRLF after each; false (file unchanged, reported with the reason) when
 // a line has no code page 932 form or the file cannot be written.
 bool writeProjectLines(const QString& path, const QStringList& lines) {
@@ -150,7 +171,8 @@ std::optional<QStringList> ReadProjectLines(const QString& path, QString& error)
     if (!bytes) return std::nullopt;
     const std::optional<QString> text = codepage::fromCp932(*bytes);
     if (!text) {
-        error = QStringLiteral("文字コードが違います。");
+        error = QStringLiteral("%1行目: 文字コードが違います（コードページ 932 で読めません）。")
+                    .arg(firstUndecodableLine(*bytes));
         return std::nullopt;
     }
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
@@ -164,8 +186,7 @@ std::optional<std::vector<ProjectLine>> LoadProjectLines(const QString& path) {
     QString error;
     const std::optional<QStringList> lines = ReadProjectLines(path, error);
     if (!lines) {
-        reportUnreadable(path,
-                         QFile::exists(path) ? error : QStringLiteral("ファイルがありません。"));
+        reportUnreadable(path, unreadableWhy(path, error));
         return std::nullopt;
     }
     const QString folder = folderOf(path);
@@ -208,9 +229,10 @@ std::vector<ProjectListItem> ProjectListItems() {
     std::vector<ProjectListItem> items;
     const QString project = state().ProjectFile;
     if (project.isEmpty()) return items;
-    const std::optional<QStringList> lines = ReadProjectLines(project);
+    QString error;
+    const std::optional<QStringList> lines = ReadProjectLines(project, error);
     if (!lines) {
-        reportUnreadable(project, QStringLiteral("ファイルがないか、文字コードが違います。"));
+        reportUnreadable(project, unreadableWhy(project, error));
         return items;
     }
     const QString folder = folderOf(project);
@@ -256,9 +278,10 @@ void AddProjectFile(const QString& sNo, const QString& sFile) {
     }
     QStringList lines;
     if (QFile::exists(project)) {
-        const std::optional<QStringList> old = ReadProjectLines(project);
+        QString error;
+        const std::optional<QStringList> old = ReadProjectLines(project, error);
         if (!old) {
-            reportUnreadable(project, QStringLiteral("文字コードが違います。"));
+            reportUnreadable(project, error);
             return;
         }
         lines = *old;
@@ -273,9 +296,10 @@ void DoEditDelProject() {
     if (s.CurDanForm == nullptr || s.ProjectFile.isEmpty()) return;
     if (ShowMsg(QStringLiteral("@0028"), QStringLiteral("36")) != kYes) return;
     const QString project = s.ProjectFile;
-    const std::optional<QStringList> lines = ReadProjectLines(project);
+    QString error;
+    const std::optional<QStringList> lines = ReadProjectLines(project, error);
     if (!lines) {
-        reportUnreadable(project, QStringLiteral("ファイルがないか、文字コードが違います。"));
+        reportUnreadable(project, unreadableWhy(project, error));
         return;
     }
     // The row's own file only: a file of the same name in another folder is another row.

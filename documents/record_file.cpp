@@ -49,9 +49,26 @@ bool RecordReader::atEnd() const {
     return true;
 }
 
+int RecordReader::contentLine() const {
+    int line = line_;
+    for (qsizetype i = pos_; i < bytes_.size(); ++i) {
+        const char c = bytes_[i];
+        if (isBlank(c)) continue;
+        if (!isLineEnd(c)) return line;
+        if (c == '\r' && i + 1 < bytes_.size() && bytes_[i + 1] == '\n') ++i;
+        ++line;
+    }
+    return line_;
+}
+
+void RecordReader::failAtItem(const QString& text) const {
+    throw RecordFileError(text.toStdString(), itemLine_);
+}
+
 void RecordReader::rewind() {
     pos_ = 0;
     line_ = 1;
+    itemLine_ = 1;
     lastEnding_ = Ending::FileEnd;
 }
 
@@ -73,15 +90,17 @@ void RecordReader::consumeEnding() {
 
 QByteArray RecordReader::takeItemBytes(bool& quoted) {
     while (pos_ < bytes_.size() && isBlank(bytes_[pos_])) ++pos_;
-    if (pos_ >= bytes_.size()) fail(QStringLiteral("レコードの途中でファイルが終わっています。"));
+    if (pos_ >= bytes_.size())
+        failAtItem(QStringLiteral("レコードの途中でファイルが終わっています。"));
+    itemLine_ = line_;
     quoted = bytes_[pos_] == '"';
     QByteArray item;
     if (quoted) {
         const qsizetype close = bytes_.indexOf('"', pos_ + 1);
-        if (close < 0) fail(QStringLiteral("文字列の終わりの \" がありません。"));
+        if (close < 0) failAtItem(QStringLiteral("文字列の終わりの \" がありません。"));
         item = bytes_.mid(pos_ + 1, close - pos_ - 1);
         if (item.contains('\r') || item.contains('\n'))
-            fail(QStringLiteral("文字列が行の終わりまでに閉じていません。"));
+            failAtItem(QStringLiteral("文字列が行の終わりまでに閉じていません。"));
         pos_ = close + 1;
         // Anything between the closing quote and the delimiter is ignored.
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
@@ -90,11 +109,11 @@ QByteArray RecordReader::takeItemBytes(bool& quoted) {
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
         item = bytes_.mid(start, pos_ - start);
         while (!item.isEmpty() && isBlank(item.back())) item.chop(1);
-        if (item.contains('"')) fail(QStringLiteral("項目の途中に \" があります。"));
+        if (item.contains('"')) failAtItem(QStringLiteral("項目の途中に \" があります。"));
     }
     // No writer puts a control character into an item; one read would be written back as is.
     if (std::any_of(item.cbegin(), item.cend(), isControl)) {
-        fail(QStringLiteral("項目の中に制御文字があります。"));
+        failAtItem(QStringLiteral("項目の中に制御文字があります。"));
     }
     consumeEnding();
     return item;
@@ -104,7 +123,7 @@ QString RecordReader::readItem() {
     bool quoted = false;
     const QByteArray item = takeItemBytes(quoted);
     auto text = decoder_.decode(item);
-    if (!text) fail(QStringLiteral("Shift-JIS として読めない文字があります。"));
+    if (!text) failAtItem(QStringLiteral("Shift-JIS として読めない文字があります。"));
     return *text;
 }
 
@@ -117,17 +136,17 @@ int16_t RecordReader::readInt() {
     const char* last = first + item.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) {
-        fail(QStringLiteral("整数でない項目があります（%1）。")
-                 .arg(QuotedPiece(decoder_.decodeLenient(item))));
+        failAtItem(QStringLiteral("整数でない項目があります（%1）。")
+                       .arg(QuotedPiece(decoder_.decodeLenient(item))));
     }
     return static_cast<int16_t>(value);
 }
 
 void RecordReader::expectRecordEnd(int items) {
     if (lastEnding_ == Ending::Comma) {
-        fail(QStringLiteral("レコードの項目数が %1 ではありません"
-                            "（弦の数の違う楽器のファイルか、壊れたファイルです）。")
-                 .arg(items));
+        failAtItem(QStringLiteral("レコードの項目数が %1 ではありません"
+                                  "（弦の数の違う楽器のファイルか、壊れたファイルです）。")
+                       .arg(items));
     }
 }
 
@@ -282,6 +301,58 @@ void CheckOnpuRec(const IntRec& rec, bool legacy, int16_t lineCnt) {
         const uint8_t code = byteItem(rec[g + 7], "OnpuType");
         if (rec[g] != 0 && !isNoteValueCode(code)) {
             fail(QStringLiteral("%1 弦目の音価コード %2 は使えません。").arg(k).arg(code));
+        }
+    }
+}
+
+void CheckNoteSet(const std::vector<IntRec>& notes, const std::vector<int>& lines, int measureCount,
+                  bool byRow) {
+    struct Seen {
+        int16_t onpuCount = 0;
+        int firstLine = 0;
+        std::vector<bool> numbers = std::vector<bool>(kMaxOnpu + 1, false);
+    };
+    const auto at = [](const QString& text, int line) {
+        throw RecordFileError(text.toStdString(), line);
+    };
+    std::vector<Seen> measures(static_cast<size_t>((kMaxDan + 1) * kMaxSyosetsu));
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const IntRec& rec = notes[i];
+        const int m = rec[0];
+        const int n = rec[3];
+        if (m >= measureCount) {
+            at(QStringLiteral("小節番号 %1 はこの段の小節 0〜%2 にありません。")
+                   .arg(m)
+                   .arg(measureCount - 1),
+               lines[i]);
+        }
+        const int row = byRow ? rec[1] : 0;
+        Seen& seen = measures[static_cast<size_t>(row * kMaxSyosetsu + m)];
+        if (seen.firstLine == 0) {
+            seen.onpuCount = rec[2];
+            seen.firstLine = lines[i];
+        } else if (rec[2] != seen.onpuCount) {
+            at(QStringLiteral("小節番号 %1 の音符の数 %2 が %3 行目の %4 と違います。")
+                   .arg(m)
+                   .arg(rec[2])
+                   .arg(seen.firstLine)
+                   .arg(seen.onpuCount),
+               lines[i]);
+        }
+        if (seen.numbers[static_cast<size_t>(n)])
+            at(QStringLiteral("小節番号 %1 の音符番号 %2 が二度あります。").arg(m).arg(n),
+               lines[i]);
+        seen.numbers[static_cast<size_t>(n)] = true;
+    }
+    for (size_t i = 0; i < measures.size(); ++i) {
+        const Seen& seen = measures[i];
+        for (int n = 1; n <= seen.onpuCount; ++n) {
+            if (!seen.numbers[static_cast<size_t>(n)]) {
+                at(QStringLiteral("小節番号 %1 の音符番号 %2 がありません。")
+                       .arg(static_cast<int>(i) % kMaxSyosetsu)
+                       .arg(n),
+                   seen.firstLine);
+            }
         }
     }
 }

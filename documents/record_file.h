@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "core/score_store.h"
 #include "platform/bounded_array.h"
@@ -19,10 +20,16 @@
 using StrRec = BArray<QString, 0, 100>;
 using IntRec = BArray<int16_t, 0, 100>;
 
-// A record file that cannot be read as it stands: the text says what and where.
+// A record file that cannot be read as it stands: the text says what, line() where when the
+// thrower knows it (0: the caller names the line of the record).
 class RecordFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RecordFileError(const std::string& what, int line = 0)
+        : std::runtime_error(what), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
 };
 
 // Items of the measure string record and of the note record for a string count.
@@ -39,7 +46,11 @@ public:
     void rewind();
     // Line number (from 1) of the next item, for messages.
     int line() const { return line_; }
+    // Line number of the next item that is not on a blank line: where the next record shows.
+    int contentLine() const;
 
+    // The errors of the items and records read here name the line of the item (at the end of
+    // the file, of the last item read).
     // One item as text; throws RecordFileError at the end of the file, for a quoted item that
     // does not end on its line and for a double quote inside a plain item: no writer can write
     // such an item back.
@@ -59,10 +70,12 @@ private:
     enum class Ending { Comma, LineEnd, FileEnd };
     QByteArray takeItemBytes(bool& quoted);
     void consumeEnding();
+    [[noreturn]] void failAtItem(const QString& text) const;
 
     QByteArray bytes_;
     qsizetype pos_ = 0;
     int line_ = 1;
+    int itemLine_ = 1;
     Ending lastEnding_ = Ending::FileEnd;
     codepage::Decoder decoder_;
 };
@@ -113,6 +126,13 @@ void WriteDanRecords(RecordWriter& out, IntRec& rec, const DanRec& row, int16_t 
 // note number 1..count, byte items 0..255 and note value codes of sounding strings. legacy:
 // items 4 to 8 are the old flags.
 void CheckOnpuRec(const IntRec& rec, bool legacy, int16_t lineCnt);
+
+// Throws RecordFileError, with the line, unless the notes of every measure are numbered 1 to
+// the measure's note count once each, as the drawing and the writer take them, and lie in
+// measures 0..measureCount - 1. lines[i] is the line of notes[i]; byRow: the notes are of the
+// rows their item 1 names.
+void CheckNoteSet(const std::vector<IntRec>& notes, const std::vector<int>& lines, int measureCount,
+                  bool byRow);
 
 // Stores a checked note record into row and counts the controls the row window will need
 // (labPosMax for fret labels, kyufuMax for rests).

@@ -121,10 +121,11 @@ void readHeader(RecordReader& in, TabFileContent& file, int16_t countInForce) {
     file.marks.resize(static_cast<size_t>(marks));
 }
 
-// line follows each record, so that a refusal names the line that holds it.
+// line follows each record (its first line that is not blank), so that a refusal names the line
+// that holds it.
 void readTexts(RecordReader& in, TabFileContent& file, int& line) {
     for (TextLine& text : file.texts) {
-        line = in.line();
+        line = in.contentLine();
         QString items[kTextItems];
         readItems(in, items, kTextItems);
         if (items[0] != QStringLiteral("TEXT")) fail(QStringLiteral("TEXT の行がありません。"));
@@ -143,7 +144,7 @@ void readTexts(RecordReader& in, TabFileContent& file, int& line) {
 
 void readMarks(RecordReader& in, TabFileContent& file, int& line) {
     for (MarkLine& mark : file.marks) {
-        line = in.line();
+        line = in.contentLine();
         QString items[kMarkItems];
         readItems(in, items, kMarkItems);
         if (items[0] != QStringLiteral("REP")) fail(QStringLiteral("REP の行がありません。"));
@@ -202,56 +203,6 @@ void readMeasures(RecordReader& in, TabFileContent& file, int16_t lineCnt) {
     }
 }
 
-// Every note of a measure of the row, numbered 1 to the measure's note count once each, as the
-// drawing and the writer take them.
-void checkNoteSet(const TabFileContent& file, const std::vector<int>& lines) {
-    const int count = file.syosetsuCount;
-    struct Seen {
-        int16_t onpuCount = 0;
-        int firstLine = 0;
-        std::vector<bool> numbers = std::vector<bool>(kMaxOnpu + 1, false);
-    };
-    std::vector<Seen> measures(kMaxSyosetsu);
-    for (size_t i = 0; i < file.notes.size(); ++i) {
-        const IntRec& rec = file.notes[i];
-        const int m = rec[0];
-        const int n = rec[3];
-        const QString where = QStringLiteral("%1 行目: ").arg(lines[i]);
-        if (m >= count) {
-            fail(where + QStringLiteral("小節番号 %1 はこの段の小節 0〜%2 にありません。")
-                             .arg(m)
-                             .arg(count - 1));
-        }
-        Seen& seen = measures[static_cast<size_t>(m)];
-        if (seen.firstLine == 0) {
-            seen.onpuCount = rec[2];
-            seen.firstLine = lines[i];
-        } else if (rec[2] != seen.onpuCount) {
-            fail(where + QStringLiteral("小節番号 %1 の音符の数 %2 が %3 行目の %4 と違います。")
-                             .arg(m)
-                             .arg(rec[2])
-                             .arg(seen.firstLine)
-                             .arg(seen.onpuCount));
-        }
-        if (seen.numbers[static_cast<size_t>(n)]) {
-            fail(where +
-                 QStringLiteral("小節番号 %1 の音符番号 %2 が二度あります。").arg(m).arg(n));
-        }
-        seen.numbers[static_cast<size_t>(n)] = true;
-    }
-    for (int m = 0; m < kMaxSyosetsu; ++m) {
-        const Seen& seen = measures[static_cast<size_t>(m)];
-        for (int n = 1; n <= seen.onpuCount; ++n) {
-            if (!seen.numbers[static_cast<size_t>(n)]) {
-                fail(QStringLiteral("%1 行目: 小節番号 %2 の音符番号 %3 がありません。")
-                         .arg(seen.firstLine)
-                         .arg(m)
-                         .arg(n));
-            }
-        }
-    }
-}
-
 // The whole file, checked; RecordFileError with the line where it went wrong. inForce is the
 // row's layout under the measure count in force.
 TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16_t lineCnt,
@@ -271,22 +222,24 @@ TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16
         file.lefts = settingsLefts(inForce, countInForce, file.syosetsuCount);
         readTexts(in, file, line);
         readMarks(in, file, line);
-        line = in.line();
+        line = in.contentLine();
         readMeasures(in, file, lineCnt);
         checkWidths(file);
         file.legacy = !file.header || file.version.isEmpty() || file.version < QLatin1String("301");
         while (!in.atEnd()) {
-            line = in.line();
+            line = in.contentLine();
             IntRec rec;
             in.FileIntRec(rec, lineCnt);
             CheckOnpuRec(rec, file.legacy, lineCnt);
             file.notes.push_back(rec);
             noteLines.push_back(line);
         }
+        CheckNoteSet(file.notes, noteLines, file.syosetsuCount, false);
     } catch (const RecordFileError& e) {
-        fail(QStringLiteral("%1 行目: ").arg(std::max(line, 1)) + QString::fromStdString(e.what()));
+        // The reader knows the line of a bad item; a bad record is on the line it starts.
+        const int at = e.line() > 0 ? e.line() : line;
+        fail(QStringLiteral("%1 行目: ").arg(std::max(at, 1)) + QString::fromStdString(e.what()));
     }
-    checkNoteSet(file, noteLines);
     return file;
 }
 

@@ -199,3 +199,48 @@ TEST_F(InterfaceFileTest, ASecondFileLeavesWhatItDoesNotMention) {
 }
 
 }  // namespace
+
+// A measure that says two notes and holds only note 2 would be written back with an empty
+// note 1: it is refused as the TAB reader refuses it, naming the file and the line.
+TEST_F(InterfaceFileTest, AMeasureWithANoteLeftOutIsRefusedWithItsLine) {
+    QFile fixture(WorkFolder::fixture("bad/interface_note_left_out.tab"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray leftOut = fixture.readAll();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int line;
+    } cases[] = {{"as found", leftOut, 1},
+                 {"after a note", "1,0,1,1" + leftOut.mid(7) + leftOut, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetState();
+        state().LineCnt = 5;
+        work.messages.shown.clear();
+        work.write("Interface.tab", c.bytes);
+        ReadInterfaceFile([](int) {});
+        ASSERT_EQ(work.messages.shown.size(), 1u);
+        const QString message = work.messages.shown[0].text;
+        EXPECT_TRUE(message.contains("Interface.tab")) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("\r\n%1 行目: ").arg(c.line)))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("音符番号 1 がありません")))
+            << message.toStdString();
+        EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
+    }
+
+    // The same measure of two rows is two measures.
+    resetState();
+    ScoreState& s = state();
+    s.LineCnt = 5;
+    s.DanCount = 2;
+    for (int dan = 0; dan < 2; ++dan) {
+        putNote(s.TabData[dan], 0, 1, static_cast<uint8_t>(dan + 3));
+        s.TabData[dan].SyosetsuCnt = 1;
+    }
+    ASSERT_TRUE(WriteInterfaceFile());
+    work.messages.shown.clear();
+    ReadInterfaceFile([](int) {});
+    EXPECT_TRUE(work.messages.shown.empty());
+    EXPECT_EQ(state().TabData[1].SyosetsuData[0].OnpuData[1].Flet[1], 4);
+}

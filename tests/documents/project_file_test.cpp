@@ -108,10 +108,14 @@ TEST_F(ProjectFileTest, AnUnreadableProjectFileIsReportedAndChangesNothing) {
     struct Case {
         const char* name;
         QByteArray bytes;  // empty: no file
+        const char* why;
     };
+    QFile line2(WorkFolder::fixture(QStringLiteral("bad/not_code_page_932_on_line2.tbp")));
+    ASSERT_TRUE(line2.open(QIODevice::ReadOnly));
     const Case cases[] = {
-        {"not code page 932", "00:\x82\r\n"},
-        {"missing", {}},
+        {"not code page 932", "00:\x82\r\n", "1行目: 文字コードが違います"},
+        {"not code page 932 on line 2", line2.readAll(), "2行目: 文字コードが違います"},
+        {"missing", {}, "ファイルがありません"},
     };
     DoFileNew();
     state().ProjectFile = "old.tbp";
@@ -125,6 +129,8 @@ TEST_F(ProjectFileTest, AnUnreadableProjectFileIsReportedAndChangesNothing) {
 
         ASSERT_EQ(work.messages.shown.size(), 1u) << c.name;
         EXPECT_TRUE(work.messages.shown[0].text.contains(project)) << c.name;
+        EXPECT_TRUE(work.messages.shown[0].text.contains(QString::fromUtf8(c.why)))
+            << work.messages.shown[0].text.toStdString();
         EXPECT_FALSE(windows.rows[0]->unloaded) << c.name;
         EXPECT_EQ(openCaptions(), QStringList{"1段目"}) << c.name;
         EXPECT_EQ(state().ProjectFile, QStringLiteral("old.tbp")) << c.name;
