@@ -30,23 +30,13 @@
 #include "mainwindow/score_composition.h"
 #include "platform/message_box.h"
 #include "rowwindow/row_window.h"
+#include "bench/program_folder.h"
 #include "support/dense_row.h"
 
 namespace {
 
 constexpr int kRows = 10;
-QString appFolder() {
-    const QString fromEnvironment = qEnvironmentVariable("MORVEL_APP_DIR");
-    return fromEnvironment.isEmpty() ? QStringLiteral(MORVEL_BUILD_APP_DIR) : fromEnvironment;
-}
 
-// Every box answers its default button, as nobody is there to read it.
-class DefaultAnswers : public msgbox::MessageBoxService {
-public:
-    int show(const QString&, int style, const QString&) override {
-        return msgbox::defaultAnswer(style);
-    }
-};
 
 // Counts the paints a widget receives.
 class PaintCounter : public QObject {
@@ -115,23 +105,6 @@ BENCHMARK(BM_RealWindowFullRow)->ArgName("staff")->Arg(1)->Arg(0)->Unit(benchmar
 BENCHMARK(BM_RealWindowOneMeasure)->ArgName("staff")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeTenRealRows)->Unit(benchmark::kMillisecond);
 
-// A fresh copy of the program folder as the current folder, with the per-user settings and the
-// component registry inside it, so that nothing of the person running the benchmark is touched.
-bool prepareFolder(const QTemporaryDir& folder) {
-    if (!folder.isValid()) return false;
-    QDirIterator it(appFolder(), QDir::Files);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString to = folder.filePath(it.fileName());
-        if (!QFile::copy(from, to)) return false;
-        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QDir::setCurrent(folder.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("user"));
-    qputenv("MORVEL_REGISTRY", folder.filePath("registry.ini").toLocal8Bit());
-    qputenv("MORVEL_MIDI", "record");
-    return true;
-}
 
 }  // namespace
 

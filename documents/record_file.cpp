@@ -182,7 +182,10 @@ void RecordWriter::item(const QString& text) {
 
 void RecordWriter::item(int16_t value) {
     separate();
-    bytes_ += QByteArray::number(value);
+    // Most items of a file are integers: no temporary array for each.
+    char buffer[8];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    bytes_.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 
 void RecordWriter::number(double value) {
@@ -191,7 +194,7 @@ void RecordWriter::number(double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
                                       std::chars_format::fixed);
-    bytes_ += QByteArray(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    bytes_.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 
 void RecordWriter::endRecord() {

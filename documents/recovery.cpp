@@ -212,9 +212,12 @@ bool SaveRecoveryTabFile() {
         // A file of that name that this run did not write is another run's row.
         if (!s.RecoveryCopies.contains(path) && QFileInfo::exists(path)) path = takeFreeCopyName();
         // The folder is made at start; it may have been removed since.
-        QDir().mkpath(RecoveryFolder());
+        const QString folder = RecoveryFolder();
+        if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
         QString error;
-        written = WriteTabFile(path, error);
+        // Not forced to the disk: see checkedfile::Flush.
+        written = checkedfile::replaceFile(path, TabFileBytes(), error,
+                                           checkedfile::Flush::ToSystem);
         if (written && !s.RecoveryCopies.contains(path)) s.RecoveryCopies << path;
         // Said once, not at every edit while the disk stays full.
         if (!written && !s.RecoveryWriteReported) {

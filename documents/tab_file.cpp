@@ -417,10 +417,6 @@ bool WriteTabFile(const QString& path) {
     return false;
 }
 
-bool WriteTabFile(const QString& path, QString& error) {
-    return WriteRecordFile(path, TabFileBytes(), error);
-}
-
 bool ReadTabFile(const QString& path) {
     QString error;
     const auto bytes = ReadRecordFile(path, error, kMaxTabFileBytes);

@@ -22,8 +22,6 @@ QByteArray TabFileBytes();
 // A failure is reported with a message naming the file and gives false. The row remembers
 // what it wrote (ChangedSinceSeen).
 bool WriteTabFile(const QString& path);
-// The same without a message: false with the reason in error.
-bool WriteTabFile(const QString& path, QString& error);
 
 // Reads path into the current row and its window, which should be new (an empty row, no texts
 // and no marks). The whole file is read and checked first; a file that cannot be read, or is

@@ -105,12 +105,17 @@ void markComplete(const QString& record) {
     if (file.open(QIODevice::Append)) file.write(QByteArrayLiteral("complete\n"));
 }
 
-// Writes bytes into the open temporary and makes sure that all of them reached the disk.
-bool fillTemporary(QFile& file, const QByteArray& bytes, QString& error) {
+// Writes bytes into the open temporary and, with Flush::ToDisk, makes sure that all of them
+// reached the disk.
+bool fillTemporary(QFile& file, const QByteArray& bytes, Flush flush, QString& error) {
     if (!writeAll(file, bytes, error)) return false;
     // A file system that takes the bytes only when they reach the disk says so here.
+    if (flush == Flush::ToDisk && ::fsync(file.handle()) != 0) {
+        error = systemReason(errno);
+        return false;
+    }
     struct stat written {};
-    if (::fsync(file.handle()) != 0 || ::fstat(file.handle(), &written) != 0) {
+    if (::fstat(file.handle(), &written) != 0) {
         error = systemReason(errno);
         return false;
     }
@@ -135,7 +140,7 @@ QString temporaryPath(const QString& target, const QString& suffix) {
     return QDir(info.absolutePath()).filePath(QLatin1Char('.') + suffix + QStringLiteral(".tmp"));
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes, QString& error) {
+bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, Flush flush) {
     if (existsButNotRegular(path)) {
         error = notRegularReason();
         return false;
@@ -166,7 +171,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error) {
     const bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
     if (!made) error = file.errorString();
     if (made && existing.exists()) file.setPermissions(existing.permissions());
-    bool done = made && fillTemporary(file, bytes, error);
+    bool done = made && fillTemporary(file, bytes, flush, error);
     file.close();
     if (done) markComplete(record);
     if (done && stopBeforeRename) {

@@ -20,7 +20,17 @@ namespace checkedfile {
 // folder (a dot, the suffix, ".tmp").
 QString temporaryPath(const QString& target, const QString& suffix);
 
-bool replaceFile(const QString& path, const QByteArray& bytes, QString& error);
+// Whether the temporary's bytes are forced to the disk before the rename.
+enum class Flush {
+    // Every file the user keeps: it must survive a power cut.
+    ToDisk,
+    // A recovery copy guards against this program's own abnormal end, which loses no page
+    // already written; the rename still makes the replacement all or nothing.
+    ToSystem,
+};
+
+bool replaceFile(const QString& path, const QByteArray& bytes, QString& error,
+                 Flush flush = Flush::ToDisk);
 
 // The bytes of a regular file; nullopt, with the reason in error, when it cannot be read. A
 // FIFO, device or folder is refused before it is opened, so that reading never blocks.

@@ -119,7 +119,9 @@ TEST_F(PaletteKeyboard, FourNotesAndARestWithAtMostSixtyKeys) {
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (question == nullptr) return;
+        // Return once the question holds the focus, as a person would; before, it would press
+        // the palette's button again.
+        if (question == nullptr || focused() == nullptr || focused()->window() != question) return;
         answer.stop();
         asked = question->text();
         press(Qt::Key_Return);

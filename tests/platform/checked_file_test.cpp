@@ -39,19 +39,24 @@ protected:
     QTemporaryDir dir;
 };
 
+// A write left to the system (a recovery copy) checks its bytes as one forced to the disk.
 TEST_F(CheckedFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
-    put("row.tab", "old contents\r\n");
-    checkedfile::setSpaceLeftForTests(4);
-    QString error;
-    EXPECT_FALSE(checkedfile::replaceFile(path("row.tab"), "new and longer contents\r\n", error));
-    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
-    EXPECT_EQ(bytes("row.tab"), QByteArray("old contents\r\n"));
-    EXPECT_EQ(names(), QStringList{"row.tab"});
+    for (const checkedfile::Flush flush : {checkedfile::Flush::ToDisk, checkedfile::Flush::ToSystem}) {
+        SCOPED_TRACE(static_cast<int>(flush));
+        put("row.tab", "old contents\r\n");
+        checkedfile::setSpaceLeftForTests(4);
+        QString error;
+        EXPECT_FALSE(
+            checkedfile::replaceFile(path("row.tab"), "new and longer contents\r\n", error, flush));
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        EXPECT_EQ(bytes("row.tab"), QByteArray("old contents\r\n"));
+        EXPECT_EQ(names(), QStringList{"row.tab"});
 
-    checkedfile::setSpaceLeftForTests(-1);
-    EXPECT_TRUE(checkedfile::replaceFile(path("row.tab"), "new\r\n", error));
-    EXPECT_EQ(bytes("row.tab"), QByteArray("new\r\n"));
-    EXPECT_EQ(names(), QStringList{"row.tab"});
+        checkedfile::setSpaceLeftForTests(-1);
+        EXPECT_TRUE(checkedfile::replaceFile(path("row.tab"), "new\r\n", error, flush));
+        EXPECT_EQ(bytes("row.tab"), QByteArray("new\r\n"));
+        EXPECT_EQ(names(), QStringList{"row.tab"});
+    }
 }
 
 TEST_F(CheckedFileTest, AFolderThatCannotTakeTheTemporaryFailsWithItsReason) {

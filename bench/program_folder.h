@@ -1,0 +1,44 @@
+// What the benchmarks of the real program share: a fresh copy of the program folder as the
+// current folder, and message boxes that answer themselves.
+#pragma once
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "platform/message_box.h"
+
+// The program folder of the build, or MORVEL_APP_DIR.
+inline QString appFolder() {
+    const QString fromEnvironment = qEnvironmentVariable("MORVEL_APP_DIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral(MORVEL_BUILD_APP_DIR) : fromEnvironment;
+}
+
+// Every box answers its default button, as nobody is there to read it.
+class DefaultAnswers : public msgbox::MessageBoxService {
+public:
+    int show(const QString&, int style, const QString&) override {
+        return msgbox::defaultAnswer(style);
+    }
+};
+
+// A fresh copy of the program folder as the current folder, with the per-user settings and the
+// component registry inside it, so that nothing of the person running the benchmark is touched.
+inline bool prepareFolder(const QTemporaryDir& folder) {
+    if (!folder.isValid()) return false;
+    QDirIterator it(appFolder(), QDir::Files);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = folder.filePath(it.fileName());
+        if (!QFile::copy(from, to)) return false;
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QDir::setCurrent(folder.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("user"));
+    qputenv("MORVEL_REGISTRY", folder.filePath("registry.ini").toLocal8Bit());
+    qputenv("MORVEL_MIDI", "record");
+    return true;
+}
