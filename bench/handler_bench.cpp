@@ -222,7 +222,6 @@ BENCHMARK(BM_PaletteUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectToScore)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -230,16 +229,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;
-    if (!prepareFolder(folder)) {
-        std::fprintf(stderr, "handler_bench: cannot copy %s\n", qPrintable(appFolder()));
-        return 1;
-    }
     DefaultAnswers answers;
-    msgbox::setService(&answers);
+    if (!startInFolderCopy("handler_bench", folder, answers)) return 1;
     dialogs = std::make_unique<ScriptedFileDialog>();
-
-    PrepareProcessState(QDir::cleanPath(folder.path()), 15, 15);
-    quorim::setLibraryFolder(folder.path());
 
     mainWin = std::make_unique<MainWindow>();
     setFrmMainInstance(mainWin.get());

@@ -8,6 +8,10 @@
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdio>
+
+#include "core/quorim_binding.h"
+#include "mainwindow/process_state.h"
 
 #include "platform/message_box.h"
 
@@ -40,5 +44,19 @@ inline bool prepareFolder(const QTemporaryDir& folder) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("user"));
     qputenv("MORVEL_REGISTRY", folder.filePath("registry.ini").toLocal8Bit());
     qputenv("MORVEL_MIDI", "record");
+    return true;
+}
+
+// The start every benchmark of the real program makes: the folder copied and made current, the
+// boxes answering themselves, the process state fresh and the table library found in the copy.
+inline bool startInFolderCopy(const char* bench, const QTemporaryDir& folder,
+                              DefaultAnswers& answers) {
+    if (!prepareFolder(folder)) {
+        std::fprintf(stderr, "%s: cannot copy %s\n", bench, qPrintable(appFolder()));
+        return false;
+    }
+    msgbox::setService(&answers);
+    PrepareProcessState(QDir::cleanPath(folder.path()), 15, 15);
+    quorim::setLibraryFolder(folder.path());
     return true;
 }

@@ -105,7 +105,6 @@ BENCHMARK(BM_RealWindowFullRow)->ArgName("staff")->Arg(1)->Arg(0)->Unit(benchmar
 BENCHMARK(BM_RealWindowOneMeasure)->ArgName("staff")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeTenRealRows)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -113,15 +112,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;
-    if (!prepareFolder(folder)) {
-        std::fprintf(stderr, "row_window_bench: cannot copy %s\n", qPrintable(appFolder()));
-        return 1;
-    }
     DefaultAnswers answers;
-    msgbox::setService(&answers);
-
-    PrepareProcessState(QDir::cleanPath(folder.path()), 15, 15);
-    quorim::setLibraryFolder(folder.path());
+    if (!startInFolderCopy("row_window_bench", folder, answers)) return 1;
 
     auto main = std::make_unique<MainWindow>();
     setFrmMainInstance(main.get());
