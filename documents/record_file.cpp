@@ -171,21 +171,25 @@ void RecordWriter::separate() {
 
 void RecordWriter::item(const QString& text) {
     separate();
-    QString safe = text;
-    safe.replace(QLatin1Char('"'), QLatin1Char('\''));
-    // Line breaks, tabs and other control characters become blanks: the reader refuses them.
-    for (QChar& c : safe) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
+    bytes_ += '"';
+    if (!text.isEmpty()) {
+        QString safe = text;
+        safe.replace(QLatin1Char('"'), QLatin1Char('\''));
+        // Line breaks, tabs and other control characters become blanks: the reader refuses them.
+        for (QChar& c : safe) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
+        }
+        const QByteArray encoded = encoder_.encodeLenient(safe);
+        bytes_.append(encoded.constData(), static_cast<size_t>(encoded.size()));
     }
-    bytes_ += '"' + encoder_.encodeLenient(safe) + '"';
+    bytes_ += '"';
 }
 
 void RecordWriter::item(int16_t value) {
     separate();
-    // Most items of a file are integers: no temporary array for each.
     char buffer[8];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    bytes_.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    bytes_.append(buffer, result.ptr);
 }
 
 void RecordWriter::number(double value) {
@@ -194,7 +198,7 @@ void RecordWriter::number(double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
                                       std::chars_format::fixed);
-    bytes_.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    bytes_.append(buffer, result.ptr);
 }
 
 void RecordWriter::endRecord() {
