@@ -214,7 +214,15 @@ void RecordWriter::FileStrRec(const StrRec& rec, int16_t lineCnt) {
 
 void RecordWriter::FileIntRec(const IntRec& rec, int16_t lineCnt) {
     const int n = RecordLength(lineCnt);
-    for (int i = 0; i < n; ++i) item(rec[i]);
+    // A row holds some two hundred of these: each is formatted in one piece and appended once.
+    char line[101 * 7 + 2];
+    char* end = line;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) *end++ = ',';
+        end = std::to_chars(end, line + sizeof line, rec[i]).ptr;
+    }
+    separate();
+    bytes_.append(line, end);
     endRecord();
 }
 
