@@ -236,7 +236,9 @@ TEST(TextDrawing, KeptGlyphsDrawThePaintersPixels) {
                           {"ＭＳ Ｐゴシック", 9.75},
                           {"Arial", 20}};
     const char* texts[] = {"0", "7", "12", "24", "255", "Am7", "Gm7(♭5)", "TEXT", "", "イントロ"};
-    const QPoint places[] = {{10, 12}, {0, 0}, {-7, -5}, {55, 30}, {-40, 3}, {200, 200}};
+    // Inside, on and across every edge of the picture, and off it.
+    const QPoint places[] = {{10, 12}, {0, 0},  {-7, -5}, {55, 30}, {-40, 3}, {200, 200},
+                             {1, 1},   {64, 2}, {66, 36}, {68, 40}, {2, 38}};
     const QColor colours[] = {Qt::black, QColor(200, 10, 30)};
     QImage background = blank(70, 44);
     for (int y = 0; y < background.height(); y += 3) {
