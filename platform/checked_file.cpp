@@ -1,5 +1,8 @@
 #include "platform/checked_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace checkedfile {
 namespace {
@@ -47,8 +48,7 @@ qint64 nameMax(const QString& folder) {
 }
 
 QString randomSuffix() {
-    static const char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString suffix;
     for (int i = 0; i < 6; ++i) {
         suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
@@ -206,11 +206,24 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, F
         error = QStringLiteral("名前を変える前に止めました。");
         return false;
     }
+    // Renaming over an existing file makes ext4 write the new one out there and then, which a
+    // person would wait for at every edit. A recovery copy is removed first instead: its record
+    // is complete by now, and a start after an end between the two steps puts the temporary in
+    // its place.
+    bool targetRemoved = false;
+    if (done && flush == Flush::ToSystem && existing.exists()) {
+        targetRemoved = ::unlink(QFile::encodeName(target).constData()) == 0;
+        if (!targetRemoved) {
+            error = systemReason(errno);
+            done = false;
+        }
+    }
     if (done && std::rename(QFile::encodeName(temporary).constData(),
                             QFile::encodeName(target).constData()) != 0) {
         error = systemReason(errno);
         done = false;
     }
+    if (!done && targetRemoved) return false;  // the temporary and its record are the copy now
     if (made && !done) QFile::remove(temporary);
     dropRecord(record);
     if (done && QFileInfo(target).size() != bytes.size()) {
@@ -269,8 +282,8 @@ std::vector<UnfinishedSave> unfinishedSaves() {
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         QString error;
         const std::optional<QByteArray> text = readFile(folder.filePath(name), error);
-        const QStringList lines = text ? QString::fromUtf8(*text).split(QLatin1Char('\n'))
-                                       : QStringList();
+        const QStringList lines =
+            text ? QString::fromUtf8(*text).split(QLatin1Char('\n')) : QStringList();
         // Only a temporary of the record's own suffix beside its target is ever touched.
         if (!suffixName.match(name).hasMatch() || lines.size() < 2 ||
             lines[1] != temporaryPath(lines[0], name) || !QFileInfo(lines[1]).isFile()) {

@@ -25,7 +25,8 @@ enum class Flush {
     // Every file the user keeps: it must survive a power cut.
     ToDisk,
     // A recovery copy guards against this program's own abnormal end, which loses no page
-    // already written; the rename still makes the replacement all or nothing.
+    // already written. The old copy is removed before the rename; the complete save record
+    // makes the replacement all or nothing at the next start.
     ToSystem,
 };
 

@@ -2,21 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QSettings>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "documents/program_start.h"
 #include "documents/row_windows.h"
 #include "documents/tab_file.h"
-#include "platform/checked_file.h"
 #include "new_rows_fixture.h"
+#include "platform/checked_file.h"
 
 namespace {
 
@@ -189,7 +188,8 @@ TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
     ASSERT_EQ(work.messages.shown.size(), 1u);
     EXPECT_TRUE(work.messages.shown[0].text.contains(
         QDir::toNativeSeparators(work.path("Recovery/#rec00.tab"))));
-    EXPECT_TRUE(work.messages.shown[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_TRUE(
+        work.messages.shown[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
     EXPECT_EQ(state().RecoveryFlag, 0);
 
     // Once a write gets through, the next failure is news again.
@@ -230,7 +230,8 @@ TEST_F(RecoveryTest, DeclinedCopiesGoAsideWhereANewRowCannotReachThem) {
     work.messages.answer(7);
     CheckRecovery();
 
-    const QStringList aside = QDir(work.path("Recovery")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList aside =
+        QDir(work.path("Recovery")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(aside[0].startsWith("declined-"));
     const QString folder = work.path("Recovery/" + aside[0]);
@@ -261,7 +262,8 @@ TEST_F(RecoveryTest, AnUnreadableCopyIsKeptAsideAndNeverOverwritten) {
     EXPECT_EQ(recoveryFiles(), QStringList{"#rec01.tab"});
     EXPECT_FALSE(work.read("Recovery/#rec01.tab").isEmpty());
     EXPECT_NE(work.read("Recovery/#rec01.tab"), bad);
-    const QStringList aside = QDir(work.path("Recovery")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList aside =
+        QDir(work.path("Recovery")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(aside[0].startsWith("failed-"));
     EXPECT_EQ(work.read("Recovery/" + aside[0] + "/#rec01.tab"), bad);
@@ -278,8 +280,17 @@ TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestComple
     DoFileNew();
     const QByteArray emptied = TabFileBytes();
     windows.rows.back()->Unload();
-    for (const bool complete : {true, false}) {
-        SCOPED_TRACE(complete ? "complete" : "cut short");
+    // A write ends before its rename: cut short, complete, or complete with the old copy already
+    // removed (a recovery copy is removed before its temporary takes its name).
+    struct Case {
+        const char* name;
+        bool complete;
+        bool copyRemoved;
+    };
+    for (const Case& c : {Case{"complete", true, false}, Case{"cut short", false, false},
+                          Case{"complete, copy removed", true, true}}) {
+        SCOPED_TRACE(c.name);
+        const bool complete = c.complete;
         for (frmDocument* w : std::vector<frmDocument*>(loadedRowWindows())) w->Unload();
         state().RecoveryNo = 0;
         QDir(work.path("Recovery")).removeRecursively();
@@ -296,6 +307,7 @@ TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestComple
         const QString record = "Recovery/saving/" + records[0];
         ASSERT_TRUE(work.read(record).endsWith("complete\n"));
         if (!complete) work.write(record, work.read(record).replace("complete\n", ""));
+        if (c.copyRemoved) ASSERT_TRUE(QFile::remove(work.path("Recovery/#rec00.tab")));
 
         work.messages.answer(6);
         CheckRecovery();
