@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -108,8 +110,41 @@ void showToolWindows() {
     main.menuWindowProject_Click();
 }
 
+// Bringing a row to the front repaints every row window that it overlaps, so the burn-in would
+// paint each row about as often as there are rows. The area of the row windows paints once,
+// when the last row is burnt in; the status bar and the tool windows paint as before.
+class RowAreaPaintingHeld {
+public:
+    explicit RowAreaPaintingHeld(const std::vector<GuardedRow>& rows) {
+        for (const GuardedRow& row : rows) {
+            const auto* sub = row.isObject ? subWindowOf(row.object) : nullptr;
+            QMdiArea* area = sub != nullptr ? sub->mdiArea() : nullptr;
+            if (area == nullptr || !area->updatesEnabled()) continue;
+            area_ = area;
+            area->setUpdatesEnabled(false);
+            return;
+        }
+    }
+    ~RowAreaPaintingHeld() {
+        if (area_) area_->setUpdatesEnabled(true);
+    }
+    RowAreaPaintingHeld(const RowAreaPaintingHeld&) = delete;
+    RowAreaPaintingHeld& operator=(const RowAreaPaintingHeld&) = delete;
+
+private:
+    static const QMdiSubWindow* subWindowOf(const QObject* object) {
+        for (const QObject* o = object; o != nullptr; o = o->parent()) {
+            if (const auto* sub = qobject_cast<const QMdiSubWindow*>(o)) return sub;
+        }
+        return nullptr;
+    }
+
+    QPointer<QMdiArea> area_;
+};
+
 void burnIn(const std::vector<GuardedRow>& rows) {
     if (aliveRows(rows).empty()) return;
+    const RowAreaPaintingHeld held(rows);
     hideToolWindows();
     try {
         for (const GuardedRow& row : rows) {
@@ -309,6 +344,8 @@ void CreateGakufu(const QString& mode) {
     ComposingScope scope;
     setStatus(QStringLiteral("各段をビットマップに反映中"));
     const std::vector<GuardedRow> taken = snapshotRows();
+    // The rows and the score window appear together, when the score is composed.
+    std::optional<RowAreaPaintingHeld> held(std::in_place, taken);
     burnIn(taken);
     const std::vector<GuardedRow> rows = aliveRows(taken);
     if (rows.empty()) return;
@@ -333,6 +370,7 @@ void CreateGakufu(const QString& mode) {
     window->picGakufu =
         ComposeGakufu(pictures, size.width(), size.height(), perPage, staffOnly, rhythmPos);
     window->Refresh();
+    held.reset();
 
     unloadVxSetFlet();
     setStatus(QString());
