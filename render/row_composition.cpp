@@ -1,6 +1,7 @@
 #include "render/row_composition.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 #include "core/frm_document.h"
@@ -112,22 +113,34 @@ void collect(const frmDocument& w, std::vector<Item>& items) {
 
 bool paintedByPainter(Kind kind) { return kind == Kind::Fill || kind == Kind::DottedLine; }
 
-void draw(QImage& image, const std::vector<Item>& items) {
+// Draws the items into image, each moved by -origin; with a rectangle given, only the items that
+// may set a pixel in it (image is then that rectangle of the picture).
+void draw(QImage& image, const std::vector<Item>& items, QPoint origin = {},
+          const QRect* within = nullptr) {
+    auto skipped = [&](const Item& item) {
+        return within != nullptr && !item.bounds().intersects(*within);
+    };
+    const int dx = -origin.x();
+    const int dy = -origin.y();
     size_t i = 0;
     while (i < items.size()) {
         const Item& item = items[i];
+        if (skipped(item)) {
+            ++i;
+            continue;
+        }
         switch (item.kind) {
             case Kind::Text:
-                DrawBoldText(image, item.text, item.face, item.points, item.x, item.y);
+                DrawBoldText(image, item.text, item.face, item.points, item.x + dx, item.y + dy);
                 ++i;
                 break;
             case Kind::Picture:
-                AndCopy(image, item.x, item.y, item.width, item.height, *item.image);
+                AndCopy(image, item.x + dx, item.y + dy, item.width, item.height, *item.image);
                 ++i;
                 break;
             case Kind::Line:
-                DrawPenLine(image, QPoint(item.x, item.y), QPoint(item.width, item.height),
-                            item.pen);
+                DrawPenLine(image, QPoint(item.x + dx, item.y + dy),
+                            QPoint(item.width + dx, item.height + dy), item.pen);
                 ++i;
                 break;
             case Kind::Fill:
@@ -136,17 +149,98 @@ void draw(QImage& image, const std::vector<Item>& items) {
                 QPainter p(&image);
                 for (; i < items.size() && paintedByPainter(items[i].kind); ++i) {
                     const Item& next = items[i];
+                    if (skipped(next)) continue;
                     if (next.kind == Kind::Fill) {
-                        p.fillRect(next.x, next.y, next.width, next.height, QColor(next.color));
+                        p.fillRect(next.x + dx, next.y + dy, next.width, next.height,
+                                   QColor(next.color));
                     } else {
                         p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DotLine));
-                        p.drawLine(next.x, next.y, next.width, next.height);
+                        p.drawLine(next.x + dx, next.y + dy, next.width + dx, next.height + dy);
                     }
                 }
                 break;
             }
         }
     }
+}
+
+// Whether an item cut by the edge of a rectangle could set other pixels inside it than it sets
+// drawn whole: the painter's lines, whose steps and dashes start at their ends.
+bool drawnWhole(const Item& item) {
+    return item.kind == Kind::Line || item.kind == Kind::DottedLine;
+}
+
+// The rectangle where two pictures of one size and format differ.
+QRect differing(const QImage& a, const QImage& b) {
+    const int w = a.width();
+    const size_t lineBytes = static_cast<size_t>(w) * 4;
+    int top = -1;
+    int bottom = -1;
+    int left = w;
+    int right = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        if (std::memcmp(la, lb, lineBytes) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int l = 0;
+        while (la[l] == lb[l]) ++l;
+        int r = w - 1;
+        while (la[r] == lb[r]) --r;
+        left = std::min(left, l);
+        right = std::max(right, r);
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Copies a rectangle of one picture into another of the same size and format.
+void copyRect(QImage& to, const QImage& from, const QRect& r) {
+    const size_t bytes = static_cast<size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        std::memcpy(to.scanLine(y) + static_cast<size_t>(r.left()) * 4,
+                    from.constScanLine(y) + static_cast<size_t>(r.left()) * 4, bytes);
+    }
+}
+
+// Where two lists of items, drawn in order, may set different pixels: the items that are not in
+// a common subsequence of both. Outside them every pixel is set by the same items in the same
+// order. The subsequence is found greedily, looking a few items ahead for one that came or went.
+QRect changedBetween(const std::vector<Item>& before, std::vector<Item>& now) {
+    constexpr size_t kLookAhead = 32;
+    QRect changed;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < before.size() && j < now.size()) {
+        if (before[i] == now[j]) {
+            now[j].knownBounds = before[i].knownBounds;
+            now[j].boundsKnown = before[i].boundsKnown;
+            ++i;
+            ++j;
+            continue;
+        }
+        size_t gone = 0;  // before[i + gone] == now[j]
+        while (gone < kLookAhead && i + gone < before.size() && !(before[i + gone] == now[j]))
+            ++gone;
+        size_t came = 0;  // now[j + came] == before[i]
+        while (came < kLookAhead && j + came < now.size() && !(now[j + came] == before[i])) ++came;
+        const bool goneFound = i + gone < before.size() && gone < kLookAhead;
+        const bool cameFound = j + came < now.size() && came < kLookAhead;
+        if (goneFound && (!cameFound || gone <= came)) {
+            for (size_t k = 0; k < gone; ++k) changed |= before[i + k].bounds();
+            i += gone;
+        } else if (cameFound) {
+            for (size_t k = 0; k < came; ++k) changed |= now[j + k].bounds();
+            j += came;
+        } else {
+            changed |= before[i++].bounds();
+            changed |= now[j++].bounds();
+        }
+    }
+    for (; i < before.size(); ++i) changed |= before[i].bounds();
+    for (; j < now.size(); ++j) changed |= now[j].bounds();
+    return changed;
 }
 
 QSize pictureSize(const frmDocument& w) {
@@ -191,18 +285,78 @@ QImage RowComposition::compose(const frmDocument& window) {
     return image;
 }
 
-const QImage& RowComposition::picture(const frmDocument& window) {
+QRect RowComposition::Item::bounds() const {
+    if (!boundsKnown) {
+        knownBounds = boundsOf();
+        boundsKnown = true;
+    }
+    return knownBounds;
+}
+
+QRect RowComposition::Item::boundsOf() const {
+    switch (kind) {
+        case Kind::Fill:
+            return QRect(x, y, width, height).normalized().adjusted(-1, -1, 1, 1);
+        case Kind::Picture:
+            return QRect(x, y, width, height);
+        case Kind::Text:
+            return BoldTextBounds(text, face, points, x, y);
+        case Kind::Line:
+        case Kind::DottedLine: {
+            const int reach = std::max(pen, 1) + 1;
+            return QRect(QPoint(std::min(x, width), std::min(y, height)),
+                         QPoint(std::max(x, width), std::max(y, height)))
+                .adjusted(-reach, -reach, reach, reach);
+        }
+    }
+    return {};
+}
+
+QRect RowComposition::update(const frmDocument& window) {
     std::vector<Item> items;
     items.reserve(items_.size());
     collect(window, items);
-    const qint64 baseKey = window.picTAB.Picture.cacheKey();
-    if (!kept_.isNull() && baseKey == baseKey_ && kept_.size() == pictureSize(window) &&
-        items == items_) {
-        return kept_;
+    const QImage& picture = window.picTAB.Picture;
+    const qint64 baseKey = picture.cacheKey();
+    const bool comparable = !kept_.isNull() && !picture.isNull() &&
+                            picture.format() == QImage::Format_RGB32 &&
+                            kept_.format() == picture.format() && kept_.size() == picture.size() &&
+                            base_.size() == picture.size() && base_.format() == picture.format();
+    if (!comparable) {
+        startFrom(kept_, window);
+        draw(kept_, items);
+        base_ = picture.isNull() ? QImage() : picture.copy();
+        items_ = std::move(items);
+        baseKey_ = baseKey;
+        return kept_.rect();
     }
-    startFrom(kept_, window);
-    draw(kept_, items);
+    QRect changed;
+    if (baseKey != baseKey_) {
+        changed = differing(base_, picture);
+        if (!changed.isEmpty()) copyRect(base_, picture, changed);
+    }
+    changed |= changedBetween(items_, items);
+    changed &= kept_.rect();
     items_ = std::move(items);
     baseKey_ = baseKey;
-    return kept_;
+    if (changed.isEmpty()) return {};
+    // Lines the rectangle would cut are drawn whole, and the rectangle grows to hold them.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Item& item : items_) {
+            if (!drawnWhole(item)) continue;
+            const QRect b = item.bounds() & kept_.rect();
+            if (b.intersects(changed) && !changed.contains(b)) {
+                changed |= b;
+                grown = true;
+            }
+        }
+    }
+    copyRect(kept_, picture, changed);
+    // The changed part alone, as an image over the kept picture's own pixels.
+    QImage part(kept_.bits() + static_cast<qsizetype>(changed.top()) * kept_.bytesPerLine() +
+                    static_cast<qsizetype>(changed.left()) * 4,
+                changed.width(), changed.height(), kept_.bytesPerLine(), kept_.format());
+    draw(part, items_, changed.topLeft(), &changed);
+    return changed;
 }

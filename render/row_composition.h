@@ -1,9 +1,11 @@
 #pragma once
 // What a row window shows: its row picture with every visible control drawn over it, in the
-// order the window stacks them. The composed picture is kept and composed again only when what
-// it would show changed: the row picture (by its contents) or any control drawn over it.
+// order the window stacks them. The composed picture is kept, and only the part where what it
+// would show changed is composed again: where the row picture's pixels differ from those composed
+// last, and where a control drawn over it came, went or changed.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -11,8 +13,14 @@ class frmDocument;
 
 class RowComposition {
 public:
-    // The picture as the window shows it now, composed again only when it changed.
-    const QImage& picture(const frmDocument& window);
+    // Brings the kept picture up to what the window shows now; the rectangle that changed, empty
+    // when nothing did.
+    QRect update(const frmDocument& window);
+    // The picture as the window shows it now.
+    const QImage& picture(const frmDocument& window) {
+        update(window);
+        return kept_;
+    }
     // The picture composed afresh.
     static QImage compose(const frmDocument& window);
     // The picture composed last, as it was (null before the first).
@@ -34,10 +42,18 @@ public:
         qint64 imageKey = 0;            // a picture, known by its contents
         const QImage* image = nullptr;  // while composing only
         bool operator==(const Item& other) const;
+        // Every pixel the item may set; worked out once for the item and kept with it.
+        QRect bounds() const;
+        mutable QRect knownBounds;
+        mutable bool boundsKnown = false;
+
+    private:
+        QRect boundsOf() const;
     };
 
 private:
     std::vector<Item> items_;
     qint64 baseKey_ = 0;  // the row picture composed last
+    QImage base_;         // its pixels, to find what a redraw changed
     QImage kept_;
 };

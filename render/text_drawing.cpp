@@ -30,6 +30,7 @@ struct TextGlyphs {
     // the painter each time.
     bool cached = false;
     std::vector<InkRun> runs;
+    QRect ink;  // the runs' bounding box, relative as they are
 };
 
 // A bold font with its ascent and the glyphs of the texts drawn in it so far, resolved once:
@@ -128,6 +129,8 @@ TextGlyphs inkOf(const ResolvedFont& resolved, const QString& text) {
             while (x < w && line[x] == black) ++x;
             if (x == w) return {};
             glyphs.runs.push_back({y - margin, left - margin, x - margin});
+            glyphs.ink |=
+                QRect(QPoint(left - margin, y - margin), QPoint(x - margin - 1, y - margin));
         }
     }
     glyphs.cached = true;
@@ -236,4 +239,14 @@ void DrawBoldText(QImage& dest, const QString& text, const QString& face, double
         }
     }
     paintVisiblePart(dest, resolved, text, x, y, color);
+}
+
+QRect BoldTextBounds(const QString& text, const QString& face, double points, int x, int y) {
+    ResolvedFont& resolved = resolvedFont(face, std::max(1, FontPixelHeight(points)));
+    const TextGlyphs* glyphs = glyphsOf(resolved, text);
+    if (glyphs != nullptr && glyphs->cached) return glyphs->ink.translated(x, y);
+    // Measuring a huge text would cost what drawing it costs: its box runs on to the right.
+    const int margin = canvasMargin(resolved);
+    constexpr int kFarRight = 1 << 28;
+    return QRect(QPoint(x - margin, y - margin), QPoint(kFarRight, y + resolved.pixels + margin));
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 #include "core/row_drawing.h"
@@ -155,6 +156,94 @@ TEST_F(RowWindowPaint, TheKeptPictureFollowsEveryChange) {
         EXPECT_EQ(now, w->composedImage());
     }
     EXPECT_NE(shown(*w), before);
+}
+
+// Only the part where something changed is composed again; whatever changes, and in whatever
+// order, what the window shows stays what a fresh composition shows. Random changes of every
+// kind of control, of the row picture, and of a measure redrawn, each followed by a paint.
+TEST_F(RowWindowPaint, WhatChangesAnywhereIsShownAsAFreshCompositionShowsIt) {
+    openDenseRow(true);
+    std::vector<int> frets;
+    for (int i = 1; i <= w->labPos.ubound(); ++i) {
+        if (w->labPos.exists(i) && w->labPos[i].Visible) frets.push_back(i);
+    }
+    std::vector<int> bars;
+    for (int i = 1; i <= w->lineKugiri.ubound(); ++i) {
+        if (w->lineKugiri.exists(i) && w->lineKugiri[i].Visible) bars.push_back(i);
+    }
+    std::vector<int> rests;
+    for (int i = 1; i <= w->picKyufu.ubound(); ++i) {
+        if (w->picKyufu.exists(i) && w->picKyufu[i].Visible) rests.push_back(i);
+    }
+    ASSERT_FALSE(frets.empty());
+    ASSERT_FALSE(bars.empty());
+    std::mt19937 random(38);
+    auto pick = [&](const std::vector<int>& from) {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+    };
+    auto twips = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const QStringList captions{QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("12"),
+                               QStringLiteral("22"), QString()};
+    const std::vector<std::function<void()>> changes = {
+        [&] { w->labPos[pick(frets)].Left += twips(-600, 600); },
+        [&] { w->labPos[pick(frets)].Top += twips(-300, 300); },
+        [&] { w->labPos[pick(frets)].Caption = captions[twips(0, captions.size() - 1)]; },
+        [&] {
+            LabelControl& l = w->labPos[pick(frets)];
+            l.Visible = !l.Visible;
+        },
+        [&] { w->labChord[1].Caption = captions[twips(0, 3)] + QStringLiteral("m7"); },
+        [&] { w->lineKugiri[pick(bars)].X1 += twips(-200, 200); },
+        [&] {
+            LineControl& l = w->lineKugiri[pick(bars)];
+            l.Visible = !l.Visible;
+        },
+        [&] {
+            if (rests.empty()) return;
+            PictureControl& p = w->picKyufu[pick(rests)];
+            p.move(p.Left + twips(-400, 400), p.Top);
+        },
+        [&] {
+            w->labAsisto.move(twips(0, 9000), 0, twips(15, 400), twips(300, 4000));
+            w->labAsisto.Transparent = false;
+            w->labAsisto.Visible = twips(0, 3) != 0;
+        },
+        [&] {
+            w->labFletEdit.move(twips(0, 9000), twips(0, 4000), 300, 30);
+            w->labFletEdit.Visible = !w->labFletEdit.Visible;
+        },
+        [&] {
+            w->lineBeemTate.X1 = twips(0, 9000);
+            w->lineBeemTate.Y1 = twips(0, 4000);
+            w->lineBeemTate.X2 = w->lineBeemTate.X1 + twips(-900, 900);
+            w->lineBeemTate.Y2 = w->lineBeemTate.Y1 + twips(-900, 900);
+            w->lineBeemTate.Visible = !w->lineBeemTate.Visible;
+        },
+        [&] {
+            QPainter p(&w->picTAB.Picture);
+            p.fillRect(twips(0, w->picTAB.Picture.width()), twips(0, w->picTAB.Picture.height()),
+                       twips(1, 40), twips(1, 40), QColor(twips(0, 255), 0, 0));
+        },
+        [&] {
+            state().SyosetsuIndex = static_cast<int16_t>(twips(0, 7));
+            OnpuRec& note =
+                state().TabData[0].SyosetsuData[state().SyosetsuIndex].OnpuData[twips(0, 5)];
+            for (int s = 1; s <= 6; ++s) {
+                if (note.Exist[s] != 0) note.Flet[s] = static_cast<uint8_t>(twips(0, 15));
+            }
+            rowDrawing().ReDrawTAB(QStringLiteral("0"));
+        },
+    };
+    for (int step = 0; step < 120; ++step) {
+        const size_t which = std::uniform_int_distribution<size_t>(0, changes.size() - 1)(random);
+        SCOPED_TRACE(testing::Message() << "step " << step << ", change " << which);
+        changes[which]();
+        QApplication::processEvents();
+        const QImage now = shown(*w);
+        const QImage fresh = w->composedImage();
+        ASSERT_EQ(now, fresh) << keptPicture(now, QStringLiteral("FreshComposition_shown")) << " "
+                              << keptPicture(fresh, QStringLiteral("FreshComposition_fresh"));
+    }
 }
 
 // A paint of part of the window draws that part as the whole would show it.
