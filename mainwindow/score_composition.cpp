@@ -103,8 +103,40 @@ void hideToolWindows() {
     if (toolWindowHider) toolWindowHider();
 }
 
-void showToolWindows() {
-    loadVxSetFlet().SetVisible(true);
+// The palette that a burn-in leaves hidden for a composition that closes it straight away:
+// shown and closed again, it would only take the activation from the main window and give it
+// back, each time repainting the windows. Shown after all when the composition ends before it
+// closes the palette.
+class PalettePending {
+public:
+    PalettePending() = default;
+    PalettePending(const PalettePending&) = delete;
+    PalettePending& operator=(const PalettePending&) = delete;
+    ~PalettePending() {
+        if (!pending_) return;
+        try {
+            loadVxSetFlet().SetVisible(true);
+        } catch (...) {
+            // Nothing leaves a destructor; the composition reports its own failure.
+        }
+    }
+    void leaveHidden() { pending_ = true; }
+    void close() {
+        pending_ = false;
+        unloadVxSetFlet();
+    }
+
+private:
+    bool pending_ = false;
+};
+
+// Without a pending palette the palette is shown with the other tool windows.
+void showToolWindows(PalettePending* pending) {
+    if (pending != nullptr) {
+        pending->leaveHidden();
+    } else {
+        loadVxSetFlet().SetVisible(true);
+    }
     frmMain& main = mainWindow();
     main.mnuEditRepMark_Click();
     main.menuWindowProject_Click();
@@ -142,7 +174,7 @@ private:
     QPointer<QMdiArea> area_;
 };
 
-void burnIn(const std::vector<GuardedRow>& rows) {
+void burnIn(const std::vector<GuardedRow>& rows, PalettePending* palette) {
     if (aliveRows(rows).empty()) return;
     const RowAreaPaintingHeld held(rows);
     hideToolWindows();
@@ -161,10 +193,10 @@ void burnIn(const std::vector<GuardedRow>& rows) {
             row.window->PutTAB();
         }
     } catch (...) {
-        showToolWindows();
+        showToolWindows(nullptr);
         throw;
     }
-    showToolWindows();
+    showToolWindows(palette);
 }
 
 // The score window, made and shown.
@@ -336,7 +368,7 @@ void Timer1_Timer() {
     main.SyncControls();
 }
 
-void HanelAll() { burnIn(snapshotRows()); }
+void HanelAll() { burnIn(snapshotRows(), nullptr); }
 
 void CreateGakufu(const QString& mode) {
     if (composing) return;
@@ -346,7 +378,8 @@ void CreateGakufu(const QString& mode) {
     const std::vector<GuardedRow> taken = snapshotRows();
     // The rows and the score window appear together, when the score is composed.
     std::optional<RowAreaPaintingHeld> held(std::in_place, taken);
-    burnIn(taken);
+    PalettePending palette;
+    burnIn(taken, &palette);
     const std::vector<GuardedRow> rows = aliveRows(taken);
     if (rows.empty()) return;
     setStatus(QStringLiteral("各段を統合して楽譜を作成中"));
@@ -372,7 +405,7 @@ void CreateGakufu(const QString& mode) {
     window->Refresh();
     held.reset();
 
-    unloadVxSetFlet();
+    palette.close();
     setStatus(QString());
     if (static_cast<int>(rows.size()) > perPage) {
         ShowMsg(QStringLiteral("@0026\n\r\n\r@0027"), QStringLiteral("64"));
