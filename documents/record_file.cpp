@@ -173,21 +173,25 @@ void RecordWriter::separate() {
 
 void RecordWriter::item(const QString& text) {
     separate();
-    QString safe = text;
-    safe.replace(QLatin1Char('"'), QLatin1Char('\''));
-    // Line breaks, tabs and other control characters become blanks: the reader refuses them.
-    for (QChar& c : safe) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
+    bytes_ += '"';
+    if (!text.isEmpty()) {
+        QString safe = text;
+        safe.replace(QLatin1Char('"'), QLatin1Char('\''));
+        // Line breaks, tabs and other control characters become blanks: the reader refuses them.
+        for (QChar& c : safe) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
+        }
+        const QByteArray encoded = encoder_.encodeLenient(safe);
+        bytes_.append(encoded.constData(), static_cast<size_t>(encoded.size()));
     }
-    bytes_ += '"' + encoder_.encodeLenient(safe) + '"';
+    bytes_ += '"';
 }
 
 void RecordWriter::item(int16_t value) {
     separate();
-    // Most items of a file are integers: no temporary array for each.
     char buffer[8];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    bytes_.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    bytes_.append(buffer, result.ptr);
 }
 
 void RecordWriter::number(double value) {
@@ -196,7 +200,7 @@ void RecordWriter::number(double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
                                       std::chars_format::fixed);
-    bytes_.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    bytes_.append(buffer, result.ptr);
 }
 
 void RecordWriter::endRecord() {
@@ -212,7 +216,15 @@ void RecordWriter::FileStrRec(const StrRec& rec, int16_t lineCnt) {
 
 void RecordWriter::FileIntRec(const IntRec& rec, int16_t lineCnt) {
     const int n = RecordLength(lineCnt);
-    for (int i = 0; i < n; ++i) item(rec[i]);
+    // A row holds some two hundred of these: each is formatted in one piece and appended once.
+    char line[101 * 7 + 2];
+    char* end = line;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) *end++ = ',';
+        end = std::to_chars(end, line + sizeof line, rec[i]).ptr;
+    }
+    separate();
+    bytes_.append(line, end);
     endRecord();
 }
 

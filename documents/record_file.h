@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/score_store.h"
@@ -98,12 +99,15 @@ public:
     void FileStrRec(const StrRec& rec, int16_t lineCnt);
     void FileIntRec(const IntRec& rec, int16_t lineCnt);
 
-    const QByteArray& bytes() const { return bytes_; }
+    QByteArray bytes() const {
+        return QByteArray(bytes_.data(), static_cast<qsizetype>(bytes_.size()));
+    }
 
 private:
     void separate();
 
-    QByteArray bytes_;
+    // A whole row is some ten thousand items: appends to a plain buffer, copied once at the end.
+    std::string bytes_;
     bool lineStarted_ = false;
     codepage::Encoder encoder_;
 };

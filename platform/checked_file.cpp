@@ -19,6 +19,8 @@ bool stopBeforeRename = false;
 bool readOnlyForTests = false;
 bool readOnlyFileSystem = false;
 QString recordFolder;
+// The record folder was made by this process; it stays between writes.
+bool recordFolderMade = false;
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
@@ -67,21 +69,35 @@ QString recordPath(const QString& suffix) {
     return recordFolder.isEmpty() ? QString() : QDir(recordFolder).filePath(suffix);
 }
 
+// Makes the record folder; false when it cannot be.
+bool makeRecordFolder() {
+    if (::mkdir(QFile::encodeName(recordFolder).constData(), 0777) == 0) return true;
+    if (errno == EEXIST) return QFileInfo(recordFolder).isDir();
+    // A folder above it is missing.
+    return QDir().mkpath(recordFolder);
+}
+
 // The record of a write, named by its temporary's suffix: the target and the temporary, one a
 // line. It is written in full before the temporary is made, so that a record cut short names a
-// temporary that was never made. When the folder cannot take it the write goes on unrecorded.
-QString writeRecord(const QString& suffix, const QString& target, const QString& temporary) {
-    if (recordFolder.isEmpty() || !QDir().mkpath(recordFolder)) return QString();
-    QFile record(recordPath(suffix));
-    if (!record.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return QString();
-    const QByteArray text = (target + QLatin1Char('\n') + temporary + QLatin1Char('\n')).toUtf8();
-    const bool written = record.write(text) == text.size();
-    record.close();
-    if (!written) {
-        record.remove();
-        return QString();
+// temporary that was never made. It stays open for markComplete. When the folder cannot take it
+// the write goes on unrecorded (the record is not open).
+void writeRecord(QFile& record, const QString& suffix, const QString& target,
+                 const QString& temporary) {
+    if (recordFolder.isEmpty()) return;
+    record.setFileName(recordPath(suffix));
+    // Unbuffered: each line is in the file once written.
+    constexpr auto mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
+    // The folder is made once and kept, which spares each write making and removing it; it may
+    // have been removed since.
+    if (!recordFolderMade || !record.open(mode)) {
+        if (!makeRecordFolder() || !record.open(mode)) return;
+        recordFolderMade = true;
     }
-    return record.fileName();
+    const QByteArray text = (target + QLatin1Char('\n') + temporary + QLatin1Char('\n')).toUtf8();
+    if (record.write(text) != text.size()) {
+        record.close();
+        record.remove();
+    }
 }
 
 bool writeAll(QFile& file, const QByteArray& bytes, QString& error) {
@@ -99,10 +115,21 @@ bool writeAll(QFile& file, const QByteArray& bytes, QString& error) {
 
 // Adds to the record that its temporary holds every byte: a temporary whose record lacks it was
 // cut short.
-void markComplete(const QString& record) {
-    if (record.isEmpty()) return;
-    QFile file(record);
-    if (file.open(QIODevice::Append)) file.write(QByteArrayLiteral("complete\n"));
+void markComplete(QFile& record) {
+    if (record.isOpen()) record.write(QByteArrayLiteral("complete\n"));
+}
+
+// Closes and removes the record of a write that ended.
+void dropRecord(QFile& record) {
+    if (!record.isOpen()) return;
+    record.close();
+    record.remove();
+}
+
+// Removes the record folder when it holds nothing.
+void removeRecordFolder() {
+    if (!recordFolder.isEmpty()) ::rmdir(QFile::encodeName(recordFolder).constData());
+    recordFolderMade = false;
 }
 
 // Writes bytes into the open temporary and, with Flush::ToDisk, makes sure that all of them
@@ -164,7 +191,8 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, F
         suffix = randomSuffix();
         temporary = temporaryPath(target, suffix);
     } while (QFileInfo::exists(temporary) || QFileInfo::exists(recordPath(suffix)));
-    const QString record = writeRecord(suffix, target, temporary);
+    QFile record;
+    writeRecord(record, suffix, target, temporary);
 
     QFile file(temporary);
     // Unbuffered, so that a failed write shows in the write's result.
@@ -184,11 +212,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, F
         done = false;
     }
     if (made && !done) QFile::remove(temporary);
-    if (!record.isEmpty()) {
-        QFile::remove(record);
-        // The folder is there only while a save is.
-        QDir().rmdir(recordFolder);
-    }
+    dropRecord(record);
     if (done && QFileInfo(target).size() != bytes.size()) {
         error = QStringLiteral("書き込んだファイルの大きさが合いません。");
         return false;
@@ -231,7 +255,11 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
     return bytes;
 }
 
-void setSaveRecordFolder(const QString& folder) { recordFolder = folder; }
+void setSaveRecordFolder(const QString& folder) {
+    if (folder == recordFolder) return;
+    removeRecordFolder();
+    recordFolder = folder;
+}
 
 std::vector<UnfinishedSave> unfinishedSaves() {
     std::vector<UnfinishedSave> saves;
@@ -260,7 +288,7 @@ void forgetUnfinishedSaves() {
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         QFile::remove(folder.filePath(name));
     }
-    QDir().rmdir(recordFolder);
+    removeRecordFolder();
 }
 
 std::vector<UnfinishedSave> takeUnfinishedSaves() {

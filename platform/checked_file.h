@@ -41,7 +41,8 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
 // While a folder is set, each write records its target and temporary there before the
 // temporary is made, and removes the record once the temporary is renamed or removed. A
 // record that outlives its process names a temporary that a kill left beside its target.
-// An empty folder records nothing.
+// The folder is made at the first write and kept between writes; it is removed, when empty, as
+// another folder is set or by forgetUnfinishedSaves. An empty folder records nothing.
 void setSaveRecordFolder(const QString& folder);
 
 struct UnfinishedSave {
@@ -53,7 +54,7 @@ struct UnfinishedSave {
 // The saves recorded in the folder that never finished and whose temporary is still there.
 // Only for records of a process that has ended.
 std::vector<UnfinishedSave> unfinishedSaves();
-// Removes every record.
+// Removes every record, and the folder.
 void forgetUnfinishedSaves();
 // unfinishedSaves, then forgetUnfinishedSaves.
 std::vector<UnfinishedSave> takeUnfinishedSaves();

@@ -1,7 +1,6 @@
 #include "render/pen_drawing.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -64,13 +63,13 @@ void DrawPenLine(QImage& dest, QPoint from, QPoint to, int width, const QColor& 
 }
 
 void FillPolygonAlternate(QImage& dest, const QPolygon& corners, const QColor& color) {
-    QPainterPath path;
-    path.addPolygon(QPolygonF(corners));
-    path.closeSubpath();
-    path.setFillRule(Qt::OddEvenFill);
+    // The polygon straight, without building a path: the same pixels, and every beam of a row
+    // comes here.
     QPainter p(&dest);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillPath(path, color);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(corners, Qt::OddEvenFill);
 }
 
 void DrawArc(QImage& dest, const QRect& box, QPoint start, QPoint end, const QColor& color) {

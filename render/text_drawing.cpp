@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
+#include <QRect>
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -196,9 +197,23 @@ void paintVisiblePart(QImage& dest, const ResolvedFont& resolved, const QString&
     paintText(dest, resolved, text.mid(first, i - first), static_cast<int>(firstPen), y, color);
 }
 
-void fillRuns(QImage& dest, const std::vector<InkRun>& runs, int x, int y, QRgb value) {
+void fillRuns(QImage& dest, const TextGlyphs& glyphs, int x, int y, QRgb value) {
+    const std::vector<InkRun>& runs = glyphs.runs;
     const int w = dest.width();
     const int h = dest.height();
+    const qsizetype stride = dest.bytesPerLine();
+    if (runs.empty()) return;
+    const QRect& box = glyphs.ink;
+    if (qint64{x} + box.left() >= 0 && qint64{x} + box.right() < w &&
+        qint64{y} + box.top() >= 0 && qint64{y} + box.bottom() < h) {
+        // A fret number inside the picture, as nearly all are: nothing to cut.
+        uchar* const bits = dest.bits();
+        for (const InkRun& run : runs) {
+            auto* line = reinterpret_cast<QRgb*>(bits + qsizetype{y + run.y} * stride);
+            std::fill(line + x + run.left, line + x + run.right, value);
+        }
+        return;
+    }
     uchar* bits = nullptr;
     for (const InkRun& run : runs) {
         const int row = y + run.y;
@@ -207,7 +222,7 @@ void fillRuns(QImage& dest, const std::vector<InkRun>& runs, int x, int y, QRgb 
         const int right = std::min(w, x + run.right);
         if (left >= right) continue;
         if (bits == nullptr) bits = dest.bits();  // detached once, only when something is drawn
-        auto* line = reinterpret_cast<QRgb*>(bits + row * dest.bytesPerLine());
+        auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         std::fill(line + left, line + right, value);
     }
 }
@@ -234,7 +249,7 @@ void DrawBoldText(QImage& dest, const QString& text, const QString& face, double
     if (dest.format() == QImage::Format_RGB32 && color.alpha() == 255) {
         const TextGlyphs* glyphs = glyphsOf(resolved, text);
         if (glyphs != nullptr && glyphs->cached) {
-            fillRuns(dest, glyphs->runs, x, y, color.rgba());
+            fillRuns(dest, *glyphs, x, y, color.rgba());
             return;
         }
     }

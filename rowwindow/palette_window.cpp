@@ -492,7 +492,7 @@ void PaletteWindow::syncFromData() {
     setName(this, Caption);
     // An effect row may have no option chosen, which an exclusive group would not show.
     for (QButtonGroup* group : groups_) group->setExclusive(false);
-    for (const Bound& b : options_) {
+    for (Bound& b : options_) {
         if (b.widget->isChecked() != b.data->Value) {
             const QSignalBlocker block(b.widget);
             b.widget->setChecked(b.data->Value);
@@ -501,8 +501,14 @@ void PaletteWindow::syncFromData() {
         if (b.widget->icon().isNull() && b.widget->text() != b.data->Caption) {
             b.widget->setText(b.data->Caption);
         }
-        const QString name = nameOf(b);
-        if (!name.isEmpty()) setName(b.widget, name);
+        if (!b.named || b.data->Caption != b.namedCaption ||
+            (b.string != nullptr && b.string->Caption != b.namedString)) {
+            b.named = true;
+            b.namedCaption = b.data->Caption;
+            if (b.string != nullptr) b.namedString = b.string->Caption;
+            const QString name = nameOf(b);
+            if (!name.isEmpty()) setName(b.widget, name);
+        }
     }
     for (QButtonGroup* group : groups_) group->setExclusive(true);
     for (auto& [box, data] : boxes_) {

@@ -73,6 +73,11 @@ private:
         const LabelControl* string = nullptr;
         const char* blank = "";
         const char* unit = "";
+        // The captions the accessible name was last made from: a sync names again only when
+        // one of them changed.
+        bool named = false;
+        QString namedCaption;
+        QString namedString;
     };
     static QString nameOf(const Bound& bound);
     std::vector<Bound> options_;

@@ -10,6 +10,7 @@
 #include <QSettings>
 
 #include "core/messages.h"
+#include "platform/checked_file.h"
 #include "platform/component.h"
 #include "platform/parlex_api.h"
 #include "platform/registry.h"
@@ -227,7 +228,10 @@ TEST_F(ProgramStartTest, NormalEndStoresThePlaceClearsTheRunFlagAndEmptiesRecove
     windows.main.Top = 450;
     windows.main.Width = 8000;
     windows.main.Height = 7000.5;
-    work.write("Recovery/#rec00.tab", "x");
+    // Written as a row's copy is, with its save record.
+    QString error;
+    ASSERT_TRUE(checkedfile::replaceFile(work.path("Recovery/#rec00.tab"), "x", error,
+                                         checkedfile::Flush::ToSystem));
     MDIForm_Unload(windows.main);
     EXPECT_TRUE(QDir(work.path("Recovery")).isEmpty());
     EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("0"));

@@ -302,7 +302,7 @@ TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestComple
         ASSERT_EQ(openCaptions().size(), 1);
         EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount == 0, complete);
         EXPECT_EQ(recoveryFiles(), QStringList{"#rec00.tab"});
-        EXPECT_FALSE(QFileInfo::exists(work.path("Recovery/saving")));
+        EXPECT_TRUE(QDir(work.path("Recovery/saving")).isEmpty());
     }
 }
 

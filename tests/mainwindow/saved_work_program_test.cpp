@@ -321,7 +321,7 @@ TEST_P(KilledSave, TheNextStartNamesTheTemporaryOrRemovesItWhenTheFileIsNewer) {
     EXPECT_EQ(bytesOf(file), saved);
     EXPECT_EQ(QFileInfo::exists(temporary), !fileNewer);
     EXPECT_EQ(messagesNaming(temporary, file), fileNewer ? 0 : 1);
-    EXPECT_FALSE(QFileInfo::exists(path("Recovery/saving")));
+    EXPECT_TRUE(QDir(path("Recovery/saving")).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

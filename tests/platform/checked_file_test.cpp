@@ -138,8 +138,11 @@ TEST_F(CheckedFileTest, OnlyASaveStoppedBeforeItsRenameLeavesARecordNamingItsTem
     checkedfile::setSpaceLeftForTests(2);
     ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "too long\r\n", error));
     checkedfile::setSpaceLeftForTests(-1);
-    EXPECT_FALSE(QFileInfo::exists(records));
+    EXPECT_TRUE(QDir(records).isEmpty());
     EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
+    // The folder kept between writes may be removed meanwhile: the next write makes it again.
+    ASSERT_TRUE(checkedfile::replaceFile(path("row.tab"), "saved\r\n", error));
+    ASSERT_TRUE(QDir(records).removeRecursively());
 
     checkedfile::setStopBeforeRenameForTests(true);
     ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "unfinished\r\n", error));
@@ -155,6 +158,18 @@ TEST_F(CheckedFileTest, OnlyASaveStoppedBeforeItsRenameLeavesARecordNamingItsTem
     EXPECT_EQ(saves[0].temporary, path(left[0]));
     EXPECT_FALSE(QFileInfo::exists(records));
     EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
+}
+
+// The record folder stays between writes and goes, empty, when the program stops recording.
+TEST_F(CheckedFileTest, TheRecordFolderGoesWhenRecordingStops) {
+    const QString records = path("records");
+    checkedfile::setSaveRecordFolder(records);
+    QString error;
+    ASSERT_TRUE(checkedfile::replaceFile(path("row.tab"), "saved\r\n", error));
+    EXPECT_TRUE(QFileInfo(records).isDir());
+    EXPECT_TRUE(QDir(records).isEmpty());
+    checkedfile::setSaveRecordFolder(QString());
+    EXPECT_FALSE(QFileInfo::exists(records));
 }
 
 // A record cut short, or one that names anything but a temporary of its own name beside its

@@ -60,6 +60,88 @@ TEST(RasterOps, SourceOffsetsAndClippingOnEverySide) {
     EXPECT_TRUE(IsBlack(dest, 6, 1));
 }
 
+namespace {
+
+// AndCopy pixel by pixel: the box clipped to the destination, white outside the source.
+QImage andCopiedByHand(QImage dest, int x, int y, int w, int h, const QImage& source, int sx,
+                       int sy) {
+    for (int dy = std::max(0, y); dy < std::min(dest.height(), y + h); ++dy) {
+        for (int dx = std::max(0, x); dx < std::min(dest.width(), x + w); ++dx) {
+            const int fx = sx + dx - x;
+            const int fy = sy + dy - y;
+            const QRect inside(0, 0, source.width(), source.height());
+            const QRgb s = inside.contains(fx, fy) ? source.pixel(fx, fy) : qRgb(255, 255, 255);
+            dest.setPixel(dx, dy, (dest.pixel(dx, dy) & s) | 0xFF000000);
+        }
+    }
+    return dest;
+}
+
+// A small glyph with black, grey and coloured ink, white lines and a run to each edge.
+QImage inkedGlyph() {
+    QImage glyph = blank(7, 6);
+    for (int x = 0; x < 7; ++x) glyph.setPixel(x, 0, qRgb(0, 0, 0));
+    glyph.setPixel(0, 2, qRgb(0, 0, 0));
+    glyph.setPixel(3, 2, qRgb(128, 64, 200));
+    glyph.setPixel(4, 2, qRgb(0, 0, 0));
+    glyph.setPixel(6, 3, qRgb(250, 255, 255));
+    for (int x = 1; x < 6; ++x) glyph.setPixel(x, 5, qRgb(0, 0, 0));
+    return glyph;
+}
+
+// A destination with colour in it, so that ANDing shows which pixels were read.
+QImage stripedPicture() {
+    QImage dest = blank(12, 10);
+    for (int y = 0; y < dest.height(); ++y) {
+        for (int x = 0; x < dest.width(); ++x) {
+            if ((x + y) % 3 == 0) dest.setPixel(x, y, qRgb(200, 100, 50));
+        }
+    }
+    return dest;
+}
+
+}  // namespace
+
+TEST(RasterOps, GlyphAndCopyMatchesThePixelByPixelCopy) {
+    const QImage glyph = inkedGlyph();
+    struct Case {
+        int x, y, w, h, sx, sy;
+    };
+    const Case cases[] = {
+        {2, 2, 7, 6, 0, 0},    {0, 0, 12, 10, 0, 0},  {-3, -2, 7, 6, 0, 0}, {8, 7, 7, 6, 0, 0},
+        {2, 2, 4, 3, 0, 0},    {2, 2, 7, 6, 2, 1},    {2, 2, 7, 6, -2, -1}, {-1, 3, 5, 9, 3, 4},
+        {11, 9, 7, 6, 0, 0},   {12, 0, 7, 6, 0, 0},   {2, 2, 0, 6, 0, 0},   {2, 2, -4, 6, 0, 0},
+        {3, -6, 7, 6, 0, 0},   {1, 1, 7, 6, 7, 0},    {1, 1, 7, 6, 0, 6},   {4, 4, 20, 20, -9, -8},
+    };
+    for (const Case& c : cases) {
+        const QImage expected =
+            andCopiedByHand(stripedPicture(), c.x, c.y, c.w, c.h, glyph, c.sx, c.sy);
+        QImage dest = stripedPicture();
+        AndCopy(dest, c.x, c.y, c.w, c.h, glyph, c.sx, c.sy);
+        EXPECT_EQ(dest, expected) << c.x << "," << c.y << " " << c.w << "x" << c.h << " from "
+                                  << c.sx << "," << c.sy;
+    }
+    // A glyph that shares the destination's pixels.
+    QImage self = inkedGlyph();
+    const QImage expected = andCopiedByHand(self, 1, 1, 7, 6, self, 0, 0);
+    AndCopy(self, 1, 1, 7, 6, self);
+    EXPECT_EQ(self, expected);
+}
+
+TEST(RasterOps, AGlyphDrawnInIsReadAgainAfterItChanges) {
+    QImage glyph = inkedGlyph();
+    QImage dest = stripedPicture();
+    AndCopy(dest, 2, 2, 7, 6, glyph);
+    // Ink where there was none, and white where there was ink.
+    glyph.setPixel(2, 3, qRgb(0, 0, 0));
+    glyph.setPixel(0, 0, qRgb(255, 255, 255));
+    const QImage expected = andCopiedByHand(stripedPicture(), 2, 2, 7, 6, glyph, 0, 0);
+    dest = stripedPicture();
+    AndCopy(dest, 2, 2, 7, 6, glyph);
+    EXPECT_EQ(dest, expected);
+    EXPECT_TRUE(IsBlack(dest, 4, 5));
+}
+
 TEST(RasterOps, PlainCopyWithinOnePicture) {
     QImage image = blank(8, 4);
     for (int x = 0; x < 4; ++x) image.setPixel(x, 0, qRgb(0, 0, 0));
@@ -154,7 +236,9 @@ TEST(TextDrawing, KeptGlyphsDrawThePaintersPixels) {
                           {"ＭＳ Ｐゴシック", 9.75},
                           {"Arial", 20}};
     const char* texts[] = {"0", "7", "12", "24", "255", "Am7", "Gm7(♭5)", "TEXT", "", "イントロ"};
-    const QPoint places[] = {{10, 12}, {0, 0}, {-7, -5}, {55, 30}, {-40, 3}, {200, 200}};
+    // Inside, on and across every edge of the picture, and off it.
+    const QPoint places[] = {{10, 12}, {0, 0},  {-7, -5}, {55, 30}, {-40, 3}, {200, 200},
+                             {1, 1},   {64, 2}, {66, 36}, {68, 40}, {2, 38}};
     const QColor colours[] = {Qt::black, QColor(200, 10, 30)};
     QImage background = blank(70, 44);
     for (int y = 0; y < background.height(); y += 3) {

@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
+#include <chrono>
 #include <climits>
 #include <functional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "documents/tab_file.h"
 #include "render/burn_in.h"
 #include "render/row_picture.h"
+#include "render/window_events.h"
 #include "row_fixture.h"
 
 namespace {
@@ -422,6 +426,22 @@ TEST(RowRedrawRelease, ReleasesAtOnceWhenNothingIsDrawn) {
     ReleaseAfterDrawing([&] { released = true; });
     EXPECT_TRUE(released);
     EXPECT_FALSE(IsRowDrawing());
+}
+
+TEST(RowRedrawYields, PostedEventsGoAtOnceAndTimersAfterAFewMilliseconds) {
+    LetWindowSystemRun();
+    bool fired = false;
+    QTimer::singleShot(1, [&] { fired = true; });  // only a full pass delivers timers
+    int delivered = 0;
+    for (int i = 0; i < 3; ++i) {
+        YieldCounter counter;
+        LetWindowSystemRun();
+        delivered += counter.count + 1;  // delivered once, at this yield
+    }
+    EXPECT_EQ(delivered, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    LetWindowSystemRun();
+    EXPECT_TRUE(fired);
 }
 
 TEST(RowRedrawTwips, ScreenFactors) {

@@ -129,6 +129,15 @@ TEST_F(PaletteWindowTest, ASyncSetsOnlyWhatChanged) {
     EXPECT_EQ(find<QToolButton>("optFlet2_6")->text(), QStringLiteral("17"));
     EXPECT_TRUE(find<QToolButton>("optFlet2_6")->accessibleName().contains(QStringLiteral("17")));
     EXPECT_GT(events.count, 0);
+
+    // A fret or effect box is named with its string: a renamed string renames its boxes.
+    palette->labLine[1].Caption = QStringLiteral("Ｘ弦");
+    palette->labLine2[1].Caption = QStringLiteral("Ｙ弦");
+    palette->syncFromData();
+    EXPECT_TRUE(
+        find<QToolButton>("optFlet2_6")->accessibleName().startsWith(QStringLiteral("Ｘ弦")));
+    EXPECT_TRUE(
+        find<QToolButton>("optEfect2_1")->accessibleName().startsWith(QStringLiteral("Ｙ弦")));
 }
 
 // A redraw hides and shows the palette when it may cover the row; asking for the visibility it
