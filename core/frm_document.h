@@ -72,8 +72,8 @@ public:
     ControlArray<PictureControl> picTate;                        // only element 0 used
     ControlArray<PictureControl> picSlar;  // only element 0 used: its Height is the arc height
 
-    // A digest of the bytes this row last read from or wrote to each TAB file, by full path: a
-    // save can tell that another program or another row changed the file since.
+    // The bytes this row last read from or wrote to each TAB file, by full path: a save can tell
+    // that another program or another row changed the file since.
     QHash<QString, QByteArray> SeenFiles;
 
     // --- Services of a real window (the subclass) ---

@@ -88,17 +88,18 @@ void RecordReader::consumeEnding() {
     lastEnding_ = Ending::LineEnd;
 }
 
-QByteArray RecordReader::takeItemBytes(bool& quoted) {
+QByteArrayView RecordReader::takeItem(bool& quoted) {
     while (pos_ < bytes_.size() && isBlank(bytes_[pos_])) ++pos_;
     if (pos_ >= bytes_.size())
         failAtItem(QStringLiteral("レコードの途中でファイルが終わっています。"));
     itemLine_ = line_;
     quoted = bytes_[pos_] == '"';
-    QByteArray item;
+    const QByteArrayView all(bytes_);
+    QByteArrayView item;
     if (quoted) {
         const qsizetype close = bytes_.indexOf('"', pos_ + 1);
         if (close < 0) failAtItem(QStringLiteral("文字列の終わりの \" がありません。"));
-        item = bytes_.mid(pos_ + 1, close - pos_ - 1);
+        item = all.sliced(pos_ + 1, close - pos_ - 1);
         if (item.contains('\r') || item.contains('\n'))
             failAtItem(QStringLiteral("文字列が行の終わりまでに閉じていません。"));
         pos_ = close + 1;
@@ -107,7 +108,7 @@ QByteArray RecordReader::takeItemBytes(bool& quoted) {
     } else {
         const qsizetype start = pos_;
         while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
-        item = bytes_.mid(start, pos_ - start);
+        item = all.sliced(start, pos_ - start);
         while (!item.isEmpty() && isBlank(item.back())) item.chop(1);
         if (item.contains('"')) failAtItem(QStringLiteral("項目の途中に \" があります。"));
     }
@@ -121,7 +122,7 @@ QByteArray RecordReader::takeItemBytes(bool& quoted) {
 
 QString RecordReader::readItem() {
     bool quoted = false;
-    const QByteArray item = takeItemBytes(quoted);
+    const QByteArray item = takeItem(quoted).toByteArray();
     auto text = decoder_.decode(item);
     if (!text) failAtItem(QStringLiteral("Shift-JIS として読めない文字があります。"));
     return *text;
@@ -129,15 +130,16 @@ QString RecordReader::readItem() {
 
 int16_t RecordReader::readInt() {
     bool quoted = false;
-    const QByteArray item = takeItemBytes(quoted);
+    // A view into the file's bytes: most items of a file are numbers, read without a copy.
+    const QByteArrayView item = takeItem(quoted);
     if (item.isEmpty()) return 0;
     int value = 0;
-    const char* first = item.constData();
+    const char* first = item.data();
     const char* last = first + item.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) {
         failAtItem(QStringLiteral("整数でない項目があります（%1）。")
-                       .arg(QuotedPiece(decoder_.decodeLenient(item))));
+                       .arg(QuotedPiece(decoder_.decodeLenient(item.toByteArray()))));
     }
     return static_cast<int16_t>(value);
 }

@@ -6,6 +6,7 @@
 // items by the string count in force (LineCnt 3, other, 5).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -69,7 +70,8 @@ public:
 
 private:
     enum class Ending { Comma, LineEnd, FileEnd };
-    QByteArray takeItemBytes(bool& quoted);
+    // The next item, a view into the file's bytes up to the next read.
+    QByteArrayView takeItem(bool& quoted);
     void consumeEnding();
     [[noreturn]] void failAtItem(const QString& text) const;
 

@@ -19,33 +19,50 @@ constexpr int kFieldWidth = 256;             // the writers' value field
 // A key that stops the reading.
 struct BadKey {};
 
-int16_t readInt(const QString& path, const QString& section, const QString& key) {
+// A reader of many keys reads the file once (a new row reads about twenty).
+using Ini = profile::Snapshot;
+
+QString iniText(const Ini& ini, const QString& section, const QString& key) {
+    const auto value = ini.readString(section, key);
+    return (value && !value->isEmpty()) ? *value : kMissing;
+}
+
+bool iniInt(const Ini& ini, const QString& section, const QString& key, int16_t& target) {
+    try {
+        target = ParseIntItem(iniText(ini, section, key));
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    } catch (const OverflowError&) {
+        return false;
+    }
+}
+
+int16_t readInt(const Ini& ini, const QString& section, const QString& key) {
     int16_t value = 0;
-    if (!GetIniValue(path, section, key, value)) throw BadKey{};
+    if (!iniInt(ini, section, key, value)) throw BadKey{};
     return value;
 }
 
-QString readText(const QString& path, const QString& section, const QString& key) {
-    QString value;
-    GetIniValue(path, section, key, value);
-    return value.trimmed();
+QString readText(const Ini& ini, const QString& section, const QString& key) {
+    return iniText(ini, section, key).trimmed();
 }
 
 // First item of a list of vertical pixels, in twips.
-int16_t readTopTwips(const QString& path, const QString& section, const QString& key) {
+int16_t readTopTwips(const Ini& ini, const QString& section, const QString& key) {
     BArray<int16_t, 0, 7> tops;
-    SplitPosY(readText(path, section, key), tops);
+    SplitPosY(readText(ini, section, key), tops);
     return tops[0];
 }
 
 int16_t twips(int16_t pixels, double twipsPerPixel) { return CInt(pixels * twipsPerPixel); }
 
-void readUserTunings(const QString& path, ScoreState& s) {
+void readUserTunings(const Ini& ini, ScoreState& s) {
     const QString keys[] = {QStringLiteral("Settei01"), QStringLiteral("Settei02"),
                             QStringLiteral("Settei03")};
     for (int tuningClass = 0; tuningClass < 3; ++tuningClass) {
         BArray<int16_t, 0, 7> pitches;
-        SplitInt(readText(path, QStringLiteral("TUNING"), keys[tuningClass]), pitches);
+        SplitInt(readText(ini, QStringLiteral("TUNING"), keys[tuningClass]), pitches);
         for (int i = 0; i <= 5; ++i) s.UserTuning[tuningClass][i] = pitches[i];
     }
 }
@@ -60,8 +77,8 @@ bool fitsRireki(const QString& entry) {
 // The first four entries; a missing list is an empty one, and entries past the fourth are
 // not an error. An entry the list cannot hold (bytes that were not code page 932, a lone CR) is
 // left out: it names no file.
-void readRireki(const QString& path, ScoreState& s) {
-    QString text = readText(path, QStringLiteral("RIREKI"), QStringLiteral("MruList"));
+void readRireki(const Ini& ini, ScoreState& s) {
+    QString text = readText(ini, QStringLiteral("RIREKI"), QStringLiteral("MruList"));
     if (text == kMissing) text.clear();
     const QStringList entries = text.split(QLatin1Char(','));
     for (int i = 0; i <= 3; ++i) {
@@ -71,7 +88,7 @@ void readRireki(const QString& path, ScoreState& s) {
     s.RirekiListRead = true;
 }
 
-void readLayout(const QString& path, ScoreState& s) {
+void readLayout(const Ini& ini, ScoreState& s) {
     const QString section = QStringLiteral("POSITION") + QString::number(s.RhythmPos);
     const bool withStaff = s.RhythmPos == 1 || s.RhythmPos == 2;
     const double tx = TwipsPerPixelX();
@@ -79,17 +96,17 @@ void readLayout(const QString& path, ScoreState& s) {
     const int d = s.DanIndex;
     DanPosRec& cur = s.DanPos[d];
 
-    cur.AreaTab.Left = twips(readInt(path, section, QStringLiteral("DanLeft")), tx);
-    const int16_t tabTop = readTopTwips(path, section, QStringLiteral("DanTop"));
+    cur.AreaTab.Left = twips(readInt(ini, section, QStringLiteral("DanLeft")), tx);
+    const int16_t tabTop = readTopTwips(ini, section, QStringLiteral("DanTop"));
     for (int r = 0; r <= kMaxDan; ++r) s.DanPos[r].AreaTab.Top = tabTop;
     if (withStaff) {
-        const int16_t staffTop = readTopTwips(path, section, QStringLiteral("DanTop2"));
+        const int16_t staffTop = readTopTwips(ini, section, QStringLiteral("DanTop2"));
         for (int r = 0; r <= kMaxDan; ++r) s.DanPos[r].Area5Sen.Top = staffTop;
     }
-    cur.AreaTab.Width = twips(readInt(path, section, QStringLiteral("DanWidth")), tx);
-    cur.IntervalTab = twips(readInt(path, section, QStringLiteral("DanInterval")), ty);
+    cur.AreaTab.Width = twips(readInt(ini, section, QStringLiteral("DanWidth")), tx);
+    cur.IntervalTab = twips(readInt(ini, section, QStringLiteral("DanInterval")), ty);
     if (withStaff) {
-        cur.Interval5Sen = twips(readInt(path, section, QStringLiteral("DanInterval2")), ty);
+        cur.Interval5Sen = twips(readInt(ini, section, QStringLiteral("DanInterval2")), ty);
     }
     cur.Area5Sen.Height = CInt(4.0 * cur.Interval5Sen);
     cur.AreaTab.Height = CInt(static_cast<double>(s.LineCnt) * cur.IntervalTab);
@@ -147,22 +164,12 @@ bool PutIniKeys(const QString& section, const QList<profile::KeyValue>& values) 
 }
 
 bool GetIniValue(const QString& path, const QString& section, const QString& key, QString& target) {
-    const auto value = profile::readString(path, section, key);
-    target = (value && !value->isEmpty()) ? *value : kMissing;
+    target = iniText(Ini(path), section, key);
     return true;
 }
 
 bool GetIniValue(const QString& path, const QString& section, const QString& key, int16_t& target) {
-    QString text;
-    GetIniValue(path, section, key, text);
-    try {
-        target = ParseIntItem(text);
-        return true;
-    } catch (const ConversionError&) {
-        return false;
-    } catch (const OverflowError&) {
-        return false;
-    }
+    return iniInt(Ini(path), section, key, target);
 }
 
 GakkiLayout GakkiLayoutOf(int16_t gakkiCode) {
@@ -190,25 +197,25 @@ void LayOutMeasures(DanPosRec& row, int16_t count) {
 
 void LoadSettei(SetteiReader reader) {
     ScoreState& s = state();
-    const QString path = IniFilePath();
+    const Ini ini(IniFilePath());
     const QString tab = QStringLiteral("TAB");
     try {
         if (s.ChordFontSize == 0) {
-            s.ChordFontSize = readInt(path, tab, QStringLiteral("FontSize"));
-            s.FletFontSize = readInt(path, tab, QStringLiteral("FontSize2"));
+            s.ChordFontSize = readInt(ini, tab, QStringLiteral("FontSize"));
+            s.FletFontSize = readInt(ini, tab, QStringLiteral("FontSize2"));
         }
-        s.GakkiCode = readInt(path, tab, QStringLiteral("Gakki"));
+        s.GakkiCode = readInt(ini, tab, QStringLiteral("Gakki"));
         const GakkiLayout layout = GakkiLayoutOf(s.GakkiCode);
         s.LineCnt = layout.lineCnt;
         s.GakkiIndex = layout.gakkiIndex;
-        readUserTunings(path, s);
-        readRireki(path, s);
+        readUserTunings(ini, s);
+        readRireki(ini, s);
         if (reader == SetteiReader::Editor) {
             s.FletFormMove = kFalse;
             s.RhythmReDraw = kTrue;
         }
         // Without a layout code (the start-up load) there is no row layout to read.
-        if (s.RhythmPos != 0) readLayout(path, s);
+        if (s.RhythmPos != 0) readLayout(ini, s);
         return;
     } catch (const BadKey&) {
     } catch (const ConversionError&) {
@@ -220,7 +227,7 @@ void LoadSettei(SetteiReader reader) {
 
 bool LoadUserTunings() {
     try {
-        readUserTunings(IniFilePath(), state());
+        readUserTunings(Ini(IniFilePath()), state());
         return true;
     } catch (const ConversionError&) {
     } catch (const OverflowError&) {

@@ -1,6 +1,5 @@
 #include "documents/tab_file.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -384,13 +383,11 @@ QString seenKey(const QString& path) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-QByteArray contentDigest(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
 void rememberSeen(const QString& path, const QByteArray& bytes) {
     if (frmDocument* window = state().CurDanForm) {
-        window->SeenFiles.insert(seenKey(path), contentDigest(bytes));
+        // The bytes themselves, shared with the reader's or writer's buffer: no digest to compute,
+        // and the comparison is exact.
+        window->SeenFiles.insert(seenKey(path), bytes);
     }
 }
 
@@ -403,7 +400,7 @@ bool ChangedSinceSeen(const QString& path) {
     if (seen == window->SeenFiles.constEnd() || !QFileInfo(path).isFile()) return false;
     QString error;
     const std::optional<QByteArray> bytes = ReadRecordFile(path, error);
-    return bytes && contentDigest(*bytes) != *seen;
+    return bytes && *bytes != *seen;
 }
 
 bool WriteTabFile(const QString& path) {

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -101,15 +103,80 @@ void hideToolWindows() {
     if (toolWindowHider) toolWindowHider();
 }
 
-void showToolWindows() {
-    loadVxSetFlet().SetVisible(true);
+// The palette that a burn-in leaves hidden for a composition that closes it straight away:
+// shown and closed again, it would only take the activation from the main window and give it
+// back, each time repainting the windows. Shown after all when the composition ends before it
+// closes the palette.
+class PalettePending {
+public:
+    PalettePending() = default;
+    PalettePending(const PalettePending&) = delete;
+    PalettePending& operator=(const PalettePending&) = delete;
+    ~PalettePending() {
+        if (!pending_) return;
+        try {
+            loadVxSetFlet().SetVisible(true);
+        } catch (...) {
+            // Nothing leaves a destructor; the composition reports its own failure.
+        }
+    }
+    void leaveHidden() { pending_ = true; }
+    void close() {
+        pending_ = false;
+        unloadVxSetFlet();
+    }
+
+private:
+    bool pending_ = false;
+};
+
+// Without a pending palette the palette is shown with the other tool windows.
+void showToolWindows(PalettePending* pending) {
+    if (pending != nullptr) {
+        pending->leaveHidden();
+    } else {
+        loadVxSetFlet().SetVisible(true);
+    }
     frmMain& main = mainWindow();
     main.mnuEditRepMark_Click();
     main.menuWindowProject_Click();
 }
 
-void burnIn(const std::vector<GuardedRow>& rows) {
+// Bringing a row to the front repaints every row window that it overlaps, so the burn-in would
+// paint each row about as often as there are rows. The area of the row windows paints once,
+// when the last row is burnt in; the status bar and the tool windows paint as before.
+class RowAreaPaintingHeld {
+public:
+    explicit RowAreaPaintingHeld(const std::vector<GuardedRow>& rows) {
+        for (const GuardedRow& row : rows) {
+            const auto* sub = row.isObject ? subWindowOf(row.object) : nullptr;
+            QMdiArea* area = sub != nullptr ? sub->mdiArea() : nullptr;
+            if (area == nullptr || !area->updatesEnabled()) continue;
+            area_ = area;
+            area->setUpdatesEnabled(false);
+            return;
+        }
+    }
+    ~RowAreaPaintingHeld() {
+        if (area_) area_->setUpdatesEnabled(true);
+    }
+    RowAreaPaintingHeld(const RowAreaPaintingHeld&) = delete;
+    RowAreaPaintingHeld& operator=(const RowAreaPaintingHeld&) = delete;
+
+private:
+    static const QMdiSubWindow* subWindowOf(const QObject* object) {
+        for (const QObject* o = object; o != nullptr; o = o->parent()) {
+            if (const auto* sub = qobject_cast<const QMdiSubWindow*>(o)) return sub;
+        }
+        return nullptr;
+    }
+
+    QPointer<QMdiArea> area_;
+};
+
+void burnIn(const std::vector<GuardedRow>& rows, PalettePending* palette) {
     if (aliveRows(rows).empty()) return;
+    const RowAreaPaintingHeld held(rows);
     hideToolWindows();
     try {
         for (const GuardedRow& row : rows) {
@@ -126,10 +193,10 @@ void burnIn(const std::vector<GuardedRow>& rows) {
             row.window->PutTAB();
         }
     } catch (...) {
-        showToolWindows();
+        showToolWindows(nullptr);
         throw;
     }
-    showToolWindows();
+    showToolWindows(palette);
 }
 
 // The score window, made and shown.
@@ -301,7 +368,7 @@ void Timer1_Timer() {
     main.SyncControls();
 }
 
-void HanelAll() { burnIn(snapshotRows()); }
+void HanelAll() { burnIn(snapshotRows(), nullptr); }
 
 void CreateGakufu(const QString& mode) {
     if (composing) return;
@@ -309,7 +376,10 @@ void CreateGakufu(const QString& mode) {
     ComposingScope scope;
     setStatus(QStringLiteral("各段をビットマップに反映中"));
     const std::vector<GuardedRow> taken = snapshotRows();
-    burnIn(taken);
+    // The rows and the score window appear together, when the score is composed.
+    std::optional<RowAreaPaintingHeld> held(std::in_place, taken);
+    PalettePending palette;
+    burnIn(taken, &palette);
     const std::vector<GuardedRow> rows = aliveRows(taken);
     if (rows.empty()) return;
     setStatus(QStringLiteral("各段を統合して楽譜を作成中"));
@@ -333,8 +403,9 @@ void CreateGakufu(const QString& mode) {
     window->picGakufu =
         ComposeGakufu(pictures, size.width(), size.height(), perPage, staffOnly, rhythmPos);
     window->Refresh();
+    held.reset();
 
-    unloadVxSetFlet();
+    palette.close();
     setStatus(QString());
     if (static_cast<int>(rows.size()) > perPage) {
         ShowMsg(QStringLiteral("@0026\n\r\n\r@0027"), QStringLiteral("64"));

@@ -87,13 +87,19 @@ qsizetype sectionEnd(const QList<QByteArray>& lines, qsizetype sectionLine) {
 }  // namespace
 
 std::optional<QString> readString(const QString& path, const QString& section, const QString& key) {
-    const auto lines = readLines(path);
-    if (!lines) return std::nullopt;
-    const qsizetype start = findSection(*lines, section);
+    return Snapshot(path).readString(section, key);
+}
+
+Snapshot::Snapshot(const QString& path) : lines_(readLines(path)) {}
+
+std::optional<QString> Snapshot::readString(const QString& section, const QString& key) const {
+    if (!lines_) return std::nullopt;
+    const QList<QByteArray>& lines = *lines_;
+    const qsizetype start = findSection(lines, section);
     if (start < 0) return std::nullopt;
-    const qsizetype end = sectionEnd(*lines, start);
+    const qsizetype end = sectionEnd(lines, start);
     for (qsizetype i = start + 1; i < end; ++i) {
-        const QByteArray& line = (*lines)[i];
+        const QByteArray& line = lines[i];
         if (!isKeyLine(line, key)) continue;
         const QByteArray value = trimBlanks(line.mid(line.indexOf('=') + 1));
         return codepage::fromCp932Lenient(cutBytes(value, kMaxValueBytes));

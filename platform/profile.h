@@ -4,6 +4,7 @@
 // file through the checked writer and keeps every other line as it was; a missing file, section
 // or key is created; a write that changes nothing leaves the file untouched.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -16,6 +17,17 @@ constexpr int kMaxValueBytes = 254;
 // The value of key in section, blanks at both ends removed and cut at kMaxValueBytes;
 // nullopt when the file, the section or the key is missing.
 std::optional<QString> readString(const QString& path, const QString& section, const QString& key);
+
+// The file read once, for a reader that takes many keys in a row: each readString gives what
+// the function above gives for the file as it was when read.
+class Snapshot {
+public:
+    explicit Snapshot(const QString& path);
+    std::optional<QString> readString(const QString& section, const QString& key) const;
+
+private:
+    std::optional<QList<QByteArray>> lines_;
+};
 
 // Sets key in section to value. False when a name or the value has no code page 932 form or
 // holds a line break, or the file cannot be written; the file then stays as it was.

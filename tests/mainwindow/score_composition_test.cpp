@@ -208,6 +208,38 @@ TEST_F(ScoreTest, RowClosedDuringTheBurnInIsLeftOutAndCommandsWaitForTheEnd) {
     }
 }
 
+// The palette that the burn-in shows again is closed by the composition right after: it is not
+// shown in between, but it is after a burn-in of its own.
+TEST_F(ScoreTest, ThePaletteIsShownAfterTheBurnInOnlyWhenItStaysOpen) {
+    enum class Run { Composition, BurnInAlone };
+    for (const Run run : {Run::Composition, Run::BurnInAlone}) {
+        SCOPED_TRACE(static_cast<int>(run));
+        openRows(2);
+        auto* palette = dynamic_cast<FakePalette*>(&loadVxSetFlet());
+        ASSERT_NE(palette, nullptr);
+        palette->visibility.clear();
+        const int unloaded = palette->unloaded;
+        if (run == Run::BurnInAlone) {
+            HanelAll();
+        } else {
+            CreateGakufu(QStringLiteral("0"));
+        }
+        ASSERT_FALSE(palette->visibility.empty());
+        if (run == Run::Composition) {
+            // Hidden for the last row's burn-in and closed so.
+            EXPECT_FALSE(palette->visibility.back());
+            EXPECT_EQ(palette->unloaded, unloaded + 1);
+            EXPECT_EQ(vxSetFletInstance(), nullptr);
+        } else {
+            EXPECT_EQ(vxSetFletInstance(), palette);
+            EXPECT_TRUE(palette->visibility.back());
+        }
+        while (!loadedRowWindows().empty()) loadedRowWindows().back()->Unload();
+        CloseScoreWindow();
+        unloadVxSetFlet();
+    }
+}
+
 TEST_F(ScoreTest, SavedBmpIsTheScorePicture) {
     openRows(3);
     mnuEditGakufu_Click();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QTest>
+#include <map>
 
 #include "core/row_window_lookups.h"
 #include "core/vx_set_flet.h"
@@ -97,6 +98,38 @@ TEST_F(ScoreProgramTest, ToolBarScoreOfThreeRowsIsSavedWithCtrlS) {
     // No TAB file was asked for.
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].filter, QStringLiteral("BMPﾌｧｲﾙ (*.bmp)|*.bmp"));
+}
+
+// Bringing each row to the front in turn repainted every row window it overlaps, each row about
+// as often as there are rows; the rows' area now paints what is left of the burn-in once, and
+// paints again as before when the score is shown.
+TEST_F(ScoreProgramTest, BurnInDoesNotRepaintTheRowsForEachRow) {
+    struct PaintCounter : QObject {
+        std::map<QObject*, int> composing;
+        std::map<QObject*, int> after;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++(GakufuComposing() ? composing : after)[watched];
+            return false;
+        }
+    } counter;
+    std::vector<RowWindow*> made;
+    for (int i = 0; i < 5; ++i) {
+        made.push_back(newRow());
+        ASSERT_NE(made.back(), nullptr);
+    }
+    QApplication::processEvents();
+    for (RowWindow* row : made) row->installEventFilter(&counter);
+    trigger(QStringLiteral("mnuEditGakufu"));
+    ASSERT_TRUE(composed());
+    for (RowWindow* row : made) {
+        EXPECT_LE(counter.composing[row], 1) << row->Caption.toStdString();
+    }
+    ASSERT_TRUE(main->mdiArea()->updatesEnabled());
+    counter.after.clear();
+    made.front()->BringToFront();
+    made.front()->update();
+    QApplication::processEvents();
+    EXPECT_EQ(counter.after[made.front()], 1);
 }
 
 TEST_F(ScoreProgramTest, ClosingTheScoreWindowDisablesSaveAs) {
