@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/program_folder.h"
 #include "core/frm_main.h"
 #include "core/quorim_binding.h"
 #include "core/row_drawing.h"
@@ -30,13 +31,11 @@
 #include "mainwindow/score_composition.h"
 #include "platform/message_box.h"
 #include "rowwindow/row_window.h"
-#include "bench/program_folder.h"
 #include "support/dense_row.h"
 
 namespace {
 
 constexpr int kRows = 10;
-
 
 // Counts the paints a widget receives.
 class PaintCounter : public QObject {
@@ -71,12 +70,29 @@ RowWindow& firstRowInLayout(bool staffNotes) {
     return row;
 }
 
+// Another fret for a note of measure 3, so that each redraw has something to show: a redraw
+// that changes nothing paints nothing.
+void changeAFretOfMeasure3() {
+    SyosetsuRec& measure = state().TabData[state().DanIndex].SyosetsuData[3];
+    for (int n = 0; n < measure.OnpuCount; ++n) {
+        OnpuRec& note = measure.OnpuData[n];
+        for (int string = 1; string <= 6; ++string) {
+            if (note.Exist[string] == 0) continue;
+            note.Flet[string] = static_cast<uint8_t>(note.Flet[string] == 5 ? 7 : 5);
+            return;
+        }
+    }
+}
+
 // One redraw of the current row and the paint that shows it.
 void redrawAndShow(benchmark::State& st, const QString& sFunc) {
     RowWindow& row = firstRowInLayout(st.range(0) != 0);
     PaintCounter counter;
     row.installEventFilter(&counter);
     for (auto _ : st) {
+        st.PauseTiming();
+        changeAFretOfMeasure3();
+        st.ResumeTiming();
         rowDrawing().ReDrawTAB(sFunc);
         QApplication::processEvents();
     }

@@ -609,9 +609,8 @@ void MainWindow::SyncControls() {
     toolBar_->setVisible(mnuViewToolbar.Checked);
     statusBar()->setVisible(mnuViewStatusBar.Checked);
     SyncEnabled();
-    for (frmDocument* row : loadedRowWindows()) {
-        if (auto* w = dynamic_cast<RowWindow*>(row)) w->update();
-    }
+    // What a command changed on a row without asking for it to be shown.
+    for (frmDocument* row : loadedRowWindows()) row->Refresh();
     // A command may have armed the score timer.
     if (frmMainInstance() == this) SyncTimer1();
     syncing_ = false;
@@ -953,13 +952,13 @@ WindowRoom MainWindow::toolWindowRoom() const {
     if (inner.top() > frame.top()) {
         room.never << QRect(frame.left(), frame.top(), frame.width(), inner.top() - frame.top());
     }
-    for (const QWidget* bar : {static_cast<const QWidget*>(menuWidget()),
-                               static_cast<const QWidget*>(toolBar_)}) {
+    for (const QWidget* bar :
+         {static_cast<const QWidget*>(menuWidget()), static_cast<const QWidget*>(toolBar_)}) {
         if (const QRect r = onScreen(bar); !r.isEmpty()) room.never << r;
     }
     // Where the screen has no room below the current row, these may be covered instead of it.
-    for (const QWidget* bar : {static_cast<const QWidget*>(bottomBar_),
-                               static_cast<const QWidget*>(statusBar())}) {
+    for (const QWidget* bar :
+         {static_cast<const QWidget*>(bottomBar_), static_cast<const QWidget*>(statusBar())}) {
         if (const QRect r = onScreen(bar); !r.isEmpty()) room.keepClear << r;
     }
     // The title bars of the child windows, as far as the area shows them.

@@ -138,7 +138,7 @@ void RowWindow::ShowTextDialog(int index) {
 
 void RowWindow::Refresh() {
     if (!IsRowDrawing()) {
-        update();
+        showChanges();
         return;
     }
     if (refreshAfterDrawing_) return;
@@ -146,8 +146,16 @@ void RowWindow::Refresh() {
     RunAfterDrawing([self = QPointer<RowWindow>(this)] {
         if (!self) return;
         self->refreshAfterDrawing_ = false;
-        self->update();
+        self->showChanges();
     });
+}
+
+// Composes what changed and paints that part again: an edit of one note paints its measure, a
+// redraw that changed nothing paints nothing.
+void RowWindow::showChanges() {
+    if (!isVisible()) return;  // showing it paints it whole
+    const QRect changed = composition_.update(*this);
+    if (!changed.isEmpty()) update(changed);
 }
 
 QSize RowWindow::sizeHint() const {
@@ -160,9 +168,16 @@ QImage RowWindow::composedImage() const { return RowComposition::compose(*this);
 void RowWindow::paintEvent(QPaintEvent* event) {
     // While a row is drawn the window shows what it showed before, and paints again after.
     const bool drawing = IsRowDrawing() && !composition_.kept().isNull();
-    if (drawing) Refresh();
-    const QImage& picture = drawing ? composition_.kept() : composition_.picture(*this);
     const QRect exposed = event->rect();
+    if (drawing) {
+        Refresh();
+    } else {
+        // A change made without a refresh shows here, and where this paint does not reach, in
+        // the next.
+        const QRegion rest = QRegion(composition_.update(*this)) - exposed;
+        if (!rest.isEmpty()) update(rest);
+    }
+    const QImage& picture = composition_.kept();
     QPainter p(this);
     if (!picture.rect().contains(exposed)) p.fillRect(exposed, Qt::white);
     p.drawImage(exposed.intersected(picture.rect()), picture, exposed.intersected(picture.rect()));

@@ -157,6 +157,8 @@ private:
     int lastColumnPress_ = 0;
     bool doubleClickPress_ = false;
 
+    void showChanges();
+
     QPointer<QMdiSubWindow> sub_;
     RowComposition composition_;
     bool refreshAfterDrawing_ = false;

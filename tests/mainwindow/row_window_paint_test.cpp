@@ -96,9 +96,22 @@ class RowWindowRedraws : public RowWindowPaint, public ::testing::WithParamInter
 
 // The drawing lets the window system run hundreds of times and refreshes the window at every
 // step; the window still paints once, after the drawing, and shows what a fresh composition shows.
+// A redraw that changes nothing it shows paints nothing.
 TEST_P(RowWindowRedraws, PaintOnceAfterTheDrawing) {
     openDenseRow(GetParam().staffNotes);
     state().SyosetsuIndex = 3;
+    // A note of the measure redrawn gets another fret, so that the redraw has something to show.
+    bool changed = false;
+    SyosetsuRec& measure = state().TabData[0].SyosetsuData[3];
+    for (int n = 0; n < measure.OnpuCount && !changed; ++n) {
+        OnpuRec& note = measure.OnpuData[n];
+        for (int string = 1; string <= 6 && !changed; ++string) {
+            if (note.Exist[string] == 0) continue;
+            note.Flet[string] = static_cast<uint8_t>(note.Flet[string] == 5 ? 7 : 5);
+            changed = true;
+        }
+    }
+    ASSERT_TRUE(changed);
     PaintCounter counter(w);
     rowDrawing().ReDrawTAB(QString::fromLatin1(GetParam().sFunc));
     const int paintsWhileDrawing = counter.paints;
@@ -106,6 +119,11 @@ TEST_P(RowWindowRedraws, PaintOnceAfterTheDrawing) {
     EXPECT_EQ(paintsWhileDrawing, 0);
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(shown(*w), w->composedImage());
+
+    counter.paints = 0;
+    rowDrawing().ReDrawTAB(QString::fromLatin1(GetParam().sFunc));
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Redraws, RowWindowRedraws,
