@@ -70,28 +70,15 @@ RowWindow& firstRowInLayout(bool staffNotes) {
     return row;
 }
 
-// Another fret for a note of measure 3, so that each redraw has something to show: a redraw
-// that changes nothing paints nothing.
-void changeAFretOfMeasure3() {
-    SyosetsuRec& measure = state().TabData[state().DanIndex].SyosetsuData[3];
-    for (int n = 0; n < measure.OnpuCount; ++n) {
-        OnpuRec& note = measure.OnpuData[n];
-        for (int string = 1; string <= 6; ++string) {
-            if (note.Exist[string] == 0) continue;
-            note.Flet[string] = static_cast<uint8_t>(note.Flet[string] == 5 ? 7 : 5);
-            return;
-        }
-    }
-}
-
 // One redraw of the current row and the paint that shows it.
 void redrawAndShow(benchmark::State& st, const QString& sFunc) {
     RowWindow& row = firstRowInLayout(st.range(0) != 0);
     PaintCounter counter;
     row.installEventFilter(&counter);
     for (auto _ : st) {
+        // Something for each redraw to show: a redraw that changes nothing paints nothing.
         st.PauseTiming();
-        changeAFretOfMeasure3();
+        ChangeAFretOfMeasure(3);
         st.ResumeTiming();
         rowDrawing().ReDrawTAB(sFunc);
         QApplication::processEvents();

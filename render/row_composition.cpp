@@ -215,7 +215,6 @@ QRect changedBetween(const std::vector<Item>& before, std::vector<Item>& now) {
     while (i < before.size() && j < now.size()) {
         if (before[i] == now[j]) {
             now[j].knownBounds = before[i].knownBounds;
-            now[j].boundsKnown = before[i].boundsKnown;
             ++i;
             ++j;
             continue;
@@ -286,11 +285,8 @@ QImage RowComposition::compose(const frmDocument& window) {
 }
 
 QRect RowComposition::Item::bounds() const {
-    if (!boundsKnown) {
-        knownBounds = boundsOf();
-        boundsKnown = true;
-    }
-    return knownBounds;
+    if (!knownBounds) knownBounds = boundsOf();
+    return *knownBounds;
 }
 
 QRect RowComposition::Item::boundsOf() const {

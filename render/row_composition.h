@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class frmDocument;
@@ -16,11 +17,6 @@ public:
     // Brings the kept picture up to what the window shows now; the rectangle that changed, empty
     // when nothing did.
     QRect update(const frmDocument& window);
-    // The picture as the window shows it now.
-    const QImage& picture(const frmDocument& window) {
-        update(window);
-        return kept_;
-    }
     // The picture composed afresh.
     static QImage compose(const frmDocument& window);
     // The picture composed last, as it was (null before the first).
@@ -44,8 +40,7 @@ public:
         bool operator==(const Item& other) const;
         // Every pixel the item may set; worked out once for the item and kept with it.
         QRect bounds() const;
-        mutable QRect knownBounds;
-        mutable bool boundsKnown = false;
+        mutable std::optional<QRect> knownBounds;
 
     private:
         QRect boundsOf() const;

@@ -101,17 +101,7 @@ TEST_P(RowWindowRedraws, PaintOnceAfterTheDrawing) {
     openDenseRow(GetParam().staffNotes);
     state().SyosetsuIndex = 3;
     // A note of the measure redrawn gets another fret, so that the redraw has something to show.
-    bool changed = false;
-    SyosetsuRec& measure = state().TabData[0].SyosetsuData[3];
-    for (int n = 0; n < measure.OnpuCount && !changed; ++n) {
-        OnpuRec& note = measure.OnpuData[n];
-        for (int string = 1; string <= 6 && !changed; ++string) {
-            if (note.Exist[string] == 0) continue;
-            note.Flet[string] = static_cast<uint8_t>(note.Flet[string] == 5 ? 7 : 5);
-            changed = true;
-        }
-    }
-    ASSERT_TRUE(changed);
+    ASSERT_TRUE(ChangeAFretOfMeasure(3));
     PaintCounter counter(w);
     rowDrawing().ReDrawTAB(QString::fromLatin1(GetParam().sFunc));
     const int paintsWhileDrawing = counter.paints;

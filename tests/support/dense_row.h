@@ -59,3 +59,18 @@ inline void FillDenseRow() {
     window.ReLoadLabInx();
     window.LoadChord();
 }
+
+// Gives the first sounding string of the current row's measure m another fret (5 or 7), so that
+// a redraw of the measure has something to show. False when the measure sounds no string.
+inline bool ChangeAFretOfMeasure(int16_t m) {
+    SyosetsuRec& measure = state().TabData[state().DanIndex].SyosetsuData[m];
+    for (int16_t n = 1; n <= measure.OnpuCount; ++n) {
+        OnpuRec& note = measure.OnpuData[n];
+        for (int str = 1; str <= 6; ++str) {
+            if (note.Exist[str] == 0) continue;
+            note.Flet[str] = static_cast<uint8_t>(note.Flet[str] == 5 ? 7 : 5);
+            return true;
+        }
+    }
+    return false;
+}
