@@ -69,6 +69,15 @@ void addPicture(std::vector<Item>& items, const PictureControl& p) {
     items.push_back(item);
 }
 
+// Whether a caption reads as a number below ten, anything that is no number included. Nearly
+// every fret is one or two digits, read here without parsing.
+bool belowTen(const QString& caption) {
+    if (caption.size() <= 1) return true;  // one character: a digit, or no number at all
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (caption.size() == 2 && digit(caption[0]) && digit(caption[1])) return caption[0] == u'0';
+    return caption.toInt() < 10;
+}
+
 // Everything drawn over the row picture, bottom first.
 void collect(const frmDocument& w, std::vector<Item>& items) {
     items.clear();
@@ -79,7 +88,7 @@ void collect(const frmDocument& w, std::vector<Item>& items) {
     const double fretPoints = w.labPos[0].font.Size;
     forEachShown(w.labPos, [&](const LabelControl& label) {
         // As the burn-in draws them: one-digit frets a quarter label further right.
-        const bool oneDigit = label.Caption.toInt() < 10;
+        const bool oneDigit = belowTen(label.Caption);
         const double x = oneDigit ? label.Left + label.Width / 4 : label.Left;
         items.push_back(textOf(label.Caption, times, fretPoints, x, label.Top));
     });
@@ -309,8 +318,8 @@ QRect RowComposition::Item::boundsOf() const {
 }
 
 QRect RowComposition::update(const frmDocument& window) {
-    std::vector<Item> items;
-    items.reserve(items_.size());
+    // The list before the last is reused for its room.
+    std::vector<Item> items = std::move(spare_);
     collect(window, items);
     const QImage& picture = window.picTAB.Picture;
     const qint64 baseKey = picture.cacheKey();
@@ -322,6 +331,7 @@ QRect RowComposition::update(const frmDocument& window) {
         startFrom(kept_, window);
         draw(kept_, items);
         base_ = picture.isNull() ? QImage() : picture.copy();
+        spare_ = std::move(items_);
         items_ = std::move(items);
         baseKey_ = baseKey;
         return kept_.rect();
@@ -333,6 +343,7 @@ QRect RowComposition::update(const frmDocument& window) {
     }
     changed |= changedBetween(items_, items);
     changed &= kept_.rect();
+    spare_ = std::move(items_);
     items_ = std::move(items);
     baseKey_ = baseKey;
     if (changed.isEmpty()) return {};

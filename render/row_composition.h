@@ -48,6 +48,7 @@ public:
 
 private:
     std::vector<Item> items_;
+    std::vector<Item> spare_;
     qint64 baseKey_ = 0;  // the row picture composed last
     QImage base_;         // its pixels, to find what a redraw changed
     QImage kept_;

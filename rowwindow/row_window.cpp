@@ -60,12 +60,19 @@ void RowWindow::setTextDialog(std::function<void(RowWindow&, int)> dialog) {
 
 void RowWindow::Show() {
     Visible = true;
-    setAccessibleName(Caption);
-    setWindowTitle(Caption);
-    setFixedSize(sizeHint());
+    // Every redraw shows the window again: what did not change is not set again, above all the
+    // frame's size, whose hint elides the title each time.
+    if (accessibleName() != Caption) setAccessibleName(Caption);
+    if (windowTitle() != Caption) setWindowTitle(Caption);
+    const QSize size = sizeHint();
+    if (minimumSize() != size || maximumSize() != size) setFixedSize(size);
     if (sub_) {
-        sub_->setWindowTitle(Caption);
-        sub_->adjustSize();
+        if (sub_->windowTitle() != Caption) sub_->setWindowTitle(Caption);
+        const Framed now{Caption, size, sub_->size(), sub_->windowState()};
+        if (now != framed_) {
+            sub_->adjustSize();
+            framed_ = Framed{Caption, size, sub_->size(), sub_->windowState()};
+        }
         if (WindowState != 2) {
             sub_->move(PixelOf(Left), PixelOf(Top));
         }

@@ -160,6 +160,15 @@ private:
     void showChanges();
 
     QPointer<QMdiSubWindow> sub_;
+    // What the frame was last fitted to, and the size that gave it.
+    struct Framed {
+        QString caption;
+        QSize content;
+        QSize frame;
+        Qt::WindowStates state;
+        bool operator==(const Framed&) const = default;
+    };
+    Framed framed_;
     RowComposition composition_;
     bool refreshAfterDrawing_ = false;
     RowHit pressed_;

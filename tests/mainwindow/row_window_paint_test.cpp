@@ -123,6 +123,38 @@ INSTANTIATE_TEST_SUITE_P(Redraws, RowWindowRedraws,
                                            RedrawCase{"OneMeasureRhythm", false, "0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A redraw sets the window's title and frame again only where they changed, and then as they
+// would be set afresh.
+TEST_F(RowWindowPaint, ARedrawFitsTheFrameToWhatChanged) {
+    openDenseRow(true);
+    QMdiSubWindow* sub = w->subWindow();
+    ASSERT_NE(sub, nullptr);
+    auto fitted = [&] {
+        return sub->size() == sub->sizeHint() && sub->windowTitle() == w->Caption &&
+               w->windowTitle() == w->Caption && w->accessibleName() == w->Caption &&
+               w->size() == w->picTAB.Picture.size();
+    };
+    auto redraw = [] {
+        rowDrawing().ReDrawTAB(QStringLiteral("all"));
+        QApplication::processEvents();
+    };
+    ASSERT_TRUE(fitted());
+
+    w->Caption += QStringLiteral(" とても長い名前の付いた行の題");
+    redraw();
+    EXPECT_TRUE(fitted()) << "a new caption";
+
+    sub->resize(sub->width() + 40, sub->height() + 30);
+    redraw();
+    EXPECT_TRUE(fitted()) << "a frame resized by hand";
+
+    const QSize taller(w->picTAB.Picture.width(), w->picTAB.Picture.height() + 60);
+    w->picTAB.Picture = QImage(taller, QImage::Format_RGB32);
+    w->picTAB.Picture.fill(Qt::white);
+    w->Show();
+    EXPECT_TRUE(fitted()) << "a taller picture";
+}
+
 // The kept picture follows every control drawn over the row picture, whoever changed it and
 // however the paint was asked for.
 TEST_F(RowWindowPaint, TheKeptPictureFollowsEveryChange) {
