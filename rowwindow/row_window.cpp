@@ -150,16 +150,16 @@ void RowWindow::Refresh() {
     }
     if (refreshAfterDrawing_) return;
     refreshAfterDrawing_ = true;
+    // The end of the drawing shows the window it drew; this one then has nothing left to show.
     RunAfterDrawing([self = QPointer<RowWindow>(this)] {
-        if (!self) return;
-        self->refreshAfterDrawing_ = false;
-        self->showChanges();
+        if (self && self->refreshAfterDrawing_) self->showChanges();
     });
 }
 
 // Composes what changed and paints that part again: an edit of one note paints its measure, a
 // redraw that changed nothing paints nothing.
 void RowWindow::showChanges() {
+    refreshAfterDrawing_ = false;
     if (!isVisible()) return;  // showing it paints it whole
     const QRect changed = composition_.update(*this);
     if (!changed.isEmpty()) update(changed);
