@@ -561,12 +561,18 @@ QString MainWindow::shownCaption(const MenuItemControl& item) const {
     if (&item < &mnuFileMRU[0] || &item > &mnuFileMRU[3]) return item.Caption;
     // A recent project: "1." and its path, cut in the middle where it is long, whole in the
     // tool tip; an '&' of the path is a letter, no access mark.
+    // Every command syncs the menus: the cut is worked out again only for a new path or font.
+    if (!fileMenu_) fileMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    const QFont menuFont = fileMenu_ ? fileMenu_->font() : font();
+    RecentShown& known = recentShown_[&item - &mnuFileMRU[0]];
+    if (known.caption == item.Caption && known.font == menuFont) return known.shown;
     const qsizetype dot = item.Caption.indexOf(u'.');
     const QString path = item.Caption.mid(dot + 1);
-    const auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
-    const QFontMetrics metrics(menu ? menu->font() : font());
+    const QFontMetrics metrics(menuFont);
     const QString shown = ElidedPath(path, metrics, metrics.averageCharWidth() * kRecentPathChars);
-    return item.Caption.left(dot + 1) + QString(shown).replace(u'&', QStringLiteral("&&"));
+    known = {item.Caption, menuFont,
+             item.Caption.left(dot + 1) + QString(shown).replace(u'&', QStringLiteral("&&"))};
+    return known.shown;
 }
 
 void MainWindow::SyncControls() {
@@ -604,7 +610,8 @@ void MainWindow::SyncControls() {
     for (int i = 0; i <= 9; ++i) {
         danButtons_[i]->setVisible(optDanNo[i].Visible);
         danButtons_[i]->setChecked(optDanNo[i].Value);
-        danButtons_[i]->setAccessibleName(optDanNo[i].Tag);
+        if (danButtons_[i]->accessibleName() != optDanNo[i].Tag)
+            danButtons_[i]->setAccessibleName(optDanNo[i].Tag);
     }
     toolBar_->setVisible(mnuViewToolbar.Checked);
     statusBar()->setVisible(mnuViewStatusBar.Checked);

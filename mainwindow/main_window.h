@@ -3,9 +3,12 @@
 // selector, the measures-per-row scroll bar and the status bar. Its state is the plain data of
 // frmMain; the widgets show it again after every command (SyncControls).
 
+#include <QFont>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -127,6 +130,14 @@ private:
     QMenu* windowMenu_ = nullptr;
     QAction* windowListSeparator_ = nullptr;
     QAction* mruSeparator_ = nullptr;
+    // The recent projects as the menu last showed them, by caption and font.
+    struct RecentShown {
+        QString caption;
+        QFont font;
+        QString shown;
+    };
+    mutable std::array<RecentShown, 4> recentShown_;
+    mutable QPointer<QMenu> fileMenu_;
     std::vector<QAction*> windowListActions_;
     std::map<QString, QAction*> actions_;
     std::map<QString, QAction*> buttons_;

@@ -336,6 +336,14 @@ TEST_F(ProjectProgram, ALongRecentProjectKeepsTheFileMenuNarrowAndItsFileNameWho
     EXPECT_LT(menu->sizeHint().width(), 500);
     // The command opens the whole path, as the list holds it.
     EXPECT_EQ(recent.Caption.mid(2), folders + file);
+
+    // Another project in that place is shown as itself, and the first one again as before.
+    recent.Caption = QStringLiteral("1./a/b.tbp");
+    main->SyncControls();
+    EXPECT_EQ(action->text(), QStringLiteral("1./a/b.tbp"));
+    recent.Caption = QStringLiteral("1.") + folders + file;
+    main->SyncControls();
+    EXPECT_EQ(action->text(), shown);
 }
 
 struct ElideCase {
