@@ -168,15 +168,25 @@ QString temporaryPath(const QString& target, const QString& suffix) {
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, Flush flush) {
-    if (existsButNotRegular(path)) {
+    // One look at the path tells a plain file from a link; only a link is followed by name.
+    struct stat seen {};
+    const int looked = ::lstat(QFile::encodeName(path).constData(), &seen);
+    QString target;
+    bool present = false;
+    if (looked == 0 && S_ISLNK(seen.st_mode)) {
+        target = finalTarget(path);
+        present = ::stat(QFile::encodeName(target).constData(), &seen) == 0;
+    } else {
+        target = QFileInfo(path).absoluteFilePath();
+        present = looked == 0;
+    }
+    if (present && !S_ISREG(seen.st_mode)) {
         error = notRegularReason();
         return false;
     }
-    const QString target = finalTarget(path);
-    const QFileInfo existing(target);
     // A file that may not be written is not replaced, though its folder would take a new one.
     QString refusal;
-    if (existing.exists()) {
+    if (present) {
         refusal = writeRefusal(target);
     } else if (readOnlyFileSystem) {
         refusal = systemReason(EROFS);
@@ -185,20 +195,25 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, F
         error = refusal;
         return false;
     }
-    QString suffix;
-    QString temporary;
-    do {
-        suffix = randomSuffix();
-        temporary = temporaryPath(target, suffix);
-    } while (QFileInfo::exists(temporary) || QFileInfo::exists(recordPath(suffix)));
     QFile record;
-    writeRecord(record, suffix, target, temporary);
-
-    QFile file(temporary);
-    // Unbuffered, so that a failed write shows in the write's result.
-    const bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    QFile file;
+    QString temporary;
+    bool made = false;
+    // Names are tried, not looked up first: a taken one fails to open and another is drawn.
+    for (;;) {
+        const QString suffix = randomSuffix();
+        temporary = temporaryPath(target, suffix);
+        writeRecord(record, suffix, target, temporary);
+        if (!record.isOpen() && QFileInfo::exists(recordPath(suffix))) continue;
+        file.setFileName(temporary);
+        // Unbuffered, so that a failed write shows in the write's result.
+        made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+        if (made || !QFileInfo::exists(temporary)) break;
+        dropRecord(record);
+    }
     if (!made) error = file.errorString();
-    if (made && existing.exists()) file.setPermissions(existing.permissions());
+    // The new file takes the old one's permission bits.
+    if (made && present) ::fchmod(file.handle(), seen.st_mode & 0777);
     bool done = made && fillTemporary(file, bytes, flush, error);
     file.close();
     if (done) markComplete(record);
@@ -211,7 +226,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, F
     // is complete by now, and a start after an end between the two steps puts the temporary in
     // its place.
     bool targetRemoved = false;
-    if (done && flush == Flush::ToSystem && existing.exists()) {
+    if (done && flush == Flush::ToSystem && present) {
         targetRemoved = ::unlink(QFile::encodeName(target).constData()) == 0;
         if (!targetRemoved) {
             error = systemReason(errno);
@@ -224,7 +239,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, F
         done = false;
     }
     if (!done && targetRemoved) return false;  // the temporary and its record are the copy now
-    if (made && !done) QFile::remove(temporary);
+    if (made && !done) file.remove();
     dropRecord(record);
     if (done && QFileInfo(target).size() != bytes.size()) {
         error = QStringLiteral("書き込んだファイルの大きさが合いません。");

@@ -1,14 +1,14 @@
 #include "platform/checked_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <vector>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
+#include <vector>
 
 #include "platform/profile.h"
 
@@ -41,7 +41,8 @@ protected:
 
 // A write left to the system (a recovery copy) checks its bytes as one forced to the disk.
 TEST_F(CheckedFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
-    for (const checkedfile::Flush flush : {checkedfile::Flush::ToDisk, checkedfile::Flush::ToSystem}) {
+    for (const checkedfile::Flush flush :
+         {checkedfile::Flush::ToDisk, checkedfile::Flush::ToSystem}) {
         SCOPED_TRACE(static_cast<int>(flush));
         put("row.tab", "old contents\r\n");
         checkedfile::setSpaceLeftForTests(4);
@@ -107,9 +108,14 @@ TEST_F(CheckedFileTest, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
     const QFile::Permissions permissions = QFile(path("real.tab")).permissions();
     ASSERT_TRUE(QFile::link(path("real.tab"), path("link.tab")));
     QString error;
-    ASSERT_TRUE(checkedfile::replaceFile(path("link.tab"), "new\r\n", error)) << error.toStdString();
+    ASSERT_TRUE(checkedfile::replaceFile(path("link.tab"), "new\r\n", error))
+        << error.toStdString();
     EXPECT_TRUE(QFileInfo(path("link.tab")).isSymLink());
     EXPECT_EQ(bytes("real.tab"), QByteArray("new\r\n"));
+    EXPECT_EQ(QFile(path("real.tab")).permissions(), permissions);
+    // Replaced by its own name, too.
+    ASSERT_TRUE(checkedfile::replaceFile(path("real.tab"), "newer\r\n", error))
+        << error.toStdString();
     EXPECT_EQ(QFile(path("real.tab")).permissions(), permissions);
 }
 
@@ -185,11 +191,11 @@ TEST_F(CheckedFileTest, ARecordThatNamesNoTemporaryOfItsOwnIsDropped) {
         QString text;
     };
     const QString row = path("row.tab");
-    for (const Case& c : {Case{"Ab3dEf", row + "\n"},
-                          Case{"Ab3dEf", row + "\n" + path("notes.txt") + "\n"},
-                          Case{"Zz9zZ9", row + "\n" + row + ".Ab3dEf\n"},
-                          Case{"notes", row + "\n" + row + ".notes\n"},
-                          Case{"Qq1qQ1", row + "\n" + row + ".Qq1qQ1\n"}}) {
+    for (const Case& c :
+         {Case{"Ab3dEf", row + "\n"}, Case{"Ab3dEf", row + "\n" + path("notes.txt") + "\n"},
+          Case{"Zz9zZ9", row + "\n" + row + ".Ab3dEf\n"},
+          Case{"notes", row + "\n" + row + ".notes\n"},
+          Case{"Qq1qQ1", row + "\n" + row + ".Qq1qQ1\n"}}) {
         SCOPED_TRACE(c.text.toStdString());
         ASSERT_TRUE(QDir().mkpath(records));
         QFile record(QDir(records).filePath(c.record));
