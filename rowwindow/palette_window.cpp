@@ -14,8 +14,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -32,8 +32,8 @@
 #include "render/row_redraw.h"
 #include "resources/glyphs.h"
 #include "rowwindow/guarded_handler.h"
-#include "rowwindow/palette_aids.h"
 #include "rowwindow/option_keys.h"
+#include "rowwindow/palette_aids.h"
 
 namespace {
 
@@ -53,6 +53,30 @@ void setOn(QWidget* widget, bool enabled) {
 }
 void setName(QWidget* widget, const QString& name) {
     if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
+
+// The same against what the last sync set (shown, -1 before the first): a value the data still
+// holds costs no look at the widget. True when the widget changed (showAs) or may have (the
+// others).
+bool showAs(QWidget* widget, int& shown, bool visible) {
+    if (shown == int{visible}) return false;
+    shown = visible;
+    return setShown(widget, visible);
+}
+bool enableAs(QWidget* widget, int& shown, bool enabled) {
+    if (shown == int{enabled}) return false;
+    shown = enabled;
+    setOn(widget, enabled);
+    return true;
+}
+bool checkAs(QAbstractButton* button, int& shown, bool checked) {
+    if (shown == int{checked}) return false;
+    shown = checked;
+    if (button->isChecked() != checked) {
+        const QSignalBlocker block(button);
+        button->setChecked(checked);
+    }
+    return true;
 }
 
 // Faces of the note value options: whole, half, quarter, eighth, sixteenth, triplet.
@@ -140,6 +164,7 @@ PaletteWindow::PaletteWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("frmSetFlet"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     build();
+    followChecks();
     refresh_ = new QTimer(this);
     refresh_->setInterval(150);
     // Row windows and menus change the plain data directly (a column click, a press that ends
@@ -172,7 +197,7 @@ QToolButton* PaletteWindow::optionButton(const QString& name, const QString& cap
 
 void PaletteWindow::bindButton(QPushButton* button, CommandButtonControl& data,
                                void (VxSetFlet::*click)()) {
-    buttons_.emplace_back(button, &data);
+    buttons_.push_back({button, &data});
     PressWithEnter(button);
     connect(button, &QPushButton::clicked, this,
             [this, click] { run([this, click] { (this->*click)(); }); });
@@ -191,7 +216,7 @@ QWidget* PaletteWindow::stringRow(QWidget* parent, const QString& frameName,
     label->setTextFormat(Qt::PlainText);
     label->setFixedWidth(32);
     line->addWidget(label);
-    labels_.emplace_back(label, &caption);
+    labels_.push_back({label, &caption});
     return frame;
 }
 
@@ -231,7 +256,7 @@ void PaletteWindow::build() {
             });
         }
         line->addStretch();
-        frames_.emplace_back(frame, &frmLine[k]);
+        frames_.push_back({frame, &frmLine[k]});
         rows->addWidget(frame);
     }
     scroll_ = new QScrollBar(Qt::Horizontal, this);
@@ -258,7 +283,7 @@ void PaletteWindow::build() {
         font.setBold(true);
         label->setFont(font);
         label->installEventFilter(this);
-        labels_.emplace_back(label, &labPos[k]);
+        labels_.push_back({label, &labPos[k]});
     }
     const std::pair<PictureControl*, const char*> rests[] = {{&pic4Kyufu, "pic4Kyufu"},
                                                              {&pic8Kyufu, "pic8Kyufu"},
@@ -270,7 +295,7 @@ void PaletteWindow::build() {
         glyph->setPixmap(QPixmap::fromImage(restGlyph(r)));
         glyph->setFixedSize(glyph->pixmap().size());
         glyph->installEventFilter(this);
-        glyphs_.emplace_back(glyph, rests[r].first);
+        glyphs_.push_back({glyph, rests[r].first});
     }
     top->addWidget(preview_, 0, Qt::AlignTop);
     root->addLayout(top);
@@ -314,7 +339,7 @@ void PaletteWindow::build() {
         box->setAccessibleName(data->Caption);
         PressWithEnter(box);
         notesLayout->addWidget(box);
-        boxes_.emplace_back(box, data);
+        boxes_.push_back({box, data});
         connect(box, &QCheckBox::clicked, this,
                 [this, data = data](bool on) { run([data, on] { data->setValue(on ? 1 : 0); }); });
     }
@@ -341,7 +366,7 @@ void PaletteWindow::build() {
         connect(b, &QToolButton::clicked, this,
                 [this, i] { run([this, i] { selectOption(optKyufu, i); }); });
     }
-    frames_.emplace_back(restFrame, &frmKyufu);
+    frames_.push_back({restFrame, &frmKyufu});
     restFrame->installEventFilter(this);
     restsLayout->addWidget(restFrame);
     restsLayout->addStretch();
@@ -389,7 +414,7 @@ void PaletteWindow::build() {
                     [this, s, i] { run([this, s, i] { selectOption(optEfect[s], i); }); });
         }
         frame->setFixedHeight(18);
-        frames_.emplace_back(frame, &frmLine2[k]);
+        frames_.push_back({frame, &frmLine2[k]});
         efectsLayout->addWidget(frame, k % 3, k / 3);
     }
     tabs_->addTab(efects, QStringLiteral("ｴﾌｪｸﾄ"));
@@ -431,7 +456,7 @@ void PaletteWindow::build() {
         button->setAccessibleName(cmdInsert[i].Caption);
         button->setToolTip(cmdInsert[i].ToolTipText);
         bottom->addWidget(button, 0, 4 + i);
-        buttons_.emplace_back(button, &cmdInsert[i]);
+        buttons_.push_back({button, &cmdInsert[i]});
         PressWithEnter(button);
         commands_.push_back(button);
         connect(button, &QPushButton::clicked, this,
@@ -443,7 +468,7 @@ void PaletteWindow::build() {
                                                 : QStringLiteral("BeforeY"));
         label->setTextFormat(Qt::PlainText);
         label->hide();
-        labels_.emplace_back(label, hidden);
+        labels_.push_back({label, hidden});
     }
     root->addLayout(bottom);
 
@@ -460,6 +485,19 @@ void PaletteWindow::build() {
     }
     for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
     for (QButtonGroup* group : groups_) ChooseWithArrows(group);
+}
+
+void PaletteWindow::followChecks() {
+    for (size_t i = 0; i < options_.size(); ++i) {
+        connect(options_[i].widget, &QAbstractButton::toggled, this, [this, i](bool on) {
+            options_[i].shown.checked = on;
+            tabStopsStale_ = true;
+        });
+    }
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        connect(boxes_[i].widget, &QAbstractButton::toggled, this,
+                [this, i](bool on) { boxes_[i].shown.checked = on; });
+    }
 }
 
 QButtonGroup* PaletteWindow::optionGroup(QWidget* owner) {
@@ -493,13 +531,14 @@ void PaletteWindow::syncFromData() {
     // An effect row may have no option chosen, which an exclusive group would not show.
     for (QButtonGroup* group : groups_) group->setExclusive(false);
     for (Bound& b : options_) {
-        if (b.widget->isChecked() != b.data->Value) {
-            const QSignalBlocker block(b.widget);
-            b.widget->setChecked(b.data->Value);
-        }
-        setOn(b.widget, b.data->Enabled);
-        if (b.widget->icon().isNull() && b.widget->text() != b.data->Caption) {
-            b.widget->setText(b.data->Caption);
+        tabStopsStale_ |= checkAs(b.widget, b.shown.checked, b.data->Value);
+        tabStopsStale_ |= enableAs(b.widget, b.shown.enabled, b.data->Enabled);
+        if (!b.captioned || b.shownCaption != b.data->Caption) {
+            b.captioned = true;
+            b.shownCaption = b.data->Caption;
+            if (b.widget->icon().isNull() && b.widget->text() != b.data->Caption) {
+                b.widget->setText(b.data->Caption);
+            }
         }
         if (!b.named || b.data->Caption != b.namedCaption ||
             (b.string != nullptr && b.string->Caption != b.namedString)) {
@@ -511,50 +550,59 @@ void PaletteWindow::syncFromData() {
         }
     }
     for (QButtonGroup* group : groups_) group->setExclusive(true);
-    for (auto& [box, data] : boxes_) {
-        if (box->isChecked() != (data->Value != 0)) {
-            const QSignalBlocker block(box);
-            box->setChecked(data->Value != 0);
-        }
-        setShown(box, data->Visible);
-        setOn(box, data->Enabled);
+    for (auto& [box, data, shown] : boxes_) {
+        checkAs(box, shown.checked, data->Value != 0);
+        showAs(box, shown.visible, data->Visible);
+        enableAs(box, shown.enabled, data->Enabled);
     }
-    for (auto& [button, data] : buttons_) {
-        setOn(button, data->Enabled);
-        setShown(button, data->Visible);
+    for (auto& [button, data, shown] : buttons_) {
+        enableAs(button, shown.enabled, data->Enabled);
+        showAs(button, shown.visible, data->Visible);
     }
-    for (auto& [frame, data] : frames_) {
-        setShown(frame, data->Visible);
-        setOn(frame, data->Enabled);
+    for (auto& [frame, data, shown] : frames_) {
+        // A frame's options can be chosen only while it is shown and enabled.
+        tabStopsStale_ |= showAs(frame, shown.visible, data->Visible);
+        tabStopsStale_ |= enableAs(frame, shown.enabled, data->Enabled);
     }
     // The preview paints its lines again only when its labels or the strings changed.
     bool previewChanged = shownStrings_ != state().LineCnt;
     shownStrings_ = state().LineCnt;
-    for (auto& [label, data] : labels_) {
-        const bool inPreview = label->parentWidget() == preview_;
-        if (label->text() != data->Caption) {
-            label->setText(data->Caption);
-            previewChanged |= inPreview;
+    for (ShownLabel& l : labels_) {
+        const bool inPreview = l.widget->parentWidget() == preview_;
+        if (!l.captioned || l.shownCaption != l.data->Caption) {
+            l.captioned = true;
+            l.shownCaption = l.data->Caption;
+            if (l.widget->text() != l.data->Caption) {
+                l.widget->setText(l.data->Caption);
+                previewChanged |= inPreview;
+            }
         }
         if (inPreview) {
-            const QRect shown(px(data->Left), py(data->Top), px(data->Width), py(data->Height));
-            if (label->geometry() != shown) {
-                label->setGeometry(shown);
-                previewChanged = true;
+            const QRect place(px(l.data->Left), py(l.data->Top), px(l.data->Width),
+                              py(l.data->Height));
+            if (l.shownPlace != place) {
+                l.shownPlace = place;
+                if (l.widget->geometry() != place) {
+                    l.widget->setGeometry(place);
+                    previewChanged = true;
+                }
             }
-            previewChanged |= setShown(label, data->Visible);
-        } else if (data != &BeforeX && data != &BeforeY) {
-            setShown(label, data->Visible);
+            previewChanged |= showAs(l.widget, l.shown.visible, l.data->Visible);
+        } else if (l.data != &BeforeX && l.data != &BeforeY) {
+            showAs(l.widget, l.shown.visible, l.data->Visible);
         }
     }
     // The rest glyphs and rest buttons were made after what they cover, so they lie above it.
-    for (auto& [glyph, data] : glyphs_) {
-        const QPoint at(px(data->Left), py(data->Top));
-        if (glyph->pos() != at) {
-            glyph->move(at);
-            previewChanged = true;
+    for (ShownGlyph& g : glyphs_) {
+        const QPoint at(px(g.data->Left), py(g.data->Top));
+        if (g.shownAt != at) {
+            g.shownAt = at;
+            if (g.widget->pos() != at) {
+                g.widget->move(at);
+                previewChanged = true;
+            }
         }
-        previewChanged |= setShown(glyph, data->Visible);
+        previewChanged |= showAs(g.widget, g.shown.visible, g.data->Visible);
     }
     if (scroll_->value() != HScroll1.Value) {
         const QSignalBlocker block(scroll_);
@@ -566,7 +614,8 @@ void PaletteWindow::syncFromData() {
     }
     if (Left != shownLeft_ || Top != shownTop_) {
         // Placed by code: clear of the frame's bars and the rows' title bars.
-        const QPoint at = PlaceClearOf(QPoint(px(Left), py(Top)), placedFrameSize(), ToolWindowRoom());
+        const QPoint at =
+            PlaceClearOf(QPoint(px(Left), py(Top)), placedFrameSize(), ToolWindowRoom());
         move(at);
         // The frame's corner where it was placed, on platforms whose move places the inside.
         if (const QPoint off = at - frameGeometry().topLeft(); !off.isNull()) move(pos() + off);
@@ -574,7 +623,10 @@ void PaletteWindow::syncFromData() {
         Top = shownTop_ = at.y() * TwipsPerPixelY();
     }
     // After the frames: an option of a disabled frame is no Tab stop.
-    for (QButtonGroup* group : groups_) KeepOneTabStop(group);
+    if (tabStopsStale_) {
+        tabStopsStale_ = false;
+        for (QButtonGroup* group : groups_) KeepOneTabStop(group);
+    }
     if (previewChanged) preview_->update();
     syncing_ = false;
 }
@@ -662,12 +714,12 @@ void PaletteWindow::run(const std::function<void()>& handler) {
     }
 }
 
-double PaletteWindow::OuterHeight() const {
-    return frameGeometry().height() * TwipsPerPixelY();
-}
+double PaletteWindow::OuterHeight() const { return frameGeometry().height() * TwipsPerPixelY(); }
 
 void PaletteWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    // Whether an option can be chosen follows the window's own enabling too.
+    if (event->type() == QEvent::EnabledChange) tabStopsStale_ = true;
     // Only the palette's own activation: a tool window also counts as active with its main
     // window.
     if (event->type() == QEvent::ActivationChange && QApplication::activeWindow() == this) {

@@ -3,7 +3,9 @@
 // palette VxSetFlet and turns every click and key into the same setters and handlers the tests
 // drive. It never keeps state of its own: after each change the widgets are set from the data.
 
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -65,6 +67,21 @@ private:
     // The size of the window with its frame, the frame guessed before the first showing.
     QSize placedFrameSize() const;
 
+    // What a sync last set on a widget, or -1 before the first: a sync compares the data with
+    // this and leaves a widget alone when nothing changed, since reading a widget's own state
+    // costs far more than the comparison.
+    struct Shown {
+        int checked = -1;
+        int enabled = -1;
+        int visible = -1;
+    };
+    template <typename Widget, typename Data>
+    struct Tied {
+        Widget* widget;
+        Data* data;
+        Shown shown{};
+    };
+
     struct Bound {
         QAbstractButton* widget;
         OptionButtonControl* data;
@@ -76,8 +93,11 @@ private:
         // The captions the accessible name was last made from: a sync names again only when
         // one of them changed.
         bool named = false;
-        QString namedCaption;
-        QString namedString;
+        QString namedCaption{};
+        QString namedString{};
+        Shown shown{};
+        bool captioned = false;
+        QString shownCaption{};
     };
     static QString nameOf(const Bound& bound);
     std::vector<Bound> options_;
@@ -86,11 +106,29 @@ private:
     std::vector<QWidget*> commands_;
     // The control that had the focus when a redraw hid the window.
     QPointer<QWidget> refocus_;
-    std::vector<std::pair<QCheckBox*, CheckBoxControl*>> boxes_;
-    std::vector<std::pair<QPushButton*, CommandButtonControl*>> buttons_;
-    std::vector<std::pair<QWidget*, Control*>> frames_;
-    std::vector<std::pair<QLabel*, LabelControl*>> labels_;
-    std::vector<std::pair<QLabel*, PictureControl*>> glyphs_;
+    // Keeps the record of a check a person made on the widget, which no sync set.
+    void followChecks();
+    std::vector<Tied<QCheckBox, CheckBoxControl>> boxes_;
+    std::vector<Tied<QPushButton, CommandButtonControl>> buttons_;
+    std::vector<Tied<QWidget, Control>> frames_;
+    struct ShownLabel {
+        QLabel* widget;
+        LabelControl* data;
+        Shown shown{};
+        bool captioned = false;
+        QString shownCaption{};
+        QRect shownPlace{};
+    };
+    std::vector<ShownLabel> labels_;
+    struct ShownGlyph {
+        QLabel* widget;
+        PictureControl* data;
+        Shown shown{};
+        QPoint shownAt{-1, -1};
+    };
+    std::vector<ShownGlyph> glyphs_;
+    // A check, enabling or showing changed since the Tab stops of the option groups were chosen.
+    bool tabStopsStale_ = true;
     QScrollBar* scroll_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QWidget* preview_ = nullptr;

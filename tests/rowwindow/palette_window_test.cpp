@@ -140,6 +140,25 @@ TEST_F(PaletteWindowTest, ASyncSetsOnlyWhatChanged) {
         find<QToolButton>("optEfect2_1")->accessibleName().startsWith(QStringLiteral("Ｙ弦")));
 }
 
+// A sync leaves a widget alone while the data is as the sync last set it, so a check made on the
+// widget itself must be followed: the next sync puts back one the data did not take, and a click
+// the data took makes that option its row's Tab stop.
+TEST_F(PaletteWindowTest, ASyncFollowsWhatWasCheckedOnTheWidget) {
+    palette->syncFromData();
+    QToolButton* fret = find<QToolButton>("optFlet2_6");
+    ASSERT_FALSE(palette->optFlet[2][6].Value);
+    fret->setChecked(true);
+    palette->syncFromData();
+    EXPECT_FALSE(fret->isChecked());
+
+    click("optFlet2_6");
+    ASSERT_TRUE(palette->optFlet[2][6].Value);
+    palette->syncFromData();
+    EXPECT_TRUE(fret->isChecked());
+    EXPECT_EQ(fret->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(find<QToolButton>("optFlet2_0")->focusPolicy(), Qt::ClickFocus);
+}
+
 // A redraw hides and shows the palette when it may cover the row; asking for the visibility it
 // has already does nothing to the window.
 TEST_F(PaletteWindowTest, AHideOrShowThatChangesNothingDoesNothing) {
