@@ -166,7 +166,8 @@ void BM_PaletteUpdate(benchmark::State& st) {
         fret->click();
         QApplication::processEvents();
         st.ResumeTiming();
-        update->click();
+        // Pressed and released as the mouse does: the button is drawn pressed before the edit.
+        QTest::mouseClick(update, Qt::LeftButton);
         QApplication::processEvents();
         st.PauseTiming();
         if (note.Flet[str] != before) ++edits;
