@@ -624,7 +624,15 @@ void unloadVxSetFlet() {
     if (p) p->Unload();
 }
 
+namespace {
+int keptHidden = 0;
+}  // namespace
+
+PaletteKeptHidden::PaletteKeptHidden() { ++keptHidden; }
+PaletteKeptHidden::~PaletteKeptHidden() { --keptHidden; }
+
 void VisibledVxSetFlet(int16_t nStatus) {
+    if (nStatus != 0 && keptHidden > 0) return;
     VxSetFlet& p = loadVxSetFlet();
     const frmDocument* row = state().CurDanForm;
     if (!row) return;

@@ -257,6 +257,17 @@ void unloadVxSetFlet();
 // the palette is created first when it does not exist yet.
 void VisibledVxSetFlet(int16_t nStatus);
 
+// While one is open, the end of a redraw does not show the palette again: a composition draws
+// every row in turn with the palette hidden, and showing it between two rows would only take
+// the activation from the main window and give it back.
+class PaletteKeptHidden {
+public:
+    PaletteKeptHidden();
+    ~PaletteKeptHidden();
+    PaletteKeptHidden(const PaletteKeptHidden&) = delete;
+    PaletteKeptHidden& operator=(const PaletteKeptHidden&) = delete;
+};
+
 // A drop of the palette's note on the current row at x, y (twips of the row picture): the note
 // or rest is placed there, the palette follows it and the measure is drawn.
 void DropPaletteNote(float x, float y);

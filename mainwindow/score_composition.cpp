@@ -179,6 +179,7 @@ void burnIn(const std::vector<GuardedRow>& rows, PalettePending* palette) {
     const RowAreaPaintingHeld held(rows);
     hideToolWindows();
     try {
+        const PaletteKeptHidden keptHidden;
         for (const GuardedRow& row : rows) {
             if (!row.alive()) continue;
             row.window->BringToFront();

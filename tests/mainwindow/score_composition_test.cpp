@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "core/messages.h"
 #include "documents/open_save.h"
@@ -208,8 +209,8 @@ TEST_F(ScoreTest, RowClosedDuringTheBurnInIsLeftOutAndCommandsWaitForTheEnd) {
     }
 }
 
-// The palette that the burn-in shows again is closed by the composition right after: it is not
-// shown in between, but it is after a burn-in of its own.
+// The palette stays hidden while the rows are burnt in, one after another; a composition closes
+// it so, and a burn-in of its own shows it once at its end.
 TEST_F(ScoreTest, ThePaletteIsShownAfterTheBurnInOnlyWhenItStaysOpen) {
     enum class Run { Composition, BurnInAlone };
     for (const Run run : {Run::Composition, Run::BurnInAlone}) {
@@ -225,6 +226,8 @@ TEST_F(ScoreTest, ThePaletteIsShownAfterTheBurnInOnlyWhenItStaysOpen) {
             CreateGakufu(QStringLiteral("0"));
         }
         ASSERT_FALSE(palette->visibility.empty());
+        const auto shown = std::count(palette->visibility.begin(), palette->visibility.end(), true);
+        EXPECT_EQ(shown, run == Run::Composition ? 0 : 1);
         if (run == Run::Composition) {
             // Hidden for the last row's burn-in and closed so.
             EXPECT_FALSE(palette->visibility.back());
