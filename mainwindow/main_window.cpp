@@ -225,7 +225,7 @@ void MainWindow::buildMenus() {
     };
     auto named = [this](const QString& name) { return [this, name] { runCommand(name); }; };
 
-    QMenu* file = menu("mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
+    QMenu* file = fileMenu_ = menu("mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
     file->setToolTipsVisible(true);  // the whole paths of the recent projects
     addItem(file, mnuProjectNew, "mnuProjectNew", [] { ::mnuProjectNew_Click(); });
     addItem(
@@ -562,7 +562,6 @@ QString MainWindow::shownCaption(const MenuItemControl& item) const {
     // A recent project: "1." and its path, cut in the middle where it is long, whole in the
     // tool tip; an '&' of the path is a letter, no access mark.
     // Every command syncs the menus: the cut is worked out again only for a new path or font.
-    if (!fileMenu_) fileMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
     const QFont menuFont = fileMenu_ ? fileMenu_->font() : font();
     RecentShown& known = recentShown_[&item - &mnuFileMRU[0]];
     if (known.caption == item.Caption && known.font == menuFont) return known.shown;

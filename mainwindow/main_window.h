@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -127,6 +126,7 @@ private:
     QLabel* statusText_ = nullptr;
     QLabel* statusDate_ = nullptr;
     QLabel* statusTime_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QAction* windowListSeparator_ = nullptr;
     QAction* mruSeparator_ = nullptr;
@@ -137,7 +137,6 @@ private:
         QString shown;
     };
     mutable std::array<RecentShown, 4> recentShown_;
-    mutable QPointer<QMenu> fileMenu_;
     std::vector<QAction*> windowListActions_;
     std::map<QString, QAction*> actions_;
     std::map<QString, QAction*> buttons_;

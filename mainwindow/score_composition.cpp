@@ -187,7 +187,6 @@ void burnIn(const std::vector<GuardedRow>& rows, PalettePending* palette) {
             if (!row.alive()) continue;
             makeCurrent(*row.window);
             rowDrawing().ReDrawTAB(QStringLiteral("all"));
-            hidePalette();
             letEventsRun();
             if (!row.alive()) continue;
             makeCurrent(*row.window);

@@ -46,7 +46,7 @@ void PutImgFletPos(frmDocument& window, QImage& lead) {
     forEachRunTime(window.labPos, [&](LabelControl& label) {
         if (!label.Visible) return;
         // one-digit frets (an empty caption counts as 0) stand a quarter label further right
-        const bool oneDigit = label.Caption.toInt() < 10;
+        const bool oneDigit = DrawnAsOneDigit(label.Caption);
         const double x = oneDigit ? label.Left + label.Width / 4 : label.Left;
         DrawBoldText(lead, label.Caption, QStringLiteral("Times New Roman"), points, PixelOf(x),
                      PixelOf(label.Top));
@@ -55,6 +55,14 @@ void PutImgFletPos(frmDocument& window, QImage& lead) {
     ScoreState& s = state();
     for (int m = 0; m < s.SyosetsuCount; ++m)
         s.TabData[s.DanIndex].SyosetsuData[m].DrawFlag = kTrue;
+}
+
+bool DrawnAsOneDigit(const QString& caption) {
+    // Nearly every fret is one or two digits, read here without parsing.
+    if (caption.size() <= 1) return true;  // one character: a digit, or no number at all
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (caption.size() == 2 && digit(caption[0]) && digit(caption[1])) return caption[0] == u'0';
+    return caption.toInt() < 10;
 }
 
 void PutKyufu(frmDocument& window, QImage& lead) {

@@ -16,6 +16,9 @@ void PutTAB(frmDocument& window);
 // Every visible fret label as text (one-digit frets a quarter of the label further right), then
 // hidden; the row's measures are marked as burnt in (DrawFlag -1).
 void PutImgFletPos(frmDocument& window, QImage& lead);
+// Whether a fret caption is drawn as one digit: it reads as a number below ten, anything that is
+// no number included.
+bool DrawnAsOneDigit(const QString& caption);
 // AND copies (each hidden afterwards): rest pictures; key signature signs; decoration marks, then
 // repeat dots.
 void PutKyufu(frmDocument& window, QImage& lead);

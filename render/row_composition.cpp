@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/frm_document.h"
+#include "render/burn_in.h"
 #include "render/pen_drawing.h"
 #include "render/raster_ops.h"
 #include "render/row_picture.h"
@@ -69,15 +70,6 @@ void addPicture(std::vector<Item>& items, const PictureControl& p) {
     items.push_back(item);
 }
 
-// Whether a caption reads as a number below ten, anything that is no number included. Nearly
-// every fret is one or two digits, read here without parsing.
-bool belowTen(const QString& caption) {
-    if (caption.size() <= 1) return true;  // one character: a digit, or no number at all
-    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    if (caption.size() == 2 && digit(caption[0]) && digit(caption[1])) return caption[0] == u'0';
-    return caption.toInt() < 10;
-}
-
 // Everything drawn over the row picture, bottom first.
 void collect(const frmDocument& w, std::vector<Item>& items) {
     items.clear();
@@ -88,7 +80,7 @@ void collect(const frmDocument& w, std::vector<Item>& items) {
     const double fretPoints = w.labPos[0].font.Size;
     forEachShown(w.labPos, [&](const LabelControl& label) {
         // As the burn-in draws them: one-digit frets a quarter label further right.
-        const bool oneDigit = belowTen(label.Caption);
+        const bool oneDigit = DrawnAsOneDigit(label.Caption);
         const double x = oneDigit ? label.Left + label.Width / 4 : label.Left;
         items.push_back(textOf(label.Caption, times, fretPoints, x, label.Top));
     });

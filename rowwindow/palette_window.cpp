@@ -533,8 +533,7 @@ void PaletteWindow::syncFromData() {
     for (Bound& b : options_) {
         tabStopsStale_ |= checkAs(b.widget, b.shown.checked, b.data->Value);
         tabStopsStale_ |= enableAs(b.widget, b.shown.enabled, b.data->Enabled);
-        if (!b.captioned || b.shownCaption != b.data->Caption) {
-            b.captioned = true;
+        if (b.shownCaption != b.data->Caption) {
             b.shownCaption = b.data->Caption;
             if (b.widget->icon().isNull() && b.widget->text() != b.data->Caption) {
                 b.widget->setText(b.data->Caption);
@@ -569,8 +568,7 @@ void PaletteWindow::syncFromData() {
     shownStrings_ = state().LineCnt;
     for (ShownLabel& l : labels_) {
         const bool inPreview = l.widget->parentWidget() == preview_;
-        if (!l.captioned || l.shownCaption != l.data->Caption) {
-            l.captioned = true;
+        if (l.shownCaption != l.data->Caption) {
             l.shownCaption = l.data->Caption;
             if (l.widget->text() != l.data->Caption) {
                 l.widget->setText(l.data->Caption);

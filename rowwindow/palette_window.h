@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/vx_set_flet.h"
@@ -96,8 +97,7 @@ private:
         QString namedCaption{};
         QString namedString{};
         Shown shown{};
-        bool captioned = false;
-        QString shownCaption{};
+        std::optional<QString> shownCaption{};
     };
     static QString nameOf(const Bound& bound);
     std::vector<Bound> options_;
@@ -115,8 +115,7 @@ private:
         QLabel* widget;
         LabelControl* data;
         Shown shown{};
-        bool captioned = false;
-        QString shownCaption{};
+        std::optional<QString> shownCaption{};
         QRect shownPlace{};
     };
     std::vector<ShownLabel> labels_;
