@@ -95,6 +95,39 @@ TEST_F(ComponentProgram, MidiPlaysTheOpenRowsBringingEachToTheFront) {
     EXPECT_TRUE(box.shown.empty());
 }
 
+// The closed row's notes stay in the store until a new row takes its index; they do not play.
+TEST_F(ComponentProgram, ARowClosedWithoutSavingDoesNotPlay) {
+    newRow();
+    newRow();
+    state().GakkiCode = 1;  // ukulele, low G
+    state().LineCnt = 3;
+    putNote(0, 0);
+    putNote(1, 2);
+    box.answer(7);  // 2段目をTABﾌｧｲﾙに保存しますか？ いいえ
+    trigger(QStringLiteral("mnuFileClose"));
+    ASSERT_EQ(rows().size(), 1u);
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        QObject* clock =
+            qApp->findChild<QObject*>(QStringLiteral("playbackClock"), Qt::FindDirectChildrenOnly);
+        if (!window || !clock) return;
+        shown = true;
+        window->findChild<QPushButton*>(QStringLiteral("Play"))->click();
+        for (qint64 step : {0, 600, 600}) {
+            QMetaObject::invokeMethod(clock, "advance", Q_ARG(qint64, step));
+        }
+        window->close();
+    });
+    main->toolButton("Midi")->trigger();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(midiLog(), (QStringList{"open -1 @0", "msg -1 0x0000C0 @0", "msg -1 0x7F5190 @0",
+                                      "msg -1 0x005180 @600", "close -1 @600"}));
+}
+
 TEST_F(ComponentProgram, TheTabAreaDialogIsAToolWindowOfTheMainWindow) {
     newRow();
     trigger("mnuSeteiTAB");
