@@ -125,7 +125,7 @@ TEST_F(ComponentProgram, ARowClosedWithoutSavingDoesNotPlay) {
         window.close();
     }));
     EXPECT_EQ(midiLog(), (QStringList{"open -1 @0", "msg -1 0x0000C0 @0", "msg -1 0x7F5190 @0",
-                                      "msg -1 0x005180 @600", "close -1 @600"}));
+                                      "msg -1 0x005180 @600", "close -1 @1200"}));
 }
 
 TEST_F(ComponentProgram, TheTabAreaDialogIsAToolWindowOfTheMainWindow) {

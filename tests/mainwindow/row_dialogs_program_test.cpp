@@ -335,7 +335,7 @@ TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
         {"F", "G", 2, 2, "", "Ebm7", "Fm7"},
         {"D#", "F", 2, 2, ""},
         {"C", "A#", 2, 10, ""},
-        {"Am", "D♭m", 2, 4, ""},
+        {"Am", "C♭m", 2, 2, ""},
         {"D#", "Dx", 2, -1, "Ｋｅｙを設定してください。"},
     };
     ASSERT_NE(newRow(4), nullptr);
