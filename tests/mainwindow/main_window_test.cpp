@@ -12,6 +12,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "documents/recovery.h"
 #include "program_fixture.h"
@@ -322,10 +323,16 @@ TEST_P(MeasureArrows, OneClickMovesOneMeasure) {
     option.sliderValue = bar->value();
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
-    const QPoint at =
-        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, c.arrow, bar).center();
-    QTimer::singleShot(0, bar, [bar, at] { QTest::mouseRelease(bar, Qt::LeftButton, {}, at); });
-    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    // Through the main window's window, as the window system delivers a click.
+    QWindow* window = main->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = bar->mapTo(
+        main.get(),
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, c.arrow, bar).center());
+    QTimer::singleShot(0, bar, [window, at] {
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
     // Longer than the arrows' delay before they repeat.
     QTest::qWait(1500);
     EXPECT_EQ(state().SyosetsuCount, c.to);
