@@ -7,6 +7,8 @@ namespace {
 const QChar kSharp = u'#';
 const QChar kSharpSign = u'♯';
 const QChar kFlatSign = u'♭';
+// No keyboard has a key for the flat sign: "Bb" is B flat as well.
+const QChar kFlatLetter = u'b';
 
 // The library compares the first three bytes of a name padded with blanks to 6 characters.
 constexpr int kKeyNameWidth = 6;
@@ -22,7 +24,9 @@ SplitName splitName(const QString& name) {
         if (accidental == kSharp || accidental == kSharpSign) {
             return {name.left(1) + kSharp, name.mid(2)};
         }
-        if (accidental == kFlatSign) return {name.left(1) + kFlatSign, name.mid(2)};
+        if (accidental == kFlatSign || accidental == kFlatLetter) {
+            return {name.left(1) + kFlatSign, name.mid(2)};
+        }
     }
     return {name.left(1), name.mid(1)};
 }

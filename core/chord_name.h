@@ -1,6 +1,7 @@
 #pragma once
-// Chord names such as C, Am7, F#m, B♭7 or E♭△7: a root letter, an optional accidental ("#", "♯"
-// or "♭") and a chord type. Root look-ups go through the table library.
+// Chord names such as C, Am7, F#m, B♭7 or E♭△7: a root letter, an optional accidental ("#", "♯",
+// "♭" or a "b" as typed on a keyboard) and a chord type. Root look-ups go through the table
+// library.
 
 #include <QString>
 #include <cstdint>

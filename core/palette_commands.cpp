@@ -166,18 +166,18 @@ void VxSetFlet::QuickUpdate() {
     if (UpdateProc() && stillThere(this)) saveRecovery();
 }
 
-bool VxSetFlet::fretRowsEmpty() const {
+bool VxSetFlet::noteRowsEmpty() const {
     for (int s = 1; s <= kMaxStrings; ++s) {
         if (!optFlet[s][0].Value) return false;
     }
-    return true;
+    return chkSlar.Value != 1 && chkSlar2.Value != 1;
 }
 
 void VxSetFlet::cmdAdd_Click() {
     ScoreState& s = state();
     // A rest exactly when the rests page is shown.
     const bool rest = tabOnpu.Tab == 1;
-    if (!rest && fretRowsEmpty() && chkSlar.Value != 1) {
+    if (!rest && noteRowsEmpty()) {
         rowDrawing().ReDrawTAB(QStringLiteral("0"));
         return;
     }

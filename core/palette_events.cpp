@@ -116,7 +116,7 @@ bool VxSetFlet::StartDrag() {
         SetNoteData_kyf();
         return true;
     }
-    if (fretRowsEmpty() && chkSlar.Value == 0) return false;
+    if (noteRowsEmpty()) return false;
     SetNoteData();
     cmdUpdate.Enabled = false;
     ControlsChanged();

@@ -41,7 +41,7 @@ bool IsEmptyOnpu(const OnpuRec& note) {
     for (int k = 1; k <= state().LineCnt + 1; ++k) {
         if (note.Exist[k] == 255) return false;
     }
-    return (note.OnpuAttr & kAttrTieMask) == 0;
+    return (note.OnpuAttr & (kAttrTieMask | kAttrSlurMask)) == 0;
 }
 
 void AddNewOnpu(float x, float y) {

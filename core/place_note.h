@@ -14,8 +14,8 @@ int OnpuLengthTicks(const OnpuRec& note);
 // than the measure length.
 bool SyosetsuHasRoom(const SyosetsuRec& measure);
 
-// True for a note with nothing in it: no string of the instrument sounds and no tie carries a
-// length on string 1. Such a note is never placed.
+// True for a note with nothing in it: no string of the instrument sounds, no tie carries a
+// length on string 1 and no slur starts or ends on it. Such a note is never placed.
 bool IsEmptyOnpu(const OnpuRec& note);
 
 // Places NowOnpu into the measure under x (twips) of the current row, with the capacity check,

@@ -76,6 +76,15 @@ int16_t GetLastDanNo() {
     return 0;
 }
 
+std::vector<int16_t> OpenRowIndexes() {
+    std::vector<int16_t> rows;
+    for (const frmDocument* w : loadedRowWindows()) {
+        const int index = w->RowIndex();
+        if (IsDanFormCaption(w->Caption) && index >= 0) rows.push_back(static_cast<int16_t>(index));
+    }
+    return rows;
+}
+
 int16_t GetKyufuString(const OnpuRec& note) {
     for (int str = 1; str <= state().LineCnt + 1; ++str) {
         if (note.Exist[str] == 255) return static_cast<int16_t>(str - 1);

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 struct LabelControl;
 struct OnpuRec;
@@ -20,6 +21,9 @@ int16_t GetCtlIndexOfOnpu(int16_t m, int16_t q, int16_t r);
 bool CheckDanForm(int n);
 // Row number of the row window loaded last, 0 when none.
 int16_t GetLastDanNo();
+// Store rows of the open row windows, in load order: what playback plays. A row closed without
+// saving keeps its notes in the store until its index is used again.
+std::vector<int16_t> OpenRowIndexes();
 // String number minus 1 of the first sounding string, 0 when none sounds.
 int16_t GetKyufuString(const OnpuRec& note);
 void AddTextBox();

@@ -227,7 +227,8 @@ public:
 private:
     void rebuildPreview();
     void setUpPage(int page);
-    bool fretRowsEmpty() const;
+    // No fret chosen and neither the tie nor the slur box ticked: the palette makes no note.
+    bool noteRowsEmpty() const;
     // The selected note when it is a rest; otherwise ends the selection.
     const PaletteSelection* selectedRest();
     // Writes the rest buffer into the stored note's strings, as a whole rest record.

@@ -51,13 +51,13 @@ void SetOnpuFromRec2(const IntRec& rec, ScoreState& s) {
 
 QString InterfaceFilePath() { return QDir::current().absoluteFilePath(kInterfaceName); }
 
-bool WriteInterfaceFile() {
+bool WriteInterfaceFile(const std::vector<int16_t>& rows) {
     const ScoreState& s = state();
     RecordWriter out;
     IntRec rec;
-    const int rows = std::min<int>(s.DanCount, kMaxDan);
-    for (int r = 0; r < rows; ++r) {
-        const DanRec& row = s.TabData[r];
+    const int count = std::min<int>(static_cast<int>(rows.size()), kMaxDan);
+    for (int r = 0; r < count; ++r) {
+        const DanRec& row = s.TabData[rows[static_cast<size_t>(r)]];
         WriteDanRecords(out, rec, row, static_cast<int16_t>(r), row.SyosetsuCnt, s.LineCnt);
     }
     QString error;

@@ -4,15 +4,18 @@
 // just before it creates the component; the component reads it into its store.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 // Interface.tab in the current folder.
 QString InterfaceFilePath();
 
-// Writes the notes of rows 0 to DanCount - 1, each row with its own measure count and its row
-// index in item 1. The current row is not touched. A failure keeps the old file, is reported
-// with a message naming the file and gives false.
-bool WriteInterfaceFile();
+// Writes the notes of the store rows listed, each with its own measure count and, in item 1,
+// its place in the list: the component plays rows 0, 1, ... and names each by that place. The
+// current row is not touched. A failure keeps the old file, is reported with a message naming
+// the file and gives false.
+bool WriteInterfaceFile(const std::vector<int16_t>& rows);
 
 // Waits for the given number of milliseconds.
 using WaitFunction = std::function<void(int milliseconds)>;

@@ -87,19 +87,15 @@ bool RegisteredElsewhere(const QString& library) {
     return ours != theirs;
 }
 
+// Silent: the component's commands say it when they cannot make the component.
 void RegisterComponent(const QString& library) {
-    const com::HResult registered = com::RegisterServerLibrary(library);
-    if (com::Failed(registered)) {
-        ShowMsg(QStringLiteral("コンポーネント「%1」を登録できませんでした。(エラー 0x%2)")
-                    .arg(library)
-                    .arg(static_cast<uint32_t>(registered), 8, 16, QLatin1Char('0')));
-    }
+    static_cast<void>(com::RegisterServerLibrary(library));
 }
 
 // The component is the one of the program folder: a registration of another build's library is
 // replaced before anything loads it. Then one object is made and let go; when that fails the
-// library of the program folder registers itself, in this process. A registration that fails
-// is reported; the start goes on and the component's commands report again when they are used.
+// library of the program folder registers itself, in this process. The start goes on whatever
+// the registration gives.
 void CheckComponent(const QString& programFolder) {
     const QString library = programFolder.isEmpty()
                                 ? QString()

@@ -134,11 +134,6 @@ std::optional<ProjectLine> ParseProjectLine(const QString& line) {
     for (const QChar c : path) {
         if (c.category() == QChar::Other_Control) return std::nullopt;
     }
-    const QString name = path.mid(
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
-    if (!name.endsWith(QStringLiteral(".tab"), Qt::CaseInsensitive) || name.length() <= 4) {
-        return std::nullopt;
-    }
     bool number = false;
     const int index = line.left(2).toInt(&number);
     return ProjectLine{static_cast<int16_t>(number && index >= 0 ? index : -1), path, QString()};
@@ -198,7 +193,7 @@ std::optional<std::vector<ProjectLine>> LoadProjectLines(const QString& path) {
         std::optional<ProjectLine> line = ParseProjectLine(text);
         const QString where = QStringLiteral("%1行目「%2」").arg(i + 1).arg(QuotedPiece(text));
         if (!line) {
-            bad << where + QStringLiteral(": TABファイル(*.tab)の行ではありません。");
+            bad << where + QStringLiteral(": ファイルのパスとして読めません。");
             continue;
         }
         line->file = ProjectRowPath(line->path, folder);
@@ -272,7 +267,7 @@ void AddProjectFile(const QString& sNo, const QString& sFile) {
     // Only a line that opening the project accepts is written.
     if (!ParseProjectLine(line) || sFile.contains(QLatin1Char('\r')) ||
         sFile.contains(QLatin1Char('\n'))) {
-        ShowMsg(QStringLiteral("「%1」はTABファイル(*.tab)ではないため、ﾌﾟﾛｼﾞｪｸﾄに追加できません。")
+        ShowMsg(QStringLiteral("「%1」はﾌﾟﾛｼﾞｪｸﾄの行に書けないため、ﾌﾟﾛｼﾞｪｸﾄに追加できません。")
                     .arg(sFile));
         return;
     }

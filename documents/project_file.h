@@ -19,8 +19,8 @@ struct ProjectLine {
 };
 
 // A line: two characters of row index and a separator, then the path (the first three
-// characters are not used to find the file). nullopt when the path is empty, holds a control
-// character or does not name a TAB file (*.tab).
+// characters are not used to find the file). nullopt when the path is empty or holds a control
+// character; any name is a row's file, whatever its extension.
 std::optional<ProjectLine> ParseProjectLine(const QString& line);
 // The full path of a line's file: an absolute path as it stands, otherwise the project folder
 // joined with the path ("\" taken as a folder separator).

@@ -74,13 +74,15 @@ bool fitsRireki(const QString& entry) {
            !entry.contains(QLatin1Char('\n')) && codepage::toCp932(entry);
 }
 
-// The first four entries; a missing list is an empty one, and entries past the fourth are
-// not an error. An entry the list cannot hold (bytes that were not code page 932, a lone CR) is
-// left out: it names no file.
+// The first four entries; a missing list is an empty one. A list of more than eight entries is
+// a broken setting, as any list of the file is. An entry the list cannot hold (bytes that were
+// not code page 932, a lone CR) is left out: it names no file.
 void readRireki(const Ini& ini, ScoreState& s) {
     QString text = readText(ini, QStringLiteral("RIREKI"), QStringLiteral("MruList"));
     if (text == kMissing) text.clear();
     const QStringList entries = text.split(QLatin1Char(','));
+    constexpr qsizetype kListItems = 8;
+    if (entries.size() > kListItems) throw BadKey{};
     for (int i = 0; i <= 3; ++i) {
         const QString entry = i < entries.size() ? entries[i] : QString();
         s.RirekiList[i] = fitsRireki(entry) ? entry : QString();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/score_store.h"
 #include "documents/interface_file.h"
@@ -29,7 +30,9 @@ void emptyStore(int16_t lineCnt) {
 }
 
 QByteArray written() {
-    if (!WriteInterfaceFile()) fuzz::violated("the exchange file is written", fuzz::takeMessages().join('\n'));
+    std::vector<int16_t> rows;
+    for (int16_t r = 0; r < kMaxDan; ++r) rows.push_back(r);
+    if (!WriteInterfaceFile(rows)) fuzz::violated("the exchange file is written", fuzz::takeMessages().join('\n'));
     QFile file(InterfaceFilePath());
     if (!file.open(QIODevice::ReadOnly)) fuzz::violated("the exchange file written is read");
     return file.readAll();

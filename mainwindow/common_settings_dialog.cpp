@@ -106,12 +106,8 @@ VxKytsuSetei::VxKytsuSetei(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     layout->addLayout(okCancelRow(OK_, Cancel_));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The settings reload sets both options back; Cancel puts back what was in force.
-    const ScoreState& s = state();
-    fletFormMove_ = s.FletFormMove;
-    rhythmReDraw_ = s.RhythmReDraw;
-    chordFontSize_ = s.ChordFontSize;
-    fletFontSize_ = s.FletFontSize;
+    // The two options last until the next settings reload, and this is one: the dialog opens,
+    // and Cancel leaves them, as the reload sets them.
     LoadSettei();
     GetSetei();
 }
@@ -139,14 +135,7 @@ void VxKytsuSetei::OK_Click() {
     if (PutSetei()) accept();
 }
 
-void VxKytsuSetei::Cancel_Click() {
-    ScoreState& s = state();
-    s.FletFormMove = fletFormMove_;
-    s.RhythmReDraw = rhythmReDraw_;
-    s.ChordFontSize = chordFontSize_;
-    s.FletFontSize = fletFontSize_;
-    QDialog::reject();
-}
+void VxKytsuSetei::Cancel_Click() { QDialog::reject(); }
 
 void VxKytsuSetei::reject() {
     runGuarded([this] { Cancel_Click(); });

@@ -50,9 +50,4 @@ private:
     QCheckBox* Check1_[2] = {};
     QPushButton* OK_ = nullptr;
     QPushButton* Cancel_ = nullptr;
-    // What the settings reload at opening changes, for Cancel.
-    int16_t fletFormMove_ = 0;
-    int16_t rhythmReDraw_ = 0;
-    int16_t chordFontSize_ = 0;
-    int16_t fletFontSize_ = 0;
 };

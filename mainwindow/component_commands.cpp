@@ -73,7 +73,7 @@ parlex::_clsParlex* ComponentCommands::create() {
     return static_cast<parlex::_clsParlex*>(out);
 }
 
-bool ComponentCommands::putPlaybackProperties(parlex::_clsParlex& object) {
+bool ComponentCommands::putPlaybackProperties(parlex::_clsParlex& object, int32_t rows) {
     const ScoreState& s = state();
     struct Put {
         const char* name;
@@ -81,7 +81,7 @@ bool ComponentCommands::putPlaybackProperties(parlex::_clsParlex& object) {
     };
     const Put puts[] = {
         {"p_SyosetsuSu", object.put_p_SyosetsuSu(QVariant::fromValue<int16_t>(s.SyosetsuCount))},
-        {"p_DocumentCount", object.put_p_DocumentCount(QVariant::fromValue<int32_t>(s.DanCount))},
+        {"p_DocumentCount", object.put_p_DocumentCount(QVariant::fromValue<int32_t>(rows))},
         {"p_Gakki", object.put_p_Gakki(QVariant::fromValue<int16_t>(s.GakkiCode))},
         {"p_LineCnt", object.put_p_LineCnt(QVariant::fromValue<int16_t>(s.LineCnt))},
     };
@@ -134,8 +134,10 @@ private:
 
 void ComponentCommands::mnuViewMIDI_Click() {
     if (!CheckDanForm(1) || playing_) return;
+    // The open rows only: a row closed without saving keeps its notes in the store.
+    const std::vector<int16_t> rows = OpenRowIndexes();
     // A file that could not be written is reported; an older one is not played instead.
-    if (!WriteInterfaceFile()) return;
+    if (!WriteInterfaceFile(rows)) return;
     parlex::_clsParlex* object = create();
     if (!object) return;
 
@@ -144,7 +146,7 @@ void ComponentCommands::mnuViewMIDI_Click() {
     setParlex(object);
     {
         MidiCommandOff off(*this);
-        if (putPlaybackProperties(*object)) {
+        if (putPlaybackProperties(*object, static_cast<int32_t>(rows.size()))) {
             QVariant result;
             const com::HResult hr = object->Show_VxMIDI(&result);
             if (com::Failed(hr)) {

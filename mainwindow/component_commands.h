@@ -54,8 +54,9 @@ private:
     parlex::_clsParlex* takeParlex();
     // A new object, or null after the failure was shown.
     parlex::_clsParlex* create();
-    // Puts the playback properties; false after a refusal was shown.
-    bool putPlaybackProperties(parlex::_clsParlex& object);
+    // Puts the playback properties for the rows of the exchange file; false after a refusal
+    // was shown.
+    bool putPlaybackProperties(parlex::_clsParlex& object, int32_t rows);
     class MidiCommandOff;
 
     parlex::_clsParlex* parlex_ = nullptr;

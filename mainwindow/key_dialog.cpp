@@ -25,9 +25,9 @@ const char* const kMajor[] = {"C", "G",  "D",  "A",  "E",  "B",  "F#", "C#",
 const char* const kMinor[] = {"Am", "Em", "Bm", "F#m", "C#m", "G#m", "D#m", "A#m",
                               "Dm", "Gm", "Cm", "Fm",  "B♭m", "E♭m", "A♭m"};
 
-// Pitch class of a listed key name through the tables (a minor key by its root), or -1.
+// Pitch class of a key name through the tables (a minor key by its root), or -1. A typed name
+// such as "D#" or "A#m" is a key as long as the tables know its root.
 int32_t PitchClassOfKey(const QString& key) {
-    if (!KeyNames(0).contains(key) && !KeyNames(1).contains(key)) return -1;
     QString root = key;
     if (root.endsWith(QLatin1Char('m'))) root.chop(1);
     return quorim::GetKeyIndex(root.left(6).leftJustified(6, QLatin1Char(' ')));

@@ -46,8 +46,15 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (!isInput(event->type()) || !CommandsRefused()) return false;
+        // A scroll bar acts on its press and keeps stepping until its release: kept from the
+        // release, one click on an arrow would run it to its end. The window passes a release
+        // on to its widget, which is asked here again.
+        if (event->type() == QEvent::MouseButtonRelease &&
+            (watched->isWindowType() || watched->inherits("QAbstractSlider"))) {
+            return false;
+        }
         // A question or dialog of the busy work itself.
         return QGuiApplication::modalWindow() == nullptr;
     }

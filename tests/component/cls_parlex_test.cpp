@@ -195,7 +195,7 @@ TEST_F(ClsParlexTest, ShowVxMidiPlaysOnlyTheNewFileOnceAndPutsDanIndexBack) {
     measure.OnpuData[1].OnpuNo = 1;
     measure.OnpuData[1].Exist[1] = 255;
     measure.OnpuData[1].OnpuType[1] = kShibu;
-    ASSERT_TRUE(WriteInterfaceFile());
+    ASSERT_TRUE(WriteInterfaceFile({0, 1}));
     s.TabData[3].SyosetsuData[0].OnpuCount = 2;  // left from an earlier score
     s.DanIndex = 2;
 

@@ -24,6 +24,9 @@ TEST_F(ChordNameTest, SplitGivesRootForGetChordAndType) {
         {u"Am7", 21, u"m7"},   {u"C", 12, u"Major"},        {u"F#m", 18, u"m"},
         {u"C♯7", 13, u"7"},    {u"B♭m", 22, u"m"},          {u"E♭△7", 15, u"△7"},
         {u"C♭", 23, u"Major"}, {u"Gm7(-5)", 19, u"m7(-5)"},
+        // A "b" typed after the root letter is its flat.
+        {u"Bb", 22, u"Major"}, {u"Ebm7", 15, u"m7"}, {u"Cb", 23, u"Major"},
+        {u"C7b5", 12, u"7b5"},
     };
     for (const auto& c : cases) {
         int32_t root = 0;
@@ -71,6 +74,10 @@ TEST_F(ChordNameTest, TransposeWritesTheNewRootAsTheTablesDo) {
         {u"B", 12, u"B"},
         {u"C", 10, u"B♭"},
         {u"E△7", 1, u"F△7"},
+        {u"Bb", 2, u"C"},
+        {u"Ebm", 0, u"E♭m"},
+        {u"Ab7", 2, u"B♭7"},
+        {u"Fm7b5", 2, u"Gm7b5"},
     };
     for (const auto& c : cases) {
         QString result;

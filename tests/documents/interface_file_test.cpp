@@ -54,8 +54,8 @@ TEST_F(InterfaceFileTest, EachRowIsWrittenWithItsOwnMeasuresAndTheCurrentRowStay
     putNote(s.TabData[0], 0, 1, 3);
     putNote(s.TabData[0], 1, 1, 5);
     putNote(s.TabData[2], 3, 1, 7);  // a measure past the current row's count of 2
-    putNote(s.TabData[5], 0, 1, 9);  // a row past DanCount
-    ASSERT_TRUE(WriteInterfaceFile());
+    putNote(s.TabData[5], 0, 1, 9);  // a row not listed
+    ASSERT_TRUE(WriteInterfaceFile({0, 1, 2}));
     const QList<QByteArray> lines = recordLines(work.read("Interface.tab"));
     ASSERT_EQ(lines.size(), 3);
     const char* starts[] = {"0,0,1,1,", "1,0,1,1,", "3,2,1,1,"};
@@ -66,17 +66,33 @@ TEST_F(InterfaceFileTest, EachRowIsWrittenWithItsOwnMeasuresAndTheCurrentRowStay
     EXPECT_EQ(s.DanIndex, 1);
 }
 
+// A row closed in between keeps its notes in the store; the rows listed are numbered by their
+// place in the list, as the component plays and names them.
+TEST_F(InterfaceFileTest, OnlyTheListedRowsAreWrittenNumberedInTheirOrder) {
+    ScoreState& s = state();
+    for (int r : {0, 1, 2}) {
+        s.TabData[r].SyosetsuCnt = 1;
+        putNote(s.TabData[r], 0, 1, static_cast<uint8_t>(r + 3));
+    }
+    ASSERT_TRUE(WriteInterfaceFile({0, 2}));
+    const QList<QByteArray> lines = recordLines(work.read("Interface.tab"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("0,0,1,1,")) << lines[0].constData();
+    EXPECT_TRUE(lines[1].startsWith("0,1,1,1,")) << lines[1].constData();
+    EXPECT_EQ(lines[1].split(',')[11], "5");  // string 1's fret: row 2's note
+}
+
 TEST_F(InterfaceFileTest, AScoreWithoutNotesReplacesTheFileWithAnEmptyOne) {
     work.write("Interface.tab", "old\r\n");
     state().DanCount = 2;
-    ASSERT_TRUE(WriteInterfaceFile());
+    ASSERT_TRUE(WriteInterfaceFile({0, 1}));
     EXPECT_EQ(work.read("Interface.tab"), QByteArray());
 }
 
 TEST_F(InterfaceFileTest, AWriteThatFailsIsReported) {
     QDir(work.path("")).mkdir("Interface.tab");
     state().DanCount = 1;
-    EXPECT_FALSE(WriteInterfaceFile());
+    EXPECT_FALSE(WriteInterfaceFile({0}));
     ASSERT_EQ(work.messages.shown.size(), 1u);
     EXPECT_TRUE(work.messages.shown[0].text.contains("Interface.tab"));
 }
@@ -90,7 +106,7 @@ TEST_F(InterfaceFileTest, TheComponentStoresEveryRecordOfTheFile) {
     s.TabData[2].SyosetsuData[1].OnpuData[2].RenpuType = 2;
     s.TabData[2].SyosetsuData[1].OnpuData[2].OnpuAttr = 0x20;
     s.TabData[0].SyosetsuCnt = s.TabData[2].SyosetsuCnt = 2;
-    ASSERT_TRUE(WriteInterfaceFile());
+    ASSERT_TRUE(WriteInterfaceFile({0, 1, 2}));
 
     resetState();
     ScoreState& c = state();
@@ -147,7 +163,7 @@ TEST_F(InterfaceFileTest, TheWaitForTheFileRunsNoWindowEvents) {
     s.DanCount = 1;
     putNote(s.TabData[0], 0, 1, 3);
     s.TabData[0].SyosetsuCnt = 1;
-    ASSERT_TRUE(WriteInterfaceFile());
+    ASSERT_TRUE(WriteInterfaceFile({0}));
     const QString path = InterfaceFilePath();
     ASSERT_TRUE(QFile::rename(path, path + ".later"));
     // The file arrives while the reader waits, from another thread.
@@ -172,7 +188,7 @@ TEST_F(InterfaceFileTest, ABadRecordStoresNothing) {
     s.DanCount = 1;
     putNote(s.TabData[0], 0, 1, 3);
     s.TabData[0].SyosetsuCnt = 1;
-    ASSERT_TRUE(WriteInterfaceFile());
+    ASSERT_TRUE(WriteInterfaceFile({0}));
     QByteArray bytes = work.read("Interface.tab");
     work.write("Interface.tab", bytes + "0,11" + bytes.mid(3));  // a second record for row 11
 
@@ -189,7 +205,7 @@ TEST_F(InterfaceFileTest, ASecondFileLeavesWhatItDoesNotMention) {
     s.DanCount = 1;
     s.TabData[0].SyosetsuCnt = 2;
     putNote(s.TabData[0], 1, 1, 3);
-    ASSERT_TRUE(WriteInterfaceFile());
+    ASSERT_TRUE(WriteInterfaceFile({0}));
     ReadInterfaceFile([](int) {});
     work.write("Interface.tab", QByteArray());
     s.TabData[0].SyosetsuData[1].OnpuData[1].Flet[1] = 3;
@@ -238,7 +254,7 @@ TEST_F(InterfaceFileTest, AMeasureWithANoteLeftOutIsRefusedWithItsLine) {
         putNote(s.TabData[dan], 0, 1, static_cast<uint8_t>(dan + 3));
         s.TabData[dan].SyosetsuCnt = 1;
     }
-    ASSERT_TRUE(WriteInterfaceFile());
+    ASSERT_TRUE(WriteInterfaceFile({0, 1}));
     work.messages.shown.clear();
     ReadInterfaceFile([](int) {});
     EXPECT_TRUE(work.messages.shown.empty());

@@ -260,6 +260,16 @@ TEST_F(ProgramStartTest, UnregisteredComponentRegistersItselfFromTheProgramFolde
     EXPECT_TRUE(work.messages.shown.empty());
 }
 
+// The registration at start is silent: when it fails the start goes on, and the component's
+// commands say so when they are used.
+TEST_F(ProgramStartTest, AComponentThatCannotRegisterLetsTheStartGoOnWithoutAWord) {
+    ASSERT_TRUE(QDir().mkpath(work.path("folder")));
+    work.write(QStringLiteral("folder/libParlex.so"), "not a library");
+    ASSERT_TRUE(StartProgram(windows.main, work.path("folder")));
+    EXPECT_FALSE(registry::readValue(com::InprocServerKey(parlex::kClsidParlex)).has_value());
+    EXPECT_TRUE(work.messages.shown.empty());
+}
+
 // A registration left by another build names a library of its own: the editor registers the
 // one of its program folder before anything loads the other.
 TEST_F(ProgramStartTest, AComponentOfAnotherBuildIsReplacedByTheProgramFoldersOwn) {

@@ -51,13 +51,12 @@ TEST(ProjectLines, TheIndexIsTheFirstThreeCharactersAndThePathTheRest) {
         {"10:song.tab", true, 10, "song.tab"},
         {"0a:song.tab", true, -1, "song.tab"},
         {"00song.tab", true, 0, "ong.tab"},
-        {"00:song.txt", false, 0, ""},
-        {"00:/etc/passwd", false, 0, ""},
+        {"00:song.txt", true, 0, "song.txt"},
+        {"00:song", true, 0, "song"},
+        {"00:.tab", true, 0, ".tab"},
         {"00:", false, 0, ""},
-        {"00:.tab", false, 0, ""},
-        {"00:/a/.tab", false, 0, ""},
-        {"00:a\\.tab", false, 0, ""},
         {"00:a\tb.tab", false, 0, ""},
+        {"00:a\rb.tab", false, 0, ""},
     };
     for (const Case& c : cases) {
         const auto line = ParseProjectLine(QString::fromUtf8(c.line));
@@ -160,6 +159,25 @@ TEST_F(ProjectFileTest, BadLinesAreNamedInOneMessageAndTheGoodOnesOpen) {
     EXPECT_EQ(state().ProjectFile, project);
 }
 
+// A line's file is a row whatever its name ends in; what is not a regular file is refused
+// before any row is made, and what the TAB reader refuses stays an empty untitled row.
+TEST_F(ProjectFileTest, ALineOpensAnyRegularFileThatTheTabReaderTakes) {
+    work.copyFixture("worked_example.tab", QStringLiteral("曲/歌.txt"));
+    work.write(QStringLiteral("曲/notes.txt"), "just text\r\n");
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("sub.tab")));
+    writeProject({QStringLiteral("00:歌.txt"), "01:sub.tab", "02:notes.txt"});
+
+    DoFileProjectOpen(project);
+
+    EXPECT_EQ(openCaptions(), (QStringList{"1段目", "2段目"}));
+    EXPECT_EQ(tagOf(0), "00" + folder + QStringLiteral("/歌.txt"));
+    EXPECT_GT(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
+    EXPECT_EQ(tagOf(1), QStringLiteral("01none"));
+    ASSERT_EQ(work.messages.shown.size(), 2u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("2行目「01:sub.tab」")));
+    EXPECT_TRUE(work.messages.shown[1].text.contains(folder + "/notes.txt"));
+}
+
 TEST_F(ProjectFileTest, ARowFileThatCannotBeReadStaysUntitledAndTheNextLinesOpen) {
     work.write(QStringLiteral("曲/broken.tab"), "\"TAB\",9\r\n");
     writeProject({"00:a.tab", "01:broken.tab", QStringLiteral("02:b♭.tab")});
@@ -229,10 +247,10 @@ TEST_F(ProjectFileTest, AddingAsksAndAppendsTheRowLine) {
     EXPECT_TRUE(bytes.endsWith(*codepage::toCp932(QStringLiteral("/曲/b♭.tab\r\n"))));
     EXPECT_FALSE(bytes.contains(QStringLiteral("曲").toUtf8()));
 
-    // A file the project could not open again is refused.
+    // A path that no project line can hold is refused.
     work.messages.shown.clear();
     work.messages.answer(6);
-    AddProjectFile("02", folder + "/notes.txt");
+    AddProjectFile("02", folder + "/a\tb.tab");
     EXPECT_EQ(projectLines().size(), 3);
     EXPECT_EQ(work.messages.shown.size(), 2u);
 }

@@ -249,16 +249,23 @@ TEST_F(SettingsTest, TheComponentKeepsItsEditFlags) {
     EXPECT_EQ(s.LineCnt, 5);
 }
 
-TEST_F(SettingsTest, RecentListsThatAreMissingOrLongAreNoError) {
+// The first four entries of up to eight are taken; more than eight is a broken list, as in any
+// list of the file.
+TEST_F(SettingsTest, RecentListsThatAreMissingOrOfEightAreNoErrorAndLongerOnesAre) {
     remove("MruList");
     LoadSettei();
     EXPECT_TRUE(work.messages.shown.empty());
     for (int i = 0; i < 4; ++i) EXPECT_EQ(s.RirekiList[i], QString()) << i;
 
-    set("RIREKI", "MruList", "a,b,c,d,e,f,g,h,i,j");
+    set("RIREKI", "MruList", "a,b,c,d,e,f,g,h");
     LoadSettei();
     EXPECT_TRUE(work.messages.shown.empty());
     EXPECT_EQ(s.RirekiList[3], QStringLiteral("d"));
+
+    set("RIREKI", "MruList", "a,b,c,d,e,f,g,h,i");
+    LoadSettei();
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_EQ(work.messages.shown[0].text, kBroken);
 }
 
 // An entry that the list cannot hold once read (a lone CR, bytes that are not code page 932)

@@ -39,7 +39,9 @@ TEST(CommonSettings, OpensFromTheReloadedSettingsAndOkAppliesThem) {
     EXPECT_EQ(state().RhythmReDraw, 0);
 }
 
-TEST(CommonSettings, CancelLeavesWhatWasInForce) {
+// The options last until the next settings reload, and opening the dialog is one: Cancel
+// leaves them as the reload set them, and applies nothing typed.
+TEST(CommonSettings, CancelLeavesTheOptionsAsTheReloadSetThem) {
     for (bool byEsc : {false, true}) {
         SCOPED_TRACE(byEsc);
         DialogsFixture f;
@@ -49,15 +51,15 @@ TEST(CommonSettings, CancelLeavesWhatWasInForce) {
         VxKytsuSetei dialog;
         dialog.show();
         dialog.fontSizes()->txtFontSize->setText("9");
-        dialog.check1(1)->setChecked(true);
+        dialog.check1(0)->setChecked(true);
         if (byEsc) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
         } else {
             QTest::mouseClick(dialog.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
         }
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        EXPECT_EQ(state().FletFormMove, -1);
-        EXPECT_EQ(state().RhythmReDraw, 0);
+        EXPECT_EQ(state().FletFormMove, 0);
+        EXPECT_EQ(state().RhythmReDraw, -1);
         EXPECT_EQ(state().ChordFontSize, 20);
     }
 }

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "mainwindow/component_commands.h"
 #include "platform/profile.h"
@@ -43,6 +44,23 @@ protected:
         note.OnpuType[1] = kShibu;
     }
 
+    // Runs the playback command from the tool bar; drive runs while the playback window shows.
+    // False when it did not show.
+    bool playback(const std::function<void(QWidget& window, QObject& clock)>& drive) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            QObject* clock = qApp->findChild<QObject*>(QStringLiteral("playbackClock"),
+                                                       Qt::FindDirectChildrenOnly);
+            if (!window || !clock) return;
+            shown = true;
+            drive(*window, *clock);
+        });
+        main->toolButton("Midi")->trigger();
+        QApplication::processEvents();
+        return shown;
+    }
+
     QStringList midiLog() {
         QFile log(path("midi.log"));
         if (!log.open(QIODevice::ReadOnly)) return {};
@@ -61,25 +79,17 @@ TEST_F(ComponentProgram, MidiPlaysTheOpenRowsBringingEachToTheFront) {
 
     std::vector<QString> currentAtNotes;
     bool commandsOff = false;
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* window = QApplication::activeModalWidget();
-        QObject* clock =
-            qApp->findChild<QObject*>(QStringLiteral("playbackClock"), Qt::FindDirectChildrenOnly);
-        if (!window || !clock) return;
-        shown = true;
+    const bool shown = playback([&](QWidget& window, QObject& clock) {
         commandsOff =
             !main->action("mnuViewMIDI")->isEnabled() && !main->toolButton("Midi")->isEnabled();
-        window->findChild<QPushButton*>(QStringLiteral("Play"))->click();
+        window.findChild<QPushButton*>(QStringLiteral("Play"))->click();
         for (qint64 step : {0, 600}) {
-            QMetaObject::invokeMethod(clock, "advance", Q_ARG(qint64, step));
+            QMetaObject::invokeMethod(&clock, "advance", Q_ARG(qint64, step));
             currentAtNotes.push_back(state().CurDanForm ? state().CurDanForm->Caption : QString());
         }
-        QMetaObject::invokeMethod(clock, "advance", Q_ARG(qint64, 600));
-        window->close();
+        QMetaObject::invokeMethod(&clock, "advance", Q_ARG(qint64, 600));
+        window.close();
     });
-    main->toolButton("Midi")->trigger();
-    QApplication::processEvents();
 
     ASSERT_TRUE(shown);
     EXPECT_TRUE(commandsOff);
@@ -93,6 +103,29 @@ TEST_F(ComponentProgram, MidiPlaysTheOpenRowsBringingEachToTheFront) {
     EXPECT_TRUE(main->toolButton("Midi")->isEnabled());
     EXPECT_EQ(componentCommands().Parlex(), nullptr);
     EXPECT_TRUE(box.shown.empty());
+}
+
+// The closed row's notes stay in the store until a new row takes its index; they do not play.
+TEST_F(ComponentProgram, ARowClosedWithoutSavingDoesNotPlay) {
+    newRow();
+    newRow();
+    state().GakkiCode = 1;  // ukulele, low G
+    state().LineCnt = 3;
+    putNote(0, 0);
+    putNote(1, 2);
+    box.answer(7);  // 2段目をTABﾌｧｲﾙに保存しますか？ いいえ
+    trigger(QStringLiteral("mnuFileClose"));
+    ASSERT_EQ(rows().size(), 1u);
+
+    ASSERT_TRUE(playback([](QWidget& window, QObject& clock) {
+        window.findChild<QPushButton*>(QStringLiteral("Play"))->click();
+        for (qint64 step : {0, 600, 600}) {
+            QMetaObject::invokeMethod(&clock, "advance", Q_ARG(qint64, step));
+        }
+        window.close();
+    }));
+    EXPECT_EQ(midiLog(), (QStringList{"open -1 @0", "msg -1 0x0000C0 @0", "msg -1 0x7F5190 @0",
+                                      "msg -1 0x005180 @600", "close -1 @1200"}));
 }
 
 TEST_F(ComponentProgram, TheTabAreaDialogIsAToolWindowOfTheMainWindow) {

@@ -8,7 +8,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "documents/recovery.h"
 #include "program_fixture.h"
@@ -289,6 +293,55 @@ TEST_F(Program, TheMeasuresScrollBarIsEnabledAgainWhenTheSettingsCannotBeRead) {
     EXPECT_TRUE(main->VScroll1.Enabled);
     EXPECT_EQ(Child<QLabel>(*main, "lblSyou").text(), "小節数:5");
 }
+
+// A click on an arrow of the measures scroll bar: its release comes while the row is still being
+// drawn, as it does when the drawing takes longer than the click.
+struct ArrowCase {
+    QStyle::SubControl arrow;
+    int from;
+    int to;
+};
+
+class MeasureArrows : public Program, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(MeasureArrows, OneClickMovesOneMeasure) {
+    const ArrowCase& c = GetParam();
+    ASSERT_TRUE(start());
+    newRow();
+    auto* bar = main->findChild<QScrollBar*>("VScroll1");
+    bar->setValue(9 - c.from);
+    QApplication::processEvents();
+    ASSERT_EQ(state().SyosetsuCount, c.from);
+
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    // Through the main window's window, as the window system delivers a click.
+    QWindow* window = main->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = bar->mapTo(
+        main.get(),
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, c.arrow, bar).center());
+    QTimer::singleShot(0, bar, [window, at] {
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    // Longer than the arrows' delay before they repeat.
+    QTest::qWait(1500);
+    EXPECT_EQ(state().SyosetsuCount, c.to);
+    EXPECT_EQ(Child<QLabel>(*main, "lblSyou").text(), QStringLiteral("小節数:%1").arg(c.to));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrows, MeasureArrows,
+                         ::testing::Values(ArrowCase{QStyle::SC_ScrollBarSubLine, 4, 5},
+                                           ArrowCase{QStyle::SC_ScrollBarAddLine, 8, 7}));
 
 }  // namespace
 

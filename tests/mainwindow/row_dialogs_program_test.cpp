@@ -317,6 +317,8 @@ struct TranspositionCase {
     int fret;
     int shift;            // -1 refused
     const char* message;  // "*" any one message
+    const char* chord = "C";
+    const char* moved = nullptr;  // the chord afterwards; nullptr: as the tables move "C"
 };
 
 TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
@@ -328,6 +330,13 @@ TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
         {"H", "C", 2, -1, "Ｋｅｙを設定してください。"},
         {"C", "A", 20, 9, ""},     // fret 29, past the palette's 22, as a higher neck has it
         {"C", "A", 250, -1, "*"},  // fret 259 would wrap round to 3
+        // A flat typed with the letter b, and keys typed rather than chosen.
+        {"F", "G", 2, 2, "", "Bb", "C"},
+        {"F", "G", 2, 2, "", "Ebm7", "Fm7"},
+        {"D#", "F", 2, 2, ""},
+        {"C", "A#", 2, 10, ""},
+        {"Am", "C♭m", 2, 2, ""},
+        {"D#", "Dx", 2, -1, "Ｋｅｙを設定してください。"},
     };
     ASSERT_NE(newRow(4), nullptr);
     for (const TranspositionCase& c : cases) {
@@ -336,13 +345,18 @@ TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
         const QString to = QString::fromUtf8(c.to);
         state().DanKey[0] = from;
         putNote(0, 0, c.fret);
-        measure(0).ChordName[0] = "C";
+        measure(0).ChordName[0] = QString::fromUtf8(c.chord);
         box.shown.clear();
         bool refusedOpen = false;
         onModal<VxKey>([&](VxKey& d) {
             EXPECT_FALSE(d.keyList()->isEnabled());
             EXPECT_EQ(d.targetList()->count(), 15);
-            d.targetList()->setCurrentIndex(d.targetList()->findText(to));
+            const int listed = d.targetList()->findText(to);
+            if (listed >= 0 || to.isEmpty()) {
+                d.targetList()->setCurrentIndex(listed);
+            } else {
+                d.targetList()->setEditText(to);
+            }
             d.findChild<QPushButton*>("OK")->click();
             refusedOpen = d.isVisible();
             if (refusedOpen) d.findChild<QPushButton*>("Cancel")->click();
@@ -355,13 +369,13 @@ TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
                 EXPECT_EQ(messages().front(), QString::fromUtf8(c.message));
             }
             EXPECT_EQ(measure(0).OnpuData[1].Flet[1], c.fret);
-            EXPECT_EQ(measure(0).ChordName[0], "C");
+            EXPECT_EQ(measure(0).ChordName[0], QString::fromUtf8(c.chord));
             EXPECT_EQ(state().DanKey[0], from);
         } else {
             EXPECT_TRUE(messages().isEmpty());
             EXPECT_EQ(measure(0).OnpuData[1].Flet[1], c.fret + c.shift);
-            QString chord;
-            TransChordName("C", chord, static_cast<int16_t>(c.shift));
+            QString chord = QString::fromUtf8(c.moved ? c.moved : "");
+            if (!c.moved) TransChordName("C", chord, static_cast<int16_t>(c.shift));
             EXPECT_EQ(measure(0).ChordName[0], chord);
             EXPECT_EQ(state().DanKey[0], to);
         }

@@ -657,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {-1, 0, -1, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Nothing places a note in which no string sounds and no tie carries a length.
+// Nothing places a note in which no string sounds, no tie carries a length and no slur starts.
 struct EmptyNoteCase {
     const char* name;
     std::function<void(RowMouse&)> attempt;
@@ -740,6 +740,66 @@ TEST_F(RowMouse, ANoteWithATieAndNoFretIsStillAdded) {
     p.cmdAdd_Click();
     ASSERT_EQ(measure(0).OnpuCount, 1);
     EXPECT_TRUE(note(0, 1).OnpuAttr & kAttrTieMask);
+}
+
+// A slur is content of its own: a note with the slur box ticked and no fret is placed by every
+// path that places a note.
+TEST_F(RowMouse, ANoteWithOnlyASlurIsAddedInsertedPastedAndDropped) {
+    openRow();
+    VxSetFlet& p = palette();
+    const auto slurOnly = [&p] {
+        p.ClearFlet();
+        p.chkSlar2.setValue(1);
+    };
+    const auto isSlurOnly = [](const OnpuRec& n) {
+        for (int str = 1; str <= 4; ++str) {
+            if (n.Exist[str] == 255) return false;
+        }
+        return (n.OnpuAttr & kAttrSlurMask) != 0 && (n.OnpuAttr & kAttrTieMask) == 0;
+    };
+
+    slurOnly();
+    state().SyosetsuIndex = 0;
+    p.cmdAdd_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(measure(0).OnpuCount, 1);
+    EXPECT_TRUE(isSlurOnly(note(0, 1)));
+
+    state().ToolMode = kToolSelect;
+    click(columnX(0, 1), tabLine(1));
+    ASSERT_NE(p.selectedNote(), nullptr);
+    auto* window = dynamic_cast<QWidget*>(&p);
+    ASSERT_NE(window, nullptr);
+    window->findChild<QPushButton*>(QStringLiteral("cmdInsert_1"))->click();
+    QApplication::processEvents();
+    ASSERT_EQ(measure(0).OnpuCount, 2);
+    EXPECT_TRUE(isSlurOnly(note(0, 2)));
+
+    p.EndSelection();
+    slurOnly();
+    p.SetNoteData();
+    menuPupNoteCopy_Click();
+    click(measureX(2, 0.4), tabLine(3));
+    const LabelControl cursor = w->labFletEdit;
+    click(cursor.Left + cursor.Width / 2, cursor.Top + cursor.Height / 2, Qt::RightButton);
+    PopUpMenu(2)->hide();
+    PopUpAction(QStringLiteral("menuPupNotePaste"))->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(measure(2).OnpuCount, 1);
+    EXPECT_TRUE(isSlurOnly(note(2, 1)));
+
+    slurOnly();
+    ASSERT_TRUE(p.StartDrag());
+    std::unique_ptr<QMimeData> own(MakePaletteMimeData());
+    QDragEnterEvent enter(px(measureX(1), tabLine(1)), Qt::CopyAction, own.get(), Qt::LeftButton,
+                          {});
+    QApplication::sendEvent(w, &enter);
+    QDropEvent drop(QPointF(px(measureX(1), tabLine(1))), Qt::CopyAction, own.get(),
+                    Qt::LeftButton, {});
+    QApplication::sendEvent(w, &drop);
+    QApplication::processEvents();
+    ASSERT_EQ(measure(1).OnpuCount, 1);
+    EXPECT_TRUE(isSlurOnly(note(1, 1)));
 }
 
 TEST_F(RowMouse, PasteBeforeACopyDoesNothingAndAfterOneGoesWhereThePressWas) {
