@@ -493,9 +493,10 @@ TEST_F(PaletteOnRow, APianoKeyUsedFromTheKeyboardChoosesItsFret) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(key)->text(QAccessible::Name), "E2");
     key->setFocus();
     // Space, Return and the keypad's Enter each press or release the key once.
-    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Space, Qt::NoModifier},
-                                                              {Qt::Key_Return, Qt::NoModifier},
-                                                              {Qt::Key_Enter, Qt::KeypadModifier}};
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier}};
     int pressed = 0;
     for (const auto& [k, modifiers] : keys) {
         QTest::keyClick(key, k, modifiers);
