@@ -104,7 +104,7 @@ TEST_F(SlursTest, QuarterEllipseBoxesFollowTheMarkedNotesStems) {
     }
 }
 
-TEST_F(SlursTest, NothingJoinsIntoTheRowNorFromAnEmptyMeasureOrARest) {
+TEST_F(SlursTest, NothingJoinsIntoTheRowNorFromAnEmptyMeasureARestOrASilentNote) {
     putNote(0, 1, 3000, 1500, kAttrTieMask);
     join(0, 1);
     EXPECT_TRUE(white());
@@ -116,6 +116,12 @@ TEST_F(SlursTest, NothingJoinsIntoTheRowNorFromAnEmptyMeasureOrARest) {
     OnpuRec& rest = putNote(1, 1, 5000, 1500);
     rest.Exist[1] = 255;
     rest.OnpuType[1] = kShibuKyufu;
+    join(2, 1);
+    EXPECT_TRUE(white());
+
+    // Nor from a note that sounds no string and is not tied.
+    OnpuRec& silent = putNote(1, 1, 5000, 1500);
+    silent.Exist[2] = 0;
     join(2, 1);
     EXPECT_TRUE(white());
 }
