@@ -53,8 +53,7 @@ const std::pair<int, const char*> kInstruments[] = {
 };
 
 constexpr int16_t kDefaultTempo = 100;
-// Tempos the box accepts; a faster one would make notes of no time at all.
-constexpr double kLowestTempo = 1, kHighestTempo = 999;
+constexpr double kLowestTempo = 1;
 constexpr int16_t kHighestBaseNote = 111;
 constexpr int kMaxVelocity = 127;
 // A step that runs this much after its deadline still keeps the beat; later ones start afresh,
@@ -83,7 +82,8 @@ int16_t noteCount(const SyosetsuRec& measure) {
 int32_t BeatTimeFromTempo(const QString& text) {
     bool ok = false;
     double tempo = std::floor(text.trimmed().toDouble(&ok));
-    if (!ok || !(tempo >= kLowestTempo && tempo <= kHighestTempo)) tempo = kDefaultTempo;
+    // Below one beat a minute, or no finite number at all, there is no tempo to take.
+    if (!ok || !std::isfinite(tempo) || tempo < kLowestTempo) tempo = kDefaultTempo;
     return CLng(60.0 / tempo * 1000.0);
 }
 

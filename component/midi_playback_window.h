@@ -40,7 +40,7 @@ struct PlaybackContext {
 int ShowMidiPlaybackWindow(QWidget* parent, const PlaybackContext& context);
 
 // Milliseconds per beat for the text of the tempo box (quarter notes per minute, whole part
-// taken); a text that gives no tempo from 1 to 999 plays at 100.
+// taken); a text that gives no finite tempo of 1 or more plays at 100.
 int32_t BeatTimeFromTempo(const QString& text);
 // Duration in milliseconds of a note value code at a beat time; 0 for an unknown code.
 int32_t GetPlayTime(int32_t beatTime, int16_t code, bool dotted);

@@ -289,7 +289,14 @@ void VxSetFlet::cmdUpdate_kyf_Click() {
     ScoreState& s = state();
     const int16_t m = sel->syosetsu;
     SetNoteData_kyf();
-    writeRest(s.TabData[s.DanIndex].SyosetsuData[m].OnpuData[sel->onpu]);
+    // Only the rest's own fields change: string 1 and the marks of strings 2 to 4.
+    OnpuRec& note = s.TabData[s.DanIndex].SyosetsuData[m].OnpuData[sel->onpu];
+    const OnpuRec& now = s.NowOnpu;
+    note.Exist[1] = now.Exist[1];
+    note.Flet[1] = now.Flet[1];
+    note.OnpuType[1] = now.OnpuType[1];
+    note.OnpuTick[1] = now.OnpuTick[1];
+    for (int str = 2; str <= 4; ++str) note.Exist[str] = now.Exist[str];
     cmdDelete_kyf.Enabled = false;
     cmdUpdate_kyf.Enabled = false;
     cmdUpdate.Enabled = false;

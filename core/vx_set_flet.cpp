@@ -569,8 +569,8 @@ void VxSetFlet::SetNoteData_kyf() {
     now.Flet[1] = 1;
     now.OnpuType[1] = restCode;
     now.OnpuTick[1] = static_cast<uint8_t>(RoundHalfEven(GetOnpuLength(restCode, 0)));
-    // Every other string silent: a rest sounds nothing.
-    for (int str = 2; str <= kMaxStrings; ++str) now.Exist[str] = 0;
+    // String 1 makes the record a rest whatever the others hold; strings 5 and 6 keep their marks.
+    for (int str = 2; str <= 4; ++str) now.Exist[str] = 0;
 }
 
 void VxSetFlet::SetNowData_kyf(int16_t nSyNo, int16_t nNoteIx) {

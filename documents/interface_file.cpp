@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QThread>
 #include <algorithm>
-#include <vector>
 
 #include "core/messages.h"
 #include "core/note_length.h"
@@ -87,8 +86,7 @@ void ReadInterfaceFile(const WaitFunction& wait) {
         ShowMsg(QStringLiteral("演奏用ファイル「%1」を開けませんでした。\r\n%2").arg(path, error));
         return;
     }
-    std::vector<IntRec> records;
-    std::vector<int> lines;
+    // Each record is stored as it is read: a fault ends the reading and keeps what came before.
     RecordReader in(*bytes);
     int line = 1;
     try {
@@ -96,26 +94,20 @@ void ReadInterfaceFile(const WaitFunction& wait) {
             line = in.contentLine();
             IntRec rec;
             in.FileIntRec(rec, s.LineCnt);
-            if (rec[1] < 0 || rec[1] >= kMaxDan) {
-                throw RecordFileError(QStringLiteral("段番号 %1 が 0〜9 の範囲にありません。")
+            if (rec[1] < 0 || rec[1] > kMaxDan) {
+                throw RecordFileError(QStringLiteral("段番号 %1 が 0〜%2 の範囲にありません。")
                                           .arg(rec[1])
+                                          .arg(kMaxDan)
                                           .toStdString());
             }
             CheckOnpuRec(rec, false, s.LineCnt);
-            records.push_back(rec);
-            lines.push_back(line);
+            s.DanIndex = rec[1];
+            SetOnpuFromRec2(rec, s);
         }
-        // A note left out would be written back as an empty note, not as the file has it.
-        CheckNoteSet(records, lines, kMaxSyosetsu, true);
     } catch (const RecordFileError& e) {
         ShowMsg(QStringLiteral("演奏用ファイル「%1」を読めませんでした。\r\n%2 行目: ")
                     .arg(path)
                     .arg(e.line() > 0 ? e.line() : line) +
                 QString::fromStdString(e.what()));
-        return;
-    }
-    for (const IntRec& rec : records) {
-        s.DanIndex = rec[1];
-        SetOnpuFromRec2(rec, s);
     }
 }

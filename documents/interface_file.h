@@ -22,8 +22,8 @@ using WaitFunction = std::function<void(int milliseconds)>;
 
 // The component's reader: checks up to five times whether the file is there, waiting one
 // second after each of the first four misses, then reads every record (of the length that
-// LineCnt gives) and stores the notes into the rows they name, without triplet data. The
-// whole file is checked before anything is stored: a missing or bad file is reported with a
-// message naming it and leaves the store as it was. Without a wait function the thread sleeps,
-// running no window events.
+// LineCnt gives) and stores the notes into the rows (0 to 10) they name, without triplet data,
+// one record after another. A missing file, or the first bad record, is reported with a message
+// naming the file and the line; the records stored before it stay. Without a wait function the
+// thread sleeps, running no window events.
 void ReadInterfaceFile(const WaitFunction& wait = {});

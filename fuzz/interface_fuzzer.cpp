@@ -1,7 +1,8 @@
 // The component's reader of the exchange file over any Interface.tab, for four, five and six
-// strings. A file it refuses is reported once, naming the file and a line of it, and leaves the
-// store as it was. The notes of a file it takes, written by the editor's writer, read back as
-// the same notes, and that file read and written again is the same bytes.
+// strings. A file it refuses is reported once, naming the file and a line of it, and the store
+// holds what the lines before that line give alone, where they read as a file of their own. The notes of a file it takes, written by the
+// editor's writer, read back as the same notes (a slot the file left out as an empty note), and
+// that file read and written again is the same bytes.
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/note_length.h"
 #include "core/score_store.h"
 #include "documents/interface_file.h"
 #include "fuzz/fuzz_support.h"
@@ -29,6 +31,22 @@ void emptyStore(int16_t lineCnt) {
     for (int r = s.TabData.lower; r <= s.TabData.upper; ++r) s.TabData[r].SyosetsuCnt = kMaxSyosetsu;
 }
 
+// A slot of a measure's notes that no record filled, as its empty record written and read back
+// fills it.
+void fillLeftOutSlots(Rows& rows, int16_t lineCnt) {
+    for (int r = rows.lower; r <= rows.upper; ++r) {
+        for (SyosetsuRec& measure : rows[r].SyosetsuData) {
+            for (int n = 1; n <= measure.OnpuCount && n <= kMaxOnpu; ++n) {
+                OnpuRec& note = measure.OnpuData[n];
+                if (note.OnpuNo != 0) continue;
+                note.OnpuNo = static_cast<int16_t>(n);
+                for (int k = 1; k <= lineCnt + 1; ++k)
+                    note.OnpuTick[k] = static_cast<uint8_t>(GetOnpuLength(0, 0));
+            }
+        }
+    }
+}
+
 QByteArray written() {
     std::vector<int16_t> rows;
     for (int16_t r = 0; r < kMaxDan; ++r) rows.push_back(r);
@@ -41,7 +59,6 @@ QByteArray written() {
 void readBack(const QByteArray& bytes, int16_t lineCnt) {
     ScoreState& s = state();
     emptyStore(lineCnt);
-    const auto before = std::make_unique<Rows>(s.TabData);
     fuzz::writeInput(kName, reinterpret_cast<const uint8_t*>(bytes.constData()),
                      static_cast<size_t>(bytes.size()));
     fuzz::takeMessages();
@@ -51,10 +68,25 @@ void readBack(const QByteArray& bytes, int16_t lineCnt) {
         if (messages.size() != 1 ||
             !fuzz::namesFileAndLine(messages[0], kName, fuzz::lineCount(bytes)))
             fuzz::violated("a refused exchange file is reported once, with a line", messages.join('\n'));
-        if (!(s.TabData == *before)) fuzz::violated("a refused exchange file changes nothing");
+        const auto refused = std::make_unique<Rows>(s.TabData);
+        const int line = fuzz::namedLines(messages[0])[0];
+        emptyStore(lineCnt);
+        if (line > 1) {
+            const QByteArray head = fuzz::firstLines(bytes, line - 1);
+            fuzz::writeInput(kName, reinterpret_cast<const uint8_t*>(head.constData()),
+                             static_cast<size_t>(head.size()));
+            ReadInterfaceFile([](int) {});
+        }
+        // A record may run over lines; where the lines before end inside one, they are no file
+        // of their own to compare with.
+        if (fuzz::takeMessages().isEmpty() && !(s.TabData == *refused))
+            fuzz::violated("a refused exchange file keeps what the lines before that line give");
         return;
     }
     const auto first = std::make_unique<Rows>(s.TabData);
+    fillLeftOutSlots(*first, lineCnt);
+    // The store has a row past the editor's ten, which the editor's writer never writes.
+    (*first)[kMaxDan] = DanRec{};
     const QByteArray out = written();
 
     emptyStore(lineCnt);
@@ -63,6 +95,7 @@ void readBack(const QByteArray& bytes, int16_t lineCnt) {
     ReadInterfaceFile([](int) {});
     if (!fuzz::takeMessages().isEmpty())
         fuzz::violated("what the writer writes reads back", QString::fromLatin1(out));
+    (*first)[kMaxDan] = s.TabData[kMaxDan];
     if (!(s.TabData == *first)) {
         fuzz::violated("notes written and read back are the same notes",
                        QString::fromLatin1(bytes) + "\n----\n" + QString::fromLatin1(out));

@@ -61,10 +61,17 @@ QString StringCountMessage(int16_t lineCnt) {
     return QStringLiteral("@0038");
 }
 
+QString InstrumentChangeMessage(int16_t lineCnt) {
+    QString strings = QStringLiteral("５弦から６弦、５弦から４弦");
+    if (lineCnt == 5) strings = QStringLiteral("６弦から４弦、６弦から５弦");
+    if (lineCnt == 3) strings = QStringLiteral("４弦から６弦、４弦から５弦");
+    return QStringLiteral("TAB譜を開いている間は、%1への楽器の変更はできません。").arg(strings);
+}
+
 bool RefuseStringCountChange(int16_t newLineCnt) {
     const int16_t lineCnt = state().LineCnt;
     if (newLineCnt == lineCnt || !CheckDanForm(1)) return false;
-    ShowMsg(StringCountMessage(lineCnt));
+    ShowMsg(InstrumentChangeMessage(lineCnt));
     return true;
 }
 

@@ -25,8 +25,12 @@ GakkiItem GakkiItemOf(int item);
 // The message that refuses a change away from the string count lineCnt ("@0001", "@0002" or
 // "@0038"), as the tuning dialog gives it.
 QString StringCountMessage(int16_t lineCnt);
+// The message that refuses an instrument of another string count than lineCnt while rows are
+// open.
+QString InstrumentChangeMessage(int16_t lineCnt);
 // While a row window is open the string count cannot change under it (its notes have one
-// record per string): shows the message and gives true when newLineCnt differs from LineCnt.
+// record per string): an instrument change that would change it is refused with
+// InstrumentChangeMessage, and the result is true.
 bool RefuseStringCountChange(int16_t newLineCnt);
 
 // A font size typed into a dialog: a whole number 1..72, else nothing.

@@ -206,7 +206,7 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     connect(cmdNext_, &QPushButton::clicked, this, guarded(&VxWizard::cmdNext_Click));
     connect(cmdReturn_, &QPushButton::clicked, this, guarded(&VxWizard::cmdReturn_Click));
     connect(OK_, &QPushButton::clicked, this, guarded(&VxWizard::OK_Click));
-    connect(Cancel_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(Cancel_, &QPushButton::clicked, this, guarded(&VxWizard::Cancel_Click));
     connect(Command1_, &QPushButton::clicked, this, guarded(&VxWizard::Command1_Click));
     connect(Command2_, &QPushButton::clicked, this, guarded(&VxWizard::Command2_Click));
     for (int i = 0; i <= 2; ++i) {
@@ -401,7 +401,7 @@ void VxWizard::Cancel_Click() {
 }
 
 void VxWizard::reject() {
-    runGuarded([this] { Cancel_Click(); });
+    runGuarded([this] { unloadWizard(); });
 }
 
 void VxWizard::unloadWizard(bool composing) {

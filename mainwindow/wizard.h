@@ -44,7 +44,7 @@ public:
     void Command1_Click();
     void Command2_Click();
 
-    // Esc and the title bar's close are Cancel.
+    // Esc and the title bar's close only unload the wizard: unlike Cancel they open nothing.
     void reject() override;
 
 private:

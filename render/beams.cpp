@@ -65,7 +65,7 @@ void calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool
     bar.StartLeft = tateX(f);
     bar.StartTop = down ? CInt(tateEndY(f) - bar.Thickness + PixelsY(1)) : tateEndY(f);
     int32_t w = tateX(l) - tateX(f);
-    if (!down && IsStemDown(l)) w += PixelsX(1);
+    if (!down && HasStemDownBit(l)) w += PixelsX(1);
     if (w <= 0) return;
 
     YokoBarPoints xs;
@@ -140,7 +140,7 @@ void PutYokoBar1st(int16_t m, int16_t first, int16_t last) {
     const std::vector<int16_t> notes = stemmedNotes(m, first, last);
     if (notes.empty()) return;
     YokoBarRec bar = freshBar();
-    if (!IsStemDown(noteAt(m, notes.front()))) {
+    if (!HasStemDownBit(noteAt(m, notes.front()))) {
         CalcYokoBar1stUp(m, first, last, bar);
     } else {
         CalcYokoBar1stDown(m, first, last, bar);
@@ -150,7 +150,7 @@ void PutYokoBar1st(int16_t m, int16_t first, int16_t last) {
 
 void PutYokoBar2nd(int16_t m, int16_t first, int16_t last) {
     YokoBarRec bar = freshBar();
-    if (!IsStemDown(noteAt(m, first))) {
+    if (!HasStemDownBit(noteAt(m, first))) {
         CalcYokoBar2ndUp(m, first, last, bar);
     } else {
         CalcYokoBar2ndDown(m, first, last, bar);
@@ -160,7 +160,7 @@ void PutYokoBar2nd(int16_t m, int16_t first, int16_t last) {
 
 void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind) {
     YokoBarRec bar = freshBar();
-    if (!IsStemDown(noteAt(m, first))) {
+    if (!HasStemDownBit(noteAt(m, first))) {
         CalcYokoBarHookUp(m, first, second, hookKind, bar);
     } else {
         CalcYokoBarHookDown(m, first, second, hookKind, bar);

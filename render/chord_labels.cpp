@@ -20,7 +20,7 @@ constexpr double kTabOnlyLift = 300;
 
 bool ItemChecked(int item) { return mainWindow().mnuSeteiPosRhythm[item].Checked; }
 
-// Highest fret of the sounding strings of the row's notes, rests left out; -1 when none.
+// Highest fret of the marked strings of the row's notes, rests included; -1 when none.
 int HighestFret(const DanRec& row) {
     const ScoreState& s = state();
     int highest = -1;
@@ -28,7 +28,6 @@ int HighestFret(const DanRec& row) {
         const SyosetsuRec& measure = row.SyosetsuData[m];
         for (int n = 1; n <= measure.OnpuCount; ++n) {
             const OnpuRec& note = measure.OnpuData[n];
-            if (IsKyufu(note)) continue;
             for (int str = 1; str <= s.LineCnt + 1; ++str) {
                 if (note.Exist[str] == 255 && note.Flet[str] > highest) highest = note.Flet[str];
             }
@@ -95,7 +94,6 @@ bool ChgKeyChord(int16_t shift) {
         SyosetsuRec& measure = row.SyosetsuData[m];
         for (int n = 1; n <= measure.OnpuCount; ++n) {
             OnpuRec& note = measure.OnpuData[n];
-            if (IsKyufu(note)) continue;
             for (int str = 1; str <= s.LineCnt + 1; ++str) {
                 if (note.Exist[str] == 255)
                     note.Flet[str] = static_cast<uint8_t>(note.Flet[str] + shift);

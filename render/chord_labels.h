@@ -12,8 +12,8 @@ constexpr int kHighestStoredFret = 255;
 // measure syosetsu (base = 2 x syosetsu), from the layout of row dan.
 void SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base);
 
-// Raises every sounding fret (rests stay as they are) and every chord name of the current row
-// by shift semitones (0 or more). When a fret would go past kHighestStoredFret, which would wrap
-// it round to a low fret, says so and changes nothing; the result is then false. Nothing is
-// redrawn here.
+// Raises the fret of every marked string (a rest's string 1 too) and every chord name of the
+// current row by shift semitones (0 or more). When a fret would go past kHighestStoredFret, which
+// would wrap it round to a low fret, says so and changes nothing; the result is then false. Nothing
+// is redrawn here.
 bool ChgKeyChord(int16_t shift);

@@ -39,7 +39,9 @@ int16_t PixelsY(int n) { return CInt(n * CInt(TwipsPerPixelY())); }
 
 bool IsStaffDrawn() { return mainWindow().mnuViewDrawNote.Checked; }
 
-bool IsStemDown(const OnpuRec& note) { return hasAttr(note, kAttrStemDownMask) && IsStaffDrawn(); }
+bool HasStemDownBit(const OnpuRec& note) { return hasAttr(note, kAttrStemDownMask); }
+
+bool IsStemDown(const OnpuRec& note) { return HasStemDownBit(note) && IsStaffDrawn(); }
 
 bool IsMarkedString(const OnpuRec& note, int16_t stringNo) {
     if (note.Exist[stringNo] == 255) return true;

@@ -47,8 +47,10 @@ int16_t PixelsY(int n);
 // True while staff notes are drawn (the main window's "音符を描画する").
 bool IsStaffDrawn();
 // The note's stems point down: bit 0x04 while the staff is drawn. The rhythm line always draws
-// its glyphs with stems up, so there the bit is not read.
+// its glyphs with stems up, so for the glyphs' own ends there the bit is not read.
 bool IsStemDown(const OnpuRec& note);
+// Bit 0x04 in every layout: the side on which beams and arcs are drawn.
+bool HasStemDownBit(const OnpuRec& note);
 
 // Marked strings: those that sound, and string 1 of a tied note none of whose strings sounds.
 // 0 when none.

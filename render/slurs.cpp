@@ -57,8 +57,8 @@ void PutSlar(int16_t dan, int16_t syosetsu, int16_t onpu, const OnpuRec& note) {
     const OnpuRec prev = *found;
     frmDocument& window = *s.CurDanForm;
     const int16_t hs = CInt(window.picSlar[0].Height);
-    // Heads of single strings exist only on the staff; on the rhythm line the two glyphs are
-    // joined instead.
+    // Heads of single strings exist only on the staff; on the rhythm line a technique's arc over
+    // its labels is the one arc that joins the two notes.
     const bool staff = IsStaffDrawn();
 
     bool technique = false;
@@ -93,16 +93,16 @@ void PutSlar(int16_t dan, int16_t syosetsu, int16_t onpu, const OnpuRec& note) {
 
         if (staff) JoinHeads(note, prev, str, hs);
     }
-    if (!technique || !staff) JoinHeads(note, prev, 0, hs);
+    if (!technique) JoinHeads(note, prev, 0, hs);
 }
 
 void GetSlarPos(const OnpuRec& note, const OnpuRec& prevNote, SlarBox& box, int32_t& x1,
                 int32_t& y1, int32_t& x2, int32_t& y2, int16_t height, int16_t& direction,
                 int16_t kind) {
-    const bool stemDown = IsStemDown(note);
+    const bool stemDown = HasStemDownBit(note);
     // Between notes whose stems point different ways a head arc starts at the stem tip of the
     // note before. Fret-number arcs stay on their labels.
-    if (kind == kSlarHead && IsStemDown(prevNote) != stemDown) {
+    if (kind == kSlarHead && HasStemDownBit(prevNote) != stemDown) {
         x1 = prevNote.Onpu5SenPos[0][kTateX];
         y1 = prevNote.Onpu5SenPos[0][kTateEndY];
     }
@@ -152,7 +152,7 @@ void GetSlarPos2(const OnpuRec& note, const OnpuRec& prevNote, SlarWork& work, S
     const int32_t dx = std::abs(x2 - x1);
     const int32_t d = std::abs(y1 - y2);
     int32_t left, top;
-    if (!IsStemDown(note)) {
+    if (!HasStemDownBit(note)) {
         left = y1 > y2 ? 2 * x1 - x2 : x1;
         top = y1 > y2 ? y1 - 2 * d : y2 - 2 * d;
         direction = kSlarDown;

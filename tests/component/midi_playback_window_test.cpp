@@ -167,13 +167,15 @@ TEST(PlaybackDurations, TempoBoxGivesTheBeatTime) {
                  {"7", 8571},
                  {"999", 60},
                  {"1", 60000},
+                 // However fast: past 120000 a beat takes no time at all.
+                 {"1000", 60},
+                 {"120000", 0},
+                 {"1e9", 0},
                  // No usable tempo: the default one.
                  {"", 600},
                  {"abc", 600},
                  {"0.5", 600},
                  {"-20", 600},
-                 {"1000", 600},
-                 {"1e9", 600},
                  {"inf", 600}};
     for (const auto& c : cases) EXPECT_EQ(BeatTimeFromTempo(c.text), c.beatTime) << c.text;
 }
@@ -566,8 +568,8 @@ private:
     std::function<void()> step_;
 };
 
-// A step a little late keeps the beat; one far behind starts the next note afresh, which then
-// sounds its whole length instead of being cut short to catch up.
+// A step up to 20 ms late keeps the beat; one later than that starts the next note afresh,
+// which then sounds its whole length instead of being cut short to catch up.
 TEST_F(PlaybackWindowTest, ALateStepKeepsTheBeatOrStartsAfreshButNeverBursts) {
     struct Case {
         int64_t lateness;
@@ -577,6 +579,12 @@ TEST_F(PlaybackWindowTest, ALateStepKeepsTheBeatOrStartsAfreshButNeverBursts) {
         {10,
          {at(0, on(kKeyS1)), at(610, off(kKeyS1)), at(610, on(kKeyS1)), at(1200, off(kKeyS1)),
           at(1200, on(kKeyS1)), at(1800, off(kKeyS1))}},
+        {20,
+         {at(0, on(kKeyS1)), at(620, off(kKeyS1)), at(620, on(kKeyS1)), at(1200, off(kKeyS1)),
+          at(1200, on(kKeyS1)), at(1800, off(kKeyS1))}},
+        {21,
+         {at(0, on(kKeyS1)), at(621, off(kKeyS1)), at(621, on(kKeyS1)), at(1221, off(kKeyS1)),
+          at(1221, on(kKeyS1)), at(1821, off(kKeyS1))}},
         {300,
          {at(0, on(kKeyS1)), at(900, off(kKeyS1)), at(900, on(kKeyS1)), at(1500, off(kKeyS1)),
           at(1500, on(kKeyS1)), at(2100, off(kKeyS1))}},
@@ -606,7 +614,7 @@ TEST_F(PlaybackWindowTest, PlaysToTheEndOnTheWallClock) {
     QTimer::singleShot(0, [&] {
         auto* shown = qobject_cast<VxMIDI*>(QApplication::activeModalWidget());
         ASSERT_NE(shown, nullptr);
-        // The fastest tempo the box takes: 60 ms beats, 15 ms sixteenths.
+        // A fast tempo: 60 ms beats, 15 ms sixteenths.
         shown->findChild<QLineEdit*>("txtSleep")->setText("999");
         shown->findChild<QPushButton*>("Play")->click();
         QObject::connect(&poll, &QTimer::timeout, [&, shown] {

@@ -234,6 +234,8 @@ TEST_F(PlaceNote, AnOverfullMeasureIsLaidOutWithinReach) {
             EXPECT_LE(lefts[q], state().DanPos[0].SyosetsuPos[state().SyosetsuCount].Left) << q;
             EXPECT_EQ(GetOnpuLeft(1, q), lefts[q]) << q;
         }
+        // The last note starts as far before the row's end as the first after its measure's.
+        EXPECT_EQ(lefts[16], state().DanPos[0].SyosetsuPos[state().SyosetsuCount].Left - 300);
         measure(1) = SyosetsuRec{};
     }
 }

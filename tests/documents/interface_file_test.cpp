@@ -183,21 +183,28 @@ TEST_F(InterfaceFileTest, TheWaitForTheFileRunsNoWindowEvents) {
     EXPECT_TRUE(eventRan);
 }
 
-TEST_F(InterfaceFileTest, ABadRecordStoresNothing) {
+// Rows 0 to 10 fit the store. A bad record ends the reading; the records before it stay.
+TEST_F(InterfaceFileTest, ABadRecordEndsTheReadingAndKeepsTheRecordsBeforeIt) {
     ScoreState& s = state();
     s.DanCount = 1;
     putNote(s.TabData[0], 0, 1, 3);
     s.TabData[0].SyosetsuCnt = 1;
     ASSERT_TRUE(WriteInterfaceFile({0}));
-    QByteArray bytes = work.read("Interface.tab");
-    work.write("Interface.tab", bytes + "0,11" + bytes.mid(3));  // a second record for row 11
+    const QByteArray row0 = work.read("Interface.tab");
+    const QByteArray rest = row0.mid(3);  // the record after its measure and row items
+    work.write("Interface.tab", row0 + "0,10" + rest + "0,11" + rest + "0,1" + rest);
 
     resetState();
     state().LineCnt = 5;
     ReadInterfaceFile([](int) {});
     ASSERT_EQ(work.messages.shown.size(), 1u);
-    EXPECT_TRUE(work.messages.shown[0].text.contains("Interface.tab"));
-    EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
+    const QString message = work.messages.shown[0].text;
+    EXPECT_TRUE(message.contains("Interface.tab")) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("\r\n3 行目: "))) << message.toStdString();
+    EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuData[1].Flet[1], 3);
+    EXPECT_EQ(state().TabData[10].SyosetsuData[0].OnpuData[1].Flet[1], 3);
+    EXPECT_EQ(state().TabData[1].SyosetsuData[0].OnpuCount, 0);
+    EXPECT_EQ(state().DanIndex, 10);
 }
 
 TEST_F(InterfaceFileTest, ASecondFileLeavesWhatItDoesNotMention) {
@@ -216,34 +223,18 @@ TEST_F(InterfaceFileTest, ASecondFileLeavesWhatItDoesNotMention) {
 
 }  // namespace
 
-// A measure that says two notes and holds only note 2 would be written back with an empty
-// note 1: it is refused as the TAB reader refuses it, naming the file and the line.
-TEST_F(InterfaceFileTest, AMeasureWithANoteLeftOutIsRefusedWithItsLine) {
+// A measure that says two notes and holds only note 2 is stored as read: the component only
+// plays it, and the empty slot sounds nothing.
+TEST_F(InterfaceFileTest, AMeasureWithANoteLeftOutIsStoredAsRead) {
     QFile fixture(WorkFolder::fixture("bad/interface_note_left_out.tab"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-    const QByteArray leftOut = fixture.readAll();
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        int line;
-    } cases[] = {{"as found", leftOut, 1},
-                 {"after a note", "1,0,1,1" + leftOut.mid(7) + leftOut, 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        resetState();
-        state().LineCnt = 5;
-        work.messages.shown.clear();
-        work.write("Interface.tab", c.bytes);
-        ReadInterfaceFile([](int) {});
-        ASSERT_EQ(work.messages.shown.size(), 1u);
-        const QString message = work.messages.shown[0].text;
-        EXPECT_TRUE(message.contains("Interface.tab")) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("\r\n%1 行目: ").arg(c.line)))
-            << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("音符番号 1 がありません")))
-            << message.toStdString();
-        EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
-    }
+    work.write("Interface.tab", fixture.readAll());
+    state().LineCnt = 5;
+    ReadInterfaceFile([](int) {});
+    EXPECT_TRUE(work.messages.shown.empty());
+    EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuCount, 2);
+    EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuData[2].Flet[6], 5);
+    EXPECT_EQ(state().TabData[0].SyosetsuData[0].OnpuData[1].Exist[6], 0);
 
     // The same measure of two rows is two measures.
     resetState();

@@ -66,7 +66,7 @@ TEST_F(WizardProgram, InstrumentChangeIsRefusedUnderAnOpenRow) {
     ASSERT_EQ(rows().size(), 1u);
     trigger("mnuSeteiGakki(5)");
     ASSERT_EQ(box.shown.size(), 1u);
-    EXPECT_EQ(box.shown[0].text, ExpandMsgText(QStringLiteral("@0001")));
+    EXPECT_EQ(box.shown[0].text, InstrumentChangeMessage(5));
     EXPECT_TRUE(main->action("mnuSeteiGakki(0)")->isChecked());
     EXPECT_FALSE(main->action("mnuSeteiGakki(5)")->isChecked());
     EXPECT_EQ(state().LineCnt, 5);

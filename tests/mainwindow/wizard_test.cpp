@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <functional>
 
 #include "dialogs_fixture.h"
 #include "mainwindow/settings_menus.h"
@@ -65,6 +66,34 @@ TEST(Wizard, EnterPressesOkAndEscCancels) {
     DialogsFixture::runQueued();
     EXPECT_EQ(wizardInstance(), nullptr);
     EXPECT_EQ(f.openRows(), 1);
+}
+
+// With a row open, Cancel opens the palette; Esc and the title bar's close only close the
+// wizard and leave the meter it applied.
+TEST(Wizard, ClosingItOpensNothingWhereCancelOpensThePalette) {
+    const struct {
+        const char* name;
+        std::function<void(VxWizard&)> close;
+        int palettes;
+    } cases[] = {
+        {"Cancel", [](VxWizard&) { click("Cancel"); }, 1},
+        {"Esc", [](VxWizard& w) { QTest::keyClick(&w, Qt::Key_Escape); }, 0},
+        {"close box", [](VxWizard& w) { w.close(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogsFixture f;
+        f.windows.openRow(0);
+        VxWizard& wizard = showWizard(1);
+        child<QRadioButton>("optMeter_12")->click();
+        c.close(wizard);
+        DialogsFixture::runQueued();
+        EXPECT_EQ(wizardInstance(), nullptr);
+        EXPECT_EQ(state().WizardMode, 0);
+        EXPECT_EQ(f.windows.main.count("menuWindowFlet_Click"), c.palettes);
+        EXPECT_EQ(state().MeterType, 12);
+        EXPECT_EQ(f.openRows(), 1);
+    }
 }
 
 TEST(Wizard, BackAndNextPerMode) {

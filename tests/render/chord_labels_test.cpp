@@ -42,6 +42,7 @@ protected:
         putNote(m, n, {});
         OnpuRec& note = measure(m).OnpuData[n];
         note.Exist[1] = 255;
+        note.Flet[1] = 1;  // as the rest builder stores it
         note.OnpuType[1] = kShibuKyufu;
     }
 };
@@ -122,7 +123,7 @@ TEST_F(ChordLabelsTest, BurntInLabelsStandAtTheirPlaces) {
     EXPECT_EQ(strayPixels(), 0);
 }
 
-TEST_F(ChordLabelsTest, TranspositionRaisesSoundingFretsAndChordNames) {
+TEST_F(ChordLabelsTest, TranspositionRaisesMarkedFretsRestsIncludedAndChordNames) {
     putNote(0, 1, {{1, 0}, {3, 5}});
     putRest(0, 2);
     putNote(3, 1, {{6, 20}});
@@ -136,7 +137,7 @@ TEST_F(ChordLabelsTest, TranspositionRaisesSoundingFretsAndChordNames) {
     EXPECT_EQ(measure(0).OnpuData[1].Flet[1], 2);
     EXPECT_EQ(measure(0).OnpuData[1].Flet[3], 7);
     EXPECT_EQ(measure(0).OnpuData[1].Flet[2], 0);  // silent
-    EXPECT_EQ(measure(0).OnpuData[2].Flet[1], 0);  // the rest
+    EXPECT_EQ(measure(0).OnpuData[2].Flet[1], 3);  // the rest's string 1 is marked too
     EXPECT_EQ(measure(0).OnpuData[2].OnpuType[1], kShibuKyufu);
     EXPECT_EQ(measure(3).OnpuData[1].Flet[6], 22);  // the palette's highest fret
     EXPECT_EQ(measure(4).OnpuData[1].Flet[2], 1);

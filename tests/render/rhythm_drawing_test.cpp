@@ -117,15 +117,30 @@ TEST_F(RhythmLine, GroupOfTwelveIsBeamedWhole) {
     EXPECT_EQ(blackInRow(kSecondBeamRow, stemColumn(1), stemColumn(12)), 331);
 }
 
-TEST_F(RhythmLine, StemsDownBitDoesNotTurnTheBeams) {
-    for (int i = 0; i < 4; ++i) add(kJurokubu);
+// The glyphs keep their stems up, but the stems-down bit draws the beams as for stems down: the
+// first beam 5 pixels higher, the second above it, and a tie arching over the glyphs' feet,
+// between the two stems.
+TEST_F(RhythmLine, StemsDownBitRaisesTheBeamsAndArchesTheTie) {
+    for (int i = 0; i < 4; ++i) add(kJurokubu, kDown);
+    add(kShibu, kDown);
+    add(kShibu, kTie | kDown);
     drawRhythmLine();
-    const QImage up = window->picTAB.Picture.copy();
-
-    window->picTAB.Picture.fill(Qt::white);
-    for (int i = 1; i <= 4; ++i) note(i).OnpuAttr |= kDown;
-    drawRhythmLine();
-    EXPECT_TRUE(window->picTAB.Picture == up);
+    const int left = stemColumn(1);
+    const int width = stemColumn(4) - left;
+    for (int y = 232; y <= 235; ++y) EXPECT_EQ(blackInRow(y, left, stemColumn(4) - 1), width) << y;
+    for (int y = 222; y <= 227; ++y) EXPECT_EQ(blackInRow(y, left, stemColumn(4) - 1), width) << y;
+    for (int y : {228, 230, 238, kSecondBeamRow}) {
+        EXPECT_EQ(blackInRow(y, left + 1, stemColumn(2) - 1), 0) << y;
+    }
+    // The stems run from the first beam to their glyphs' feet.
+    EXPECT_EQ(blackInColumn(left, 232, kGlyphTop + 26), kGlyphTop + 26 - 232 + 1);
+    // The tie: an arch between the quarters' stems, nothing under them.
+    const int tieLeft = stemColumn(5) + 1;
+    const int tieRight = stemColumn(6) - 1;
+    EXPECT_GT(blackInRow(254, tieLeft, tieRight), 5);
+    int below = 0;
+    for (int y = kGlyphTop + 27; y <= kGlyphTop + 40; ++y) below += blackInRow(y, 0, 640);
+    EXPECT_EQ(below, 0);
 }
 
 // --- The staff ---

@@ -59,6 +59,53 @@ TEST_F(RowHeadTest, KeySignatureSignsByKey) {
     }
 }
 
+// Every key of both modes in both clefs: its signs are the first letters of F C G D A E B
+// (sharps) or B E A D G C F (flats), each standing at its letter's place on the staff.
+TEST_F(RowHeadTest, EveryKeyHasTheSignsOfItsLetters) {
+    struct Key {
+        const char* major;
+        const char* minor;
+        const char* letters;
+        bool flat;
+    };
+    const Key keys[] = {
+        {"G", "Em", "F", false},         {"D", "Bm", "FC", false},
+        {"A", "F#m", "FCG", false},      {"E", "C#m", "FCGD", false},
+        {"B", "G#m", "FCGDA", false},    {"F#", "D#m", "FCGDAE", false},
+        {"C#", "A#m", "FCGDAEB", false}, {"F", "Dm", "B", true},
+        {"B♭", "Gm", "BE", true},        {"E♭", "Cm", "BEA", true},
+        {"A♭", "Fm", "BEAD", true},      {"D♭", "B♭m", "BEADG", true},
+        {"G♭", "E♭m", "BEADGC", true},   {"C♭", "A♭m", "BEADGCF", true},
+    };
+    // Half staff spacings below the top of the staff area, by letter.
+    auto place = [](QChar letter, bool bass) {
+        const int step = QStringLiteral("GFEDCBA").indexOf(letter);  // downwards from G
+        if (!bass) return step - 2;  // treble: E on 0, F and G above it
+        return letter == u'A' || letter == u'B' ? step - 7 : step;  // bass: A and B above G
+    };
+    const double s = kStaffSpacing;
+    for (const Key& k : keys) {
+        for (const char* name : {k.major, k.minor}) {
+            for (int16_t bass : {0, -1}) {
+                SCOPED_TRACE(std::string(name) + (bass ? " bass" : " treble"));
+                useKey(QString::fromUtf8(name), bass);
+                SetKeyMark();
+                const QString letters = QString::fromLatin1(k.letters);
+                ASSERT_EQ(signCount(), letters.size());
+                const PictureControl& glyph = k.flat ? row->picFlat[0] : row->picSharp[0];
+                const double lift = k.flat ? 4 * glyph.Height / 9 : glyph.Height / 3;
+                for (int i = 0; i < letters.size(); ++i) {
+                    const PictureControl& sign = row->picKey[i + 1];
+                    EXPECT_EQ(sign.Picture, glyph.Picture) << i + 1;
+                    EXPECT_DOUBLE_EQ(sign.Top,
+                                     kStaffTop + place(letters[i], bass != 0) * s / 2 - lift)
+                        << letters[i].toLatin1();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(RowHeadTest, HalfSpacingsRoundToEven) {
     EXPECT_EQ(KeyMarkOffset(1, false, false, 135), -68);  // -67.5
     EXPECT_EQ(KeyMarkOffset(7, false, false, 135), 202);  // 202.5

@@ -104,7 +104,7 @@ TEST_F(SlursTest, QuarterEllipseBoxesFollowTheMarkedNotesStems) {
     }
 }
 
-TEST_F(SlursTest, NothingJoinsIntoTheRowNorFromAnEmptyMeasureOrARest) {
+TEST_F(SlursTest, NothingJoinsIntoTheRowNorFromAnEmptyMeasureARestOrASilentNote) {
     putNote(0, 1, 3000, 1500, kAttrTieMask);
     join(0, 1);
     EXPECT_TRUE(white());
@@ -116,6 +116,12 @@ TEST_F(SlursTest, NothingJoinsIntoTheRowNorFromAnEmptyMeasureOrARest) {
     OnpuRec& rest = putNote(1, 1, 5000, 1500);
     rest.Exist[1] = 255;
     rest.OnpuType[1] = kShibuKyufu;
+    join(2, 1);
+    EXPECT_TRUE(white());
+
+    // Nor from a note that sounds no string and is not tied.
+    OnpuRec& silent = putNote(1, 1, 5000, 1500);
+    silent.Exist[2] = 0;
     join(2, 1);
     EXPECT_TRUE(white());
 }
@@ -198,18 +204,37 @@ TEST_F(SlursTest, OnlyHeadArcsStartAtTheStemTipWhenTheStemsTurn) {
     EXPECT_EQ(blackIn(QRect(205, 40, 20, 20)), 0);
 }
 
-TEST_F(SlursTest, OnTheRhythmLineTechniquesJoinTheGlyphsOnce) {
+// On the rhythm line a technique's arc over the fret numbers is the one arc between the two
+// notes; a plain tie joins the two glyphs.
+TEST_F(SlursTest, OnTheRhythmLineATechniqueGetsItsLabelArcAlone) {
     drawStaff(false);
     OnpuRec& prev = putNote(0, 1, 3075, 600);
-    OnpuRec& note = putNote(0, 2, 4575, 600);
+    OnpuRec& note = putNote(0, 2, 4575, 600, kAttrSlurMask);
     // Single heads are not drawn on the rhythm line; what their entries hold is not used.
     setHead(prev, 2, 0, 0);
     setHead(note, 2, 0, 0);
     note.Efect[2] = kEfectHammerOn;
     join(0, 2);
-    EXPECT_GT(blackIn(QRect(255, 175, 20, 4)), 0);  // label arc
-    EXPECT_GT(blackIn(QRect(250, 42, 30, 5)), 0);   // the glyphs joined
+    EXPECT_GT(blackIn(QRect(255, 175, 20, 4)), 0);   // label arc
+    EXPECT_GT(blackIn(QRect(242, 170, 6, 6)), 0);    // its "H"
+    EXPECT_EQ(blackIn(QRect(200, 30, 120, 30)), 0);  // nothing under the glyphs
     EXPECT_EQ(blackIn(QRect(0, 0, 30, 30)), 0);
+
+    clearPicture();
+    note.Efect[2] = 0;
+    join(0, 2);
+    EXPECT_GT(blackIn(QRect(250, 42, 30, 5)), 0);  // the glyphs joined
+    EXPECT_EQ(blackIn(QRect(200, 160, 120, 30)), 0);
+}
+
+// The stems-down bit turns the arc on the rhythm line too, where every glyph has its stem up.
+TEST_F(SlursTest, OnTheRhythmLineStemsDownGiveAnArch) {
+    drawStaff(false);
+    putNote(0, 1, 3000, 1500, kAttrStemDownMask);
+    putNote(0, 2, 4500, 1500, kAttrTieMask | kAttrStemDownMask);
+    join(0, 2);
+    EXPECT_GT(blackIn(QRect(240, 88, 25, 3)), 0);
+    EXPECT_EQ(blackIn(QRect(200, 96, 110, 20)), 0);
 }
 
 }  // namespace

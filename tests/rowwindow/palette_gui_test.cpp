@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "documents/tab_file.h"
 #include "palette_row_fixture.h"
 #include "render/row_picture.h"
 #include "rowwindow/chord_search.h"
@@ -218,6 +219,87 @@ TEST_F(PaletteOnRow, RestsAreAddedUpdatedAndDeletedOnTheRestsPage) {
     select(0, 1);
     click("cmdDelete_kyf");
     EXPECT_EQ(measure(0).OnpuCount, 0);
+}
+
+// The items of the saved note record of note n of measure m of the current row.
+QList<QByteArray> savedRecord(int m, int n) {
+    for (const QByteArray& line : TabFileBytes().split('\n')) {
+        const QList<QByteArray> items = line.trimmed().split(',');
+        if (items.size() > 10 && items[0] == QByteArray::number(m) &&
+            items[3] == QByteArray::number(n)) {
+            return items;
+        }
+    }
+    return {};
+}
+// Items of string s (1..6) in a note record: sounds, fret, staff pitch, line and sign.
+QList<int> stringItems(const QList<QByteArray>& record, int s) {
+    QList<int> out;
+    for (int i = 0; i < 5; ++i) out << record.value(10 + 8 * (s - 1) + i).toInt();
+    return out;
+}
+
+// A rest marks string 1 and silences strings 2 to 4; strings 5 and 6 keep the marks of the
+// note built before it, and the rest's update writes only the rest's own fields.
+TEST_F(PaletteOnRow, ARestSavesTheMarksOfStringsFiveAndSixAsTheBufferHeldThem) {
+    page(0);
+    fret(2, 1);
+    fret(5, 3);
+    fret(6, 3);
+    click("cmdAdd");
+    page(1);
+    click("optKyufu_0");  // quarter rest
+    click("cmdAdd");
+    ASSERT_EQ(measure(0).OnpuCount, 2);
+    QList<QByteArray> rest = savedRecord(0, 2);
+    ASSERT_FALSE(rest.isEmpty());
+    EXPECT_EQ(rest[10 + 7].toInt(), kShibuKyufu);
+    EXPECT_EQ(stringItems(rest, 1).mid(0, 2), (QList<int>{255, 1}));
+    for (int s = 2; s <= 4; ++s) EXPECT_EQ(stringItems(rest, s)[0], 0) << s;
+    EXPECT_EQ(stringItems(rest, 5).mid(0, 2), (QList<int>{255, 3}));
+    EXPECT_EQ(stringItems(rest, 6).mid(0, 2), (QList<int>{255, 3}));
+
+    // As a file may hold it: string 5 silent, string 6 at fret 9, string 2 marked.
+    OnpuRec& stored = measure(0).OnpuData[2];
+    stored.Exist[5] = 0;
+    stored.Flet[6] = 9;
+    stored.Exist[2] = 255;
+    select(0, 2);
+    click("optKyufu_3");  // half rest
+    click("cmdUpdate_kyf");
+    rest = savedRecord(0, 2);
+    EXPECT_EQ(rest[10 + 7].toInt(), kNibuKyufu);
+    EXPECT_EQ(stringItems(rest, 2)[0], 0);
+    EXPECT_EQ(stringItems(rest, 5).mid(0, 2), (QList<int>{0, 3}));
+    EXPECT_EQ(stringItems(rest, 6).mid(0, 2), (QList<int>{255, 9}));
+}
+
+// A staff drawing works out the staff position of the strings that sound and leaves those of
+// silent strings and of rests as they were; the saved records keep them.
+TEST_F(PaletteOnRow, AStaffDrawingKeepsTheStaffItemsOfSilentStringsAndRests) {
+    page(0);
+    fret(2, 1);
+    click("cmdAdd");
+    page(1);
+    click("optKyufu_0");
+    click("cmdAdd");
+    ASSERT_EQ(measure(0).OnpuCount, 2);
+    for (int n : {1, 2}) {
+        OnpuRec& note = measure(0).OnpuData[n];
+        note.Pitch5Sen[3] = 12;
+        note.Line5Sen[3] = 4;
+        note.Sign5Sen[3] = 0x40;
+        note.Pitch5Sen[1] = n == 2 ? 20 : note.Pitch5Sen[1];
+    }
+    main.mnuViewDrawNote.Checked = true;
+    drawing.ReDrawTAB(QStringLiteral("all"));
+    const QList<QByteArray> note = savedRecord(0, 1);
+    const QList<QByteArray> rest = savedRecord(0, 2);
+    EXPECT_EQ(stringItems(note, 3), (QList<int>{0, 0, 12, 4, 0x40}));
+    EXPECT_EQ(stringItems(rest, 3), (QList<int>{0, 0, 12, 4, 0x40}));
+    EXPECT_EQ(stringItems(rest, 1)[2], 20);
+    // The sounding string has its position worked out.
+    EXPECT_NE(stringItems(note, 2)[2], 0);
 }
 
 // The picture rows of a rest button that hold ink: the line is the widest of them.
