@@ -1,7 +1,8 @@
-// A TAB file opened into a new row and drawn as the editor draws it (the whole row, each measure
+// A TAB file opened into a new row and drawn as the editor draws it (the whole row, a measure
 // alone, the row burnt in), with the staff layout and with the rhythm layout, for six and for
-// four strings (the replay draws each input in all four settings, the fuzzer in one): a file
-// the reader takes is drawn without an exception and without a message.
+// four strings (the replay draws each input in all four settings and every measure alone, the
+// fuzzer in one setting and one measure): a file the reader takes is drawn without an exception
+// and without a message.
 // The time and the memory a drawing may take are the fuzzer's limits (-timeout, -rss_limit_mb,
 // -malloc_limit_mb in scripts/fuzz.sh): a drawing over them is a finding too.
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <iterator>
+#include <optional>
 
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
@@ -58,7 +60,8 @@ QString programFolder(int16_t instrument) {
     return folder.path();
 }
 
-void draw(const QString& path, const Setting& setting) {
+// Which measure is drawn again alone: every one when not given.
+void draw(const QString& path, const Setting& setting, std::optional<size_t> measure) {
     const OffscreenRowOptions options{programFolder(setting.instrument), setting.layout,
                                       std::nullopt};
     OffscreenRow row;
@@ -68,7 +71,10 @@ void draw(const QString& path, const Setting& setting) {
     const qsizetype before = row.messages().texts.size();
     try {
         ReDrawTAB(QStringLiteral("all"));
-        for (int16_t m = 0; m < state().SyosetsuCount; ++m) {
+        const int16_t count = state().SyosetsuCount;
+        for (int16_t m = 0; m < count; ++m) {
+            if (measure && static_cast<size_t>(m) != *measure % static_cast<size_t>(count))
+                continue;
             state().SyosetsuIndex = m;
             ReDrawTAB(QStringLiteral("0"));
         }
@@ -92,15 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::writeInput(QStringLiteral("fuzz.tab"), data, size);
 #ifdef MORVEL_FUZZ_REPLAY
     for (const Setting& setting : kSettings) {
-        draw(path, setting);
+        draw(path, setting, std::nullopt);
         fuzz::setUp();  // the row worked in its program folder
     }
 #else
-    // Fuzzing, one setting per input, chosen by its bytes: a new row costs most of a drawing, and
-    // the mutations of an input reach the other settings.
+    // Fuzzing, one setting and one measure drawn alone per input, chosen by its bytes: the
+    // whole row draws every measure already, and the mutations of an input reach the other
+    // settings and measures.
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
                                                      static_cast<qsizetype>(size));
-    draw(path, kSettings[qHash(bytes) % std::size(kSettings)]);
+    const size_t choice = qHash(bytes);
+    draw(path, kSettings[choice % std::size(kSettings)], choice / std::size(kSettings));
 #endif
     return 0;
 }

@@ -23,6 +23,14 @@ const QString kIniName = QStringLiteral("Morvel.ini");
 // Instrument menu items whose staff takes the bass clef: bass and five-string bass.
 bool IsBassClefItem(int16_t gakkiIndex) { return gakkiIndex == 3 || gakkiIndex == 6; }
 
+// The program state as a fresh start has it, written over the state in place: remaking the
+// state (over a MB) for every row costs a drawing's time where rows are opened one after
+// another, as the fuzzer does.
+void freshState() {
+    static const ScoreState* const fresh = new ScoreState();
+    state() = *fresh;
+}
+
 }  // namespace
 
 void OffscreenRowWindow::Show() {
@@ -49,7 +57,7 @@ int CollectedMessages::show(const QString& text, int style, const QString&) {
 }
 
 OffscreenRow::OffscreenRow() : drawing_(std::make_unique<RenderRowDrawing>()) {
-    resetState();
+    freshState();
     applyStartDefaults();
     ResetFivelineCache();
     msgbox::setService(&messages_);
@@ -69,7 +77,7 @@ OffscreenRow::~OffscreenRow() {
     setVxSetFletFactory(nullptr);
     setFrmMainInstance(nullptr);
     msgbox::setService(nullptr);
-    resetState();
+    freshState();
 }
 
 bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {

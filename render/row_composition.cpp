@@ -70,9 +70,22 @@ void addPicture(std::vector<Item>& items, const PictureControl& p) {
     items.push_back(item);
 }
 
-// Everything drawn over the row picture, bottom first.
+QSize pictureSize(const frmDocument& w) {
+    const QImage& picture = w.picTAB.Picture;
+    return picture.isNull() ? QSize(PixelOf(w.picTAB.Width), PixelOf(w.picTAB.Height))
+                            : picture.size();
+}
+
+// Everything drawn over the row picture, bottom first. A text that cannot reach the picture is
+// left out: it sets no pixel, and a file may hold thousands of them.
 void collect(const frmDocument& w, std::vector<Item>& items) {
     items.clear();
+    const QSize size = pictureSize(w);
+    auto addText = [&](const QString& caption, const QString& face, double points, double left,
+                       double top) {
+        Item item = textOf(caption, face, points, left, top);
+        if (BoldTextMayReach(points, item.x, item.y, size)) items.push_back(std::move(item));
+    };
     if (w.labAsisto.Visible && !w.labAsisto.Transparent) {
         items.push_back(fillOf(w.labAsisto, w.labAsisto.BackColor));
     }
@@ -82,18 +95,17 @@ void collect(const frmDocument& w, std::vector<Item>& items) {
         // As the burn-in draws them: one-digit frets a quarter label further right.
         const bool oneDigit = DrawnAsOneDigit(label.Caption);
         const double x = oneDigit ? label.Left + label.Width / 4 : label.Left;
-        items.push_back(textOf(label.Caption, times, fretPoints, x, label.Top));
+        addText(label.Caption, times, fretPoints, x, label.Top);
     });
     forEachShown(w.picKyufu, [&](const PictureControl& p) { addPicture(items, p); });
     forEachShown(w.picKey, [&](const PictureControl& p) { addPicture(items, p); });
     const QString mincho = QStringLiteral("ＭＳ Ｐ明朝");
     const double chordPoints = w.labChord[0].font.Size;
     forEachShown(w.labChord, [&](const LabelControl& label) {
-        items.push_back(textOf(label.Caption, mincho, chordPoints, label.Left, label.Top));
+        addText(label.Caption, mincho, chordPoints, label.Left, label.Top);
     });
     forEachShown(w.labText, [&](const LabelControl& label) {
-        items.push_back(
-            textOf(label.Caption, label.font.Name, label.font.Size, label.Left, label.Top));
+        addText(label.Caption, label.font.Name, label.font.Size, label.Left, label.Top);
     });
     forEachShown(w.picRepMark, [&](const PictureControl& p) { addPicture(items, p); });
     forEachShown(w.picRepten, [&](const PictureControl& p) { addPicture(items, p); });
@@ -241,12 +253,6 @@ QRect changedBetween(const std::vector<Item>& before, std::vector<Item>& now) {
     for (; i < before.size(); ++i) changed |= before[i].bounds();
     for (; j < now.size(); ++j) changed |= now[j].bounds();
     return changed;
-}
-
-QSize pictureSize(const frmDocument& w) {
-    const QImage& picture = w.picTAB.Picture;
-    return picture.isNull() ? QSize(PixelOf(w.picTAB.Width), PixelOf(w.picTAB.Height))
-                            : picture.size();
 }
 
 // The row picture as the start of a composition, written over image's own pixels when they fit.

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QList>
 #include <QPainter>
 #include <algorithm>
 #include <climits>
@@ -24,8 +25,8 @@ frmDocument& currentWindow() {
     return *window;
 }
 
-// The last background file read, as 32-bit pixels, known by its path, size and time of change:
-// every redraw of a whole row starts from it, and decoding the file is most of such a redraw.
+// A background file read, as 32-bit pixels, known by its path, size and time of change: every
+// redraw of a whole row starts from it, and decoding the file is most of such a redraw.
 struct BackgroundFile {
     QString path;
     qint64 size = -1;
@@ -34,39 +35,68 @@ struct BackgroundFile {
 };
 
 // The row background of the current layout, read from the working folder; a null image when the
-// file cannot be read.
+// file cannot be read. The last few files read are kept: the layouts' backgrounds take turns
+// when rows of different layouts are drawn one after another.
 QImage loadBackground() {
-    static BackgroundFile last;
+    constexpr qsizetype kKept = 4;
+    static QList<BackgroundFile> kept;
     const QString path = state().WorkFolder + QLatin1Char('/') + GetTabBmpName();
     const QFileInfo file(path);
     if (!file.isFile()) return {};
     const qint64 size = file.size();
     const QDateTime changed = file.lastModified();
-    if (last.path == path && last.size == size && last.changed == changed) return last.image;
+    const auto same = [&](const BackgroundFile& b) { return b.path == path; };
+    const auto found = std::find_if(kept.cbegin(), kept.cend(), same);
+    if (found != kept.cend() && found->size == size && found->changed == changed)
+        return found->image;
+    kept.removeIf(same);
     QImage image(path);
     if (image.isNull()) return image;
-    last = {path, size, changed, image.convertToFormat(QImage::Format_RGB32)};
-    return last.image;
+    if (kept.size() >= kKept) kept.removeFirst();
+    kept.append({path, size, changed, image.convertToFormat(QImage::Format_RGB32)});
+    return kept.last().image;
 }
 
-// Paints the surplus TAB lines of a six-line background over: the sixth for five strings
-// (n = 4), the sixth and fifth for four (n = 3). The bands lie where row 0's layout puts them.
-void paintOverSurplusLines(QImage& picture, int16_t n) {
+// The bands over the surplus TAB lines of a six-line background: the sixth for five strings
+// (n = 4), the sixth and fifth for four (n = 3). They lie where row 0's layout puts them.
+QList<QRect> surplusBands(int width, int16_t n) {
     const DanPosRec& layout = state().DanPos[0];
     const int bands = n == 4 ? 1 : n == 3 ? 2 : 0;
-    if (bands == 0) return;
-    QPainter p(&picture);
+    QList<QRect> rects;
     for (int k = 0; k < bands; ++k) {
         const double top = layout.AreaTab.Top + (5 - k) * static_cast<double>(layout.IntervalTab);
         const int y = PixelOf(top);
-        p.fillRect(0, y, picture.width(), PixelOf(top + layout.IntervalTab) - y, Qt::white);
+        rects.append(QRect(0, y, width, PixelOf(top + layout.IntervalTab) - y));
     }
+    return rects;
 }
 
-// The background as the row shows it: loaded and cut to the string count.
+// Paints the surplus TAB lines of the picture over.
+void paintOverSurplusLines(QImage& picture, int16_t n) {
+    const QList<QRect> bands = surplusBands(picture.width(), n);
+    if (bands.isEmpty()) return;
+    QPainter p(&picture);
+    for (const QRect& band : bands) p.fillRect(band, Qt::white);
+}
+
+// The background as the row shows it: loaded and cut to the string count. The last cut is
+// kept, as the background is.
 QImage cutBackground() {
+    struct Cut {
+        qint64 background = 0;
+        QList<QRect> bands;
+        QImage image;
+    };
+    static Cut last;
     QImage background = loadBackground();
-    if (!background.isNull()) paintOverSurplusLines(background, state().LineCnt);
+    if (background.isNull()) return background;
+    QList<QRect> bands = surplusBands(background.width(), state().LineCnt);
+    if (bands.isEmpty()) return background;
+    if (last.background == background.cacheKey() && last.bands == bands) return last.image;
+    last.background = background.cacheKey();
+    paintOverSurplusLines(background, state().LineCnt);
+    last.bands = std::move(bands);
+    last.image = background;
     return background;
 }
 

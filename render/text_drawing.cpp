@@ -8,6 +8,7 @@
 #include <QRect>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,17 +45,43 @@ struct ResolvedFont {
     QHash<QString, TextGlyphs> texts;
 };
 
-// Texts of labels are free: the glyphs of any one font stop being kept past this many texts.
-constexpr qsizetype kMaxTextsPerFont = 4096;
+// The kept glyphs of all fonts are dropped together when they would pass this many bytes: a row
+// has few distinct fret numbers, chord names and texts, and a file of thousands of distinct
+// labels must not keep them all.
+constexpr qint64 kMaxKeptBytes = qint64{4} << 20;
 
-// A label may be thousands of points high or thousands of characters long. Past these, its
-// pixels are not captured on a canvas of its own but painted straight into the picture, and
-// only the characters that can reach the picture: the work follows what is seen.
+// A text is captured on a canvas of its own only when the canvas is small: capturing is worth
+// it for the short texts drawn again and again (fret numbers, chord names); a longer or larger
+// text is painted straight into the picture, and only the characters that can reach it, so
+// that the work follows what is seen.
 constexpr qsizetype kMaxCapturedLength = 256;
-constexpr qint64 kMaxCanvasPixels = qint64{1} << 20;
+constexpr qint64 kMaxCanvasPixels = qint64{1} << 16;
 
-// Room round the text on the capture canvas; no glyph sets a pixel further out.
-int canvasMargin(const ResolvedFont& resolved) { return 2 * resolved.pixels + 8; }
+// The fonts resolved so far, what their kept glyphs take, and how much capturing cost.
+struct FontCache {
+    std::map<std::pair<QString, int>, ResolvedFont> fonts;
+    qint64 keptBytes = 0;
+    qint64 captures = 0;
+    qint64 capturedPixels = 0;
+};
+
+FontCache& fontCache() {
+    static FontCache cache;
+    return cache;
+}
+
+// Room round a text of that many pixels high; no glyph sets a pixel further out.
+int marginOf(int pixels) { return 2 * pixels + 8; }
+
+// Room round the text on the capture canvas.
+int canvasMargin(const ResolvedFont& resolved) { return marginOf(resolved.pixels); }
+
+// Whether a text of that many pixels high at x, y may set a pixel of a picture of that size.
+bool mayReach(int pixels, qint64 x, qint64 y, const QSize& picture) {
+    const qint64 margin = marginOf(pixels);
+    return y + pixels + margin >= 0 && y - margin <= picture.height() &&
+           x <= picture.width() + margin;
+}
 
 QFont makeBoldFont(const QString& face, int pixels) {
     InstallFontSubstitutions();
@@ -69,18 +96,23 @@ QFont makeBoldFont(const QString& face, int pixels) {
     return font;
 }
 
+void forgetFonts() {
+    FontCache& cache = fontCache();
+    cache.fonts.clear();
+    cache.keptBytes = 0;
+}
+
 // By face and pixel size; emptied when the installed fonts change.
 ResolvedFont& resolvedFont(const QString& face, int pixels) {
-    static std::map<std::pair<QString, int>, ResolvedFont> fonts;
+    std::map<std::pair<QString, int>, ResolvedFont>& fonts = fontCache().fonts;
     // Fonts belong to the application that resolved them.
     static QPointer<QGuiApplication> watched;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app == nullptr || app != watched) {
-        fonts.clear();
+        forgetFonts();
         watched = app;
         if (app != nullptr) {
-            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app,
-                             [] { fonts.clear(); });
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, forgetFonts);
         }
     }
     auto key = std::make_pair(face, pixels);
@@ -103,13 +135,25 @@ void paintText(QImage& dest, const ResolvedFont& resolved, const QString& text, 
     p.drawText(x, y + resolved.ascent, text);
 }
 
+// The text's advance, measured only for a text short enough that measuring costs little.
+std::optional<qint64> measuredAdvance(const ResolvedFont& resolved, const QString& text) {
+    if (text.size() > kMaxCapturedLength) return std::nullopt;
+    return std::max(QFontMetrics(resolved.font).horizontalAdvance(text), 0);
+}
+
+qint64 canvasPixels(const ResolvedFont& resolved, qint64 advance) {
+    const qint64 margin = canvasMargin(resolved);
+    return (advance + 2 * margin) * (resolved.pixels + 2 * margin);
+}
+
 // The text painted once in black on white, with room all round; its black pixels become runs.
 // Any grey pixel, or ink on the edge of the canvas, means the capture is not exact.
-TextGlyphs inkOf(const ResolvedFont& resolved, const QString& text) {
+TextGlyphs inkOf(const ResolvedFont& resolved, const QString& text, int advance) {
     const int margin = canvasMargin(resolved);
-    const int advance = QFontMetrics(resolved.font).horizontalAdvance(text);
-    QImage canvas(std::max(advance, 0) + 2 * margin, resolved.pixels + 2 * margin,
-                  QImage::Format_RGB32);
+    QImage canvas(advance + 2 * margin, resolved.pixels + 2 * margin, QImage::Format_RGB32);
+    FontCache& cache = fontCache();
+    ++cache.captures;
+    cache.capturedPixels += qint64{canvas.width()} * canvas.height();
     canvas.fill(Qt::white);
     paintText(canvas, resolved, text, margin, margin, Qt::black);
     TextGlyphs glyphs;
@@ -134,25 +178,33 @@ TextGlyphs inkOf(const ResolvedFont& resolved, const QString& text) {
                 QRect(QPoint(left - margin, y - margin), QPoint(x - margin - 1, y - margin));
         }
     }
+    glyphs.runs.shrink_to_fit();
     glyphs.cached = true;
     return glyphs;
 }
 
-bool fitsCanvas(const ResolvedFont& resolved, const QString& text) {
-    if (text.size() > kMaxCapturedLength) return false;
-    const qint64 margin = canvasMargin(resolved);
-    const qint64 advance = QFontMetrics(resolved.font).horizontalAdvance(text);
-    return (std::max<qint64>(advance, 0) + 2 * margin) * (resolved.pixels + 2 * margin) <=
-           kMaxCanvasPixels;
+// What keeping a text's glyphs costs: its runs, its characters and the hash node round them.
+qint64 keptBytesOf(const QString& text, const TextGlyphs& glyphs) {
+    constexpr qint64 kNode = 64;
+    return qint64(glyphs.runs.capacity() * sizeof(InkRun)) + text.size() * qint64{sizeof(QChar)} +
+           qint64{sizeof(TextGlyphs)} + kNode;
 }
 
-// The captured pixels of the text; nullptr for a text too large to capture.
-const TextGlyphs* glyphsOf(ResolvedFont& resolved, const QString& text) {
+// Keeps the text's glyphs, dropping those of every font first when they would pass the bound.
+const TextGlyphs* keep(ResolvedFont& resolved, const QString& text, TextGlyphs glyphs) {
+    FontCache& cache = fontCache();
+    const qint64 bytes = keptBytesOf(text, glyphs);
+    if (cache.keptBytes + bytes > kMaxKeptBytes) {
+        for (auto& [key, font] : cache.fonts) font.texts.clear();
+        cache.keptBytes = 0;
+    }
+    cache.keptBytes += bytes;
+    return &*resolved.texts.insert(text, std::move(glyphs));
+}
+
+const TextGlyphs* keptGlyphs(const ResolvedFont& resolved, const QString& text) {
     auto found = resolved.texts.constFind(text);
-    if (found != resolved.texts.constEnd()) return &*found;
-    if (!fitsCanvas(resolved, text)) return nullptr;
-    if (resolved.texts.size() >= kMaxTextsPerFont) resolved.texts.clear();
-    return &*resolved.texts.insert(text, inkOf(resolved, text));
+    return found != resolved.texts.constEnd() ? &*found : nullptr;
 }
 
 // Paints only the characters of the text that can set pixels of dest, where the whole text
@@ -163,12 +215,9 @@ void paintVisiblePart(QImage& dest, const ResolvedFont& resolved, const QString&
     constexpr qsizetype kMaxHiddenLead = 4096;
     constexpr qint64 kMaxHiddenLeadPixels = qint64{1} << 18;
     constexpr int kTrailing = 16;  // past the right edge, for kerning the advances leave out
+    if (!mayReach(resolved.pixels, x, y, dest.size())) return;
     const qint64 margin = canvasMargin(resolved);
     const qint64 rightEnd = qint64{dest.width()} + margin;
-    if (qint64{y} + resolved.pixels + margin < 0 || qint64{y} - margin > dest.height() ||
-        x > rightEnd) {
-        return;
-    }
     const QFontMetrics metrics(resolved.font);
     qint64 pen = x;
     qsizetype first = text.size();
@@ -243,11 +292,20 @@ QFont BoldFont(const QString& face, double points) {
 
 void DrawBoldText(QImage& dest, const QString& text, const QString& face, double points, int x,
                   int y, const QColor& color) {
-    ResolvedFont& resolved = resolvedFont(face, std::max(1, FontPixelHeight(points)));
+    // A text that sets no pixel of the picture is neither measured, painted nor kept.
+    const int pixels = std::max(1, FontPixelHeight(points));
+    if (!mayReach(pixels, x, y, dest.size())) return;
+    ResolvedFont& resolved = resolvedFont(face, pixels);
     // Runs give the painter's pixels where the painter sets them as they are: an opaque colour
     // on 32-bit pixels.
     if (dest.format() == QImage::Format_RGB32 && color.alpha() == 255) {
-        const TextGlyphs* glyphs = glyphsOf(resolved, text);
+        const TextGlyphs* glyphs = keptGlyphs(resolved, text);
+        if (glyphs == nullptr) {
+            const std::optional<qint64> advance = measuredAdvance(resolved, text);
+            if (advance && x + *advance + canvasMargin(resolved) < 0) return;  // left of it
+            if (advance && canvasPixels(resolved, *advance) <= kMaxCanvasPixels)
+                glyphs = keep(resolved, text, inkOf(resolved, text, static_cast<int>(*advance)));
+        }
         if (glyphs != nullptr && glyphs->cached) {
             fillRuns(dest, *glyphs, x, y, color.rgba());
             return;
@@ -257,11 +315,24 @@ void DrawBoldText(QImage& dest, const QString& text, const QString& face, double
 }
 
 QRect BoldTextBounds(const QString& text, const QString& face, double points, int x, int y) {
-    ResolvedFont& resolved = resolvedFont(face, std::max(1, FontPixelHeight(points)));
-    const TextGlyphs* glyphs = glyphsOf(resolved, text);
+    const ResolvedFont& resolved = resolvedFont(face, std::max(1, FontPixelHeight(points)));
+    const TextGlyphs* glyphs = keptGlyphs(resolved, text);
     if (glyphs != nullptr && glyphs->cached) return glyphs->ink.translated(x, y);
-    // Measuring a huge text would cost what drawing it costs: its box runs on to the right.
-    const int margin = canvasMargin(resolved);
-    constexpr int kFarRight = 1 << 28;
-    return QRect(QPoint(x - margin, y - margin), QPoint(kFarRight, y + resolved.pixels + margin));
+    // The box no glyph passes; measuring a huge text would cost what drawing it costs, so its
+    // box runs on to the right.
+    const qint64 margin = canvasMargin(resolved);
+    constexpr qint64 kFarRight = 1 << 28;
+    const std::optional<qint64> advance = measuredAdvance(resolved, text);
+    const qint64 right = advance ? std::min(x + *advance + margin, kFarRight) : kFarRight;
+    return QRect(QPoint(static_cast<int>(x - margin), static_cast<int>(y - margin)),
+                 QPoint(static_cast<int>(right), static_cast<int>(y + resolved.pixels + margin)));
+}
+
+bool BoldTextMayReach(double points, int x, int y, const QSize& picture) {
+    return mayReach(std::max(1, FontPixelHeight(points)), x, y, picture);
+}
+
+TextGlyphCost KeptTextGlyphCost() {
+    const FontCache& cache = fontCache();
+    return {cache.keptBytes, cache.captures, cache.capturedPixels};
 }

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 // Character height in pixels of a font of points: the points rounded to a whole number (halves
@@ -16,10 +17,25 @@ int FontPixelHeight(double points);
 // A bold font of that face and size that draws without antialiasing.
 QFont BoldFont(const QString& face, double points);
 
-// Draws text with the top left corner of its first character cell at x, y (pixels).
+// Draws text with the top left corner of its first character cell at x, y (pixels). A text
+// that sets no pixel of dest costs next to nothing: it is neither painted nor kept.
 void DrawBoldText(QImage& dest, const QString& text, const QString& face, double points, int x,
                   int y, const QColor& color = Qt::black);
 
 // A rectangle holding every pixel DrawBoldText would set for the same text at x, y: its ink
-// where the text's pixels are known, otherwise a box reaching past the right of any picture.
+// where the text's pixels are kept, otherwise the box round its advance that no glyph passes,
+// reaching past the right of any picture for a text too long to measure.
 QRect BoldTextBounds(const QString& text, const QString& face, double points, int x, int y);
+
+// Whether DrawBoldText may set a pixel of a picture of that size for a text at x, y, judged
+// without measuring the text: false only for a text wholly above, below or right of it.
+bool BoldTextMayReach(double points, int x, int y, const QSize& picture);
+
+// What the kept glyphs of texts cost: the bytes kept now, and the texts painted on a canvas of
+// their own to capture their pixels so far, with the canvases' pixels.
+struct TextGlyphCost {
+    qint64 keptBytes = 0;
+    qint64 captures = 0;
+    qint64 capturedPixels = 0;
+};
+TextGlyphCost KeptTextGlyphCost();

@@ -54,17 +54,19 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings"
   inputs=("$root/fuzz/corpus/$target")
   [[ -d "$root/fuzz/pending/$target" ]] && inputs+=("$root/fuzz/pending/$target")
-  # A drawing may take 0.2 s and 64 MB per label; the limits leave room for the sanitizers.
+  # The limits leave room for the sanitizers.
   limits=(-timeout=10 -rss_limit_mb=2048)
+  max_len=8192
   case "$target" in
     tab | interface) inputs+=("${tab_inputs[@]}") ;;
-    draw) inputs+=("${tab_inputs[@]}"); limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256) ;;
+    # Up to files of hundreds of labels.
+    draw) inputs+=("${tab_inputs[@]}"); limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256); max_len=65536 ;;
     settings | profile) inputs+=("$root/build-fuzz/seeds") ;;
   esac
   stamp="$(mktemp)"
   echo "== $target: ${seconds}s"
   if ! "build-fuzz/fuzz/${target}_fuzzer" "$corpus" "${inputs[@]}" \
-      -max_total_time="$seconds" -max_len=8192 "${limits[@]}" -print_final_stats=1 \
+      -max_total_time="$seconds" -max_len="$max_len" "${limits[@]}" -print_final_stats=1 \
       "${keep_going[@]}" -artifact_prefix="$findings/"; then
     status=1
   fi

@@ -276,7 +276,8 @@ TEST(TextDrawing, KeptGlyphsDrawThePaintersPixels) {
 
 // A label may be thousands of points high or thousands of characters long, and lie mostly off
 // the picture; the part that falls on the picture is drawn exactly as the painter draws the
-// whole text there.
+// whole text there, without a canvas of the text's own size (one あ at 2048 points would need
+// 187 million pixels, 746 MB).
 TEST(TextDrawing, HugeAndLongTextsDrawThePaintersPixelsOnThePicture) {
     struct Case {
         const char* face;
@@ -292,7 +293,10 @@ TEST(TextDrawing, HugeAndLongTextsDrawThePaintersPixelsOnThePicture) {
         {"Times New Roman", 9.75, words, {-5000, 10}},
         {"Arial", 14.25, words, {20, 5}},
         {"ＭＳ Ｐ明朝", 2048, QString::fromUtf8("あ"), {-500, -1200}},
+        {"ＭＳ Ｐ明朝", 1000, QString::fromUtf8("あ"), {-200, -300}},
+        {"Arial", 20, words.left(256), {20, 5}},
     };
+    constexpr qint64 kMostCanvasPixels = qint64{1} << 18;  // 1 MB
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.face);
         const QFont font = BoldFont(name, c.points);
@@ -305,10 +309,52 @@ TEST(TextDrawing, HugeAndLongTextsDrawThePaintersPixelsOnThePicture) {
             p.drawText(c.at.x(), c.at.y() + QFontMetrics(font).ascent(), c.text);
         }
         QImage drawn = blank(400, 200);
+        const qint64 canvasPixels = KeptTextGlyphCost().capturedPixels;
         DrawBoldText(drawn, c.text, name, c.points, c.at.x(), c.at.y());
+        EXPECT_LE(KeptTextGlyphCost().capturedPixels - canvasPixels, kMostCanvasPixels)
+            << c.face << " " << c.points;
         EXPECT_GT(BlackIn(drawn, drawn.rect()), 20) << c.face << " " << c.points;
         EXPECT_EQ(drawn, painted) << c.face << " " << c.points;
     }
+}
+
+// A label that sets no pixel of the picture costs nothing, however short or long: wherever it
+// lies off the picture, it is neither painted nor captured.
+TEST(TextDrawing, TextsOffThePictureAreNeitherPaintedNorCaptured) {
+    const std::pair<const char*, QPoint> places[] = {{"above", {20, -100000}},
+                                                     {"below", {20, 100000}},
+                                                     {"right", {100000, 10}},
+                                                     {"left", {-100000, 10}},
+                                                     {"just above", {20, -70}}};
+    QImage drawn = blank(300, 60);
+    for (const auto& [where, at] : places) {
+        // Texts no other test draws, each small enough to be kept once drawn on the picture.
+        const QString texts[] = {QStringLiteral("%1").arg(at.y() % 97),
+                                 QStringLiteral("Coda %1 ").arg(where).repeated(4)};
+        for (const QString& text : texts) {
+            const qint64 captures = KeptTextGlyphCost().captures;
+            DrawBoldText(drawn, text, QStringLiteral("Times New Roman"), 14.25, at.x(), at.y());
+            EXPECT_EQ(KeptTextGlyphCost().captures, captures) << where << " " << text.size();
+        }
+    }
+    EXPECT_EQ(BlackIn(drawn, drawn.rect()), 0);
+}
+
+// The glyphs kept for drawing texts again stay within a few MB, however many distinct labels a
+// file holds; a text drawn again is drawn from them.
+TEST(TextDrawing, KeptGlyphsStayWithinAFewMegabytes) {
+    constexpr qint64 kMostKeptBytes = qint64{8} << 20;
+    QImage drawn = blank(300, 60);
+    // Kept all together, these would take about 17 MB.
+    for (int i = 0; i < 4000; ++i) {
+        DrawBoldText(drawn, QStringLiteral("Bridge %1, then the coda").arg(i),
+                     QStringLiteral("Arial"), 14.25, 10, 10);
+        ASSERT_LE(KeptTextGlyphCost().keptBytes, kMostKeptBytes) << i;
+    }
+    const qint64 captures = KeptTextGlyphCost().captures;
+    DrawBoldText(drawn, QStringLiteral("Bridge 3999, then the coda"), QStringLiteral("Arial"),
+                 14.25, 10, 30);
+    EXPECT_EQ(KeptTextGlyphCost().captures, captures);
 }
 
 // Far off the picture, however large or long, a label sets no pixel of it.
