@@ -50,7 +50,8 @@ void fillLeftOutSlots(Rows& rows, int16_t lineCnt) {
 QByteArray written() {
     std::vector<int16_t> rows;
     for (int16_t r = 0; r < kMaxDan; ++r) rows.push_back(r);
-    if (!WriteInterfaceFile(rows)) fuzz::violated("the exchange file is written", fuzz::takeMessages().join('\n'));
+    if (!WriteInterfaceFile(rows))
+        fuzz::violated("the exchange file is written", fuzz::takeMessages().join('\n'));
     QFile file(InterfaceFilePath());
     if (!file.open(QIODevice::ReadOnly)) fuzz::violated("the exchange file written is read");
     return file.readAll();

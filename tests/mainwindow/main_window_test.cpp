@@ -329,9 +329,8 @@ TEST_P(MeasureArrows, OneClickMovesOneMeasure) {
     const QPoint at = bar->mapTo(
         main.get(),
         bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, c.arrow, bar).center());
-    QTimer::singleShot(0, bar, [window, at] {
-        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-    });
+    QTimer::singleShot(0, bar,
+                       [window, at] { QTest::mouseRelease(window, Qt::LeftButton, {}, at); });
     QTest::mousePress(window, Qt::LeftButton, {}, at);
     // Longer than the arrows' delay before they repeat.
     QTest::qWait(1500);
