@@ -144,7 +144,10 @@ std::optional<bool> PutSyosetsuOnpu(int16_t m, int16_t flag) {
 
     // Heads, ledger lines and accidentals.
     for (int16_t n = pass.first; n <= pass.count; ++n) {
-        if (IsKyufu(noteAt(m, n))) continue;
+        if (IsKyufu(noteAt(m, n))) {
+            for (int str = 1; str <= kMaxStrings; ++str) ClearStaffPosition(noteAt(m, n), str);
+            continue;
+        }
         CopyTieOnpu(dan, m, n);
         Put5SenOnpu(noteAt(m, n));
         if (!yieldToWindows()) return stopped();

@@ -53,6 +53,12 @@ void BurnSigns(frmDocument& window, QImage& lead, ControlArray<PictureControl>& 
 
 }  // namespace
 
+void ClearStaffPosition(OnpuRec& note, int str) {
+    note.Pitch5Sen[str] = 0;
+    note.Line5Sen[str] = 0;
+    note.Sign5Sen[str] = 0;
+}
+
 void Put5SenOnpu(OnpuRec& note) {
     ScoreState& s = state();
     frmDocument& window = *s.CurDanForm;
@@ -65,7 +71,10 @@ void Put5SenOnpu(OnpuRec& note) {
 
     for (int16_t i = 0; i <= s.LineCnt; ++i) {
         const int str = i + 1;
-        if (note.Exist[str] != 255) continue;
+        if (note.Exist[str] != 255) {
+            ClearStaffPosition(note, str);
+            continue;
+        }
         CopyPictureNote(window, note.OnpuType[str], i, note.OnpuAttr);
         PictureControl& head = window.picNote[i];
         head.Left = note.LabRect[str].Left;

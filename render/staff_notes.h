@@ -15,6 +15,11 @@ struct OnpuRec;
 // Staff step and raise flag (-1: the head stands on its line) of each string index of a column.
 using HeadStepList = BArray<int16_t, 0, 6>;
 
+// Forgets the staff position of string str (1-based) of the note. A string that puts no head on
+// the staff has none; a stale one, left from the palette's note, would be saved with the row
+// until a new key cache wipes it, so that the row saved again unedited in a later run differed.
+void ClearStaffPosition(OnpuRec& note, int str);
+
 // Places the heads of the note (a note of the current row) in picNote(string index), draws its
 // ledger lines, places its accidental signs and sets RinjiMark and ShiftMark.
 void Put5SenOnpu(OnpuRec& note);

@@ -274,9 +274,10 @@ TEST_F(PaletteOnRow, ARestSavesTheMarksOfStringsFiveAndSixAsTheBufferHeldThem) {
     EXPECT_EQ(stringItems(rest, 6).mid(0, 2), (QList<int>{255, 9}));
 }
 
-// A staff drawing works out the staff position of the strings that sound and leaves those of
-// silent strings and of rests as they were; the saved records keep them.
-TEST_F(PaletteOnRow, AStaffDrawingKeepsTheStaffItemsOfSilentStringsAndRests) {
+// A staff drawing works out the staff position of the strings that sound and clears those of
+// silent strings and of rests, which the next run's key cache would clear: the saved records
+// depend only on what sounds.
+TEST_F(PaletteOnRow, AStaffDrawingClearsTheStaffItemsOfSilentStringsAndRests) {
     page(0);
     fret(2, 1);
     click("cmdAdd");
@@ -295,9 +296,9 @@ TEST_F(PaletteOnRow, AStaffDrawingKeepsTheStaffItemsOfSilentStringsAndRests) {
     drawing.ReDrawTAB(QStringLiteral("all"));
     const QList<QByteArray> note = savedRecord(0, 1);
     const QList<QByteArray> rest = savedRecord(0, 2);
-    EXPECT_EQ(stringItems(note, 3), (QList<int>{0, 0, 12, 4, 0x40}));
-    EXPECT_EQ(stringItems(rest, 3), (QList<int>{0, 0, 12, 4, 0x40}));
-    EXPECT_EQ(stringItems(rest, 1)[2], 20);
+    EXPECT_EQ(stringItems(note, 3), (QList<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(stringItems(rest, 3), (QList<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(stringItems(rest, 1), (QList<int>{255, 1, 0, 0, 0}));
     // The sounding string has its position worked out.
     EXPECT_NE(stringItems(note, 2)[2], 0);
 }
