@@ -43,7 +43,8 @@ QImage loadBackground() {
     const qint64 size = file.size();
     const QDateTime changed = file.lastModified();
     if (last.path == path && last.size == size && last.changed == changed) return last.image;
-    QImage image(path);
+    // Read as BMP whatever its content: no other image reader sees a file of the working folder.
+    QImage image(path, "BMP");
     if (image.isNull()) return image;
     last = {path, size, changed, image.convertToFormat(QImage::Format_RGB32)};
     return last.image;
