@@ -94,10 +94,9 @@ TEST(MidiShortMessage, LengthFollowsTheStatusByte) {
     EXPECT_EQ(midi::packShortMsg(0x93, 60, 127), 0x7F3C93u);
 }
 
-TEST(MidiFileRecording, TheEnvironmentChoosesAFileThatGetsEveryCallAsALine) {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("midi.log").toStdString();
-    qputenv("MORVEL_MIDI", QByteArray("record:") + path.c_str());
+// Plays one note through the mapper with MORVEL_MIDI set to choice, then lets the back end go.
+void playOneNoteWith(const QByteArray& choice) {
+    qputenv("MORVEL_MIDI", choice);
     midi::setBackend(nullptr);
     EXPECT_EQ(midi::numDevs(), 0u);
     midi::Handle handle = 0;
@@ -106,6 +105,12 @@ TEST(MidiFileRecording, TheEnvironmentChoosesAFileThatGetsEveryCallAsALine) {
     midi::close(handle);
     qunsetenv("MORVEL_MIDI");
     midi::setBackend(nullptr);
+}
+
+TEST(MidiFileRecording, TheEnvironmentChoosesAFileThatGetsEveryCallAsALine) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("midi.log").toStdString();
+    playOneNoteWith(QByteArray("record:") + path.c_str());
 
     QFile log(QString::fromStdString(path));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -127,14 +132,7 @@ TEST(MidiFileRecording, TheLogIsMadeNewAndAFileOrLinkAlreadyThereIsNotWritten) {
     ASSERT_TRUE(QFile::link(dir.filePath("none.txt"), dir.filePath("dangling.log")));
     for (const char* name : {"existing.log", "link.log", "dangling.log"}) {
         SCOPED_TRACE(name);
-        qputenv("MORVEL_MIDI", "record:" + QFile::encodeName(dir.filePath(name)));
-        midi::setBackend(nullptr);
-        midi::Handle handle = 0;
-        ASSERT_EQ(midi::open(handle, midi::kMapper), midi::kNoError);
-        midi::shortMsg(handle, 0x7F3C90);
-        midi::close(handle);
-        qunsetenv("MORVEL_MIDI");
-        midi::setBackend(nullptr);
+        playOneNoteWith("record:" + QFile::encodeName(dir.filePath(name)));
     }
     auto bytes = [&](const char* name) {
         QFile file(dir.filePath(name));
