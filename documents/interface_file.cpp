@@ -10,6 +10,8 @@
 #include "core/score_store.h"
 #include "core/vb_math.h"
 #include "documents/record_file.h"
+#include "platform/checked_file.h"
+#include "platform/own_files.h"
 
 namespace {
 
@@ -61,7 +63,8 @@ bool WriteInterfaceFile(const std::vector<int16_t>& rows) {
     }
     QString error;
     const QString path = InterfaceFilePath();
-    if (!WriteRecordFile(path, out.bytes(), error)) {
+    // The program's own file: never written through a link left in its place.
+    if (!checkedfile::replaceOwnFile(path, out.bytes(), error)) {
         ShowMsg(
             QStringLiteral("演奏用ファイル「%1」に書き込めませんでした。\r\n%2").arg(path, error));
         return false;
@@ -72,7 +75,7 @@ bool WriteInterfaceFile(const std::vector<int16_t>& rows) {
 void ReadInterfaceFile(const WaitFunction& wait) {
     ScoreState& s = state();
     const QString path = InterfaceFilePath();
-    for (int check = 1; check < kExistChecks && !QFile::exists(path); ++check) {
+    for (int check = 1; check < kExistChecks && !ownfiles::present(path); ++check) {
         if (wait) {
             wait(kWaitMilliseconds);
         } else {
@@ -81,7 +84,7 @@ void ReadInterfaceFile(const WaitFunction& wait) {
     }
 
     QString error;
-    const auto bytes = ReadRecordFile(path, error);
+    const auto bytes = checkedfile::readOwnFile(path, -1, error);
     if (!bytes) {
         ShowMsg(QStringLiteral("演奏用ファイル「%1」を開けませんでした。\r\n%2").arg(path, error));
         return;

@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/frm_main.h"
 #include "core/messages.h"
@@ -22,6 +23,7 @@
 #include "documents/settings_file.h"
 #include "platform/checked_file.h"
 #include "platform/component.h"
+#include "platform/own_files.h"
 #include "platform/parlex_api.h"
 #include "platform/registry.h"
 #include "resources/message_table.h"
@@ -69,6 +71,26 @@ bool LockWorkFolder() {
     // A folder where no lock can be made still runs, as it did before locks.
     programLock = std::move(lock);
     return true;
+}
+
+// The program's own names in the working folder that are not what they seem (a link, another
+// user's, a folder for a file): each refusal names its path.
+QStringList refusedOwnNames() {
+    const QDir here = QDir::current();
+    QStringList refusals;
+    const std::pair<QString, ownfiles::Kind> names[] = {
+        {QStringLiteral("Morvel.ini"), ownfiles::Kind::File},
+        {kLockFileName, ownfiles::Kind::File},
+        {QStringLiteral("Recovery"), ownfiles::Kind::Folder},
+        {QStringLiteral("Recovery/saving"), ownfiles::Kind::Folder},
+    };
+    for (const auto& [name, kind] : names) {
+        const QString refusal = ownfiles::refusal(here.absoluteFilePath(name), kind);
+        if (!refusal.isEmpty()) refusals << refusal;
+        // What lies beyond a refused folder is not looked at.
+        if (!refusal.isEmpty() && kind == ownfiles::Kind::Folder) break;
+    }
+    return refusals;
 }
 
 QSettings userSettings() { return QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel")); }
@@ -149,10 +171,20 @@ int16_t ReadRunFlag() { return static_cast<int16_t>(GetUserNumber(RunFlagKey(), 
 bool WriteRunFlag(int16_t value) { return SaveUserSetting(RunFlagKey(), QString::number(value)); }
 
 bool CheckSystem(const QString& programFolder) {
-    if (!QFileInfo(QDir::current().filePath(QStringLiteral("Morvel.ini"))).isFile()) {
+    if (!ownfiles::present(QDir::current().filePath(QStringLiteral("Morvel.ini")))) {
         ShowMsg(QStringLiteral("ＩＮＩファイルが存在しません。") + kBreak +
                     QStringLiteral("ショートカットの作業ホルダーを確認してください。"),
                 QStringLiteral("16"));
+        return false;
+    }
+    const QStringList refused = refusedOwnNames();
+    if (!refused.isEmpty()) {
+        ShowMsg(
+            QStringLiteral("作業フォルダーの中に、Morvelが自分のファイルやフォルダーに使う名前で、"
+                           "使ってはならないものがあります。") +
+                kBreak + refused.join(kBreak) + kBreak +
+                QStringLiteral("取り除いてから起動してください。何も変更していません。"),
+            QStringLiteral("16"));
         return false;
     }
     if (!LockWorkFolder()) return false;
@@ -163,9 +195,7 @@ bool CheckSystem(const QString& programFolder) {
         ShowMsg(QStringLiteral("コンポーネントを確認できませんでした。\r\n%1")
                     .arg(QString::fromLocal8Bit(e.what())));
     }
-    if (!QDir::current().exists(QStringLiteral("Recovery"))) {
-        QDir::current().mkdir(QStringLiteral("Recovery"));
-    }
+    ownfiles::makeFolder(QDir::current().absoluteFilePath(QStringLiteral("Recovery")));
     // Saves in progress are recorded in the locked folder, where no other copy reads them.
     checkedfile::setSaveRecordFolder(QDir::current().filePath(QStringLiteral("Recovery/saving")));
     return true;

@@ -15,6 +15,7 @@
 #include "documents/row_windows.h"
 #include "documents/tab_file.h"
 #include "platform/checked_file.h"
+#include "platform/own_files.h"
 
 namespace {
 
@@ -30,10 +31,11 @@ const QRegularExpression& recoveryTemporary() {
 
 // Recovery files in the order they were numbered ("#rec2" before "#rec10"), then any other
 // file by name, so that a restore brings the rows back in the order they were made.
-// Temporaries of unfinished writes are left out.
+// Temporaries of unfinished writes are left out, and so is anything but a file of this user.
 QStringList recoveryFilesInOrder() {
     const QDir folder(RecoveryFolder());
-    QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList names = ownfiles::fileNames(folder.path());
+    names.sort();
     names.removeIf([](const QString& name) { return recoveryTemporary().match(name).hasMatch(); });
     static const QRegularExpression numbered(QStringLiteral("^#rec(\\d+)\\.tab$"),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -52,7 +54,7 @@ QStringList recoveryFilesInOrder() {
 // Renames from to to, never over an existing file, in one step: a kill leaves one name or
 // the other, never both.
 bool renameToFreeName(const QString& from, const QString& to) {
-    if (QFileInfo::exists(to)) return false;
+    if (ownfiles::present(to)) return false;
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
@@ -67,7 +69,7 @@ QString asideFolder(const QString& why) {
 // Moves the files into the folder; the names of those moved (one that cannot be moved stays).
 QStringList moveInto(const QStringList& paths, const QString& folder) {
     QStringList moved;
-    if (paths.isEmpty() || !QDir().mkpath(folder)) return moved;
+    if (paths.isEmpty() || !ownfiles::makeFolder(folder).isEmpty()) return moved;
     for (const QString& path : paths) {
         const QString name = QFileInfo(path).fileName();
         if (QFile::rename(path, folder + QLatin1Char('/') + name)) moved << name;
@@ -94,12 +96,11 @@ void settleUnfinishedSaves() {
         const QFileInfo target(save.target);
         const QFileInfo left(save.temporary);
         if (left.canonicalPath() == recovery) {
-            if (!save.complete || std::rename(QFile::encodeName(save.temporary).constData(),
-                                              QFile::encodeName(save.target).constData()) != 0) {
-                QFile::remove(save.temporary);
+            if (!save.complete || !checkedfile::renameTemporaryToTarget(save)) {
+                checkedfile::removeTemporary(save);
             }
         } else if (target.exists() && target.lastModified() >= left.lastModified()) {
-            QFile::remove(save.temporary);
+            checkedfile::removeTemporary(save);
         } else {
             named << QStringLiteral("「%1」（「%2」の保存）")
                          .arg(QDir::toNativeSeparators(save.temporary),
@@ -121,7 +122,9 @@ void settleUnfinishedSaves() {
 void settleUnrecordedTemporaries() {
     const QDir folder(RecoveryFolder());
     QStringList aside;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    QStringList names = ownfiles::fileNames(folder.path());
+    names.sort();
+    for (const QString& name : names) {
         const QRegularExpressionMatch m = recoveryTemporary().match(name);
         if (!m.hasMatch()) continue;
         if (!renameToFreeName(folder.filePath(name), folder.filePath(m.captured(1)))) {
@@ -182,7 +185,7 @@ void offerRestore() {
 // Gives the current row the next recovery number whose file does not exist; its path.
 QString takeFreeCopyName() {
     ScoreState& s = state();
-    while (QFileInfo::exists(RecoveryFilePath(s.RecoveryNo))) ++s.RecoveryNo;
+    while (ownfiles::present(RecoveryFilePath(s.RecoveryNo))) ++s.RecoveryNo;
     s.CurDanForm->labRecoverySeq.Caption = QString::number(s.RecoveryNo);
     return RecoveryFilePath(s.RecoveryNo++);
 }
@@ -209,15 +212,21 @@ bool SaveRecoveryTabFile() {
     QString path = CurrentRecoveryFilePath();
     bool written = false;
     if (!path.isEmpty()) {
-        // A file of that name that this run did not write is another run's row.
-        if (!s.RecoveryCopies.contains(path) && QFileInfo::exists(path)) path = takeFreeCopyName();
+        // A file of that name that this run did not write is another run's row; a link or
+        // another user's file there is not the program's at all, and is named.
+        if (!s.RecoveryCopies.contains(path) && ownfiles::present(path)) {
+            const QString refusal = ownfiles::refusal(path, ownfiles::Kind::File);
+            if (!refusal.isEmpty()) {
+                ShowMsg(refusal +
+                        QStringLiteral("\r\nリカバリーファイルには使わず、そのまま残します。"));
+            }
+            path = takeFreeCopyName();
+        }
         // The folder is made at start; it may have been removed since.
-        const QString folder = RecoveryFolder();
-        if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
-        QString error;
+        QString error = ownfiles::makeFolder(RecoveryFolder());
         // Not forced to the disk: see checkedfile::Flush.
-        written = checkedfile::replaceFile(path, TabFileBytes(), error,
-                                           checkedfile::Flush::ToSystem);
+        written = error.isEmpty() && checkedfile::replaceOwnFile(path, TabFileBytes(), error,
+                                                                 checkedfile::Flush::ToSystem);
         if (written && !s.RecoveryCopies.contains(path)) s.RecoveryCopies << path;
         // Said once, not at every edit while the disk stays full.
         if (!written && !s.RecoveryWriteReported) {
@@ -233,10 +242,11 @@ bool SaveRecoveryTabFile() {
 }
 
 void DelRecoveryFiles() {
-    const QDir folder(RecoveryFolder());
-    if (!folder.exists()) return;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        QFile::remove(folder.filePath(name));
+    const QString folder = RecoveryFolder();
+    const QString refusal = ownfiles::removeFiles(folder, ownfiles::fileNames(folder));
+    if (!refusal.isEmpty()) {
+        ShowMsg(refusal + QStringLiteral("\r\nその中のファイルは削除しません。"),
+                QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));
     }
 }
 

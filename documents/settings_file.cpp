@@ -76,7 +76,8 @@ bool fitsRireki(const QString& entry) {
 
 // The first four entries; a missing list is an empty one. A list of more than eight entries is
 // a broken setting, as any list of the file is. An entry the list cannot hold (bytes that were
-// not code page 932, a lone CR) is left out: it names no file.
+// not code page 932, a lone CR) is left out: it names no file; so is a relative one, which names
+// a file only by the folder the program runs in and could pass for an option where it is handed on.
 void readRireki(const Ini& ini, ScoreState& s) {
     QString text = readText(ini, QStringLiteral("RIREKI"), QStringLiteral("MruList"));
     if (text == kMissing) text.clear();
@@ -85,7 +86,7 @@ void readRireki(const Ini& ini, ScoreState& s) {
     if (entries.size() > kListItems) throw BadKey{};
     for (int i = 0; i <= 3; ++i) {
         const QString entry = i < entries.size() ? entries[i] : QString();
-        s.RirekiList[i] = fitsRireki(entry) ? entry : QString();
+        s.RirekiList[i] = fitsRireki(entry) && QDir::isAbsolutePath(entry) ? entry : QString();
     }
     s.RirekiListRead = true;
 }
@@ -265,7 +266,7 @@ bool PutIniRireki() {
 }
 
 bool PushRireki(const QString& path) {
-    if (!fitsRireki(path)) return false;
+    if (!fitsRireki(path) || !QDir::isAbsolutePath(path)) return false;
     ScoreState& s = state();
     // A project stands in the list once: its older entries leave and the others close up.
     QStringList others;

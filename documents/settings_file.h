@@ -58,5 +58,5 @@ bool PutIniRireki();
 // Puts a project path first in the recent-project list: an entry naming the same file leaves,
 // else the oldest entry drops out. A path
 // that the list cannot hold (a comma, a line break, a character without a code page 932 form)
-// is not added: false.
+// or that is not absolute is not added: false.
 bool PushRireki(const QString& path);

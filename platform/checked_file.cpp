@@ -1,5 +1,6 @@
 #include "platform/checked_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/own_files.h"
+
 namespace checkedfile {
 namespace {
 
@@ -22,6 +25,8 @@ bool readOnlyFileSystem = false;
 QString recordFolder;
 // The record folder was made by this process; it stays between writes.
 bool recordFolderMade = false;
+// A record holds two paths and a few short lines.
+constexpr qint64 kMaxRecordBytes = 16 * 1024;
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
@@ -69,35 +74,77 @@ QString recordPath(const QString& suffix) {
     return recordFolder.isEmpty() ? QString() : QDir(recordFolder).filePath(suffix);
 }
 
-// Makes the record folder; false when it cannot be.
+// Makes the record folder; false when it cannot be, or what stands there is no folder of ours.
 bool makeRecordFolder() {
-    if (::mkdir(QFile::encodeName(recordFolder).constData(), 0777) == 0) return true;
-    if (errno == EEXIST) return QFileInfo(recordFolder).isDir();
+    if (ownfiles::makeFolder(recordFolder).isEmpty()) return true;
     // A folder above it is missing.
-    return QDir().mkpath(recordFolder);
+    return !ownfiles::present(recordFolder) &&
+           QDir().mkpath(QFileInfo(recordFolder).absolutePath()) &&
+           ownfiles::makeFolder(recordFolder).isEmpty();
 }
 
-// The record of a write, named by its temporary's suffix: the target and the temporary, one a
-// line. It is written in full before the temporary is made, so that a record cut short names a
-// temporary that was never made. It stays open for markComplete. When the folder cannot take it
-// the write goes on unrecorded (the record is not open).
+FileIdentity identityOf(const struct stat& seen) {
+    return {static_cast<quint64>(seen.st_dev), static_cast<quint64>(seen.st_ino)};
+}
+
+QByteArray identityLine(const char* what, const FileIdentity& id) {
+    return QByteArray(what) + ' ' + QByteArray::number(id.device) + ' ' +
+           QByteArray::number(id.inode) + '\n';
+}
+
+// The identity of a "what DEVICE INODE" line; nullopt for any other line.
+std::optional<FileIdentity> parseIdentity(const QString& line, const char* what) {
+    const QStringList items = line.split(QLatin1Char(' '));
+    bool deviceOk = false;
+    bool inodeOk = false;
+    if (items.size() != 3 || items[0] != QLatin1String(what)) return std::nullopt;
+    const FileIdentity id{items[1].toULongLong(&deviceOk), items[2].toULongLong(&inodeOk)};
+    if (!deviceOk || !inodeOk) return std::nullopt;
+    return id;
+}
+
+// The record of a write, named by its temporary's suffix: the target, the temporary and the
+// identity of their folder, one a line. It is written in full before the temporary is made, so
+// that a record cut short names a temporary that was never made; the temporary's own identity
+// follows once it is made (addMadeFile). It stays open for markComplete. When the folder cannot
+// take it the write goes on unrecorded (the record is not open).
 void writeRecord(QFile& record, const QString& suffix, const QString& target,
                  const QString& temporary) {
     if (recordFolder.isEmpty()) return;
+    struct stat folder {};
+    if (::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &folder) != 0) {
+        return;
+    }
     record.setFileName(recordPath(suffix));
     // Unbuffered: each line is in the file once written.
     constexpr auto mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
     // The folder is made once and kept, which spares each write making and removing it; it may
-    // have been removed since.
-    if (!recordFolderMade || !record.open(mode)) {
+    // have been removed since, or another thing put in its place.
+    const bool usable =
+        recordFolderMade && ownfiles::refusal(recordFolder, ownfiles::Kind::Folder).isEmpty();
+    if (!usable || !record.open(mode)) {
         if (!makeRecordFolder() || !record.open(mode)) return;
         recordFolderMade = true;
     }
-    const QByteArray text = (target + QLatin1Char('\n') + temporary + QLatin1Char('\n')).toUtf8();
+    const QByteArray text = (target + QLatin1Char('\n') + temporary + QLatin1Char('\n')).toUtf8() +
+                            identityLine("folder", identityOf(folder));
     if (record.write(text) != text.size()) {
         record.close();
         record.remove();
     }
+}
+
+// Adds to the record the identity of the temporary just made: only that file is ever touched
+// on the record's word.
+void addMadeFile(QFile& record, const QFile& file) {
+    struct stat made {};
+    if (!record.isOpen()) return;
+    if (::fstat(file.handle(), &made) != 0) {
+        record.close();
+        record.remove();
+        return;
+    }
+    record.write(identityLine("file", identityOf(made)));
 }
 
 bool writeAll(QFile& file, const QByteArray& bytes, QString& error) {
@@ -167,12 +214,18 @@ QString temporaryPath(const QString& target, const QString& suffix) {
     return QDir(info.absolutePath()).filePath(QLatin1Char('.') + suffix + QStringLiteral(".tmp"));
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, Flush flush) {
+namespace {
+
+bool replace(const QString& path, const QByteArray& bytes, QString& error, Flush flush, bool own) {
     // One look at the path tells a plain file from a link; only a link is followed by name.
     struct stat seen {};
     const int looked = ::lstat(QFile::encodeName(path).constData(), &seen);
     QString target;
     bool present = false;
+    if (own && looked == 0) {
+        error = ownfiles::refusal(path, ownfiles::Kind::File);
+        if (!error.isEmpty()) return false;
+    }
     if (looked == 0 && S_ISLNK(seen.st_mode)) {
         target = finalTarget(path);
         present = ::stat(QFile::encodeName(target).constData(), &seen) == 0;
@@ -211,6 +264,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, F
         if (made || !QFileInfo::exists(temporary)) break;
         dropRecord(record);
     }
+    if (made) addMadeFile(record, file);
     if (!made) error = file.errorString();
     // The new file takes the old one's permission bits.
     if (made && present) ::fchmod(file.handle(), seen.st_mode & 0777);
@@ -248,20 +302,8 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, F
     return done;
 }
 
-std::optional<QByteArray> readFile(const QString& path, QString& error) {
-    return readFile(path, -1, error);
-}
-
-std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString& error) {
-    if (existsButNotRegular(path)) {
-        error = notRegularReason();
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return std::nullopt;
-    }
+// The bytes of the open file, no more than maxBytes when that is not negative.
+std::optional<QByteArray> readOpenFile(QFile& file, qint64 maxBytes, QString& error) {
     if (maxBytes >= 0 && file.size() > maxBytes) {
         error =
             QStringLiteral("ファイルが大きすぎます（%1 バイト。読めるのは %2 バイトまでです）。")
@@ -283,6 +325,85 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
     return bytes;
 }
 
+// The recorded folder, opened, while it is the one the save record names; -1 otherwise.
+int openRecordedFolder(const UnfinishedSave& save) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(save.temporary).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat seen {};
+    if (fd >= 0 && (::fstat(fd, &seen) != 0 || identityOf(seen) != save.folder)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the name in the open folder is the recorded temporary: a regular file of this user,
+// not a link, the same file the write made.
+bool isRecordedTemporary(int folder, const QByteArray& name, const UnfinishedSave& save) {
+    struct stat seen {};
+    return ::fstatat(folder, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(seen.st_mode) && seen.st_uid == ::geteuid() && identityOf(seen) == save.file;
+}
+
+bool recordedTemporaryThere(const UnfinishedSave& save) {
+    const int folder = openRecordedFolder(save);
+    if (folder < 0) return false;
+    const bool there =
+        isRecordedTemporary(folder, QFile::encodeName(QFileInfo(save.temporary).fileName()), save);
+    ::close(folder);
+    return there;
+}
+
+}  // namespace
+
+bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, Flush flush) {
+    return replace(path, bytes, error, flush, false);
+}
+
+bool replaceOwnFile(const QString& path, const QByteArray& bytes, QString& error, Flush flush) {
+    return replace(path, bytes, error, flush, true);
+}
+
+std::optional<QByteArray> readFile(const QString& path, QString& error) {
+    return readFile(path, -1, error);
+}
+
+std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString& error) {
+    if (existsButNotRegular(path)) {
+        error = notRegularReason();
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    return readOpenFile(file, maxBytes, error);
+}
+
+std::optional<QByteArray> readOwnFile(const QString& path, qint64 maxBytes, QString& error) {
+    error = ownfiles::refusal(path, ownfiles::Kind::File);
+    if (!error.isEmpty()) return std::nullopt;
+    // Opened without following a link, and looked at again once open: it may have changed.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat seen {};
+    if (fd < 0 || ::fstat(fd, &seen) != 0) {
+        error = fd < 0 && errno == ELOOP ? ownfiles::refusal(path, ownfiles::Kind::File)
+                                         : systemReason(errno);
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid() ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = notRegularReason();
+        return std::nullopt;
+    }
+    return readOpenFile(file, maxBytes, error);
+}
+
 void setSaveRecordFolder(const QString& folder) {
     if (folder == recordFolder) return;
     removeRecordFolder();
@@ -294,28 +415,52 @@ std::vector<UnfinishedSave> unfinishedSaves() {
     if (recordFolder.isEmpty()) return saves;
     static const QRegularExpression suffixName(QStringLiteral("^[A-Za-z0-9]{6}$"));
     const QDir folder(recordFolder);
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    for (const QString& name : ownfiles::fileNames(recordFolder)) {
         QString error;
-        const std::optional<QByteArray> text = readFile(folder.filePath(name), error);
+        const std::optional<QByteArray> text =
+            readOwnFile(folder.filePath(name), kMaxRecordBytes, error);
         const QStringList lines =
             text ? QString::fromUtf8(*text).split(QLatin1Char('\n')) : QStringList();
-        // Only a temporary of the record's own suffix beside its target is ever touched.
-        if (!suffixName.match(name).hasMatch() || lines.size() < 2 ||
-            lines[1] != temporaryPath(lines[0], name) || !QFileInfo(lines[1]).isFile()) {
+        // Only a temporary of the record's own suffix beside its target, and the very file the
+        // write made, is ever touched.
+        if (!suffixName.match(name).hasMatch() || lines.size() < 4 ||
+            lines[1] != temporaryPath(lines[0], name)) {
             continue;
         }
-        const bool complete = lines.size() > 2 && lines[2] == QLatin1String("complete");
-        saves.push_back({lines[0], lines[1], complete});
+        const std::optional<FileIdentity> folderId = parseIdentity(lines[2], "folder");
+        const std::optional<FileIdentity> fileId = parseIdentity(lines[3], "file");
+        if (!folderId || !fileId) continue;
+        const bool complete = lines.size() > 4 && lines[4] == QLatin1String("complete");
+        const UnfinishedSave save{lines[0], lines[1], complete, *folderId, *fileId};
+        if (recordedTemporaryThere(save)) saves.push_back(save);
     }
     return saves;
 }
 
+bool removeTemporary(const UnfinishedSave& save) {
+    const int folder = openRecordedFolder(save);
+    if (folder < 0) return false;
+    const QByteArray name = QFile::encodeName(QFileInfo(save.temporary).fileName());
+    const bool removed =
+        isRecordedTemporary(folder, name, save) && ::unlinkat(folder, name.constData(), 0) == 0;
+    ::close(folder);
+    return removed;
+}
+
+bool renameTemporaryToTarget(const UnfinishedSave& save) {
+    const int folder = openRecordedFolder(save);
+    if (folder < 0) return false;
+    const QByteArray name = QFile::encodeName(QFileInfo(save.temporary).fileName());
+    const QByteArray target = QFile::encodeName(QFileInfo(save.target).fileName());
+    const bool renamed = isRecordedTemporary(folder, name, save) &&
+                         ::renameat(folder, name.constData(), folder, target.constData()) == 0;
+    ::close(folder);
+    return renamed;
+}
+
 void forgetUnfinishedSaves() {
     if (recordFolder.isEmpty()) return;
-    const QDir folder(recordFolder);
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        QFile::remove(folder.filePath(name));
-    }
+    ownfiles::removeFiles(recordFolder, ownfiles::fileNames(recordFolder));
     removeRecordFolder();
 }
 

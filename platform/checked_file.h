@@ -32,29 +32,51 @@ enum class Flush {
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error,
                  Flush flush = Flush::ToDisk);
+// The same for a file the program names itself (see platform/own_files.h): refused, naming it,
+// when it is a symbolic link or another user's, where replaceFile follows a link to its file.
+bool replaceOwnFile(const QString& path, const QByteArray& bytes, QString& error,
+                    Flush flush = Flush::ToDisk);
 
 // The bytes of a regular file; nullopt, with the reason in error, when it cannot be read. A
 // FIFO, device or folder is refused before it is opened, so that reading never blocks.
 std::optional<QByteArray> readFile(const QString& path, QString& error);
 // The same, refusing at once (with its size in error) a file of more than maxBytes bytes.
 std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString& error);
+// The same for a file the program names itself: never through a link, only a file of this user.
+std::optional<QByteArray> readOwnFile(const QString& path, qint64 maxBytes, QString& error);
 
 // While a folder is set, each write records its target and temporary there before the
 // temporary is made, and removes the record once the temporary is renamed or removed. A
 // record that outlives its process names a temporary that a kill left beside its target.
 // The folder is made at the first write and kept between writes; it is removed, when empty, as
-// another folder is set or by forgetUnfinishedSaves. An empty folder records nothing.
+// another folder is set or by forgetUnfinishedSaves. An empty folder records nothing, and so
+// does one that is a link or another user's.
 void setSaveRecordFolder(const QString& folder);
+
+// What identifies a file on disk while it exists, whatever path reaches it.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 struct UnfinishedSave {
     QString target;
     QString temporary;
     // The temporary holds every byte of the write: only its rename was missing.
     bool complete = false;
+    // The folder of the target and the temporary, and the temporary the write made.
+    FileIdentity folder;
+    FileIdentity file;
 };
-// The saves recorded in the folder that never finished and whose temporary is still there.
-// Only for records of a process that has ended.
+// The saves recorded in the folder that never finished and whose temporary is still there, in
+// the folder the record names and the very file the write made. Only for records of a process
+// that has ended.
 std::vector<UnfinishedSave> unfinishedSaves();
+// Removes the save's temporary, or gives it the target's name, while the folder and the
+// temporary are still the ones recorded; false, touching nothing, when they are not.
+bool removeTemporary(const UnfinishedSave& save);
+bool renameTemporaryToTarget(const UnfinishedSave& save);
 // Removes every record, and the folder.
 void forgetUnfinishedSaves();
 // unfinishedSaves, then forgetUnfinishedSaves.

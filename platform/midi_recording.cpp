@@ -1,7 +1,12 @@
 #include "platform/midi_recording.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 namespace midi {
 
@@ -57,17 +62,60 @@ void RecordingBackend::record(RecordedCall::Kind kind, int32_t deviceId, uint32_
     RecordedCall call{kind, deviceId, message, now_ ? now_() : 0};
     calls_.push_back(call);
     if (logPath_.empty()) return;
-    std::ofstream log(logPath_, std::ios::app);
     static const char* const kKindNames[] = {"open", "msg", "close"};
-    char line[64];
+    std::string line(96, '\0');
+    int length = 0;
     if (kind == RecordedCall::Message) {
-        std::snprintf(line, sizeof line, "%s %d 0x%06X", kKindNames[kind], deviceId, message);
+        length = std::snprintf(line.data(), line.size(), "%s %d 0x%06X", kKindNames[kind], deviceId,
+                               message);
     } else {
-        std::snprintf(line, sizeof line, "%s %d", kKindNames[kind], deviceId);
+        length = std::snprintf(line.data(), line.size(), "%s %d", kKindNames[kind], deviceId);
     }
-    log << line;
-    if (now_) log << " @" << call.time;
-    log << '\n';
+    line.resize(static_cast<size_t>(length));
+    if (now_) line += " @" + std::to_string(call.time);
+    appendToLog(line + '\n');
+}
+
+int RecordingBackend::openLog() {
+    if (logMade_) {
+        const int fd = ::open(logPath_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        struct stat seen {};
+        if (fd >= 0 && ::fstat(fd, &seen) == 0 && seen.st_dev == logDevice_ &&
+            seen.st_ino == logInode_) {
+            return fd;
+        }
+        if (fd >= 0 || errno != ENOENT) {
+            if (fd >= 0) ::close(fd);
+            return -1;
+        }
+        // Removed since (a test empties it so): made new again.
+    }
+    const int fd =
+        ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct stat made {};
+    if (fd < 0 || ::fstat(fd, &made) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    logMade_ = true;
+    logDevice_ = made.st_dev;
+    logInode_ = made.st_ino;
+    return fd;
+}
+
+void RecordingBackend::appendToLog(const std::string& line) {
+    const int fd = openLog();
+    if (fd < 0) {
+        std::fprintf(stderr, "MORVEL_MIDI: no log written to %s: %s\n", logPath_.c_str(),
+                     logMade_ ? "it is no longer the file this run made"
+                              : "it exists already or cannot be made");
+        logPath_.clear();
+        return;
+    }
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    if (!written)
+        std::fprintf(stderr, "MORVEL_MIDI: a line was not written to %s\n", logPath_.c_str());
 }
 
 std::unique_ptr<Backend> makeFileRecordingBackend(const std::string& path) {

@@ -1,6 +1,10 @@
 #pragma once
 // A MIDI back end that plays nothing and keeps a log of what it was asked: for tests, and for
-// runs with MORVEL_MIDI=record:FILE, where every entry is also appended to FILE as a line.
+// runs with MORVEL_MIDI=record:FILE, where every entry is also appended to FILE as a line. FILE
+// is made new by the first line: a file or link already there is never written, and the log
+// stops (said on the standard error) when FILE is no longer the file it made.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -44,8 +48,16 @@ public:
     void record(RecordedCall::Kind kind, int32_t deviceId, uint32_t message);
 
 private:
+    // The log file, open for one more line: made new when this back end has made none or it was
+    // removed since; -1 when it is not the file made.
+    int openLog();
+    void appendToLog(const std::string& line);
+
     std::vector<std::string> names_;
     std::string logPath_;
+    bool logMade_ = false;
+    dev_t logDevice_ = 0;
+    ino_t logInode_ = 0;
     std::map<int32_t, uint32_t> failures_;
     std::function<int64_t()> now_;
     std::vector<RecordedCall> calls_;

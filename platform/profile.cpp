@@ -5,6 +5,7 @@
 
 #include "platform/checked_file.h"
 #include "platform/codepage.h"
+#include "platform/own_files.h"
 
 namespace profile {
 namespace {
@@ -42,10 +43,17 @@ QList<QByteArray> splitLines(const QByteArray& bytes) {
     return lines;
 }
 
+// The bytes of the file, within the limit; nullopt, with the reason in error, when it cannot
+// be read.
+std::optional<QByteArray> readBytes(const QString& path, Owner owner, QString& error) {
+    return owner == Owner::Program ? checkedfile::readOwnFile(path, kMaxFileBytes, error)
+                                   : checkedfile::readFile(path, kMaxFileBytes, error);
+}
+
 // The lines of the file; nullopt when it cannot be read.
-std::optional<QList<QByteArray>> readLines(const QString& path) {
+std::optional<QList<QByteArray>> readLines(const QString& path, Owner owner) {
     QString error;
-    const std::optional<QByteArray> bytes = checkedfile::readFile(path, error);
+    const std::optional<QByteArray> bytes = readBytes(path, owner, error);
     if (!bytes) return std::nullopt;
     return splitLines(*bytes);
 }
@@ -86,11 +94,12 @@ qsizetype sectionEnd(const QList<QByteArray>& lines, qsizetype sectionLine) {
 
 }  // namespace
 
-std::optional<QString> readString(const QString& path, const QString& section, const QString& key) {
-    return Snapshot(path).readString(section, key);
+std::optional<QString> readString(const QString& path, const QString& section, const QString& key,
+                                  Owner owner) {
+    return Snapshot(path, owner).readString(section, key);
 }
 
-Snapshot::Snapshot(const QString& path) : lines_(readLines(path)) {}
+Snapshot::Snapshot(const QString& path, Owner owner) : lines_(readLines(path, owner)) {}
 
 std::optional<QString> Snapshot::readString(const QString& section, const QString& key) const {
     if (!lines_) return std::nullopt;
@@ -121,9 +130,9 @@ bool writeStrings(const QString& path, const QString& section, const QList<KeyVa
 
     QList<QByteArray> lines;
     QByteArray old;
-    if (QFile::exists(path)) {
+    if (ownfiles::present(path)) {
         // A file that is there but cannot be read must not be replaced by a few keys.
-        const std::optional<QByteArray> bytes = checkedfile::readFile(path, error);
+        const std::optional<QByteArray> bytes = readBytes(path, Owner::Program, error);
         if (!bytes) return false;
         old = *bytes;
         lines = splitLines(old);
@@ -162,7 +171,12 @@ bool writeStrings(const QString& path, const QString& section, const QList<KeyVa
     for (const QByteArray& line : lines) bytes += line + "\r\n";
     // Nothing to write: a full disk cannot then cost the file.
     if (bytes == old) return true;
-    return checkedfile::replaceFile(path, bytes, error);
+    if (bytes.size() > kMaxFileBytes) {
+        error = QStringLiteral("ファイルが大きすぎます（読めるのは %1 バイトまでです）。")
+                    .arg(kMaxFileBytes);
+        return false;
+    }
+    return checkedfile::replaceOwnFile(path, bytes, error);
 }
 
 bool writeString(const QString& path, const QString& section, const QString& key,

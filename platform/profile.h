@@ -13,16 +13,24 @@ namespace profile {
 
 // Longest value a read gives, in bytes (a double-byte character is never split).
 constexpr int kMaxValueBytes = 254;
+// Longest file read or written: many times what the program's keys take in their fixed fields.
+constexpr qint64 kMaxFileBytes = 64 * 1024;
+
+// Whose file is read. The program's own (the settings file of its working folder) is read only
+// when it is a file of this user and not a symbolic link; any other file as named. A write is
+// always to the program's own file.
+enum class Owner { Program, Anyone };
 
 // The value of key in section, blanks at both ends removed and cut at kMaxValueBytes;
-// nullopt when the file, the section or the key is missing.
-std::optional<QString> readString(const QString& path, const QString& section, const QString& key);
+// nullopt when the file, the section or the key is missing, or the file cannot be read.
+std::optional<QString> readString(const QString& path, const QString& section, const QString& key,
+                                  Owner owner = Owner::Program);
 
 // The file read once, for a reader that takes many keys in a row: each readString gives what
 // the function above gives for the file as it was when read.
 class Snapshot {
 public:
-    explicit Snapshot(const QString& path);
+    explicit Snapshot(const QString& path, Owner owner = Owner::Program);
     std::optional<QString> readString(const QString& section, const QString& key) const;
 
 private:

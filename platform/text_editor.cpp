@@ -4,19 +4,51 @@
 #include "platform/text_editor.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace platform {
 
 namespace {
 
-// An editor variable holds a program and maybe options of its own ("code --wait").
+// Editors that take "--" as the end of their options: what follows is a file, never an option
+// or a command ("+cmd").
+bool endsOptionsAtDoubleDash(const QString& name) {
+    static const QStringList names = {
+        "vi",   "vim",    "vim.basic", "vim.tiny", "vim.nox", "vim.gtk3", "gvim",
+        "view", "nvim",   "nano",      "rnano",    "micro",   "gedit",    "gnome-text-editor",
+        "kate", "kwrite", "mousepad",  "pluma",    "xed",     "code",     "codium"};
+    return names.contains(name);
+}
+
+// Editors that draw in a terminal: started from a window without one, they show nothing.
+bool drawsInTerminal(const QString& name) {
+    static const QStringList names = {"vi",    "vim",   "vim.basic", "vim.tiny", "vim.nox",
+                                      "view",  "nvim",  "nano",      "rnano",    "pico",
+                                      "micro", "joe",   "jed",       "ne",       "mcedit",
+                                      "hx",    "helix", "ed",        "ex"};
+    return names.contains(name);
+}
+
+// An editor variable holds a program and maybe options of its own ("code --wait"). A terminal
+// editor is started in the desktop's terminal; false when there is none.
 bool startEditorCommand(const QString& command, const QString& path) {
     QStringList arguments = QProcess::splitCommand(command);
     if (arguments.isEmpty()) return false;
-    const QString program = arguments.takeFirst();
+    QString program = arguments.takeFirst();
+    const QString name = QFileInfo(program).fileName();
+    if (endsOptionsAtDoubleDash(name)) arguments << QStringLiteral("--");
     arguments << path;
+    if (drawsInTerminal(name)) {
+        const QString terminal =
+            QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+        if (terminal.isEmpty()) return false;
+        arguments.prepend(program);
+        arguments.prepend(QStringLiteral("-e"));
+        program = terminal;
+    }
     return QProcess::startDetached(program, arguments);
 }
 
@@ -37,11 +69,13 @@ bool startTextHandler(const QString& path) {
 }  // namespace
 
 bool openInTextEditor(const QString& path) {
+    // Absolute, a path never reads as an option or an editor command.
+    const QString file = QFileInfo(path).absoluteFilePath();
     for (const char* variable : {"VISUAL", "EDITOR"}) {
         const QString command = qEnvironmentVariable(variable).trimmed();
-        if (!command.isEmpty() && startEditorCommand(command, path)) return true;
+        if (!command.isEmpty() && startEditorCommand(command, file)) return true;
     }
-    return startTextHandler(path);
+    return startTextHandler(file);
 }
 
 }  // namespace platform

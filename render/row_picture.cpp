@@ -50,7 +50,8 @@ QImage loadBackground() {
     if (found != kept.cend() && found->size == size && found->changed == changed)
         return found->image;
     kept.removeIf(same);
-    QImage image(path);
+    // Read as BMP whatever its content: no other image reader sees a file of the working folder.
+    QImage image(path, "BMP");
     if (image.isNull()) return image;
     if (kept.size() >= kKept) kept.removeFirst();
     kept.append({path, size, changed, image.convertToFormat(QImage::Format_RGB32)});

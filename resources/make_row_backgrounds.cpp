@@ -13,7 +13,8 @@ namespace {
 
 // A whole number: the first item of a comma-separated value.
 std::optional<int> readNumber(const QString& path, const QString& section, const char* key) {
-    const std::optional<QString> value = profile::readString(path, section, QLatin1String(key));
+    const std::optional<QString> value =
+        profile::readString(path, section, QLatin1String(key), profile::Owner::Anyone);
     if (!value) return std::nullopt;
     bool ok = false;
     const int number = value->section(QLatin1Char(','), 0, 0).trimmed().toInt(&ok);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -93,10 +94,9 @@ TEST(MidiShortMessage, LengthFollowsTheStatusByte) {
     EXPECT_EQ(midi::packShortMsg(0x93, 60, 127), 0x7F3C93u);
 }
 
-TEST(MidiFileRecording, TheEnvironmentChoosesAFileThatGetsEveryCallAsALine) {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("midi.log").toStdString();
-    qputenv("MORVEL_MIDI", QByteArray("record:") + path.c_str());
+// Plays one note through the mapper with MORVEL_MIDI set to choice, then lets the back end go.
+void playOneNoteWith(const QByteArray& choice) {
+    qputenv("MORVEL_MIDI", choice);
     midi::setBackend(nullptr);
     EXPECT_EQ(midi::numDevs(), 0u);
     midi::Handle handle = 0;
@@ -105,10 +105,43 @@ TEST(MidiFileRecording, TheEnvironmentChoosesAFileThatGetsEveryCallAsALine) {
     midi::close(handle);
     qunsetenv("MORVEL_MIDI");
     midi::setBackend(nullptr);
+}
+
+TEST(MidiFileRecording, TheEnvironmentChoosesAFileThatGetsEveryCallAsALine) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("midi.log").toStdString();
+    playOneNoteWith(QByteArray("record:") + path.c_str());
 
     QFile log(QString::fromStdString(path));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("open -1\nmsg -1 0x7F3C90\nclose -1\n"));
+}
+
+// The log file is made new by the recorder: a file or a link already under its name is never
+// written, so the switch cannot append to a file it did not make.
+TEST(MidiFileRecording, TheLogIsMadeNewAndAFileOrLinkAlreadyThereIsNotWritten) {
+    QTemporaryDir dir;
+    auto put = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    put("victim.txt", "mine\n");
+    put("existing.log", "before\n");
+    ASSERT_TRUE(QFile::link(dir.filePath("victim.txt"), dir.filePath("link.log")));
+    ASSERT_TRUE(QFile::link(dir.filePath("none.txt"), dir.filePath("dangling.log")));
+    for (const char* name : {"existing.log", "link.log", "dangling.log"}) {
+        SCOPED_TRACE(name);
+        playOneNoteWith("record:" + QFile::encodeName(dir.filePath(name)));
+    }
+    auto bytes = [&](const char* name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(bytes("victim.txt"), QByteArray("mine\n"));
+    EXPECT_EQ(bytes("existing.log"), QByteArray("before\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.txt")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.log")).isSymLink());
 }
 
 // "record" alone records without a file: the mapper opens even where the system's synthesizer

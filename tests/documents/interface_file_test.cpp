@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QTimer>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "documents/record_file.h"
+#include "victim_folder.h"
 #include "work_folder.h"
 
 namespace {
@@ -250,4 +252,27 @@ TEST_F(InterfaceFileTest, AMeasureWithANoteLeftOutIsStoredAsRead) {
     ReadInterfaceFile([](int) {});
     EXPECT_TRUE(work.messages.shown.empty());
     EXPECT_EQ(state().TabData[1].SyosetsuData[0].OnpuData[1].Flet[1], 4);
+}
+
+// Interface.tab is the program's own file: a link left under its name, to a file or to none,
+// is neither written through nor read; one message names it.
+TEST_F(InterfaceFileTest, ALinkUnderItsNameIsNeitherWrittenThroughNorRead) {
+    VictimFolder victim;
+    state().DanCount = 1;
+    for (const char* target : {"notes.txt", "new.tab"}) {
+        SCOPED_TRACE(target);
+        QFile::remove(work.path("Interface.tab"));
+        ASSERT_TRUE(VictimFolder::link(victim.path(target), work.path("Interface.tab")));
+        work.messages.shown.clear();
+        EXPECT_FALSE(WriteInterfaceFile());
+        ASSERT_EQ(work.messages.shown.size(), 1u);
+        EXPECT_TRUE(work.messages.shown[0].text.contains(work.path("Interface.tab")));
+        EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("シンボリックリンク")));
+        EXPECT_TRUE(victim.intact());
+        EXPECT_TRUE(QFileInfo(work.path("Interface.tab")).isSymLink());
+    }
+    work.messages.shown.clear();
+    ReadInterfaceFile([](int) {});
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("シンボリックリンク")));
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
@@ -15,6 +15,7 @@
 #include "platform/parlex_api.h"
 #include "platform/registry.h"
 #include "support/fake_row_window.h"
+#include "victim_folder.h"
 #include "work_folder.h"
 
 namespace {
@@ -121,6 +122,69 @@ TEST_F(ProgramStartTest, ARunFlagThatCannotBeWrittenIsSaidAtStart) {
                 m.text.contains(QStringLiteral("復元"));
     }
     EXPECT_EQ(said, 1);
+}
+
+// The program's own names in the working folder are used only when they are what they seem.
+// A link under one of them, or another user's file or folder, stops the start with one message
+// naming it, before anything is read, written or deleted: the folder it points into is intact.
+TEST_F(ProgramStartTest, AnOwnNameThatIsALinkOrAnotherUsersStopsTheStartTouchingNothing) {
+    VictimFolder victim;
+    struct Case {
+        const char* name;
+        // What stands at the name: a link to this file of the victim folder, or, when empty, a
+        // file or folder of another user.
+        const char* linkTo;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"Recovery/saving", ".", "シンボリックリンク"},
+        {"Recovery", ".", "シンボリックリンク"},
+        {"Morvel.ini", "notes.txt", "シンボリックリンク"},
+        {"Morvel.lock", "notes.txt", "シンボリックリンク"},
+        {"Morvel.lock", "nothing-here", "シンボリックリンク"},
+        {"Morvel.ini", "", "ほかのユーザー"},
+        {"Recovery", "", "ほかのユーザー"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " -> " + c.linkTo);
+        // A link is removed itself, never what it points into.
+        QFile::remove(work.path("Recovery/saving"));
+        QFile::remove(work.path("Recovery"));
+        QDir(work.path("Recovery")).removeRecursively();
+        QFile::remove(work.path("Morvel.lock"));
+        QFile::remove(work.path("Morvel.ini"));
+        work.copyFixture("settings.ini", "Morvel.ini");
+        const QString at = work.path(c.name);
+        if (!QString(c.name).startsWith("Recovery")) {
+            // A record that would name the victim's older copy as its temporary.
+            ASSERT_TRUE(QDir(work.path(".")).mkpath("Recovery/saving"));
+            work.write("Recovery/saving/Ab3dEf",
+                       (victim.path("thesis.tex") + "\n" + victim.path("thesis.tex.Ab3dEf") + "\n")
+                           .toUtf8());
+        } else if (QString(c.name) == "Recovery/saving") {
+            QDir(work.path(".")).mkdir("Recovery");
+        }
+        if (*c.linkTo != '\0') {
+            QFile::remove(at);
+            ASSERT_TRUE(VictimFolder::link(victim.path(c.linkTo), at));
+        } else {
+            if (!QFileInfo::exists(at)) QDir(work.path(".")).mkdir(c.name);
+            ASSERT_EQ(::chown(QFile::encodeName(at).constData(), 65534, 65534), 0);
+        }
+        const QByteArray ini = work.read("Morvel.ini");
+        WriteRunFlag(1);
+        work.messages.shown.clear();
+
+        EXPECT_FALSE(start());
+        ASSERT_EQ(work.messages.shown.size(), 1u);
+        EXPECT_TRUE(work.messages.shown[0].text.contains(QDir::toNativeSeparators(at)));
+        EXPECT_TRUE(work.messages.shown[0].text.contains(QString::fromUtf8(c.said)));
+        EXPECT_EQ(windows.main.count("Show"), 0);
+        EXPECT_TRUE(victim.intact());
+        EXPECT_FALSE(ProgramFolderLocked());
+        EXPECT_EQ(work.read("Morvel.ini"), ini);
+        ReleaseProgramLock();
+    }
 }
 
 TEST_F(ProgramStartTest, FirstStartUsesDefaultsCreatesRecoveryAndSetsTheRunFlag) {

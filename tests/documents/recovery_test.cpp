@@ -1,6 +1,7 @@
 #include "documents/recovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include "documents/tab_file.h"
 #include "new_rows_fixture.h"
 #include "platform/checked_file.h"
+#include "victim_folder.h"
 
 namespace {
 
@@ -307,7 +309,9 @@ TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestComple
         const QString record = "Recovery/saving/" + records[0];
         ASSERT_TRUE(work.read(record).endsWith("complete\n"));
         if (!complete) work.write(record, work.read(record).replace("complete\n", ""));
-        if (c.copyRemoved) ASSERT_TRUE(QFile::remove(work.path("Recovery/#rec00.tab")));
+        if (c.copyRemoved) {
+            ASSERT_TRUE(QFile::remove(work.path("Recovery/#rec00.tab")));
+        }
 
         work.messages.answer(6);
         CheckRecovery();
@@ -370,6 +374,88 @@ TEST_F(RecoveryTest, DeletingEmptiesTheFolderAndKeepsIt) {
     QDir(work.path("Recovery")).removeRecursively();
     DelRecoveryFiles();  // a missing folder is no error
     EXPECT_FALSE(QDir(work.path("Recovery")).exists());
+}
+
+// A normal end deletes the files of the Recovery folder only: with the folder a link, nothing
+// anywhere is deleted and one message names it; a link inside it is left, and so is its target.
+TEST_F(RecoveryTest, DeletingNeverGoesThroughALink) {
+    VictimFolder victim;
+    putRecoveryFile("#rec01.tab");
+    ASSERT_TRUE(VictimFolder::link(victim.path("notes.txt"), work.path("Recovery/#rec00.tab")));
+    DelRecoveryFiles();
+    EXPECT_EQ(recoveryFiles(), QStringList{"#rec00.tab"});
+    EXPECT_TRUE(QFileInfo(work.path("Recovery/#rec00.tab")).isSymLink());
+    EXPECT_TRUE(work.messages.shown.empty());
+
+    QDir(work.path("Recovery")).removeRecursively();
+    ASSERT_TRUE(VictimFolder::link(victim.path(), work.path("Recovery")));
+    DelRecoveryFiles();
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(work.path("Recovery")));
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("シンボリックリンク")));
+    EXPECT_TRUE(victim.intact());
+}
+
+// A row's copy is never written through a link left under its name, dangling or not: the link
+// is named once and the row takes the next free name.
+TEST_F(RecoveryTest, ARowsCopyIsNeverWrittenThroughALink) {
+    VictimFolder victim;
+    for (const char* target : {"made.tab", "notes.txt"}) {
+        SCOPED_TRACE(target);
+        for (frmDocument* w : std::vector<frmDocument*>(loadedRowWindows())) w->Unload();
+        state().RecoveryNo = 0;
+        QDir(work.path("Recovery")).removeRecursively();
+        QDir(work.path(".")).mkdir("Recovery");
+        ASSERT_TRUE(VictimFolder::link(victim.path(target), work.path("Recovery/#rec00.tab")));
+        work.messages.shown.clear();
+
+        DoFileNew();
+        ASSERT_TRUE(SaveRecoveryTabFile());
+        ASSERT_TRUE(SaveRecoveryTabFile());
+        ASSERT_EQ(work.messages.shown.size(), 1u);
+        EXPECT_TRUE(work.messages.shown[0].text.contains(work.path("Recovery/#rec00.tab")));
+        EXPECT_EQ(windows.rows.back()->labRecoverySeq.Caption, QStringLiteral("1"));
+        EXPECT_TRUE(QFileInfo(work.path("Recovery/#rec00.tab")).isSymLink());
+        EXPECT_TRUE(QFileInfo(work.path("Recovery/#rec01.tab")).isFile());
+        EXPECT_TRUE(victim.intact());
+    }
+}
+
+// A save record left in Recovery/saving acts only on the temporary that the save it records
+// made, in the folder it names: a planted record, or one whose folder or file is another, removes
+// nothing, however old the file it names is beside its "target".
+TEST_F(RecoveryTest, APlantedSaveRecordRemovesNothing) {
+    VictimFolder victim;
+    const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+    QFile backup(victim.path("thesis.tex.Ab3dEf"));
+    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(backup.setFileTime(old, QFileDevice::FileModificationTime));
+    backup.close();
+    struct stat folder {};
+    struct stat file {};
+    ASSERT_EQ(::stat(QFile::encodeName(victim.path()).constData(), &folder), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(victim.path("thesis.tex.Ab3dEf")).constData(), &file), 0);
+    const QString names =
+        victim.path("thesis.tex") + "\n" + victim.path("thesis.tex.Ab3dEf") + "\n";
+    const QString folderLine =
+        QStringLiteral("folder %1 %2\n").arg(folder.st_dev).arg(folder.st_ino);
+    const QString otherFile = QStringLiteral("file %1 %2\n").arg(file.st_dev).arg(file.st_ino + 1);
+    const QString otherFolder =
+        QStringLiteral("folder %1 %2\n").arg(folder.st_dev).arg(folder.st_ino + 1);
+    const QString sameFile = QStringLiteral("file %1 %2\n").arg(file.st_dev).arg(file.st_ino);
+    for (const QString& record : {names, names + folderLine, names + folderLine + otherFile,
+                                  names + otherFolder + sameFile + "complete\n"}) {
+        SCOPED_TRACE(record.toStdString());
+        ASSERT_TRUE(QDir(work.path(".")).mkpath("Recovery/saving"));
+        work.write("Recovery/saving/Ab3dEf", record.toUtf8());
+        checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
+        setRunFlag("0");
+        work.messages.shown.clear();
+        CheckRecovery();
+        EXPECT_TRUE(work.messages.shown.empty());
+        EXPECT_TRUE(victim.intact());
+        EXPECT_FALSE(QFileInfo::exists(work.path("Recovery/saving")));
+    }
 }
 
 }  // namespace

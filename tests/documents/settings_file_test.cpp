@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QList>
 
 #include "platform/profile.h"
+#include "victim_folder.h"
 #include "work_folder.h"
 
 namespace {
@@ -48,8 +50,8 @@ TEST_F(SettingsTest, ReadsFontsInstrumentTuningsAndRecentProjects) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s.UserTuning[1][i], guitar[i]);
     EXPECT_EQ(s.UserTuning[0][0], 19);
     EXPECT_EQ(s.UserTuning[2][4], 4);
-    EXPECT_EQ(s.RirekiList[0], QStringLiteral("C:\\曲\\a.tbp"));
-    EXPECT_EQ(s.RirekiList[1], QStringLiteral("C:\\b.tbp"));
+    EXPECT_EQ(s.RirekiList[0], QStringLiteral("/曲/a.tbp"));
+    EXPECT_EQ(s.RirekiList[1], QStringLiteral("/b.tbp"));
     EXPECT_EQ(s.RirekiList[2], QString());
     EXPECT_EQ(s.FletFormMove, 0);
     EXPECT_EQ(s.RhythmReDraw, -1);
@@ -257,12 +259,12 @@ TEST_F(SettingsTest, RecentListsThatAreMissingOrOfEightAreNoErrorAndLongerOnesAr
     EXPECT_TRUE(work.messages.shown.empty());
     for (int i = 0; i < 4; ++i) EXPECT_EQ(s.RirekiList[i], QString()) << i;
 
-    set("RIREKI", "MruList", "a,b,c,d,e,f,g,h");
+    set("RIREKI", "MruList", "/a,/b,/c,/d,/e,/f,/g,/h");
     LoadSettei();
     EXPECT_TRUE(work.messages.shown.empty());
-    EXPECT_EQ(s.RirekiList[3], QStringLiteral("d"));
+    EXPECT_EQ(s.RirekiList[3], QStringLiteral("/d"));
 
-    set("RIREKI", "MruList", "a,b,c,d,e,f,g,h,i");
+    set("RIREKI", "MruList", "/a,/b,/c,/d,/e,/f,/g,/h,/i");
     LoadSettei();
     ASSERT_EQ(work.messages.shown.size(), 1u);
     EXPECT_EQ(work.messages.shown[0].text, kBroken);
@@ -273,14 +275,50 @@ TEST_F(SettingsTest, RecentListsThatAreMissingOrOfEightAreNoErrorAndLongerOnesAr
 TEST_F(SettingsTest, RecentEntriesThatCannotBeWrittenBackAreLeftOut) {
     remove("MruList");
     QByteArray ini = work.read("Morvel.ini");
-    ini.replace("[RIREKI]", "[RIREKI]\r\nMruList=C:\\a\rb.tbp,C:\\b.tbp,C:\\\x82.tbp");
+    ini.replace("[RIREKI]", "[RIREKI]\r\nMruList=/a\rb.tbp,/b.tbp,/\x82.tbp");
     work.write("Morvel.ini", ini);
     LoadSettei();
     EXPECT_EQ(s.RirekiList[0], QString());
-    EXPECT_EQ(s.RirekiList[1], QStringLiteral("C:\\b.tbp"));
+    EXPECT_EQ(s.RirekiList[1], QStringLiteral("/b.tbp"));
     EXPECT_EQ(s.RirekiList[2], QString());
     EXPECT_TRUE(PutIniRireki());
     EXPECT_TRUE(work.messages.shown.empty());
+}
+
+// A recent entry is used only as an absolute path: a relative one names a file only by the
+// folder the program runs in, and "+!sh x.tbp" handed to an editor would be taken as a command.
+TEST_F(SettingsTest, RelativeRecentEntriesAreLeftOutAndNeverAdded) {
+    set("RIREKI", "MruList", "+!sh x.tbp,/home/u/a.tbp,b.tbp,-c.tbp");
+    LoadSettei();
+    EXPECT_EQ(s.RirekiList[0], QString());
+    EXPECT_EQ(s.RirekiList[1], QStringLiteral("/home/u/a.tbp"));
+    EXPECT_EQ(s.RirekiList[2], QString());
+    EXPECT_EQ(s.RirekiList[3], QString());
+    EXPECT_FALSE(PushRireki(QStringLiteral("+!sh x.tbp")));
+    EXPECT_EQ(s.RirekiList[0], QString());
+    EXPECT_TRUE(PushRireki(QStringLiteral("/home/u/b.tbp")));
+    EXPECT_TRUE(PutIniRireki());
+    EXPECT_EQ(stored("RIREKI", "MruList"), QStringLiteral("/home/u/b.tbp,,/home/u/a.tbp,"));
+}
+
+// Morvel.ini as a link (to a file of another folder) is neither read nor written through: the
+// write is refused with one message naming it, and the file it points to stays as it was.
+TEST_F(SettingsTest, ALinkUnderTheSettingsFilesNameIsNeitherReadNorWrittenThrough) {
+    VictimFolder victim;
+    QFile::remove(work.path("Morvel.ini"));
+    ASSERT_TRUE(QFile::copy(WorkFolder::fixture("settings.ini"), victim.path("settings.ini")));
+    ASSERT_TRUE(VictimFolder::link(victim.path("settings.ini"), work.path("Morvel.ini")));
+    const QByteArray before = work.read("Morvel.ini");
+    LoadSettei();
+    EXPECT_EQ(s.ChordFontSize, 0);  // nothing was read
+    work.messages.shown.clear();
+    s.GakkiCode = 98;
+    EXPECT_FALSE(PutIniGakki());
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("シンボリックリンク")));
+    EXPECT_TRUE(work.messages.shown[0].text.contains(work.path("Morvel.ini")));
+    EXPECT_EQ(work.read("Morvel.ini"), before);
+    EXPECT_TRUE(QFileInfo(work.path("Morvel.ini")).isSymLink());
 }
 
 TEST_F(SettingsTest, WritersPutTheirKeysAndLoadReadsThemBack) {
@@ -328,12 +366,12 @@ TEST_F(SettingsTest, AListThatWasNotReadIsNotWrittenBackEmpty) {
 
 TEST_F(SettingsTest, APathWithACommaIsNotAddedToTheRecentList) {
     LoadSettei();
-    EXPECT_FALSE(PushRireki("C:\\a,b.tbp"));
-    EXPECT_EQ(s.RirekiList[0], QStringLiteral("C:\\曲\\a.tbp"));
-    EXPECT_TRUE(PushRireki("C:\\new.tbp"));
-    EXPECT_EQ(s.RirekiList[0], QStringLiteral("C:\\new.tbp"));
-    EXPECT_EQ(s.RirekiList[1], QStringLiteral("C:\\曲\\a.tbp"));
-    EXPECT_EQ(s.RirekiList[2], QStringLiteral("C:\\b.tbp"));
+    EXPECT_FALSE(PushRireki("/a,b.tbp"));
+    EXPECT_EQ(s.RirekiList[0], QStringLiteral("/曲/a.tbp"));
+    EXPECT_TRUE(PushRireki("/new.tbp"));
+    EXPECT_EQ(s.RirekiList[0], QStringLiteral("/new.tbp"));
+    EXPECT_EQ(s.RirekiList[1], QStringLiteral("/曲/a.tbp"));
+    EXPECT_EQ(s.RirekiList[2], QStringLiteral("/b.tbp"));
 }
 
 // A path that the settings file cannot hold (a character without a code page 932 form, or a
@@ -346,8 +384,7 @@ TEST_F(SettingsTest, APathTheSettingsFileCannotHoldIsNotAddedToTheRecentList) {
     }
     EXPECT_TRUE(PushRireki(QStringLiteral("/home/u/曲♭.tbp")));
     PutIniRireki();
-    EXPECT_EQ(stored("RIREKI", "MruList"),
-              QStringLiteral("/home/u/曲♭.tbp,C:\\曲\\a.tbp,C:\\b.tbp,"));
+    EXPECT_EQ(stored("RIREKI", "MruList"), QStringLiteral("/home/u/曲♭.tbp,/曲/a.tbp,/b.tbp,"));
 }
 
 TEST_F(SettingsTest, GetIniValueConvertsOrLeavesTheTargetAlone) {

@@ -363,7 +363,9 @@ TEST_P(ElidedPathTest, FitsAndKeepsTheFileNameWhereItCan) {
     const QString shown = ElidedPath(path, metrics, width);
     EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QString::fromUtf8(c.shownEnding))) << shown.toStdString();
-    if (metrics.horizontalAdvance(path) <= width) EXPECT_EQ(shown, path);
+    if (metrics.horizontalAdvance(path) <= width) {
+        EXPECT_EQ(shown, path);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -117,6 +119,104 @@ TEST_F(CheckedFileTest, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
     ASSERT_TRUE(checkedfile::replaceFile(path("real.tab"), "newer\r\n", error))
         << error.toStdString();
     EXPECT_EQ(QFile(path("real.tab")).permissions(), permissions);
+}
+
+// A file the program names itself is written and read only as a regular file of this user:
+// a link, dangling or not, or another user's file is refused with its name, and nothing is
+// written anywhere.
+TEST_F(CheckedFileTest, AnOwnFileIsNeverALinkOrAnotherUsers) {
+    QTemporaryDir elsewhere;
+    const QString victim = QDir(elsewhere.path()).filePath("notes.txt");
+    QFile notes(victim);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("notes\n");
+    notes.close();
+    put("foreign.tab", "theirs\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(path("foreign.tab")).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(QFile::link(victim, path("link.tab")));
+    ASSERT_TRUE(QFile::link(QDir(elsewhere.path()).filePath("new.tab"), path("dangling.tab")));
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"link.tab", "シンボリックリンク"}, Case{"dangling.tab", "シンボリックリンク"},
+          Case{"foreign.tab", "ほかのユーザー"}}) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(checkedfile::replaceOwnFile(path(c.name), "ours\r\n", error));
+        EXPECT_TRUE(error.contains(path(c.name))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.said))) << error.toStdString();
+        error.clear();
+        EXPECT_FALSE(checkedfile::readOwnFile(path(c.name), 100, error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.said))) << error.toStdString();
+    }
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"notes.txt"});
+    EXPECT_EQ(bytes("link.tab"), QByteArray("notes\n"));
+    EXPECT_EQ(bytes("foreign.tab"), QByteArray("theirs\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"dangling.tab", "foreign.tab", "link.tab"}));
+
+    QString error;
+    ASSERT_TRUE(checkedfile::replaceOwnFile(path("own.tab"), "ours\r\n", error));
+    EXPECT_EQ(checkedfile::readOwnFile(path("own.tab"), 6, error), QByteArray("ours\r\n"));
+    EXPECT_FALSE(checkedfile::readOwnFile(path("own.tab"), 5, error));
+}
+
+// The record folder is the program's own: as a link to another folder it takes no record, and
+// reading and forgetting the records deletes nothing there, hidden files included.
+TEST_F(CheckedFileTest, ARecordFolderThatIsALinkIsNeitherWrittenNorEmptied) {
+    QTemporaryDir elsewhere;
+    for (const char* name : {"Ab3dEf", ".hidden"}) {
+        QFile file(QDir(elsewhere.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere.path(), path("records")));
+    checkedfile::setSaveRecordFolder(path("records"));
+    QString error;
+    ASSERT_TRUE(checkedfile::replaceFile(path("row.tab"), "saved\r\n", error));
+    checkedfile::setStopBeforeRenameForTests(true);
+    ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "unfinished\r\n", error));
+    checkedfile::setStopBeforeRenameForTests(false);
+    EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
+    checkedfile::setSaveRecordFolder(QString());
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".hidden", "Ab3dEf"}));
+    EXPECT_TRUE(QFileInfo(path("records")).isSymLink());
+}
+
+// A record acts only on the very file its save made: a temporary put in its place since, or
+// another user's record, is not taken.
+TEST_F(CheckedFileTest, ARecordTakesOnlyTheTemporaryItsSaveMade) {
+    const QString records = path("records");
+    for (const char* change : {"temporary replaced", "record of another user"}) {
+        SCOPED_TRACE(change);
+        checkedfile::setSaveRecordFolder(records);
+        put("row.tab", "old\r\n");
+        QString error;
+        checkedfile::setStopBeforeRenameForTests(true);
+        ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "new\r\n", error));
+        checkedfile::setStopBeforeRenameForTests(false);
+        const QString temporary = QDir(dir.path()).entryList({"row.tab.*"}, QDir::Files).value(0);
+        ASSERT_FALSE(temporary.isEmpty());
+        if (QString(change) == "temporary replaced") {
+            // Made while the temporary still exists, so that it cannot take its inode number.
+            put("another", "another file\r\n");
+            ASSERT_EQ(std::rename(QFile::encodeName(path("another")).constData(),
+                                  QFile::encodeName(path(temporary)).constData()),
+                      0);
+        } else {
+            const QString record = QDir(records).entryList(QDir::Files).value(0);
+            ASSERT_EQ(::chown(QFile::encodeName(QDir(records).filePath(record)).constData(), 65534,
+                              65534),
+                      0);
+        }
+        EXPECT_TRUE(checkedfile::unfinishedSaves().empty());
+        checkedfile::setSaveRecordFolder(QString());
+        QDir(records).removeRecursively();
+        QFile::remove(path(temporary));
+    }
 }
 
 // A file that may not be written is kept, though its folder would take a new one. Marked

@@ -100,6 +100,18 @@ TEST_F(ProfileTest, AValueWithALineBreakIsNotWritten) {
     EXPECT_EQ(readBytes(), QByteArray("[RIREKI]\r\nMruList=a\r\n"));
 }
 
+// The settings file is read within a limit far above what the program writes; a larger one is
+// neither read nor replaced.
+TEST_F(ProfileTest, AFileOverTheLimitIsNeitherReadNorWritten) {
+    const QByteArray head = "[TAB]\r\nGakki=1\r\n";
+    writeBytes(head + QByteArray(profile::kMaxFileBytes - head.size(), ' '));
+    EXPECT_EQ(profile::readString(path(), "TAB", "Gakki"), QStringLiteral("1"));
+    writeBytes(head + QByteArray(profile::kMaxFileBytes - head.size() + 1, ' '));
+    EXPECT_EQ(profile::readString(path(), "TAB", "Gakki"), std::nullopt);
+    EXPECT_FALSE(profile::writeString(path(), "TAB", "Gakki", "2"));
+    EXPECT_EQ(readBytes().size(), profile::kMaxFileBytes + 1);
+}
+
 TEST(ProfileField, IsCutAndFilledToItsWidth) {
     EXPECT_EQ(profile::fixedField("12", 5), QString("12   "));
     EXPECT_EQ(profile::fixedField(QString(300, QLatin1Char('x'))).size(), 256);

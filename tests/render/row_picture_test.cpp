@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QRect>
+#include <QTemporaryDir>
 #include <climits>
 #include <limits>
 #include <set>
@@ -180,6 +181,24 @@ TEST_F(RowFixture, ClearingAMeasureWithoutACleanCopyUsesTheBackground) {
 TEST_F(RowFixture, MissingBackgroundKeepsThePictureAndSays) {
     ScriptedMessageBox boxes;
     state().WorkFolder = QStringLiteral("/nonexistent-folder");
+    picture().fill(Qt::black);
+    ClearTabImage(QStringLiteral("all"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, ExpandMsgText(QStringLiteral("@0021")));
+    EXPECT_EQ(BlackIn(picture(), picture().rect()), 641 * 297);
+}
+
+// The backgrounds are read as BMP only: a file of another image format under their names is
+// not decoded (no other image reader sees the working folder's files), as if it were missing.
+TEST_F(RowFixture, ABackgroundInAnotherFormatIsNotRead) {
+    ScriptedMessageBox boxes;
+    QTemporaryDir folder;
+    QImage white(641, 297, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    for (const char* name : {"TABn1.bmp", "TABn2.bmp", "TABn3.bmp"}) {
+        ASSERT_TRUE(white.save(folder.filePath(name), "PNG"));
+    }
+    state().WorkFolder = folder.path();
     picture().fill(Qt::black);
     ClearTabImage(QStringLiteral("all"));
     ASSERT_EQ(boxes.shown.size(), 1u);

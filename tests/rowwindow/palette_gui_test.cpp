@@ -571,7 +571,9 @@ TEST_F(PaletteOnRow, EachFretRowIsOneTabStopChosenWithTheArrows) {
         EXPECT_EQ(QApplication::focusWidget()->objectName(),
                   QStringLiteral("optFlet2_%1").arg(step.option));
         EXPECT_EQ(state().NowOnpu.Exist[2], step.option == 0 ? 0 : 255);
-        if (step.option > 0) EXPECT_EQ(state().NowOnpu.Flet[2], step.option - 1);
+        if (step.option > 0) {
+            EXPECT_EQ(state().NowOnpu.Flet[2], step.option - 1);
+        }
     }
     // Back on the row by Tab, the chosen fret has the focus.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
