@@ -1,5 +1,6 @@
 #include "documents/tab_file.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -377,30 +378,37 @@ QByteArray TabFileBytes() {
 
 namespace {
 
-QString seenKey(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+// The path as the person chose it, made absolute: a link in it is not resolved, so that what
+// stands there is what is compared.
+QString seenKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+QByteArray contentDigest(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
 }
 
 void rememberSeen(const QString& path, const QByteArray& bytes) {
     if (frmDocument* window = state().CurDanForm) {
-        // The bytes themselves, shared with the reader's or writer's buffer: no digest to compute,
-        // and the comparison is exact.
-        window->SeenFiles.insert(seenKey(path), bytes);
+        window->SeenFiles.insert(seenKey(path), {checkedfile::identityAt(path), contentDigest(bytes)});
     }
 }
 
 }  // namespace
 
-bool ChangedSinceSeen(const QString& path) {
+std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
     const frmDocument* window = state().CurDanForm;
-    if (window == nullptr) return false;
+    if (window == nullptr) return std::nullopt;
     const auto seen = window->SeenFiles.constFind(seenKey(path));
-    if (seen == window->SeenFiles.constEnd() || !QFileInfo(path).isFile()) return false;
+    if (seen == window->SeenFiles.constEnd()) return std::nullopt;
+    const checkedfile::FileIdentity now = checkedfile::identityAt(path);
+    if (!now.exists) return std::nullopt;
+    const SeenChange change{now.linkTarget};
+    if (now != seen->identity) return change;
+    // Read no further than a TAB file can be: a larger file, or one that cannot be read, is not
+    // what the row saw.
     QString error;
-    const std::optional<QByteArray> bytes = ReadRecordFile(path, error);
-    return bytes && *bytes != *seen;
+    const std::optional<QByteArray> bytes = ReadRecordFile(path, error, kMaxTabFileBytes);
+    if (!bytes || contentDigest(*bytes) != seen->digest) return change;
+    return std::nullopt;
 }
 
 bool WriteTabFile(const QString& path) {

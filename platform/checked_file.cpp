@@ -1,5 +1,6 @@
 #include "platform/checked_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +23,6 @@ bool readOnlyFileSystem = false;
 QString recordFolder;
 // The record folder was made by this process; it stays between writes.
 bool recordFolderMade = false;
-
-QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 QString notRegularReason() { return QStringLiteral("通常のファイルではありません。"); }
 
@@ -56,13 +55,26 @@ QString randomSuffix() {
     return suffix;
 }
 
+// A system call's failure as the tests make it: -1 with errno set.
+int failWith(int code) {
+    errno = code;
+    return -1;
+}
+
 // Why path may not be written, as the system says it (a read-only file system included); empty
 // when it may.
 QString writeRefusal(const QString& path) {
-    if (readOnlyFileSystem) return systemReason(EROFS);
-    if (readOnlyForTests) return systemReason(EACCES);
-    if (::access(QFile::encodeName(path).constData(), W_OK) == 0) return QString();
-    return systemReason(errno);
+    const int answer = readOnlyFileSystem ? failWith(EROFS)
+                       : readOnlyForTests ? failWith(EACCES)
+                                          : ::access(QFile::encodeName(path).constData(), W_OK);
+    return answer == 0 ? QString() : systemReason(errno);
+}
+
+// Makes the temporary, never over an existing file; -1 with errno set when it cannot be made.
+int createTemporary(const QString& temporary) {
+    if (readOnlyFileSystem) return failWith(EROFS);
+    return ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  0666);
 }
 
 QString recordPath(const QString& suffix) {
@@ -100,17 +112,21 @@ void writeRecord(QFile& record, const QString& suffix, const QString& target,
     }
 }
 
-bool writeAll(QFile& file, const QByteArray& bytes, QString& error) {
-    if (spaceLeft >= 0 && bytes.size() > spaceLeft) {
-        file.write(bytes.left(spaceLeft));
-        error = systemReason(ENOSPC);
-        return false;
+// Writes every byte to the descriptor; a full disk cuts a write short and then fails.
+bool writeAll(int fd, const QByteArray& bytes, QString& error) {
+    const bool cut = spaceLeft >= 0 && bytes.size() > spaceLeft;
+    const qsizetype size = cut ? spaceLeft : bytes.size();
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = systemReason(n < 0 ? errno : EIO);
+            return false;
+        }
+        done += n;
     }
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    if (cut) error = systemReason(ENOSPC);
+    return !cut;
 }
 
 // Adds to the record that its temporary holds every byte: a temporary whose record lacks it was
@@ -134,15 +150,15 @@ void removeRecordFolder() {
 
 // Writes bytes into the open temporary and, with Flush::ToDisk, makes sure that all of them
 // reached the disk.
-bool fillTemporary(QFile& file, const QByteArray& bytes, Flush flush, QString& error) {
-    if (!writeAll(file, bytes, error)) return false;
+bool fillTemporary(int fd, const QByteArray& bytes, Flush flush, QString& error) {
+    if (!writeAll(fd, bytes, error)) return false;
     // A file system that takes the bytes only when they reach the disk says so here.
-    if (flush == Flush::ToDisk && ::fsync(file.handle()) != 0) {
+    if (flush == Flush::ToDisk && ::fsync(fd) != 0) {
         error = systemReason(errno);
         return false;
     }
     struct stat written {};
-    if (::fstat(file.handle(), &written) != 0) {
+    if (::fstat(fd, &written) != 0) {
         error = systemReason(errno);
         return false;
     }
@@ -156,6 +172,55 @@ bool fillTemporary(QFile& file, const QByteArray& bytes, Flush flush, QString& e
 }
 
 }  // namespace
+
+QString systemReason(int code) {
+    switch (code) {
+    case EROFS: return QStringLiteral("読み取り専用のファイルシステムです。");
+    case ENOSPC: return QStringLiteral("デバイスに空き容量がありません。");
+    case EDQUOT: return QStringLiteral("ディスクの使用量の上限（クォータ）を超えています。");
+    case EACCES: return QStringLiteral("アクセスが許可されていません。");
+    case EPERM: return QStringLiteral("この操作は許可されていません。");
+    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます。");
+    case ELOOP: return QStringLiteral("シンボリックリンクが多すぎるか、循環しています。");
+    case EISDIR: return QStringLiteral("ファイルではなくフォルダーです。");
+    case ENOTDIR: return QStringLiteral("パスの途中にフォルダーでないものがあります。");
+    case ENOENT: return QStringLiteral("ファイルかフォルダーがありません。");
+    case EEXIST: return QStringLiteral("同じ名前のファイルがすでにあります。");
+    case EXDEV: return QStringLiteral("別のファイルシステムへは移せません。");
+    case EIO: return QStringLiteral("入出力エラーが起きました。");
+    case EFBIG: return QStringLiteral("ファイルが大きすぎます。");
+    case ENOMEM: return QStringLiteral("メモリーが足りません。");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("開いているファイルが多すぎます。");
+    case EBUSY: return QStringLiteral("使用中です。");
+    case ETXTBSY: return QStringLiteral("実行中のプログラムのファイルです。");
+    case EINVAL: return QStringLiteral("このファイルシステムでは使えない名前か操作です。");
+    case ENXIO:
+    case ENODEV: return QStringLiteral("デバイスがありません。");
+    case EAGAIN: return QStringLiteral("一時的に使えません。");
+    case EINTR: return QStringLiteral("処理が中断されました。");
+    case ESTALE: return QStringLiteral("ネットワーク上のファイルが見えなくなりました。");
+    case ENOTEMPTY: return QStringLiteral("フォルダーが空ではありません。");
+    case EOVERFLOW: return QStringLiteral("値が大きすぎて扱えません。");
+    default: break;
+    }
+    const char* symbol = ::strerrorname_np(code);
+    return QStringLiteral("システムのエラーです（%1、番号 %2）。")
+        .arg(symbol != nullptr ? QString::fromLatin1(symbol) : QStringLiteral("不明"))
+        .arg(code);
+}
+
+FileIdentity identityAt(const QString& path) {
+    struct stat seen {};
+    FileIdentity identity;
+    if (::lstat(QFile::encodeName(path).constData(), &seen) != 0) return identity;
+    identity.exists = true;
+    identity.device = seen.st_dev;
+    identity.inode = seen.st_ino;
+    identity.link = S_ISLNK(seen.st_mode);
+    if (identity.link) identity.linkTarget = QFileInfo(path).symLinkTarget();
+    return identity;
+}
 
 QString temporaryPath(const QString& target, const QString& suffix) {
     const QFileInfo info(target);
@@ -185,37 +250,29 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, F
         return false;
     }
     // A file that may not be written is not replaced, though its folder would take a new one.
-    QString refusal;
     if (present) {
-        refusal = writeRefusal(target);
-    } else if (readOnlyFileSystem) {
-        refusal = systemReason(EROFS);
-    }
-    if (!refusal.isEmpty()) {
-        error = refusal;
-        return false;
+        error = writeRefusal(target);
+        if (!error.isEmpty()) return false;
     }
     QFile record;
-    QFile file;
     QString temporary;
-    bool made = false;
+    int fd = -1;
     // Names are tried, not looked up first: a taken one fails to open and another is drawn.
     for (;;) {
         const QString suffix = randomSuffix();
         temporary = temporaryPath(target, suffix);
         writeRecord(record, suffix, target, temporary);
         if (!record.isOpen() && QFileInfo::exists(recordPath(suffix))) continue;
-        file.setFileName(temporary);
-        // Unbuffered, so that a failed write shows in the write's result.
-        made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
-        if (made || !QFileInfo::exists(temporary)) break;
+        fd = createTemporary(temporary);
+        if (fd >= 0 || errno != EEXIST) break;
         dropRecord(record);
     }
-    if (!made) error = file.errorString();
+    const bool made = fd >= 0;
+    if (!made) error = systemReason(errno);
     // The new file takes the old one's permission bits.
-    if (made && present) ::fchmod(file.handle(), seen.st_mode & 0777);
-    bool done = made && fillTemporary(file, bytes, flush, error);
-    file.close();
+    if (made && present) ::fchmod(fd, seen.st_mode & 0777);
+    bool done = made && fillTemporary(fd, bytes, flush, error);
+    if (made) ::close(fd);
     if (done) markComplete(record);
     if (done && stopBeforeRename) {
         error = QStringLiteral("名前を変える前に止めました。");
@@ -239,7 +296,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, F
         done = false;
     }
     if (!done && targetRemoved) return false;  // the temporary and its record are the copy now
-    if (made && !done) file.remove();
+    if (made && !done) ::unlink(QFile::encodeName(temporary).constData());
     dropRecord(record);
     if (done && QFileInfo(target).size() != bytes.size()) {
         error = QStringLiteral("書き込んだファイルの大きさが合いません。");
@@ -259,7 +316,7 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+        error = systemReason(errno);
         return std::nullopt;
     }
     if (maxBytes >= 0 && file.size() > maxBytes) {
@@ -277,7 +334,7 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
         return std::nullopt;
     }
     if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
+        error = systemReason(errno);
         return std::nullopt;
     }
     return bytes;
