@@ -1,7 +1,7 @@
 #include "documents/tab_file.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -382,8 +382,11 @@ namespace {
 // stands there is what is compared.
 QString seenKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
+// A change on disk, not an adversary, is looked for: two seeded hashes of the bytes make 128
+// bits, at a fraction of a cryptographic digest's cost on every read and write of a row.
 QByteArray contentDigest(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    const size_t parts[2] = {qHash(bytes, size_t{0x4d6f7276}), qHash(bytes, size_t{0x656c5461})};
+    return QByteArray(reinterpret_cast<const char*>(parts), sizeof parts);
 }
 
 void rememberSeen(const QString& path, const QByteArray& bytes) {

@@ -187,6 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
         OnDiskCase{"SwappedForALink", "song.tab",
                    [](const WorkFolder& w) { swapForLink(w, "song.tab", "elsewhere/victim.txt"); },
                    "elsewhere/victim.txt"},
+        OnDiskCase{"SwappedForALinkToTheSameBytes", "song.tab",
+                   [](const WorkFolder& w) {
+                       ASSERT_TRUE(QFile::copy(w.path("song.tab"), w.path("elsewhere/copy.tab")));
+                       swapForLink(w, "song.tab", "elsewhere/copy.tab");
+                   },
+                   "elsewhere/copy.tab"},
         OnDiskCase{"SwappedForADanglingLink", "song.tab",
                    [](const WorkFolder& w) { swapForLink(w, "song.tab", "notchosen/new.tab"); },
                    "notchosen/new.tab"},
