@@ -432,7 +432,9 @@ TEST_P(ChangedOnDisk, TheSaveAsksAndNoKeepsTheFile) {
 
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_TRUE(box.shown[0].text.contains(QDir::toNativeSeparators(file)));
-    if (c.leadsTo != nullptr) EXPECT_TRUE(box.shown[0].text.contains(path(c.leadsTo)));
+    if (c.leadsTo != nullptr) {
+        EXPECT_TRUE(box.shown[0].text.contains(path(c.leadsTo)));
+    }
     EXPECT_EQ(box.shown[0].style, 36);
     EXPECT_EQ(whatIsAt(file) == changed, !overwrite);
     EXPECT_EQ(rows().size(), 2u);
