@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <map>
+#include <new>
 
 #include "core/messages.h"
 #include "documents/row_windows.h"
@@ -238,6 +239,24 @@ TEST_F(OpenSaveTest, YesToAChangedPathWritesWhereTheQuestionSaid) {
     work.messages.shown.clear();
     EXPECT_TRUE(SaveTabFile());
     EXPECT_TRUE(work.messages.shown.empty());
+}
+
+// A failure that ends a save half way is said, naming the file being written and why, never
+// swallowed. Here the memory runs out while the project's question is asked.
+TEST_F(OpenSaveTest, AFailureThatEndsASaveIsSaidWithTheFileAndTheReason) {
+    struct FailingBox : ScriptedMessageBox {
+        int show(const QString& text, int style, const QString& title) override {
+            if (text == kAddToProject) throw std::bad_alloc();
+            return ScriptedMessageBox::show(text, style, title);
+        }
+    } box;
+    newRow();
+    state().ProjectFile = work.path("p.tbp");
+    answerDialog(work.path("row1.tab"));
+    EXPECT_FALSE(SaveTabFile());
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, QStringLiteral("「%1」に書き込めませんでした。\r\nメモリーが足りません。")
+                                     .arg(work.path("p.tbp")));
 }
 
 // A row remembers a digest of what it saw, not the file's bytes.
