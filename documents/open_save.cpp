@@ -62,12 +62,14 @@ bool overwriteAgreed(const QString& path) {
     const std::optional<SeenChange> change = ChangedSinceSeen(path);
     if (!change) return true;
     const QString file = QDir::toNativeSeparators(path);
-    QString text = QStringLiteral("「%1」は、この段が読み込んだか保存した後に、ほかのプログラムか"
-                                  "別の段で変更されています。\r\n")
+    QString text = QStringLiteral(
+                       "「%1」は、この段が読み込んだか保存した後に、ほかのプログラムか"
+                       "別の段で変更されています。\r\n")
                        .arg(file);
     if (!change->linkTarget.isEmpty()) {
-        text += QStringLiteral("今は「%1」を指すシンボリックリンクです。上書きすると「%1」に"
-                               "書き込みます。\r\n")
+        text += QStringLiteral(
+                    "今は「%1」を指すシンボリックリンクです。上書きすると「%1」に"
+                    "書き込みます。\r\n")
                     .arg(QDir::toNativeSeparators(change->linkTarget));
     }
     text += QStringLiteral("上書きすると、その変更は失われます。上書きしますか？");

@@ -111,16 +111,19 @@ void settleUnfinishedSaves() {
     // Only once every temporary is settled: a kill before this settles them again.
     checkedfile::forgetUnfinishedSaves();
     if (complete.isEmpty() && cutShort.isEmpty()) return;
-    QString text = QStringLiteral("前回、次のファイルの保存が終わる前に終了しました。"
-                                  "元のファイルは保存前のままです。\r\n");
+    QString text = QStringLiteral(
+        "前回、次のファイルの保存が終わる前に終了しました。"
+        "元のファイルは保存前のままです。\r\n");
     if (!complete.isEmpty()) {
-        text += QStringLiteral("保存しようとした内容は一時ファイルに残っています。使うときは、"
-                               "一時ファイルの名前を変えて開いてください。\r\n") +
+        text += QStringLiteral(
+                    "保存しようとした内容は一時ファイルに残っています。使うときは、"
+                    "一時ファイルの名前を変えて開いてください。\r\n") +
                 complete.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     }
     if (!cutShort.isEmpty()) {
-        text += QStringLiteral("次の一時ファイルは書き込みの途中で終わっていて、保存しようとした"
-                               "内容の一部しかありません。\r\n") +
+        text += QStringLiteral(
+                    "次の一時ファイルは書き込みの途中で終わっていて、保存しようとした"
+                    "内容の一部しかありません。\r\n") +
                 cutShort.join(QStringLiteral("\r\n"));
     }
     ShowMsg(text.trimmed(), QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));

@@ -391,7 +391,8 @@ QByteArray contentDigest(const QByteArray& bytes) {
 
 void rememberSeen(const QString& path, const QByteArray& bytes) {
     if (frmDocument* window = state().CurDanForm) {
-        window->SeenFiles.insert(seenKey(path), {checkedfile::identityAt(path), contentDigest(bytes)});
+        window->SeenFiles.insert(seenKey(path),
+                                 {checkedfile::identityAt(path), contentDigest(bytes)});
     }
 }
 

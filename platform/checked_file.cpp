@@ -174,35 +174,41 @@ bool fillTemporary(int fd, const QByteArray& bytes, Flush flush, QString& error)
 }  // namespace
 
 QString systemReason(int code) {
-    switch (code) {
-    case EROFS: return QStringLiteral("読み取り専用のファイルシステムです。");
-    case ENOSPC: return QStringLiteral("デバイスに空き容量がありません。");
-    case EDQUOT: return QStringLiteral("ディスクの使用量の上限（クォータ）を超えています。");
-    case EACCES: return QStringLiteral("アクセスが許可されていません。");
-    case EPERM: return QStringLiteral("この操作は許可されていません。");
-    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます。");
-    case ELOOP: return QStringLiteral("シンボリックリンクが多すぎるか、循環しています。");
-    case EISDIR: return QStringLiteral("ファイルではなくフォルダーです。");
-    case ENOTDIR: return QStringLiteral("パスの途中にフォルダーでないものがあります。");
-    case ENOENT: return QStringLiteral("ファイルかフォルダーがありません。");
-    case EEXIST: return QStringLiteral("同じ名前のファイルがすでにあります。");
-    case EXDEV: return QStringLiteral("別のファイルシステムへは移せません。");
-    case EIO: return QStringLiteral("入出力エラーが起きました。");
-    case EFBIG: return QStringLiteral("ファイルが大きすぎます。");
-    case ENOMEM: return QStringLiteral("メモリーが足りません。");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("開いているファイルが多すぎます。");
-    case EBUSY: return QStringLiteral("使用中です。");
-    case ETXTBSY: return QStringLiteral("実行中のプログラムのファイルです。");
-    case EINVAL: return QStringLiteral("このファイルシステムでは使えない名前か操作です。");
-    case ENXIO:
-    case ENODEV: return QStringLiteral("デバイスがありません。");
-    case EAGAIN: return QStringLiteral("一時的に使えません。");
-    case EINTR: return QStringLiteral("処理が中断されました。");
-    case ESTALE: return QStringLiteral("ネットワーク上のファイルが見えなくなりました。");
-    case ENOTEMPTY: return QStringLiteral("フォルダーが空ではありません。");
-    case EOVERFLOW: return QStringLiteral("値が大きすぎて扱えません。");
-    default: break;
+    struct Reason {
+        int code;
+        const char* text;
+    };
+    static constexpr Reason kReasons[] = {
+        {EROFS, "読み取り専用のファイルシステムです。"},
+        {ENOSPC, "デバイスに空き容量がありません。"},
+        {EDQUOT, "ディスクの使用量の上限（クォータ）を超えています。"},
+        {EACCES, "アクセスが許可されていません。"},
+        {EPERM, "この操作は許可されていません。"},
+        {ENAMETOOLONG, "ファイル名が長すぎます。"},
+        {ELOOP, "シンボリックリンクが多すぎるか、循環しています。"},
+        {EISDIR, "ファイルではなくフォルダーです。"},
+        {ENOTDIR, "パスの途中にフォルダーでないものがあります。"},
+        {ENOENT, "ファイルかフォルダーがありません。"},
+        {EEXIST, "同じ名前のファイルがすでにあります。"},
+        {EXDEV, "別のファイルシステムへは移せません。"},
+        {EIO, "入出力エラーが起きました。"},
+        {EFBIG, "ファイルが大きすぎます。"},
+        {ENOMEM, "メモリーが足りません。"},
+        {EMFILE, "開いているファイルが多すぎます。"},
+        {ENFILE, "開いているファイルが多すぎます。"},
+        {EBUSY, "使用中です。"},
+        {ETXTBSY, "実行中のプログラムのファイルです。"},
+        {EINVAL, "このファイルシステムでは使えない名前か操作です。"},
+        {ENXIO, "デバイスがありません。"},
+        {ENODEV, "デバイスがありません。"},
+        {EAGAIN, "一時的に使えません。"},
+        {EINTR, "処理が中断されました。"},
+        {ESTALE, "ネットワーク上のファイルが見えなくなりました。"},
+        {ENOTEMPTY, "フォルダーが空ではありません。"},
+        {EOVERFLOW, "値が大きすぎて扱えません。"},
+    };
+    for (const Reason& reason : kReasons) {
+        if (reason.code == code) return QString::fromUtf8(reason.text);
     }
     const char* symbol = ::strerrorname_np(code);
     return QStringLiteral("システムのエラーです（%1、番号 %2）。")

@@ -255,8 +255,9 @@ TEST_F(OpenSaveTest, AFailureThatEndsASaveIsSaidWithTheFileAndTheReason) {
     answerDialog(work.path("row1.tab"));
     EXPECT_FALSE(SaveTabFile());
     ASSERT_EQ(box.shown.size(), 1u);
-    EXPECT_EQ(box.shown[0].text, QStringLiteral("「%1」に書き込めませんでした。\r\nメモリーが足りません。")
-                                     .arg(work.path("p.tbp")));
+    EXPECT_EQ(box.shown[0].text,
+              QStringLiteral("「%1」に書き込めませんでした。\r\nメモリーが足りません。")
+                  .arg(work.path("p.tbp")));
 }
 
 // A row remembers a digest of what it saw, not the file's bytes.

@@ -1,16 +1,16 @@
 #include "documents/program_start.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <sys/mount.h>
 
 #include "core/messages.h"
 #include "platform/checked_file.h"

@@ -1,6 +1,7 @@
 #include "documents/recovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -8,8 +9,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <sys/resource.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -193,7 +192,8 @@ TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
     ASSERT_EQ(work.messages.shown.size(), 1u);
     EXPECT_TRUE(work.messages.shown[0].text.contains(
         QDir::toNativeSeparators(work.path("Recovery/#rec00.tab"))));
-    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("デバイスに空き容量がありません。")));
+    EXPECT_TRUE(
+        work.messages.shown[0].text.contains(QStringLiteral("デバイスに空き容量がありません。")));
     EXPECT_EQ(state().RecoveryFlag, 0);
 
     // Once a write gets through, the next failure is news again.
@@ -326,7 +326,8 @@ TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestComple
 // row's copy goes to the next free number.
 TEST_F(RecoveryTest, ANewRowNeverWritesOverACopyLeftByAnotherRun) {
     const QStringList left{"#rec00.tab", "#rec01.tab", "#rec02.tab"};
-    for (int i = 0; i < 3; ++i) putRecoveryFile(left[i], "another run's row " + QByteArray::number(i));
+    for (int i = 0; i < 3; ++i)
+        putRecoveryFile(left[i], "another run's row " + QByteArray::number(i));
     DoFileNew();
     ASSERT_TRUE(SaveRecoveryTabFile());
     for (int i = 0; i < 3; ++i) {
@@ -371,7 +372,7 @@ TEST_F(RecoveryTest, AKilledSaveIsNamedAsCutShortOrCompleteAsItIs) {
         const QString target = QDir(elsewhere.path()).filePath("song.tab");
         checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
         const ChildEnd end = runInChild([&] {
-            const struct rlimit limit {4096, 4096};
+            const struct rlimit limit { 4096, 4096 };
             if (!complete) ::setrlimit(RLIMIT_FSIZE, &limit);
             checkedfile::setStopBeforeRenameForTests(complete);
             QString error;

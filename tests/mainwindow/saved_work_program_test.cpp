@@ -2,10 +2,11 @@
 // while rows close, save dialogs that keep to their own kind of file, and what a save killed
 // before its rename leaves for the next start.
 
-#include <QPushButton>
-#include <QDateTime>
-#include <QTest>
 #include <sys/stat.h>
+
+#include <QDateTime>
+#include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <ostream>
 
@@ -465,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                      }},
                                          ChangedCase{"SwappedForALink",
                                                      [](SavedWork& t, const QString& file) {
-                                                         swapForLink(t, file, "elsewhere/victim.txt");
+                                                         swapForLink(t, file,
+                                                                     "elsewhere/victim.txt");
                                                      },
                                                      "elsewhere/victim.txt"},
                                          ChangedCase{"SwappedForADanglingLink",
@@ -477,7 +479,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                      [](SavedWork&, const QString& file) {
                                                          ASSERT_TRUE(QFile::remove(file));
                                                          QFile huge(file);
-                                                         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+                                                         ASSERT_TRUE(
+                                                             huge.open(QIODevice::WriteOnly));
                                                          ASSERT_TRUE(huge.resize(qint64(1) << 40));
                                                      }}),
                        ::testing::Bool()),
@@ -492,8 +495,9 @@ TEST_F(SavedWork, AReadOnlyFileSystemIsTheReasonGiven) {
     checkedfile::setReadOnlyFileSystemForTests(true);
     trigger("mnuFileSave");
     checkedfile::setReadOnlyFileSystemForTests(false);
-    EXPECT_EQ(messagesNaming(path("melody.tab"), QStringLiteral("読み取り専用のファイルシステムです。")),
-              1);
+    EXPECT_EQ(
+        messagesNaming(path("melody.tab"), QStringLiteral("読み取り専用のファイルシステムです。")),
+        1);
     EXPECT_EQ(box.shown.size(), 1u);
 }
 

@@ -300,7 +300,8 @@ TEST_F(CheckedFileTest, AReadOnlyFileSystemIsSaidAsSuch) {
                 return QStringLiteral("skip: no tmpfs in the namespace");
             }
             put("mount/row.tab", "old\r\n");
-            if (::mount(nullptr, mount.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            if (::mount(nullptr, mount.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) !=
+                0) {
                 return QStringLiteral("skip: the tmpfs cannot be made read-only");
             }
             QStringList said;

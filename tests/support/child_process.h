@@ -40,7 +40,8 @@ inline QString enterUserNamespace() {
     const QByteArray uid = QByteArray::number(::getuid());
     const QByteArray gid = QByteArray::number(::getgid());
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-        return QStringLiteral("no user namespace here (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return QStringLiteral("no user namespace here (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (!writeText("/proc/self/setgroups", "deny") ||
         !writeText("/proc/self/uid_map", "0 " + uid + " 1") ||
@@ -72,8 +73,10 @@ inline ChildEnd runInChild(const std::function<QString()>& body, bool inNamespac
     QByteArray said;
     char buffer[4096];
     for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
-        if (n > 0) said.append(buffer, n);
-        else if (errno != EINTR) break;
+        if (n > 0)
+            said.append(buffer, n);
+        else if (errno != EINTR)
+            break;
     }
     ::close(pipe[0]);
     int status = 0;
