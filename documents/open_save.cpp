@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cerrno>
-#include <new>
 
 #include "core/frm_document.h"
 #include "core/frm_main.h"
@@ -106,7 +104,7 @@ void DoFileOpen(QString& path) {
         openInto(path, folder);
     } catch (const std::exception& e) {
         // Ends the command; a row window already made stays open.
-        ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
+        ShowMsg(checkedfile::exceptionReason(e), QStringLiteral("16"));
     }
 }
 
@@ -117,9 +115,7 @@ bool SaveTabFile() {
         return saveCurrent(file);
     } catch (const std::exception& e) {
         // Said, never swallowed: the row and its file stay as they were.
-        const QString reason = dynamic_cast<const std::bad_alloc*>(&e) != nullptr
-                                   ? checkedfile::systemReason(ENOMEM)
-                                   : QString::fromUtf8(e.what());
+        const QString reason = checkedfile::exceptionReason(e);
         ShowMsg(file.isEmpty() ? QStringLiteral("保存できませんでした。\r\n%1").arg(reason)
                                : QStringLiteral("「%1」に書き込めませんでした。\r\n%2")
                                      .arg(QDir::toNativeSeparators(file), reason));

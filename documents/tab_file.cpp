@@ -17,6 +17,7 @@
 #include "core/vx_set_flet.h"
 #include "documents/record_file.h"
 #include "documents/settings_file.h"
+#include "platform/checked_file.h"
 
 namespace {
 
@@ -530,7 +531,7 @@ bool OpenTabFile(int16_t noRedraw, const QString& path) {
         return read;
     } catch (const std::exception& e) {
         ShowMsg(QStringLiteral("TABファイル「%1」を開けませんでした。\r\n%2")
-                    .arg(path, QString::fromUtf8(e.what())));
+                    .arg(path, checkedfile::exceptionReason(e)));
     }
     restoreRow(before, dan, window, noRedraw);
     return false;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace checkedfile {
 namespace {
@@ -214,6 +215,11 @@ QString systemReason(int code) {
     return QStringLiteral("システムのエラーです（%1、番号 %2）。")
         .arg(symbol != nullptr ? QString::fromLatin1(symbol) : QStringLiteral("不明"))
         .arg(code);
+}
+
+QString exceptionReason(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return systemReason(ENOMEM);
+    return QString::fromUtf8(e.what());
 }
 
 FileIdentity identityAt(const QString& path) {

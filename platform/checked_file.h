@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace checkedfile {
 // The system's reason for an error number, in Japanese whatever the locale; a number the table
 // does not hold is named by its symbol and number.
 QString systemReason(int code);
+// The reason an exception gives for a message: a failed allocation as the system's ENOMEM,
+// anything else by its own text.
+QString exceptionReason(const std::exception& e);
 
 // What stands at a path, the path itself looked at (a symbolic link is not followed).
 struct FileIdentity {
