@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/bounded_array.h"
+#include "platform/checked_file.h"
 #include "platform/control_array.h"
 #include "platform/controls.h"
 
@@ -72,9 +73,14 @@ public:
     ControlArray<PictureControl> picTate;                        // only element 0 used
     ControlArray<PictureControl> picSlar;  // only element 0 used: its Height is the arc height
 
-    // The bytes this row last read from or wrote to each TAB file, by full path: a save can tell
-    // that another program or another row changed the file since.
-    QHash<QString, QByteArray> SeenFiles;
+    // What this row last read from or wrote to each TAB file, by the absolute path the person
+    // chose (links not resolved): what stood at the path and a digest of the bytes, so that a
+    // save can tell that another program or another row changed or replaced the file since.
+    struct SeenFile {
+        checkedfile::FileIdentity identity;
+        QByteArray digest;
+    };
+    QHash<QString, SeenFile> SeenFiles;
 
     // --- Services of a real window (the subclass) ---
 

@@ -12,6 +12,7 @@
 #include "documents/row_windows.h"
 #include "documents/save_dialog.h"
 #include "documents/tab_file.h"
+#include "platform/checked_file.h"
 
 namespace {
 
@@ -53,7 +54,28 @@ void openInto(QString& path, KeepCurrentFolder& folder) {
     if (!s.ProjectFile.isEmpty()) AddProjectFile(window->Tag.left(2), window->Tag.mid(2));
 }
 
-bool saveCurrent() {
+// Asks before a save over what changed at path since the row last read or wrote it; true to go
+// on. No cancels as a cancelled dialog does: nothing is written and the row stays as it is.
+bool overwriteAgreed(const QString& path) {
+    const std::optional<SeenChange> change = ChangedSinceSeen(path);
+    if (!change) return true;
+    const QString file = QDir::toNativeSeparators(path);
+    QString text = QStringLiteral(
+                       "「%1」は、この段が読み込んだか保存した後に、ほかのプログラムか"
+                       "別の段で変更されています。\r\n")
+                       .arg(file);
+    if (!change->linkTarget.isEmpty()) {
+        text += QStringLiteral(
+                    "今は「%1」を指すシンボリックリンクです。上書きすると「%1」に"
+                    "書き込みます。\r\n")
+                    .arg(QDir::toNativeSeparators(change->linkTarget));
+    }
+    text += QStringLiteral("上書きすると、その変更は失われます。上書きしますか？");
+    return ShowMsg(text, QStringLiteral("36")) == kYes;
+}
+
+// The file being written is named in file, for the message of a failure that ends the save.
+bool saveCurrent(QString& file) {
     ScoreState& s = state();
     frmDocument& window = currentRowWindow();
     QString name = window.Tag.mid(2);
@@ -62,19 +84,13 @@ bool saveCurrent() {
         name = AskSavePath(TabFileFilter(), name);
         if (name.isEmpty()) return false;
     }
-    // No cancels as a cancelled dialog does: nothing is written and the row stays as it is.
-    if (ChangedSinceSeen(name) &&
-        ShowMsg(QStringLiteral("「%1」は、この段が読み込んだか保存した後に、ほかのプログラムか"
-                               "別の段で変更されています。\r\n"
-                               "上書きすると、その変更は失われます。上書きしますか？")
-                    .arg(QDir::toNativeSeparators(name)),
-                QStringLiteral("36")) != kYes) {
-        return false;
-    }
-    if (!WriteTabFile(name)) return false;
+    file = name;
+    if (!overwriteAgreed(name) || !WriteTabFile(name)) return false;
     if (window.Tag.mid(2) != kNoFile) return true;
     window.Tag = window.Tag.left(2) + name;
-    if (!s.ProjectFile.isEmpty()) AddProjectFile(window.Tag.left(2), name);
+    if (s.ProjectFile.isEmpty()) return true;
+    file = s.ProjectFile;
+    AddProjectFile(window.Tag.left(2), name);
     return true;
 }
 
@@ -88,15 +104,21 @@ void DoFileOpen(QString& path) {
         openInto(path, folder);
     } catch (const std::exception& e) {
         // Ends the command; a row window already made stays open.
-        ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
+        ShowMsg(checkedfile::exceptionReason(e), QStringLiteral("16"));
     }
 }
 
 bool SaveTabFile() {
     KeepCurrentFolder folder;
+    QString file;
     try {
-        return saveCurrent();
-    } catch (const std::exception&) {
+        return saveCurrent(file);
+    } catch (const std::exception& e) {
+        // Said, never swallowed: the row and its file stay as they were.
+        const QString reason = checkedfile::exceptionReason(e);
+        ShowMsg(file.isEmpty() ? QStringLiteral("保存できませんでした。\r\n%1").arg(reason)
+                               : QStringLiteral("「%1」に書き込めませんでした。\r\n%2")
+                                     .arg(QDir::toNativeSeparators(file), reason));
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "documents/program_start.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -158,7 +160,10 @@ int32_t GetUserNumber(const QString& key, int32_t defaultValue) {
     return ok ? value : defaultValue;
 }
 
-QString RunFlagKey() {
+namespace {
+
+// The key an earlier version kept the flag under: the folder's path.
+QString pathRunFlagKey() {
     const QString folder = state().WorkFolder;
     const QString canonical = QDir(folder).canonicalPath();
     const QString path = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
@@ -166,9 +171,32 @@ QString RunFlagKey() {
     return QStringLiteral("Recovery ") + QString::fromLatin1(QUrl::toPercentEncoding(path));
 }
 
-int16_t ReadRunFlag() { return static_cast<int16_t>(GetUserNumber(RunFlagKey(), 0)); }
+}  // namespace
 
-bool WriteRunFlag(int16_t value) { return SaveUserSetting(RunFlagKey(), QString::number(value)); }
+QString RunFlagKey() {
+    // The folder as the disk knows it: every path to it, through links or bind mounts, is one.
+    struct stat folder {};
+    if (::stat(QFile::encodeName(state().WorkFolder).constData(), &folder) != 0) {
+        return pathRunFlagKey();
+    }
+    return QStringLiteral("Recovery device %1 inode %2")
+        .arg(static_cast<qulonglong>(folder.st_dev))
+        .arg(static_cast<qulonglong>(folder.st_ino));
+}
+
+int16_t ReadRunFlag() {
+    const int16_t flag = static_cast<int16_t>(GetUserNumber(RunFlagKey(), 0));
+    // A crash of a version that kept the flag by path is still noticed.
+    return flag != 0 ? flag : static_cast<int16_t>(GetUserNumber(pathRunFlagKey(), 0));
+}
+
+bool WriteRunFlag(int16_t value) {
+    QSettings settings = userSettings();
+    settings.setValue(settingsKey(RunFlagKey()), QString::number(value));
+    if (pathRunFlagKey() != RunFlagKey()) settings.remove(settingsKey(pathRunFlagKey()));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
 
 bool CheckSystem(const QString& programFolder) {
     if (!ownfiles::present(QDir::current().filePath(QStringLiteral("Morvel.ini")))) {

@@ -17,8 +17,10 @@ bool SaveUserSetting(const QString& key, const QString& value);
 int32_t GetUserNumber(const QString& key, int32_t defaultValue);
 
 // The run flag of the working folder: "1" while the program runs there, "0" after a normal end.
-// Each program folder has its own, so that a copy in another folder neither hides a crash
-// here nor reports one that did not happen.
+// Each program folder has its own, known by its device and inode, so that a copy in another
+// folder neither hides a crash here nor reports one that did not happen, and the same folder
+// reached by another path (a link, a bind mount) is the same. A flag kept under the folder's
+// path by an earlier version is read too, and dropped at the next write.
 int16_t ReadRunFlag();
 // The per-user key of the working folder's run flag, in the group "Settings".
 QString RunFlagKey();

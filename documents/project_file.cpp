@@ -104,7 +104,7 @@ void runProjectLoad(const std::function<void()>& load) {
         try {
             load();
         } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
+            failure = checkedfile::exceptionReason(e);
         }
     }
     if (!failure.isEmpty())

@@ -88,10 +88,11 @@ void reportAside(const QStringList& names, const QString& folder, const QString&
 // Temporaries that saves of a killed run left beside their files. A recovery write whose
 // temporary is complete only missed its rename, which is done now, so that the row comes back
 // once and as last written; one cut short goes. Elsewhere a temporary not newer than its file
-// goes; the others stay and are named.
+// goes; the others stay and are named, saying whether each holds all that was to be saved.
 void settleUnfinishedSaves() {
     const QString recovery = QFileInfo(RecoveryFolder()).canonicalFilePath();
-    QStringList named;
+    QStringList complete;
+    QStringList cutShort;
     for (const checkedfile::UnfinishedSave& save : checkedfile::unfinishedSaves()) {
         const QFileInfo target(save.target);
         const QFileInfo left(save.temporary);
@@ -102,19 +103,31 @@ void settleUnfinishedSaves() {
         } else if (target.exists() && target.lastModified() >= left.lastModified()) {
             checkedfile::removeTemporary(save);
         } else {
-            named << QStringLiteral("「%1」（「%2」の保存）")
-                         .arg(QDir::toNativeSeparators(save.temporary),
-                              QDir::toNativeSeparators(save.target));
+            (save.complete ? complete : cutShort)
+                << QStringLiteral("「%1」（「%2」の保存）")
+                       .arg(QDir::toNativeSeparators(save.temporary),
+                            QDir::toNativeSeparators(save.target));
         }
     }
     // Only once every temporary is settled: a kill before this settles them again.
     checkedfile::forgetUnfinishedSaves();
-    if (named.isEmpty()) return;
-    ShowMsg(QStringLiteral("前回、次のファイルの保存が終わる前に終了しました。保存しようとした内容は"
-                           "一時ファイルに残っています。元のファイルは保存前のままです。\r\n"
-                           "使うときは、一時ファイルの名前を変えて開いてください。\r\n") +
-                named.join(QStringLiteral("\r\n")),
-            QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));
+    if (complete.isEmpty() && cutShort.isEmpty()) return;
+    QString text = QStringLiteral(
+        "前回、次のファイルの保存が終わる前に終了しました。"
+        "元のファイルは保存前のままです。\r\n");
+    if (!complete.isEmpty()) {
+        text += QStringLiteral(
+                    "保存しようとした内容は一時ファイルに残っています。使うときは、"
+                    "一時ファイルの名前を変えて開いてください。\r\n") +
+                complete.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
+    if (!cutShort.isEmpty()) {
+        text += QStringLiteral(
+                    "次の一時ファイルは書き込みの途中で終わっていて、保存しようとした"
+                    "内容の一部しかありません。\r\n") +
+                cutShort.join(QStringLiteral("\r\n"));
+    }
+    ShowMsg(text.trimmed(), QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));
 }
 
 // Temporaries of recovery writes with no record to say whether they are complete: beside a
@@ -258,8 +271,10 @@ void CheckRecovery() {
     // end leaves nothing: rows left there mean an abnormal end, whatever the flag says.
     const bool ownFolder = ProgramFolderLocked();
     if (ownFolder) settleUnrecordedTemporaries();
-    if (s.RecoveryFlag == 0 && ownFolder && !recoveryFilesInOrder().isEmpty()) s.RecoveryFlag = 1;
-    if (s.RecoveryFlag != 0) offerRestore();
+    // Only a row that can come back is offered: with nothing left, the start is quiet.
+    const bool rowsLeft = !recoveryFilesInOrder().isEmpty();
+    if (s.RecoveryFlag == 0 && ownFolder && rowsLeft) s.RecoveryFlag = 1;
+    if (s.RecoveryFlag != 0 && rowsLeft) offerRestore();
     if (!WriteRunFlag(1)) {
         // Locked, the rows left behind tell of an abnormal end without the flag.
         ShowMsg(QStringLiteral("ユーザー設定「%1」に書き込めませんでした。\r\n")

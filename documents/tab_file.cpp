@@ -1,6 +1,7 @@
 #include "documents/tab_file.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/vx_set_flet.h"
 #include "documents/record_file.h"
 #include "documents/settings_file.h"
+#include "platform/checked_file.h"
 
 namespace {
 
@@ -377,30 +379,41 @@ QByteArray TabFileBytes() {
 
 namespace {
 
-QString seenKey(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+// The path as the person chose it, made absolute: a link in it is not resolved, so that what
+// stands there is what is compared.
+QString seenKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// A change on disk, not an adversary, is looked for: two seeded hashes of the bytes make 128
+// bits, at a fraction of a cryptographic digest's cost on every read and write of a row.
+QByteArray contentDigest(const QByteArray& bytes) {
+    const size_t parts[2] = {qHash(bytes, size_t{0x4d6f7276}), qHash(bytes, size_t{0x656c5461})};
+    return QByteArray(reinterpret_cast<const char*>(parts), sizeof parts);
 }
 
 void rememberSeen(const QString& path, const QByteArray& bytes) {
     if (frmDocument* window = state().CurDanForm) {
-        // The bytes themselves, shared with the reader's or writer's buffer: no digest to compute,
-        // and the comparison is exact.
-        window->SeenFiles.insert(seenKey(path), bytes);
+        window->SeenFiles.insert(seenKey(path),
+                                 {checkedfile::identityAt(path), contentDigest(bytes)});
     }
 }
 
 }  // namespace
 
-bool ChangedSinceSeen(const QString& path) {
+std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
     const frmDocument* window = state().CurDanForm;
-    if (window == nullptr) return false;
+    if (window == nullptr) return std::nullopt;
     const auto seen = window->SeenFiles.constFind(seenKey(path));
-    if (seen == window->SeenFiles.constEnd() || !QFileInfo(path).isFile()) return false;
+    if (seen == window->SeenFiles.constEnd()) return std::nullopt;
+    const checkedfile::FileIdentity now = checkedfile::identityAt(path);
+    if (!now.exists) return std::nullopt;
+    const SeenChange change{now.linkTarget};
+    if (now != seen->identity) return change;
+    // Read no further than a TAB file can be: a larger file, or one that cannot be read, is not
+    // what the row saw.
     QString error;
-    const std::optional<QByteArray> bytes = ReadRecordFile(path, error);
-    return bytes && *bytes != *seen;
+    const std::optional<QByteArray> bytes = ReadRecordFile(path, error, kMaxTabFileBytes);
+    if (!bytes || contentDigest(*bytes) != seen->digest) return change;
+    return std::nullopt;
 }
 
 bool WriteTabFile(const QString& path) {
@@ -518,7 +531,7 @@ bool OpenTabFile(int16_t noRedraw, const QString& path) {
         return read;
     } catch (const std::exception& e) {
         ShowMsg(QStringLiteral("TABファイル「%1」を開けませんでした。\r\n%2")
-                    .arg(path, QString::fromUtf8(e.what())));
+                    .arg(path, checkedfile::exceptionReason(e)));
     }
     restoreRow(before, dan, window, noRedraw);
     return false;

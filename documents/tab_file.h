@@ -7,14 +7,21 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // Version text this program writes in the header.
 inline constexpr const char* kTabFileVersion = "303";
 
-// True when path holds other bytes than the current row last read from it or wrote to it
-// (ReadTabFile, WriteTabFile with its message); false when the row never did, or the file is
-// gone or cannot be read.
-bool ChangedSinceSeen(const QString& path);
+// A change at a path since the current row last read from it or wrote to it.
+struct SeenChange {
+    // Where the path leads when it is a symbolic link; empty otherwise.
+    QString linkTarget;
+};
+// Set when what stands at path is not what the current row last read from it or wrote to it
+// (ReadTabFile, WriteTabFile): another file or link there, a link leading elsewhere, other
+// bytes, more bytes than a TAB file may have, or bytes that cannot be read. Unset when the row
+// never did, or nothing stands at path.
+std::optional<SeenChange> ChangedSinceSeen(const QString& path);
 
 // The text of the current row as WriteTabFile writes it.
 QByteArray TabFileBytes();

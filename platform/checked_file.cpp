@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/own_files.h"
 
@@ -27,8 +28,6 @@ QString recordFolder;
 bool recordFolderMade = false;
 // A record holds two paths and a few short lines.
 constexpr qint64 kMaxRecordBytes = 16 * 1024;
-
-QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 QString notRegularReason() { return QStringLiteral("通常のファイルではありません。"); }
 
@@ -61,13 +60,26 @@ QString randomSuffix() {
     return suffix;
 }
 
+// A system call's failure as the tests make it: -1 with errno set.
+int failWith(int code) {
+    errno = code;
+    return -1;
+}
+
 // Why path may not be written, as the system says it (a read-only file system included); empty
 // when it may.
 QString writeRefusal(const QString& path) {
-    if (readOnlyFileSystem) return systemReason(EROFS);
-    if (readOnlyForTests) return systemReason(EACCES);
-    if (::access(QFile::encodeName(path).constData(), W_OK) == 0) return QString();
-    return systemReason(errno);
+    const int answer = readOnlyFileSystem ? failWith(EROFS)
+                       : readOnlyForTests ? failWith(EACCES)
+                                          : ::access(QFile::encodeName(path).constData(), W_OK);
+    return answer == 0 ? QString() : systemReason(errno);
+}
+
+// Makes the temporary, never over an existing file; -1 with errno set when it cannot be made.
+int createTemporary(const QString& temporary) {
+    if (readOnlyFileSystem) return failWith(EROFS);
+    return ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  0666);
 }
 
 QString recordPath(const QString& suffix) {
@@ -136,10 +148,10 @@ void writeRecord(QFile& record, const QString& suffix, const QString& target,
 
 // Adds to the record the identity of the temporary just made: only that file is ever touched
 // on the record's word.
-void addMadeFile(QFile& record, const QFile& file) {
+void addMadeFile(QFile& record, int fd) {
     struct stat made {};
     if (!record.isOpen()) return;
-    if (::fstat(file.handle(), &made) != 0) {
+    if (::fstat(fd, &made) != 0) {
         record.close();
         record.remove();
         return;
@@ -147,17 +159,21 @@ void addMadeFile(QFile& record, const QFile& file) {
     record.write(identityLine("file", identityOf(made)));
 }
 
-bool writeAll(QFile& file, const QByteArray& bytes, QString& error) {
-    if (spaceLeft >= 0 && bytes.size() > spaceLeft) {
-        file.write(bytes.left(spaceLeft));
-        error = systemReason(ENOSPC);
-        return false;
+// Writes every byte to the descriptor; a full disk cuts a write short and then fails.
+bool writeAll(int fd, const QByteArray& bytes, QString& error) {
+    const bool cut = spaceLeft >= 0 && bytes.size() > spaceLeft;
+    const qsizetype size = cut ? spaceLeft : bytes.size();
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = systemReason(n < 0 ? errno : EIO);
+            return false;
+        }
+        done += n;
     }
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    if (cut) error = systemReason(ENOSPC);
+    return !cut;
 }
 
 // Adds to the record that its temporary holds every byte: a temporary whose record lacks it was
@@ -181,15 +197,15 @@ void removeRecordFolder() {
 
 // Writes bytes into the open temporary and, with Flush::ToDisk, makes sure that all of them
 // reached the disk.
-bool fillTemporary(QFile& file, const QByteArray& bytes, Flush flush, QString& error) {
-    if (!writeAll(file, bytes, error)) return false;
+bool fillTemporary(int fd, const QByteArray& bytes, Flush flush, QString& error) {
+    if (!writeAll(fd, bytes, error)) return false;
     // A file system that takes the bytes only when they reach the disk says so here.
-    if (flush == Flush::ToDisk && ::fsync(file.handle()) != 0) {
+    if (flush == Flush::ToDisk && ::fsync(fd) != 0) {
         error = systemReason(errno);
         return false;
     }
     struct stat written {};
-    if (::fstat(file.handle(), &written) != 0) {
+    if (::fstat(fd, &written) != 0) {
         error = systemReason(errno);
         return false;
     }
@@ -203,6 +219,66 @@ bool fillTemporary(QFile& file, const QByteArray& bytes, Flush flush, QString& e
 }
 
 }  // namespace
+
+QString systemReason(int code) {
+    struct Reason {
+        int code;
+        const char* text;
+    };
+    static constexpr Reason kReasons[] = {
+        {EROFS, "読み取り専用のファイルシステムです。"},
+        {ENOSPC, "デバイスに空き容量がありません。"},
+        {EDQUOT, "ディスクの使用量の上限（クォータ）を超えています。"},
+        {EACCES, "アクセスが許可されていません。"},
+        {EPERM, "この操作は許可されていません。"},
+        {ENAMETOOLONG, "ファイル名が長すぎます。"},
+        {ELOOP, "シンボリックリンクが多すぎるか、循環しています。"},
+        {EISDIR, "ファイルではなくフォルダーです。"},
+        {ENOTDIR, "パスの途中にフォルダーでないものがあります。"},
+        {ENOENT, "ファイルかフォルダーがありません。"},
+        {EEXIST, "同じ名前のファイルがすでにあります。"},
+        {EXDEV, "別のファイルシステムへは移せません。"},
+        {EIO, "入出力エラーが起きました。"},
+        {EFBIG, "ファイルが大きすぎます。"},
+        {ENOMEM, "メモリーが足りません。"},
+        {EMFILE, "開いているファイルが多すぎます。"},
+        {ENFILE, "開いているファイルが多すぎます。"},
+        {EBUSY, "使用中です。"},
+        {ETXTBSY, "実行中のプログラムのファイルです。"},
+        {EINVAL, "このファイルシステムでは使えない名前か操作です。"},
+        {ENXIO, "デバイスがありません。"},
+        {ENODEV, "デバイスがありません。"},
+        {EAGAIN, "一時的に使えません。"},
+        {EINTR, "処理が中断されました。"},
+        {ESTALE, "ネットワーク上のファイルが見えなくなりました。"},
+        {ENOTEMPTY, "フォルダーが空ではありません。"},
+        {EOVERFLOW, "値が大きすぎて扱えません。"},
+    };
+    for (const Reason& reason : kReasons) {
+        if (reason.code == code) return QString::fromUtf8(reason.text);
+    }
+    const char* symbol = ::strerrorname_np(code);
+    return QStringLiteral("システムのエラーです（%1、番号 %2）。")
+        .arg(symbol != nullptr ? QString::fromLatin1(symbol) : QStringLiteral("不明"))
+        .arg(code);
+}
+
+QString exceptionReason(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return systemReason(ENOMEM);
+    return QString::fromUtf8(e.what());
+}
+
+FileIdentity identityAt(const QString& path) {
+    struct stat seen {};
+    FileIdentity identity;
+    if (::lstat(QFile::encodeName(path).constData(), &seen) != 0) return identity;
+    identity.exists = true;
+    identity.device = seen.st_dev;
+    identity.inode = seen.st_ino;
+    identity.link = S_ISLNK(seen.st_mode);
+    if (identity.link) identity.linkTarget = QFileInfo(path).symLinkTarget();
+    return identity;
+}
 
 QString temporaryPath(const QString& target, const QString& suffix) {
     const QFileInfo info(target);
@@ -238,38 +314,30 @@ bool replace(const QString& path, const QByteArray& bytes, QString& error, Flush
         return false;
     }
     // A file that may not be written is not replaced, though its folder would take a new one.
-    QString refusal;
     if (present) {
-        refusal = writeRefusal(target);
-    } else if (readOnlyFileSystem) {
-        refusal = systemReason(EROFS);
-    }
-    if (!refusal.isEmpty()) {
-        error = refusal;
-        return false;
+        error = writeRefusal(target);
+        if (!error.isEmpty()) return false;
     }
     QFile record;
-    QFile file;
     QString temporary;
-    bool made = false;
+    int fd = -1;
     // Names are tried, not looked up first: a taken one fails to open and another is drawn.
     for (;;) {
         const QString suffix = randomSuffix();
         temporary = temporaryPath(target, suffix);
         writeRecord(record, suffix, target, temporary);
         if (!record.isOpen() && QFileInfo::exists(recordPath(suffix))) continue;
-        file.setFileName(temporary);
-        // Unbuffered, so that a failed write shows in the write's result.
-        made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
-        if (made || !QFileInfo::exists(temporary)) break;
+        fd = createTemporary(temporary);
+        if (fd >= 0 || errno != EEXIST) break;
         dropRecord(record);
     }
-    if (made) addMadeFile(record, file);
-    if (!made) error = file.errorString();
+    const bool made = fd >= 0;
+    if (!made) error = systemReason(errno);
+    if (made) addMadeFile(record, fd);
     // The new file takes the old one's permission bits.
-    if (made && present) ::fchmod(file.handle(), seen.st_mode & 0777);
-    bool done = made && fillTemporary(file, bytes, flush, error);
-    file.close();
+    if (made && present) ::fchmod(fd, seen.st_mode & 0777);
+    bool done = made && fillTemporary(fd, bytes, flush, error);
+    if (made) ::close(fd);
     if (done) markComplete(record);
     if (done && stopBeforeRename) {
         error = QStringLiteral("名前を変える前に止めました。");
@@ -293,7 +361,7 @@ bool replace(const QString& path, const QByteArray& bytes, QString& error, Flush
         done = false;
     }
     if (!done && targetRemoved) return false;  // the temporary and its record are the copy now
-    if (made && !done) file.remove();
+    if (made && !done) ::unlink(QFile::encodeName(temporary).constData());
     dropRecord(record);
     if (done && QFileInfo(target).size() != bytes.size()) {
         error = QStringLiteral("書き込んだファイルの大きさが合いません。");
@@ -319,7 +387,7 @@ std::optional<QByteArray> readOpenFile(QFile& file, qint64 maxBytes, QString& er
         return std::nullopt;
     }
     if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
+        error = systemReason(errno);
         return std::nullopt;
     }
     return bytes;
@@ -375,7 +443,7 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+        error = systemReason(errno);
         return std::nullopt;
     }
     return readOpenFile(file, maxBytes, error);

@@ -4,12 +4,34 @@
 // here: each step is checked (a buffered write can leave an empty file after a full disk) and
 // the new file's size is compared before it takes the old one's place.
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
+#include <exception>
 #include <optional>
 #include <vector>
 
 namespace checkedfile {
+
+// The system's reason for an error number, in Japanese whatever the locale; a number the table
+// does not hold is named by its symbol and number.
+QString systemReason(int code);
+// The reason an exception gives for a message: a failed allocation as the system's ENOMEM,
+// anything else by its own text.
+QString exceptionReason(const std::exception& e);
+
+// What stands at a path, the path itself looked at (a symbolic link is not followed).
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool link = false;
+    // Where the link leads, as an absolute path; empty for anything but a link.
+    QString linkTarget;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+FileIdentity identityAt(const QString& path);
 
 // Replaces path by bytes through a temporary file beside it (temporaryPath), renamed over it at
 // the end. False, with the reason in error, when any step fails;
@@ -88,11 +110,12 @@ void setSpaceLeftForTests(qint64 bytes);
 // Tests only: while set, a write stops after its temporary is complete and before the rename,
 // leaving the temporary and its record as a kill at that point leaves them, and fails.
 void setStopBeforeRenameForTests(bool stop);
-// Tests only: while set, every existing file counts as one that may not be written, as a
-// read-only file does for anyone but root.
+// Tests only: while set, the system's answer to whether an existing file may be written is
+// EACCES, as for a read-only file for anyone but root; the system is not asked.
 void setReadOnlyForTests(bool readOnly);
 
-// Tests only: while set, writes fail as on a read-only file system.
+// Tests only: while set, the system's answers to whether a file may be written and to the
+// making of a temporary are EROFS, as on a read-only file system; the system is not asked.
 void setReadOnlyFileSystemForTests(bool readOnly);
 
 }  // namespace checkedfile

@@ -7,8 +7,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
-#include <cerrno>
-#include <cstring>
 
 #include "component/cls_parlex.h"
 #include "component/parlex_module.h"
@@ -236,7 +234,7 @@ TEST_F(TabAreaTest, OkThatCannotWriteTheSettingsSaysSoAndKeepsTheDialogWithItsVa
     EXPECT_EQ(folder.iniBytes(), before);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.contains(folder.iniPath()));
-    EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("デバイスに空き容量がありません。")));
     EXPECT_EQ(sink.ok, 0);
     ASSERT_NE(module().tabArea, nullptr);
     EXPECT_EQ(edit("txtLeft")->text(), QStringLiteral("1500"));

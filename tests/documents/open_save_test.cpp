@@ -1,10 +1,17 @@
 #include "documents/open_save.h"
 
+#include <unistd.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <functional>
+#include <map>
+#include <new>
 
 #include "core/messages.h"
 #include "documents/row_windows.h"
+#include "documents/tab_file.h"
 #include "row_window_fixture.h"
 
 namespace {
@@ -91,6 +98,177 @@ TEST_F(OpenSaveTest, FileSaveWritesABoundRowAtOnceAndTabSaveAsksWithItsName) {
     EXPECT_EQ(windows.main.count("ShowSave"), 1);
     EXPECT_TRUE(QFileInfo(other).isFile());
     EXPECT_EQ(boundPath(window), path);
+}
+
+// Every entry of the folder, links not followed: its kind, size, time and where a link leads.
+std::map<QString, QString> everything(const QString& folder) {
+    std::map<QString, QString> out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        out[info.filePath()] = QStringLiteral("%1 %2 %3 %4")
+                                   .arg(info.isSymLink())
+                                   .arg(info.isSymLink() ? 0 : info.size())
+                                   .arg(info.lastModified().toMSecsSinceEpoch())
+                                   .arg(info.symLinkTarget());
+    }
+    return out;
+}
+
+struct OnDiskCase {
+    const char* name;
+    // The file the row opens: "song.tab", or a link to it.
+    const char* opened;
+    // What happens at the opened path after the row read it.
+    std::function<void(const WorkFolder&)> change;
+    // The question names this as where the path leads; null: no question at all.
+    const char* leadsTo;
+};
+
+void PrintTo(const OnDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangedOnDisk : public OpenSaveTest, public ::testing::WithParamInterface<OnDiskCase> {};
+
+// What stands at the path the person chose is compared with what the row last read there: a
+// file put in its place, a link or a file too big for a TAB file asks first, naming the file and
+// where a link leads, and No writes nothing anywhere. A file read through a link is saved
+// through it as before.
+TEST_P(ChangedOnDisk, AsksNamingWhereItLeadsAndNoWritesNothing) {
+    const OnDiskCase& c = GetParam();
+    work.copyFixture("worked_example.tab", "song.tab");
+    QDir(work.path(QString())).mkpath("elsewhere");
+    QDir(work.path(QString())).mkpath("notchosen");
+    work.write("elsewhere/victim.txt", "victim");
+    ASSERT_TRUE(QFile::link(work.path("song.tab"), work.path("link.tab")));
+    QString opened = work.path(c.opened);
+    DoFileOpen(opened);
+    ASSERT_EQ(loadedRowWindows().size(), 1u);
+    ASSERT_EQ(boundPath(*loadedRowWindows()[0]), opened);
+    state().TabData[0].SyosetsuData[0].OnpuCount = 0;  // an edit
+    c.change(work);
+    const std::map<QString, QString> before = everything(work.path(QString()));
+
+    state().AskSaveFlag = 0;
+    work.messages.shown.clear();
+    work.messages.answer(7);
+    EXPECT_EQ(SaveTabFile(), c.leadsTo == nullptr);
+
+    if (c.leadsTo == nullptr) {
+        EXPECT_TRUE(work.messages.shown.empty());
+        EXPECT_EQ(work.read("song.tab"), TabFileBytes());
+        EXPECT_TRUE(QFileInfo(work.path("link.tab")).isSymLink());
+        return;
+    }
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    const QString question = work.messages.shown[0].text;
+    EXPECT_EQ(work.messages.shown[0].style, 36);
+    EXPECT_TRUE(question.contains(QStringLiteral("「%1」").arg(opened)));
+    EXPECT_EQ(question.contains(QStringLiteral("シンボリックリンク")), *c.leadsTo != '\0');
+    if (*c.leadsTo != '\0') {
+        EXPECT_TRUE(question.contains(work.path(c.leadsTo)));
+    }
+    EXPECT_EQ(everything(work.path(QString())), before);
+}
+
+void swapForLink(const WorkFolder& work, const char* name, const char* to) {
+    ASSERT_TRUE(QFile::remove(work.path(name)));
+    ASSERT_TRUE(QFile::link(work.path(to), work.path(name)));
+}
+
+void hugeInPlace(const WorkFolder& work, const char* name) {
+    ASSERT_EQ(::truncate(QFile::encodeName(work.path(name)).constData(), qint64(1) << 40), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, ChangedOnDisk,
+    ::testing::Values(
+        OnDiskCase{"Unchanged", "song.tab", [](const WorkFolder&) {}, nullptr},
+        OnDiskCase{"ReadThroughALink", "link.tab", [](const WorkFolder&) {}, nullptr},
+        OnDiskCase{"SwappedForALink", "song.tab",
+                   [](const WorkFolder& w) { swapForLink(w, "song.tab", "elsewhere/victim.txt"); },
+                   "elsewhere/victim.txt"},
+        OnDiskCase{"SwappedForALinkToTheSameBytes", "song.tab",
+                   [](const WorkFolder& w) {
+                       ASSERT_TRUE(QFile::copy(w.path("song.tab"), w.path("elsewhere/copy.tab")));
+                       swapForLink(w, "song.tab", "elsewhere/copy.tab");
+                   },
+                   "elsewhere/copy.tab"},
+        OnDiskCase{"SwappedForADanglingLink", "song.tab",
+                   [](const WorkFolder& w) { swapForLink(w, "song.tab", "notchosen/new.tab"); },
+                   "notchosen/new.tab"},
+        OnDiskCase{"LinkLedElsewhere", "link.tab",
+                   [](const WorkFolder& w) { swapForLink(w, "link.tab", "elsewhere/victim.txt"); },
+                   "elsewhere/victim.txt"},
+        OnDiskCase{"ReplacedByAHugeFile", "song.tab",
+                   [](const WorkFolder& w) {
+                       ASSERT_TRUE(QFile::remove(w.path("song.tab")));
+                       w.write("song.tab", "");
+                       hugeInPlace(w, "song.tab");
+                   },
+                   ""},
+        OnDiskCase{"GrownHugeInPlace", "song.tab",
+                   [](const WorkFolder& w) { hugeInPlace(w, "song.tab"); }, ""},
+        OnDiskCase{"GrownHugeBehindALink", "link.tab",
+                   [](const WorkFolder& w) { hugeInPlace(w, "song.tab"); }, "song.tab"},
+        OnDiskCase{"EditedInPlace", "song.tab",
+                   [](const WorkFolder& w) {
+                       QFile f(w.path("song.tab"));
+                       ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                       f.write("\"TAB\",3");
+                   },
+                   ""}),
+    [](const ::testing::TestParamInfo<OnDiskCase>& info) { return std::string(info.param.name); });
+
+// Yes writes where the question said: through the link to its target, a dangling link's
+// target made; the row then has seen what is there.
+TEST_F(OpenSaveTest, YesToAChangedPathWritesWhereTheQuestionSaid) {
+    work.copyFixture("worked_example.tab", "song.tab");
+    QDir(work.path(QString())).mkpath("notchosen");
+    QString opened = work.path("song.tab");
+    DoFileOpen(opened);
+    ASSERT_TRUE(QFile::remove(work.path("song.tab")));
+    ASSERT_TRUE(QFile::link(work.path("notchosen/new.tab"), work.path("song.tab")));
+    state().AskSaveFlag = 0;
+    work.messages.shown.clear();
+    work.messages.answer(6);
+    EXPECT_TRUE(SaveTabFile());
+    EXPECT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_EQ(work.read("notchosen/new.tab"), TabFileBytes());
+    EXPECT_TRUE(QFileInfo(work.path("song.tab")).isSymLink());
+    work.messages.shown.clear();
+    EXPECT_TRUE(SaveTabFile());
+    EXPECT_TRUE(work.messages.shown.empty());
+}
+
+// A failure that ends a save half way is said, naming the file being written and why, never
+// swallowed. Here the memory runs out while the project's question is asked.
+TEST_F(OpenSaveTest, AFailureThatEndsASaveIsSaidWithTheFileAndTheReason) {
+    struct FailingBox : ScriptedMessageBox {
+        int show(const QString& text, int style, const QString& title) override {
+            if (text == kAddToProject) throw std::bad_alloc();
+            return ScriptedMessageBox::show(text, style, title);
+        }
+    } box;
+    newRow();
+    state().ProjectFile = work.path("p.tbp");
+    answerDialog(work.path("row1.tab"));
+    EXPECT_FALSE(SaveTabFile());
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text,
+              QStringLiteral("「%1」に書き込めませんでした。\r\nメモリーが足りません。")
+                  .arg(work.path("p.tbp")));
+}
+
+// A row remembers a digest of what it saw, not the file's bytes.
+TEST_F(OpenSaveTest, ARowRemembersADigestOfWhatItSaw) {
+    work.copyFixture("worked_example.tab", "song.tab");
+    QString opened = work.path("song.tab");
+    DoFileOpen(opened);
+    const frmDocument* row = loadedRowWindows().at(0);
+    ASSERT_EQ(row->SeenFiles.size(), 1);
+    EXPECT_GT(work.read("song.tab").size(), 64);
+    EXPECT_LE(row->SeenFiles.begin()->digest.size(), 32);
 }
 
 TEST_F(OpenSaveTest, SaveCommandsDoNothingWithoutARow) {

@@ -1,6 +1,7 @@
 #include "documents/program_start.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,12 +9,15 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include "core/messages.h"
 #include "platform/checked_file.h"
 #include "platform/component.h"
 #include "platform/parlex_api.h"
 #include "platform/registry.h"
+#include "support/child_process.h"
 #include "support/fake_row_window.h"
 #include "victim_folder.h"
 #include "work_folder.h"
@@ -245,6 +249,90 @@ TEST_F(ProgramStartTest, RowsLeftInTheFolderAreAnAbnormalEndWhateverTheFlagSays)
               QByteArray("zero, later"));
 }
 
+// One row left in the folder is an abnormal end whatever the flag says: one offer, which brings
+// it back.
+TEST_F(ProgramStartTest, ASingleRowLeftIsOfferedOnceWhateverTheFlagSays) {
+    for (const int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        ReleaseProgramLock();
+        QDir(work.path("Recovery")).removeRecursively();
+        QDir(work.path(".")).mkdir("Recovery");
+        work.copyFixture("worked_example.tab", "Recovery/#rec00.tab");
+        WriteRunFlag(static_cast<int16_t>(flag));
+        work.messages.shown.clear();
+        work.messages.answer(7);
+        ASSERT_TRUE(start());
+        int offers = 0;
+        for (const ShownMessage& m : work.messages.shown) {
+            offers += m.text == ExpandMsgText(QStringLiteral("@0006\n\r@0007"));
+        }
+        EXPECT_EQ(offers, 1);
+        EXPECT_TRUE(QDir(work.path("Recovery")).entryList(QDir::Files).isEmpty());
+    }
+}
+
+// The run flag belongs to the folder, not to the path it is reached by: through a symbolic link
+// a crash seen through the other path is seen, and a normal end clears it for both.
+TEST_F(ProgramStartTest, OneFolderThroughALinkHasOneRunFlag) {
+    const QString real = state().WorkFolder;
+    QTemporaryDir other;
+    const QString link = QDir(other.path()).filePath("link");
+    ASSERT_TRUE(QFile::link(real, link));
+    const QString key = RunFlagKey();
+    ASSERT_TRUE(WriteRunFlag(1));
+    state().WorkFolder = link;
+    EXPECT_EQ(RunFlagKey(), key);
+    EXPECT_EQ(ReadRunFlag(), 1);
+    ASSERT_TRUE(WriteRunFlag(0));
+    state().WorkFolder = real;
+    EXPECT_EQ(ReadRunFlag(), 0);
+    // Another folder has a flag of its own.
+    state().WorkFolder = other.path();
+    EXPECT_NE(RunFlagKey(), key);
+    ASSERT_TRUE(WriteRunFlag(1));
+    state().WorkFolder = real;
+    EXPECT_EQ(ReadRunFlag(), 0);
+}
+
+// The same through a bind mount, made in a user namespace of the test's own.
+TEST_F(ProgramStartTest, OneFolderThroughABindMountHasOneRunFlag) {
+    const QString real = state().WorkFolder;
+    const QString key = RunFlagKey();
+    ASSERT_TRUE(WriteRunFlag(1));
+    QTemporaryDir other;
+    const ChildEnd end = runInChild(
+        [&]() -> QString {
+            if (::mount(QFile::encodeName(real).constData(),
+                        QFile::encodeName(other.path()).constData(), nullptr, MS_BIND,
+                        nullptr) != 0) {
+                return QStringLiteral("skip: no bind mount in the namespace");
+            }
+            state().WorkFolder = other.path();
+            const QString seen =
+                QStringLiteral("%1 %2").arg(RunFlagKey() == key).arg(ReadRunFlag());
+            WriteRunFlag(0);
+            return seen;
+        },
+        true);
+    if (end.skipped()) GTEST_SKIP() << end.said.toStdString();
+    EXPECT_EQ(end.said, QStringLiteral("1 1"));
+    EXPECT_EQ(ReadRunFlag(), 0);
+}
+
+// A flag that an earlier version kept under the folder's path still tells of its crash, and
+// goes at the next write.
+TEST_F(ProgramStartTest, AFlagKeptByPathByAnEarlierVersionIsStillRead) {
+    const QString pathKey =
+        QStringLiteral("Settings/Recovery ") +
+        QString::fromLatin1(QUrl::toPercentEncoding(QDir(state().WorkFolder).canonicalPath()));
+    QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel")).setValue(pathKey, "1");
+    EXPECT_EQ(ReadRunFlag(), 1);
+    ASSERT_TRUE(WriteRunFlag(1));
+    ASSERT_TRUE(WriteRunFlag(0));
+    EXPECT_EQ(ReadRunFlag(), 0);
+    EXPECT_FALSE(QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel")).contains(pathKey));
+}
+
 TEST_F(ProgramStartTest, StoredPlaceIsUsedAndABadNumberFallsBackToTheDefault) {
     SaveUserSetting(QStringLiteral("MainLeft"), QStringLiteral("120"));
     SaveUserSetting(QStringLiteral("MainTop"), QStringLiteral("240"));
@@ -276,12 +364,14 @@ TEST_F(ProgramStartTest, SmallFontsAdviceOnlyOffFifteenTwipsPerPixel) {
 
 TEST_F(ProgramStartTest, AfterAnAbnormalEndTheRestoreOfferComesBeforeTheAdvice) {
     WriteRunFlag(1);
+    QDir(work.path(".")).mkdir("Recovery");
+    work.copyFixture("worked_example.tab", "Recovery/#rec00.tab");
     SetTwipsPerPixel(12, 12);
-    work.messages.answer(7);  // do not restore
+    work.messages.answer(7);  // do not restore; the copy goes aside, which is said
     ASSERT_TRUE(start());
-    ASSERT_EQ(work.messages.shown.size(), 2u);
+    ASSERT_EQ(work.messages.shown.size(), 3u);
     EXPECT_EQ(work.messages.shown[0].style, 36);
-    EXPECT_EQ(work.messages.shown[1].text, SmallFontsAdvice());
+    EXPECT_EQ(work.messages.shown[2].text, SmallFontsAdvice());
     EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("1"));
     EXPECT_EQ(state().RecoveryFlag, 0);
 }

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "new_rows_fixture.h"
 #include "platform/checked_file.h"
 #include "victim_folder.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -191,7 +195,7 @@ TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
     EXPECT_TRUE(work.messages.shown[0].text.contains(
         QDir::toNativeSeparators(work.path("Recovery/#rec00.tab"))));
     EXPECT_TRUE(
-        work.messages.shown[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        work.messages.shown[0].text.contains(QStringLiteral("デバイスに空き容量がありません。")));
     EXPECT_EQ(state().RecoveryFlag, 0);
 
     // Once a write gets through, the next failure is news again.
@@ -322,33 +326,80 @@ TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestComple
     }
 }
 
-// A copy that this run did not write is another run's row: a new row's copy goes elsewhere.
+// A copy that this run did not write is another run's row, however many there are: a new
+// row's copy goes to the next free number.
 TEST_F(RecoveryTest, ANewRowNeverWritesOverACopyLeftByAnotherRun) {
-    putRecoveryFile("#rec00.tab");
-    const QByteArray left = work.read("Recovery/#rec00.tab");
+    const QStringList left{"#rec00.tab", "#rec01.tab", "#rec02.tab"};
+    for (int i = 0; i < 3; ++i)
+        putRecoveryFile(left[i], "another run's row " + QByteArray::number(i));
     DoFileNew();
     ASSERT_TRUE(SaveRecoveryTabFile());
-    EXPECT_EQ(work.read("Recovery/#rec00.tab"), left);
-    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec01.tab"}));
-    EXPECT_EQ(windows.rows[0]->labRecoverySeq.Caption, QStringLiteral("1"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(work.read("Recovery/" + left[i]), "another run's row " + QByteArray::number(i));
+    }
+    EXPECT_EQ(recoveryFiles(), left + QStringList{"#rec03.tab"});
+    EXPECT_EQ(work.read("Recovery/#rec03.tab"), TabFileBytes());
+    EXPECT_EQ(windows.rows[0]->labRecoverySeq.Caption, QStringLiteral("3"));
     // Its own copy it writes over.
     ASSERT_TRUE(SaveRecoveryTabFile());
-    EXPECT_EQ(recoveryFiles(), (QStringList{"#rec00.tab", "#rec01.tab"}));
+    EXPECT_EQ(recoveryFiles(), left + QStringList{"#rec03.tab"});
     DoFileNew();
-    EXPECT_EQ(windows.rows[1]->labRecoverySeq.Caption, QStringLiteral("2"));
+    EXPECT_EQ(windows.rows[1]->labRecoverySeq.Caption, QStringLiteral("4"));
     // Closing the row deletes its own copy only.
     windows.rows[0]->Unload();
-    EXPECT_EQ(recoveryFiles(), QStringList{"#rec00.tab"});
-    EXPECT_EQ(work.read("Recovery/#rec00.tab"), left);
+    EXPECT_EQ(recoveryFiles(), left);
+    EXPECT_EQ(work.read("Recovery/#rec00.tab"), QByteArray("another run's row 0"));
 }
 
-TEST_F(RecoveryTest, YesWithAnEmptyFolderStillShowsTheAdvice) {
+// A run that ended before any row had a copy leaves nothing to restore: the next start offers
+// nothing and says nothing, whatever the flag says.
+TEST_F(RecoveryTest, AFlagWithNothingLeftStartsQuietly) {
     setRunFlag("1");
+    QDir(work.path("Recovery")).mkpath("declined-1");
+    work.write("Recovery/declined-1/#rec00.tab", "declined before");
     work.messages.answer(6);
     CheckRecovery();
     EXPECT_TRUE(openCaptions().isEmpty());
-    ASSERT_EQ(work.messages.shown.size(), 2u);
-    EXPECT_EQ(work.messages.shown[1].text, ExpandMsgText("@0008\n\r@0009"));
+    EXPECT_TRUE(work.messages.shown.empty());
+    EXPECT_EQ(runFlag(), QStringLiteral("1"));
+    EXPECT_EQ(work.read("Recovery/declined-1/#rec00.tab"), QByteArray("declined before"));
+}
+
+// A save killed while it wrote its temporary, by the kernel at the file size limit, leaves a
+// temporary cut short: the next start says so, and says that a temporary holds what was to be
+// saved only when it does.
+TEST_F(RecoveryTest, AKilledSaveIsNamedAsCutShortOrCompleteAsItIs) {
+    const QByteArray content(64 * 1024, 'x');
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "complete" : "cut short");
+        QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath("song.tab");
+        checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
+        const ChildEnd end = runInChild([&] {
+            const struct rlimit limit { 4096, 4096 };
+            if (!complete) ::setrlimit(RLIMIT_FSIZE, &limit);
+            checkedfile::setStopBeforeRenameForTests(complete);
+            QString error;
+            checkedfile::replaceFile(target, content, error);
+            return error;
+        });
+        ASSERT_EQ(end.signal, complete ? 0 : SIGXFSZ) << end.said.toStdString();
+        const QStringList left = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
+        ASSERT_EQ(left.size(), 1);
+        const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
+        ASSERT_EQ(QFileInfo(temporary).size(), complete ? content.size() : 4096);
+
+        work.messages.shown.clear();
+        CheckRecovery();
+        ASSERT_EQ(work.messages.shown.size(), 1u);
+        const QString text = work.messages.shown[0].text;
+        EXPECT_TRUE(text.contains(temporary));
+        EXPECT_TRUE(text.contains(target));
+        EXPECT_EQ(text.contains(QStringLiteral("保存しようとした内容は一時ファイルに残っています")),
+                  complete);
+        EXPECT_EQ(text.contains(QStringLiteral("一部しかありません")), !complete);
+        EXPECT_TRUE(QFileInfo::exists(temporary));
+    }
 }
 
 TEST_F(RecoveryTest, FilesPastTheRowLimitAreNotReadIntoExistingRows) {

@@ -149,6 +149,16 @@ TEST_F(CrashRecovery, UnwritableUserSettingsStillOfferTheRowsOfAKilledRun) {
               (QStringList{"#rec00.tab", "#rec01.tab"}));
 }
 
+// Killed before any row had a copy: the next start has nothing to bring back and says nothing.
+TEST_F(CrashRecovery, AKillBeforeAnyRowStartsQuietlyNextTime) {
+    ASSERT_TRUE(start());
+    endProcess();
+    box.shown.clear();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+    EXPECT_TRUE(rows().empty());
+}
+
 // Killed when a recovery write had its temporary but not its rename, then killed again during
 // the restore's own write: the row comes back once, as last edited.
 TEST_F(CrashRecovery, KillsDuringARecoveryWriteAndItsRestoreBringTheRowBackOnce) {

@@ -2,12 +2,11 @@
 // while rows close, save dialogs that keep to their own kind of file, and what a save killed
 // before its rename leaves for the next start.
 
-#include <QPushButton>
-#include <QDateTime>
-#include <QTest>
-#include <cerrno>
 #include <sys/stat.h>
-#include <cstring>
+
+#include <QDateTime>
+#include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <ostream>
 
@@ -101,7 +100,7 @@ TEST_P(FullDisk, KeepsTheFileAndSaysWhichAndWhyOnce) {
     checkedfile::setSpaceLeftForTests(-1);
 
     EXPECT_EQ(bytesOf(file), before);
-    EXPECT_EQ(messagesNaming(file, QString::fromLocal8Bit(std::strerror(ENOSPC))), 1);
+    EXPECT_EQ(messagesNaming(file, QStringLiteral("デバイスに空き容量がありません。")), 1);
     EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList({QFileInfo(file).fileName() + ".*"}),
               QStringList());
 }
@@ -374,11 +373,36 @@ TEST_F(SavedWork, NamesUpToTheLimitAreSavedAndSavedAgainInPlace) {
     }
 }
 
+// Puts a link to the given file of the program folder in place of file; a folder or file it
+// names is made there first, apart from "notchosen/new.tab", left to lead nowhere.
+void swapForLink(SavedWork& t, const QString& file, const QString& to) {
+    QDir().mkpath(t.path("elsewhere"));
+    QDir().mkpath(t.path("notchosen"));
+    QFile victim(t.path("elsewhere/victim.txt"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("a file nobody chose");
+    victim.close();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::link(t.path(to), file));
+}
+
 struct ChangedCase {
     const char* name;
     // Changes the file behind the current row's back.
     std::function<void(SavedWork&, const QString&)> change;
+    // Where the file leads afterwards, in the program folder, when it is a link.
+    const char* leadsTo = nullptr;
 };
+
+// What stands at a path, read no further than a row file can be: a link and where it leads, the
+// size, and the first bytes.
+QString whatIsAt(const QString& file) {
+    const QFileInfo info(file);
+    QFile f(file);
+    const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(1 << 20) : "(missing)";
+    return QStringLiteral("%1 %2 %3 ").arg(info.symLinkTarget()).arg(info.size()).arg(f.size()) +
+           QString::fromLatin1(head.toHex());
+}
 
 void PrintTo(const ChangedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -396,7 +420,7 @@ TEST_P(ChangedOnDisk, TheSaveAsksAndNoKeepsTheFile) {
     ASSERT_EQ(rows().size(), 2u);
     RowWindow* first = rows()[0];
     c.change(*this, file);
-    const QByteArray changed = bytesOf(file);
+    const QString changed = whatIsAt(file);
     first->BringToFront();
     QApplication::processEvents();
     ASSERT_EQ(state().CurDanForm, first);
@@ -409,8 +433,11 @@ TEST_P(ChangedOnDisk, TheSaveAsksAndNoKeepsTheFile) {
 
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_TRUE(box.shown[0].text.contains(QDir::toNativeSeparators(file)));
+    if (c.leadsTo != nullptr) {
+        EXPECT_TRUE(box.shown[0].text.contains(path(c.leadsTo)));
+    }
     EXPECT_EQ(box.shown[0].style, 36);
-    EXPECT_EQ(bytesOf(file) == changed, !overwrite);
+    EXPECT_EQ(whatIsAt(file) == changed, !overwrite);
     EXPECT_EQ(rows().size(), 2u);
     EXPECT_EQ(bytesOf(path("Recovery/#rec00.tab")), copy);
     // Once written, the row has seen what is there: the next save asks nothing.
@@ -436,6 +463,25 @@ INSTANTIATE_TEST_SUITE_P(
                                                          state().DanKey[state().DanIndex] = "G";
                                                          t.trigger("mnuFileSave");
                                                          ASSERT_TRUE(t.box.shown.empty());
+                                                     }},
+                                         ChangedCase{"SwappedForALink",
+                                                     [](SavedWork& t, const QString& file) {
+                                                         swapForLink(t, file,
+                                                                     "elsewhere/victim.txt");
+                                                     },
+                                                     "elsewhere/victim.txt"},
+                                         ChangedCase{"SwappedForADanglingLink",
+                                                     [](SavedWork& t, const QString& file) {
+                                                         swapForLink(t, file, "notchosen/new.tab");
+                                                     },
+                                                     "notchosen/new.tab"},
+                                         ChangedCase{"ReplacedByAHugeFile",
+                                                     [](SavedWork&, const QString& file) {
+                                                         ASSERT_TRUE(QFile::remove(file));
+                                                         QFile huge(file);
+                                                         ASSERT_TRUE(
+                                                             huge.open(QIODevice::WriteOnly));
+                                                         ASSERT_TRUE(huge.resize(qint64(1) << 40));
                                                      }}),
                        ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<ChangedCase, bool>>& info) {
@@ -449,7 +495,9 @@ TEST_F(SavedWork, AReadOnlyFileSystemIsTheReasonGiven) {
     checkedfile::setReadOnlyFileSystemForTests(true);
     trigger("mnuFileSave");
     checkedfile::setReadOnlyFileSystemForTests(false);
-    EXPECT_EQ(messagesNaming(path("melody.tab"), QString::fromLocal8Bit(std::strerror(EROFS))), 1);
+    EXPECT_EQ(
+        messagesNaming(path("melody.tab"), QStringLiteral("読み取り専用のファイルシステムです。")),
+        1);
     EXPECT_EQ(box.shown.size(), 1u);
 }
 

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cerrno>
-#include <cstring>
 
 #include "dialogs_fixture.h"
 #include "mainwindow/settings_menus.h"
@@ -128,7 +126,7 @@ TEST(TuningDialog, OkThatCannotWriteTheSettingsSaysSoAndStaysOpen) {
     EXPECT_EQ(state().UserTuning, userTunings);
     ASSERT_EQ(f.messages().size(), 1);
     EXPECT_TRUE(f.messages()[0].contains(IniFilePath()));
-    EXPECT_TRUE(f.messages()[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_TRUE(f.messages()[0].contains(QStringLiteral("デバイスに空き容量がありません。")));
 }
 
 TEST(TuningDialog, FourStringPresetClearsTheUnusedStringsAtOk) {

@@ -1,6 +1,7 @@
 #include "platform/checked_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +10,12 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
+#include <clocale>
 #include <cstring>
 #include <vector>
 
 #include "platform/profile.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -51,7 +54,7 @@ TEST_F(CheckedFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
         QString error;
         EXPECT_FALSE(
             checkedfile::replaceFile(path("row.tab"), "new and longer contents\r\n", error, flush));
-        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        EXPECT_EQ(error, QStringLiteral("デバイスに空き容量がありません。"));
         EXPECT_EQ(bytes("row.tab"), QByteArray("old contents\r\n"));
         EXPECT_EQ(names(), QStringList{"row.tab"});
 
@@ -62,10 +65,32 @@ TEST_F(CheckedFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
     }
 }
 
-TEST_F(CheckedFileTest, AFolderThatCannotTakeTheTemporaryFailsWithItsReason) {
-    QString error;
-    EXPECT_FALSE(checkedfile::replaceFile(path("no/such/folder/row.tab"), "x", error));
-    EXPECT_FALSE(error.isEmpty());
+// The reason is the system's, in Japanese whatever the locale the program runs in.
+TEST_F(CheckedFileTest, AFolderThatCannotTakeTheTemporaryFailsWithItsReasonInJapanese) {
+    put("file.tab", "x");
+    ASSERT_TRUE(QFile::link(path("loop"), path("loop")));
+    const char* const previous = std::setlocale(LC_ALL, "C");
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    for (const Case& c :
+         {Case{path("no/such/folder/row.tab"), "ファイルかフォルダーがありません。"},
+          Case{path("file.tab/row.tab"), "パスの途中にフォルダーでないものがあります。"},
+          Case{path("loop/row.tab"), "シンボリックリンクが多すぎるか、循環しています。"},
+          Case{path(QString(300, QChar('a')) + "/row.tab"), "ファイル名が長すぎます。"}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        EXPECT_FALSE(checkedfile::replaceFile(c.path, "x", error));
+        EXPECT_EQ(error, c.reason);
+        error.clear();
+        EXPECT_FALSE(checkedfile::readFile(c.path, error));
+        EXPECT_EQ(error, c.reason);
+    }
+    // A number the table does not hold is named by its symbol.
+    EXPECT_EQ(checkedfile::systemReason(EPROTO),
+              QStringLiteral("システムのエラーです（EPROTO、番号 %1）。").arg(EPROTO));
+    std::setlocale(LC_ALL, previous);
 }
 
 // Reading or writing a FIFO must be refused before opening it: opening one blocks until a
@@ -94,7 +119,7 @@ TEST_F(CheckedFileTest, SettingsWritesAreAllOrNothingAndAnUnchangedOneWritesNoth
     EXPECT_TRUE(profile::writeString(path("Morvel.ini"), "tab", "Gakki", "0", error));
     EXPECT_FALSE(profile::writeStrings(path("Morvel.ini"), "TUNING",
                                        {{"Settei01", "2"}, {"Settei02", "3"}}, error));
-    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(error, QStringLiteral("デバイスに空き容量がありません。"));
     EXPECT_EQ(bytes("Morvel.ini"), before);
 
     checkedfile::setSpaceLeftForTests(-1);
@@ -226,7 +251,7 @@ TEST_F(CheckedFileTest, AFileThatMayNotBeWrittenIsKept) {
     checkedfile::setReadOnlyForTests(true);
     QString error;
     EXPECT_FALSE(checkedfile::replaceFile(path("real.tab"), "newer\r\n", error));
-    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_EQ(error, QStringLiteral("アクセスが許可されていません。"));
     EXPECT_EQ(bytes("real.tab"), QByteArray("new\r\n"));
     EXPECT_EQ(names(), QStringList{"real.tab"});
     EXPECT_TRUE(checkedfile::replaceFile(path("other.tab"), "other\r\n", error));
@@ -363,19 +388,65 @@ TEST_F(CheckedFileTest, ARecordSaysWhetherItsTemporaryIsComplete) {
     EXPECT_FALSE(saves[0].complete);
 }
 
-// The system's reason for a file that may not be written is given as it is: a read-only file
-// system is not reported as a permission.
+// The system's reason for a file that may not be written is given as the kernel gives it: a
+// read-only file system is not reported as a permission. A real read-only mount, made in a
+// user namespace of the test's own.
 TEST_F(CheckedFileTest, AReadOnlyFileSystemIsSaidAsSuch) {
-    put("row.tab", "old\r\n");
-    checkedfile::setReadOnlyFileSystemForTests(true);
-    for (const char* name : {"row.tab", "new.tab"}) {
-        SCOPED_TRACE(name);
-        QString error;
-        EXPECT_FALSE(checkedfile::replaceFile(path(name), "new\r\n", error));
-        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EROFS)));
-    }
-    EXPECT_EQ(bytes("row.tab"), QByteArray("old\r\n"));
-    EXPECT_EQ(names(), QStringList{"row.tab"});
+    ASSERT_TRUE(QDir(dir.path()).mkdir("mount"));
+    const QByteArray mount = QFile::encodeName(path("mount"));
+    const ChildEnd end = runInChild(
+        [&]() -> QString {
+            if (::mount("none", mount.constData(), "tmpfs", 0, nullptr) != 0) {
+                return QStringLiteral("skip: no tmpfs in the namespace");
+            }
+            put("mount/row.tab", "old\r\n");
+            if (::mount(nullptr, mount.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) !=
+                0) {
+                return QStringLiteral("skip: the tmpfs cannot be made read-only");
+            }
+            QStringList said;
+            for (const char* name : {"mount/row.tab", "mount/new.tab"}) {
+                QString error;
+                said << QString::number(checkedfile::replaceFile(path(name), "new\r\n", error))
+                     << error;
+            }
+            said << QString::fromLatin1(bytes("mount/row.tab"))
+                 << QDir(path("mount")).entryList(QDir::Files | QDir::Hidden).join(',');
+            return said.join('|');
+        },
+        true);
+    if (end.skipped()) GTEST_SKIP() << end.said.toStdString();
+    EXPECT_EQ(end.said, QStringLiteral("0|読み取り専用のファイルシステムです。|"
+                                       "0|読み取り専用のファイルシステムです。|old\r\n|row.tab"));
+}
+
+// What stands at a path is told apart without following a link: a file replaced by another of
+// the same name, a link put in its place, a link led elsewhere.
+TEST_F(CheckedFileTest, IdentityTellsWhatStandsAtThePathItself) {
+    put("a.tab", "a");
+    put("b.tab", "b");
+    const checkedfile::FileIdentity file = checkedfile::identityAt(path("a.tab"));
+    EXPECT_TRUE(file.exists);
+    EXPECT_FALSE(file.link);
+    EXPECT_EQ(checkedfile::identityAt(path("a.tab")), file);
+    EXPECT_FALSE(checkedfile::identityAt(path("missing.tab")).exists);
+
+    ASSERT_TRUE(QFile::link(path("a.tab"), path("link.tab")));
+    const checkedfile::FileIdentity link = checkedfile::identityAt(path("link.tab"));
+    EXPECT_TRUE(link.link);
+    EXPECT_EQ(link.linkTarget, path("a.tab"));
+    EXPECT_NE(link.inode, file.inode);
+
+    ASSERT_TRUE(QFile::remove(path("link.tab")));
+    ASSERT_TRUE(QFile::link(path("nowhere/new.tab"), path("link.tab")));
+    const checkedfile::FileIdentity dangling = checkedfile::identityAt(path("link.tab"));
+    EXPECT_TRUE(dangling.exists);
+    EXPECT_EQ(dangling.linkTarget, path("nowhere/new.tab"));
+    EXPECT_NE(dangling, link);
+
+    ASSERT_TRUE(QFile::remove(path("a.tab")));
+    ASSERT_TRUE(QFile::rename(path("b.tab"), path("a.tab")));
+    EXPECT_NE(checkedfile::identityAt(path("a.tab")), file);
 }
 
 }  // namespace
