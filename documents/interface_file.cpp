@@ -90,10 +90,8 @@ void ReadInterfaceFile(const WaitFunction& wait) {
     std::vector<IntRec> records;
     std::vector<int> lines;
     RecordReader in(*bytes);
-    int line = 1;
     try {
         while (!in.atEnd()) {
-            line = in.contentLine();
             IntRec rec;
             in.FileIntRec(rec, s.LineCnt);
             if (rec[1] < 0 || rec[1] >= kMaxDan) {
@@ -103,14 +101,13 @@ void ReadInterfaceFile(const WaitFunction& wait) {
             }
             CheckOnpuRec(rec, false, s.LineCnt);
             records.push_back(rec);
-            lines.push_back(line);
+            lines.push_back(in.recordFirstLine());
         }
         // A note left out would be written back as an empty note, not as the file has it.
         CheckNoteSet(records, lines, kMaxSyosetsu, true);
     } catch (const RecordFileError& e) {
-        ShowMsg(QStringLiteral("演奏用ファイル「%1」を読めませんでした。\r\n%2 行目: ")
-                    .arg(path)
-                    .arg(e.line() > 0 ? e.line() : line) +
+        ShowMsg(QStringLiteral("演奏用ファイル「%1」を読めませんでした。\r\n%2: ")
+                    .arg(path, in.faultLines(e)) +
                 QString::fromStdString(e.what()));
         return;
     }
