@@ -642,6 +642,9 @@ QStringList codePage932Characters() {
 TEST_F(TabFileTest, EveryTextOfTheCodePageReadsBackAsWritten) {
     const QStringList characters = codePage932Characters();
     ASSERT_GT(characters.size(), 9000);
+    // NEC special characters, NEC-selected and IBM extensions, the user-defined area, kana.
+    for (const QString c : {"①", "纊", "ⅰ", "\uE000", "ｱ"})
+        ASSERT_TRUE(characters.contains(c)) << c.toStdString();
     QStringList captions{QStringLiteral("箏１"), QStringLiteral("爛ア"), QStringLiteral("箏ｱ")};
     QStringList shuffled = characters;
     std::mt19937 random(932);
@@ -667,4 +670,53 @@ TEST_F(TabFileTest, EveryTextOfTheCodePageReadsBackAsWritten) {
     }
     EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1Char('\n')).toStdString() << "\n"
                                 << onlyMessage().toStdString();
+}
+
+// A file of exactly the size limit is read; one byte more is refused with both figures.
+TEST_F(TabFileTest, AFileOfTheSizeLimitIsReadAndOneByteMoreIsNot) {
+    constexpr qsizetype kLimit = 2 * 1024 * 1024;
+    QFile example(WorkFolder::fixture("worked_example.tab"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QByteArray bytes = example.readAll();
+    bytes += QByteArray(kLimit - bytes.size(), ' ');
+    work.write("limit.tab", bytes);
+    newRow();
+    ASSERT_TRUE(ReadTabFile(work.path("limit.tab"))) << onlyMessage().toStdString();
+    EXPECT_EQ(state().SyosetsuCount, 2);
+
+    work.write("over.tab", bytes + ' ');
+    windows.rows.clear();
+    newRow(1);
+    EXPECT_FALSE(ReadTabFile(work.path("over.tab")));
+    EXPECT_TRUE(onlyMessage().contains(
+        QStringLiteral("（2097153 バイト。読めるのは 2097152 バイトまでです）")))
+        << onlyMessage().toStdString();
+}
+
+// A number beyond what its item holds is said to be out of range, however many digits it has.
+TEST_F(TabFileTest, NumbersBeyondTheirRangeAreSaidToBeSo) {
+    const QByteArray digits(10000, '9');
+    const QByteArray tiny = "0." + QByteArray(9998, '0') + "1";
+    const QByteArray header = "\"TAB\",1,1,\"C\",0,22,\"\",\"\",\"\",\"303\"";
+    const QByteArray noText = "\"TAB\",1,0,\"C\",0,22,\"\",\"\",\"\",\"303\"";
+    const auto text = [](const QByteArray& top) { return "\"TEXT\"," + top + ",0,0,0,\"a\",9"; };
+    const std::pair<QByteArray, const char*> cases[] = {
+        {lines({header, text(digits)}), "2 行目: 値 99999"},
+        {lines({header, text("-" + digits)}), "が大きすぎます"},
+        {lines({header, text(tiny)}), "2 行目: 値 0.0000"},
+        {lines({header, text(tiny)}), "は 0 に近すぎて範囲外です"},
+        {lines({"\"TAB\"," + digits + ",0,\"C\",0,22,\"\",\"\",\"\",\"303\""}),
+         "1 行目: 小節数 99999"},
+        {lines({noText, measureLine(), noteLine(0, 1, 1, 2, 32768)}),
+         "3 行目: 整数 32768 が -32768〜32767 の範囲にありません"},
+        {lines({noText, measureLine(), "0,0,1,1," + digits}), "-32768〜32767 の範囲にありません"},
+    };
+    for (const auto& [bytes, why] : cases) {
+        work.messages.shown.clear();
+        windows.rows.clear();
+        newRow();
+        EXPECT_FALSE(ReadTabFileBytes(bytes, QStringLiteral("range.tab")));
+        EXPECT_TRUE(onlyMessage().contains(QString::fromUtf8(why))) << why << "\n"
+                                                                    << onlyMessage().toStdString();
+    }
 }
