@@ -193,7 +193,9 @@ TEST_F(ProjectFileTest, ALineIsQuotedForWhatItIsAndTrailingBlanksAreDropped) {
     const QString text = work.messages.shown[0].text;
     EXPECT_TRUE(text.contains(QStringLiteral("2行目「01:イン.tab」: UTF-8 で書かれた行のようです")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("3行目「02:b<U+0000>.tab」"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("3行目「02:b<U+0000>.tab」: TABファイル(*.tab)の行ではありません")))
+        << text.toStdString();
 }
 
 // The lines past the tenth row are named in one message, with how many they are.
