@@ -101,7 +101,7 @@ void ReadInterfaceFile(const WaitFunction& wait) {
             }
             CheckOnpuRec(rec, false, s.LineCnt);
             records.push_back(rec);
-            lines.push_back(in.recordFirstLine());
+            lines.push_back(in.recordContentLine());
         }
         // A note left out would be written back as an empty note, not as the file has it.
         CheckNoteSet(records, lines, kMaxSyosetsu, true);

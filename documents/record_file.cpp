@@ -48,10 +48,22 @@ bool RecordReader::atEnd() const {
     return true;
 }
 
+int RecordReader::recordContentLine() const {
+    int line = recordFirstLine_;
+    for (qsizetype i = recordStart_; i < bytes_.size(); ++i) {
+        const char c = bytes_[i];
+        if (isBlank(c)) continue;
+        if (!isLineEnd(c)) return line;
+        if (c == '\r' && i + 1 < bytes_.size() && bytes_[i + 1] == '\n') ++i;
+        ++line;
+    }
+    return itemLine_;
+}
+
 QString RecordReader::faultLines(const RecordFileError& error) const {
     const bool known = error.firstLine() > 0;
     const int first = known ? error.firstLine() : recordFirstLine_;
-    const int last = known ? error.lastLine() : itemLine_;
+    const int last = known ? error.lastLine() : std::max(itemLine_, recordContentLine());
     if (last <= first) return QStringLiteral("%1 行目").arg(first);
     return QStringLiteral("%1〜%2 行目").arg(first).arg(last);
 }
@@ -65,6 +77,7 @@ void RecordReader::rewind() {
     line_ = 1;
     itemLine_ = 1;
     recordFirstLine_ = 1;
+    recordStart_ = 0;
     inRecord_ = false;
     lastEnding_ = Ending::FileEnd;
 }
@@ -90,6 +103,7 @@ QByteArrayView RecordReader::takeItem(bool& quoted) {
     if (!inRecord_) {
         inRecord_ = true;
         recordFirstLine_ = itemLine_ = line_;
+        recordStart_ = pos_;
     }
     if (pos_ >= bytes_.size())
         failAtItem(QStringLiteral("レコードの途中でファイルが終わっています。"));

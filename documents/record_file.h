@@ -51,9 +51,12 @@ public:
     void rewind();
     // Line number (from 1) of the next item, for messages.
     int line() const { return line_; }
-    // The first line of the record being read, or of the last one read: a record starts with
-    // the first item after the end of the one before, an empty item of a blank line included.
-    int recordFirstLine() const { return recordFirstLine_; }
+    // The first line that is not blank of the record being read, or of the last one read: where
+    // a person sees it. A record starts with the first item after the end of the one before,
+    // an empty item of a blank line included; blank lines read as items make a record only
+    // because something follows them, so a record of blank lines alone shows on the line of
+    // what follows.
+    int recordContentLine() const;
     // The lines a refusal names for an error met while reading here: the error's own, else those
     // of the record just read, as "5 行目", or "3〜5 行目" for a record read across line ends
     // where the reader cannot tell which of its lines is wrong.
@@ -88,6 +91,7 @@ private:
     int line_ = 1;
     int itemLine_ = 1;
     int recordFirstLine_ = 1;
+    qsizetype recordStart_ = 0;
     bool inRecord_ = false;
     Ending lastEnding_ = Ending::FileEnd;
     codepage::Decoder decoder_;

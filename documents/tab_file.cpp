@@ -249,7 +249,7 @@ TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16
             in.FileIntRec(rec, lineCnt);
             CheckOnpuRec(rec, file.legacy, lineCnt);
             file.notes.push_back(rec);
-            noteLines.push_back(in.recordFirstLine());
+            noteLines.push_back(in.recordContentLine());
         }
         CheckNoteSet(file.notes, noteLines, file.syosetsuCount, false);
     } catch (const RecordFileError& e) {

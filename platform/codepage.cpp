@@ -134,8 +134,8 @@ std::optional<ForeignEncoding> foreignEncoding(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) return ForeignEncoding{"UTF-8", 1};
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return ForeignEncoding{"UTF-16", 1};
-    // Most CP932 text with kanji or kana is not valid UTF-8: the cheap test comes first.
-    if (!bytes.isValidUtf8()) return std::nullopt;
+    // Most CP932 text with kanji or kana is not valid UTF-8: the cheap tests come first.
+    if (isAscii(bytes) || !bytes.isValidUtf8()) return std::nullopt;
     if (const int line = firstUndecodableLine(bytes); line > 0)
         return ForeignEncoding{"UTF-8", line};
     return std::nullopt;
