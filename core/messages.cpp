@@ -31,8 +31,8 @@ QString ExpandMsgText(const QString& text) {
         const auto message = lookUp(id);
         if (!message) {
             return QStringLiteral("メッセージID='") + id +
-                   QStringLiteral("' がリソースファイルに存在しません｡") +
-                   QStringLiteral("\r\n") + text;
+                   QStringLiteral("' がリソースファイルに存在しません｡") + QStringLiteral("\r\n") +
+                   text;
         }
         expanded += *message;
         i += 5;
@@ -48,6 +48,14 @@ int ShowMsg(const QString& text, const QString& style, const QString& title) {
 
 QString QuotedPiece(const QString& text) {
     constexpr qsizetype kShown = 40;
-    if (text.size() <= kShown) return text;
-    return text.left(kShown) + QStringLiteral("…");
+    QString shown;
+    for (const QChar c : QStringView(text).left(kShown)) {
+        if (c.category() == QChar::Other_Control) {
+            shown += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        } else {
+            shown += c;
+        }
+    }
+    if (text.size() > kShown) shown += QStringLiteral("…");
+    return shown;
 }

@@ -8,7 +8,8 @@
 int ShowMsg(const QString& text, const QString& style = QString(), const QString& title = QString());
 
 // At most the first few characters of text, for quoting a piece of a file in a message: a
-// line of a file may be megabytes long.
+// line of a file may be megabytes long. A control character shows as its code ("<U+0000>"),
+// as a message box would show it as nothing or cut the text there.
 QString QuotedPiece(const QString& text);
 
 // The text ShowMsg would show for the given text (after expansion, or the missing-id text).

@@ -91,10 +91,8 @@ void ReadInterfaceFile(const WaitFunction& wait) {
     }
     // Each record is stored as it is read: a fault ends the reading and keeps what came before.
     RecordReader in(*bytes);
-    int line = 1;
     try {
         while (!in.atEnd()) {
-            line = in.contentLine();
             IntRec rec;
             in.FileIntRec(rec, s.LineCnt);
             if (rec[1] < 0 || rec[1] > kMaxDan) {
@@ -108,9 +106,8 @@ void ReadInterfaceFile(const WaitFunction& wait) {
             SetOnpuFromRec2(rec, s);
         }
     } catch (const RecordFileError& e) {
-        ShowMsg(QStringLiteral("演奏用ファイル「%1」を読めませんでした。\r\n%2 行目: ")
-                    .arg(path)
-                    .arg(e.line() > 0 ? e.line() : line) +
+        ShowMsg(QStringLiteral("演奏用ファイル「%1」を読めませんでした。\r\n%2: ")
+                    .arg(path, in.faultLines(e)) +
                 QString::fromStdString(e.what()));
     }
 }

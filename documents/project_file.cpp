@@ -37,20 +37,46 @@ void reportUnreadable(const QString& path, const QString& why) {
     ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」を読めませんでした。\r\n%2").arg(path, why));
 }
 
-// The first line (from 1) that is not code page 932; line ends are CRLF, CR or LF, which no
-// two-byte character holds.
-int firstUndecodableLine(const QByteArray& bytes) {
-    int line = 1;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= bytes.size(); ++i) {
-        const bool end = i == bytes.size();
-        if (!end && bytes[i] != '\r' && bytes[i] != '\n') continue;
-        if (!codepage::fromCp932(bytes.mid(start, i - start))) return line;
-        if (!end && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        start = i + 1;
-        ++line;
+// The lines of a project file as stored and as read in code page 932.
+struct ProjectText {
+    QList<QByteArray> stored;
+    QStringList lines;
+};
+
+std::optional<ProjectText> readProjectText(const QString& path, QString& error) {
+    const std::optional<QByteArray> bytes =
+        checkedfile::readFile(path, kMaxProjectFileBytes, error);
+    if (!bytes) return std::nullopt;
+    if (const auto foreign = codepage::foreignEncoding(*bytes)) {
+        error = QStringLiteral(
+                    "%1行目: %2 で書かれたファイルのようです。"
+                    "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙはコードページ 932 で読みます。")
+                    .arg(foreign->line)
+                    .arg(QLatin1String(foreign->name));
+        return std::nullopt;
     }
-    return line - 1;
+    ProjectText text;
+    text.stored = codepage::splitLines(*bytes);
+    codepage::Decoder decoder;
+    for (qsizetype i = 0; i < text.stored.size(); ++i) {
+        const std::optional<QString> line = decoder.decode(text.stored[i]);
+        if (!line) {
+            error =
+                QStringLiteral("%1行目: 文字コードが違います（コードページ 932 で読めません）。")
+                    .arg(i + 1);
+            return std::nullopt;
+        }
+        text.lines << *line;
+    }
+    return text;
+}
+
+// A stored line that is UTF-8 with characters beyond ASCII: read as code page 932 it names
+// something else.
+bool looksUtf8(const QByteArray& stored) {
+    const bool ascii = std::all_of(stored.begin(), stored.end(),
+                                   [](char c) { return static_cast<uchar>(c) < 0x80; });
+    return !ascii && stored.isValidUtf8();
 }
 
 // The reason a project file could not be read: error, or that there is no file.
@@ -113,9 +139,18 @@ void runProjectLoad(const std::function<void()>& load) {
 }
 
 // Opens each line's file into a new row. A row whose file cannot be read stays open, empty and
-// untitled; the lines after it are still opened.
+// untitled; the lines after it are still opened. The lines past the row limit are named in one
+// message.
 void loadProjectRows(const std::vector<ProjectLine>& lines, int16_t noRedraw) {
-    for (const ProjectLine& line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ProjectLine& line = lines[i];
+        if (RowLimitReached()) {
+            ShowMsg(ExpandMsgText(QStringLiteral("@0029")) +
+                        QStringLiteral("\r\nﾌﾟﾛｼﾞｪｸﾄの残りの %1 行は開きませんでした。")
+                            .arg(lines.size() - i),
+                    QStringLiteral("0"));
+            return;
+        }
         frmDocument* window = DoFileNew();
         // No new window: the row limit, already reported.
         if (window == nullptr) continue;
@@ -129,7 +164,9 @@ void loadProjectRows(const std::vector<ProjectLine>& lines, int16_t noRedraw) {
 }  // namespace
 
 std::optional<ProjectLine> ParseProjectLine(const QString& line) {
-    const QString path = line.mid(3);
+    // Blanks after the path are dropped, as the record files drop them after an item.
+    QString path = line.mid(3);
+    while (path.endsWith(QLatin1Char(' ')) || path.endsWith(QLatin1Char('\t'))) path.chop(1);
     if (path.isEmpty()) return std::nullopt;
     for (const QChar c : path) {
         if (c.category() == QChar::Other_Control) return std::nullopt;
@@ -161,47 +198,46 @@ std::optional<QStringList> ReadProjectLines(const QString& path) {
 }
 
 std::optional<QStringList> ReadProjectLines(const QString& path, QString& error) {
-    const std::optional<QByteArray> bytes =
-        checkedfile::readFile(path, kMaxProjectFileBytes, error);
-    if (!bytes) return std::nullopt;
-    const std::optional<QString> text = codepage::fromCp932(*bytes);
-    if (!text) {
-        error = QStringLiteral("%1行目: 文字コードが違います（コードページ 932 で読めません）。")
-                    .arg(firstUndecodableLine(*bytes));
-        return std::nullopt;
-    }
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text->split(lineEnd);
-    // The line end after the last line starts no line of its own.
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    std::optional<ProjectText> text = readProjectText(path, error);
+    if (!text) return std::nullopt;
+    return std::move(text->lines);
 }
 
 std::optional<std::vector<ProjectLine>> LoadProjectLines(const QString& path) {
     QString error;
-    const std::optional<QStringList> lines = ReadProjectLines(path, error);
-    if (!lines) {
+    const std::optional<ProjectText> project = readProjectText(path, error);
+    if (!project) {
         reportUnreadable(path, unreadableWhy(path, error));
         return std::nullopt;
     }
+    const QStringList& lines = project->lines;
     const QString folder = folderOf(path);
     std::vector<ProjectLine> rows;
     QStringList bad;
-    for (int i = 0; i < lines->size(); ++i) {
-        const QString& text = (*lines)[i];
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& text = lines[i];
         if (text.trimmed().isEmpty()) continue;
         std::optional<ProjectLine> line = ParseProjectLine(text);
-        const QString where = QStringLiteral("%1行目「%2」").arg(i + 1).arg(QuotedPiece(text));
-        if (!line) {
+        if (line) line->file = ProjectRowPath(line->path, folder);
+        if (line && QFileInfo(line->file).isFile()) {
+            rows.push_back(*line);
+            continue;
+        }
+        const QByteArray& stored = project->stored[i];
+        // A line saved as UTF-8 is named for what it is, quoted as its writer meant it.
+        const bool utf8 = looksUtf8(stored);
+        const QString where = QStringLiteral("%1行目「%2」")
+                                  .arg(i + 1)
+                                  .arg(QuotedPiece(utf8 ? QString::fromUtf8(stored) : text));
+        if (utf8) {
+            bad << where + QStringLiteral(
+                               ": UTF-8 で書かれた行のようです"
+                               "（ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙはコードページ 932 で読みます）。");
+        } else if (!line) {
             bad << where + QStringLiteral(": ファイルのパスとして読めません。");
-            continue;
-        }
-        line->file = ProjectRowPath(line->path, folder);
-        if (!QFileInfo(line->file).isFile()) {
+        } else {
             bad << where + QStringLiteral(": ファイルがありません。");
-            continue;
         }
-        rows.push_back(*line);
     }
     // A message stays short however many lines are wrong.
     constexpr qsizetype kListed = 10;

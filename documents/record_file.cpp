@@ -1,6 +1,5 @@
 #include "documents/record_file.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 
@@ -49,26 +48,37 @@ bool RecordReader::atEnd() const {
     return true;
 }
 
-int RecordReader::contentLine() const {
-    int line = line_;
-    for (qsizetype i = pos_; i < bytes_.size(); ++i) {
+int RecordReader::recordContentLine() const {
+    int line = recordFirstLine_;
+    for (qsizetype i = recordStart_; i < bytes_.size(); ++i) {
         const char c = bytes_[i];
         if (isBlank(c)) continue;
         if (!isLineEnd(c)) return line;
         if (c == '\r' && i + 1 < bytes_.size() && bytes_[i + 1] == '\n') ++i;
         ++line;
     }
-    return line_;
+    return itemLine_;
+}
+
+QString RecordReader::faultLines(const RecordFileError& error) const {
+    const bool known = error.firstLine() > 0;
+    const int first = known ? error.firstLine() : recordFirstLine_;
+    const int last = known ? error.lastLine() : std::max(itemLine_, recordContentLine());
+    if (last <= first) return QStringLiteral("%1 行目").arg(first);
+    return QStringLiteral("%1〜%2 行目").arg(first).arg(last);
 }
 
 void RecordReader::failAtItem(const QString& text) const {
-    throw RecordFileError(text.toStdString(), itemLine_);
+    throw RecordFileError(text.toStdString(), recordFirstLine_, itemLine_);
 }
 
 void RecordReader::rewind() {
     pos_ = 0;
     line_ = 1;
     itemLine_ = 1;
+    recordFirstLine_ = 1;
+    recordStart_ = 0;
+    inRecord_ = false;
     lastEnding_ = Ending::FileEnd;
 }
 
@@ -90,6 +100,11 @@ void RecordReader::consumeEnding() {
 
 QByteArrayView RecordReader::takeItem(bool& quoted) {
     while (pos_ < bytes_.size() && isBlank(bytes_[pos_])) ++pos_;
+    if (!inRecord_) {
+        inRecord_ = true;
+        recordFirstLine_ = itemLine_ = line_;
+        recordStart_ = pos_;
+    }
     if (pos_ >= bytes_.size())
         failAtItem(QStringLiteral("レコードの途中でファイルが終わっています。"));
     itemLine_ = line_;
@@ -137,9 +152,11 @@ int16_t RecordReader::readInt() {
     const char* first = item.data();
     const char* last = first + item.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last || value < -32768 || value > 32767) {
-        failAtItem(QStringLiteral("整数でない項目があります（%1）。")
-                       .arg(QuotedPiece(decoder_.decodeLenient(item.toByteArray()))));
+    const auto shown = [&] { return QuotedPiece(decoder_.decodeLenient(item.toByteArray())); };
+    if (ptr != last || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        failAtItem(QStringLiteral("整数でない項目があります（%1）。").arg(shown()));
+    if (ec != std::errc() || value < -32768 || value > 32767) {
+        failAtItem(QStringLiteral("整数 %1 が -32768〜32767 の範囲にありません。").arg(shown()));
     }
     return static_cast<int16_t>(value);
 }
@@ -150,6 +167,7 @@ void RecordReader::expectRecordEnd(int items) {
                                   "（弦の数の違う楽器のファイルか、壊れたファイルです）。")
                        .arg(items));
     }
+    inRecord_ = false;
 }
 
 void RecordReader::FileStrRec(StrRec& rec, int16_t lineCnt) {
@@ -232,28 +250,6 @@ void RecordWriter::FileIntRec(const IntRec& rec, int16_t lineCnt) {
 
 std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error, qint64 maxBytes) {
     return checkedfile::readFile(path, maxBytes, error);
-}
-
-int Utf8LookingLine(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return 1;
-    // Shift_JIS text is rarely valid UTF-8 as a whole; Japanese text in UTF-8 is made of
-    // sequences of three bytes and more, which two half-width kana in Shift_JIS never are.
-    qsizetype first = -1;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if ((static_cast<uchar>(bytes[i]) & 0xF0) >= 0xE0) {
-            first = i;
-            break;
-        }
-    }
-    if (first < 0) return 0;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (utf8.hasError()) return 0;
-    int line = 1;
-    for (qsizetype i = 0; i < first; ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) ++line;
-    }
-    return line;
 }
 
 bool WriteRecordFile(const QString& path, const QByteArray& bytes, QString& error) {

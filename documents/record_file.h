@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -22,16 +23,18 @@
 using StrRec = BArray<QString, 0, 100>;
 using IntRec = BArray<int16_t, 0, 100>;
 
-// A record file that cannot be read as it stands: the text says what, line() where when the
-// thrower knows it (0: the caller names the line of the record).
+// A record file that cannot be read as it stands: the text says what, firstLine() to lastLine()
+// where when the thrower knows it (0: the caller names the lines of the record).
 class RecordFileError : public std::runtime_error {
 public:
-    explicit RecordFileError(const std::string& what, int line = 0)
-        : std::runtime_error(what), line_(line) {}
-    int line() const { return line_; }
+    explicit RecordFileError(const std::string& what, int firstLine = 0, int lastLine = 0)
+        : std::runtime_error(what), first_(firstLine), last_(std::max(firstLine, lastLine)) {}
+    int firstLine() const { return first_; }
+    int lastLine() const { return last_; }
 
 private:
-    int line_;
+    int first_;
+    int last_;
 };
 
 // Items of the measure string record and of the note record for a string count.
@@ -48,11 +51,19 @@ public:
     void rewind();
     // Line number (from 1) of the next item, for messages.
     int line() const { return line_; }
-    // Line number of the next item that is not on a blank line: where the next record shows.
-    int contentLine() const;
+    // The first line that is not blank of the record being read, or of the last one read: where
+    // a person sees it. A record starts with the first item after the end of the one before,
+    // an empty item of a blank line included; blank lines read as items make a record only
+    // because something follows them, so a record of blank lines alone shows on the line of
+    // what follows.
+    int recordContentLine() const;
+    // The lines a refusal names for an error met while reading here: the error's own, else those
+    // of the record just read, as "5 行目", or "3〜5 行目" for a record read across line ends
+    // where the reader cannot tell which of its lines is wrong.
+    QString faultLines(const RecordFileError& error) const;
 
-    // The errors of the items and records read here name the line of the item (at the end of
-    // the file, of the last item read).
+    // The errors of the items and records read here name the lines of the record up to the item
+    // (at the end of the file, up to the last item read).
     // One item as text; throws RecordFileError at the end of the file, for a quoted item that
     // does not end on its line and for a double quote inside a plain item: no writer can write
     // such an item back.
@@ -61,7 +72,7 @@ public:
     // a whole number in -32768..32767.
     int16_t readInt();
     // Throws RecordFileError unless the item just read ended its line (or the file): a record
-    // that leaves items on its line was written for another record length.
+    // that leaves items on its line was written for another record length. Ends the record.
     void expectRecordEnd(int items);
 
     // One record of RecordLength(lineCnt) items, ending at a line end.
@@ -79,6 +90,9 @@ private:
     qsizetype pos_ = 0;
     int line_ = 1;
     int itemLine_ = 1;
+    int recordFirstLine_ = 1;
+    qsizetype recordStart_ = 0;
+    bool inRecord_ = false;
     Ending lastEnding_ = Ending::FileEnd;
     codepage::Decoder decoder_;
 };
@@ -116,9 +130,6 @@ private:
 // more than maxBytes bytes (a negative maxBytes: no limit).
 std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error, qint64 maxBytes = -1);
 
-// Record files are code page 932. The line (from 1) from which bytes look like UTF-8 instead
-// (a byte order mark, or valid UTF-8 throughout with multi-byte characters), else 0.
-int Utf8LookingLine(const QByteArray& bytes);
 // Replaces the file by the bytes through a temporary file, so that a failed write keeps the
 // old file; false, with the reason in error, when it fails.
 bool WriteRecordFile(const QString& path, const QByteArray& bytes, QString& error);

@@ -59,11 +59,13 @@ void discardNewWindow(frmDocument* window) {
 
 }  // namespace
 
+bool RowLimitReached() { return GetLastDanNo() + 1 > kMaxRows; }
+
 frmDocument* LoadNewDoc() {
     ScoreState& s = state();
     frmMain& main = mainWindow();
     s.DanCount = GetLastDanNo() + 1;
-    if (s.DanCount > kMaxRows) {
+    if (RowLimitReached()) {
         ShowMsg(QStringLiteral("@0029"), QStringLiteral("0"));
         return nullptr;
     }
@@ -186,8 +188,7 @@ void mnuFileSaveAll_Click() {
     for (int pass = 0; pass < n; ++pass) {
         const ActiveChild child = activeChild();
         if (!child.exists()) break;
-        if (child.row != nullptr && IsDanFormCaption(child.row->Caption) &&
-            !child.row->Unload()) {
+        if (child.row != nullptr && IsDanFormCaption(child.row->Caption) && !child.row->Unload()) {
             break;
         }
     }

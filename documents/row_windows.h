@@ -8,6 +8,8 @@ class frmDocument;
 // refuses with message 29 and gives nullptr; a row background that cannot be read closes the
 // new window again and gives nullptr.
 frmDocument* LoadNewDoc();
+// True when LoadNewDoc would refuse for the row limit.
+bool RowLimitReached();
 
 // A new row with its bar lines, and unless a project is loading the palette and the mark
 // picker. nullptr when no row window was made.

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "documents/record_file.h"
 #include "documents/settings_file.h"
 #include "platform/checked_file.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -66,24 +68,45 @@ struct TabFileContent {
 
 [[noreturn]] void fail(const QString& text) { throw RecordFileError(text.toStdString()); }
 
+// Decimal numbers as the items hold them: a number too long for its type is out of range, not
+// something other than a number.
+bool isWholeNumberText(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    return whole.match(text).hasMatch();
+}
+
+bool isDecimalNumberText(const QString& text) {
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    return decimal.match(text).hasMatch();
+}
+
 // A count or code item: empty is emptyValue, otherwise a whole number.
 int16_t wholeNumber(const QString& item, int16_t emptyValue, const QString& what) {
     const QString text = item.trimmed();
     if (text.isEmpty()) return emptyValue;
     bool ok = false;
     const int value = text.toInt(&ok);
-    if (!ok || value < -32768 || value > 32767)
+    if (!isWholeNumberText(text))
         fail(what + QStringLiteral(" が整数ではありません（%1）。").arg(QuotedPiece(item)));
+    if (!ok || value < -32768 || value > 32767) {
+        fail(what +
+             QStringLiteral(" %1 が -32768〜32767 の範囲にありません。").arg(QuotedPiece(item)));
+    }
     return static_cast<int16_t>(value);
 }
 
 // A position, size or font size: single precision, as the writer writes it back.
 double singleNumber(const QString& item) {
+    const QString text = item.trimmed();
     bool ok = false;
-    const double value = item.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const double value = text.toDouble(&ok);
+    if ((!ok || !std::isfinite(value)) && !isDecimalNumberText(text))
         fail(QStringLiteral("数値でない項目があります（%1）。").arg(QuotedPiece(item)));
-    if (std::fabs(value) > kMaxTwips)
+    // A decimal number that does not convert lies beyond double precision either way.
+    if (!ok && value == 0)
+        fail(QStringLiteral("値 %1 は 0 に近すぎて範囲外です。").arg(QuotedPiece(item)));
+    if (!ok || std::fabs(value) > kMaxTwips)
         fail(QStringLiteral("値 %1 が大きすぎます。").arg(QuotedPiece(item)));
     return static_cast<float>(value);
 }
@@ -122,11 +145,8 @@ void readHeader(RecordReader& in, TabFileContent& file, int16_t countInForce) {
     file.marks.resize(static_cast<size_t>(marks));
 }
 
-// line follows each record (its first line that is not blank), so that a refusal names the line
-// that holds it.
-void readTexts(RecordReader& in, TabFileContent& file, int& line) {
+void readTexts(RecordReader& in, TabFileContent& file) {
     for (TextLine& text : file.texts) {
-        line = in.contentLine();
         QString items[kTextItems];
         readItems(in, items, kTextItems);
         if (items[0] != QStringLiteral("TEXT")) fail(QStringLiteral("TEXT の行がありません。"));
@@ -143,9 +163,8 @@ void readTexts(RecordReader& in, TabFileContent& file, int& line) {
     }
 }
 
-void readMarks(RecordReader& in, TabFileContent& file, int& line) {
+void readMarks(RecordReader& in, TabFileContent& file) {
     for (MarkLine& mark : file.marks) {
-        line = in.contentLine();
         QString items[kMarkItems];
         readItems(in, items, kMarkItems);
         if (items[0] != QStringLiteral("REP")) fail(QStringLiteral("REP の行がありません。"));
@@ -204,42 +223,41 @@ void readMeasures(RecordReader& in, TabFileContent& file, int16_t lineCnt) {
     }
 }
 
-// The whole file, checked; RecordFileError with the line where it went wrong. inForce is the
+// The whole file, checked; RecordFileError with the lines where it went wrong. inForce is the
 // row's layout under the measure count in force.
 TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16_t lineCnt,
                             const DanPosRec& inForce) {
     RecordReader in(bytes);
     TabFileContent file;
     std::vector<int> noteLines;
-    int line = 1;
     try {
-        if (const int utf8 = Utf8LookingLine(bytes); utf8 > 0) {
-            line = utf8;
-            fail(
-                QStringLiteral("UTF-8 で書かれたファイルのようです。"
-                               "TABファイルは Shift_JIS（コードページ 932）で読みます。"));
+        if (const auto foreign = codepage::foreignEncoding(bytes)) {
+            throw RecordFileError(
+                QStringLiteral("%1 で書かれたファイルのようです。"
+                               "TABファイルは Shift_JIS（コードページ 932）で読みます。")
+                    .arg(QLatin1String(foreign->name))
+                    .toStdString(),
+                foreign->line);
         }
         readHeader(in, file, countInForce);
         file.lefts = settingsLefts(inForce, countInForce, file.syosetsuCount);
-        readTexts(in, file, line);
-        readMarks(in, file, line);
-        line = in.contentLine();
+        readTexts(in, file);
+        readMarks(in, file);
         readMeasures(in, file, lineCnt);
         checkWidths(file);
         file.legacy = !file.header || file.version.isEmpty() || file.version < QLatin1String("301");
         while (!in.atEnd()) {
-            line = in.contentLine();
             IntRec rec;
             in.FileIntRec(rec, lineCnt);
             CheckOnpuRec(rec, file.legacy, lineCnt);
             file.notes.push_back(rec);
-            noteLines.push_back(line);
+            noteLines.push_back(in.recordContentLine());
         }
         CheckNoteSet(file.notes, noteLines, file.syosetsuCount, false);
     } catch (const RecordFileError& e) {
-        // The reader knows the line of a bad item; a bad record is on the line it starts.
-        const int at = e.line() > 0 ? e.line() : line;
-        fail(QStringLiteral("%1 行目: ").arg(std::max(at, 1)) + QString::fromStdString(e.what()));
+        // The reader knows the lines of a bad item; a record that fails a check afterwards is
+        // named by the lines it was read from.
+        fail(in.faultLines(e) + QStringLiteral(": ") + QString::fromStdString(e.what()));
     }
     return file;
 }

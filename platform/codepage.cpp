@@ -108,6 +108,39 @@ std::optional<QString> fromCp932(const QByteArray& bytes) { return Decoder().dec
 
 QString fromCp932Lenient(const QByteArray& bytes) { return Decoder().decodeLenient(bytes); }
 
+QList<QByteArray> splitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        lines << bytes.mid(start, i - start);
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines << bytes.mid(start);
+    return lines;
+}
+
+int firstUndecodableLine(const QByteArray& bytes) {
+    Decoder decoder;
+    const QList<QByteArray> lines = splitLines(bytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!decoder.decode(lines[i])) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+std::optional<ForeignEncoding> foreignEncoding(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return ForeignEncoding{"UTF-8", 1};
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return ForeignEncoding{"UTF-16", 1};
+    // Most CP932 text with kanji or kana is not valid UTF-8: the cheap tests come first.
+    if (isAscii(bytes) || !bytes.isValidUtf8()) return std::nullopt;
+    if (const int line = firstUndecodableLine(bytes); line > 0)
+        return ForeignEncoding{"UTF-8", line};
+    return std::nullopt;
+}
+
 int byteLength(const QString& text) { return static_cast<int>(toCp932Lenient(text).size()); }
 
 }  // namespace codepage

@@ -3,6 +3,7 @@
 // iconv's "CP932" keeps 0x5C a backslash; "SHIFT_JIS" would turn it into a yen sign.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -65,6 +66,22 @@ std::optional<QString> fromCp932(const QByteArray& bytes);
 
 // Decodes CP932 bytes, replacing what cannot be decoded with U+FFFD.
 QString fromCp932Lenient(const QByteArray& bytes);
+
+// The lines of the bytes without their ends (CRLF, CR or LF, which no double-byte character
+// holds); the line end after the last line starts no line of its own.
+QList<QByteArray> splitLines(const QByteArray& bytes);
+
+// The first line (from 1) of the bytes that is not valid CP932, 0 when every line is.
+int firstUndecodableLine(const QByteArray& bytes);
+
+// Text of another encoding, named only where the bytes cannot be CP932: a UTF-8 or UTF-16 byte
+// order mark (line 1), or bytes that are valid UTF-8 throughout and hold a line CP932 does not
+// allow. CP932 text that happens to be valid UTF-8 as well is CP932.
+struct ForeignEncoding {
+    const char* name;  // "UTF-8" or "UTF-16"
+    int line;
+};
+std::optional<ForeignEncoding> foreignEncoding(const QByteArray& bytes);
 
 // Number of CP932 bytes of the text; a character without a CP932 form counts one byte,
 // as the system's own conversion would write it as a single "?".

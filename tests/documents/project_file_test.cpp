@@ -57,6 +57,8 @@ TEST(ProjectLines, TheIndexIsTheFirstThreeCharactersAndThePathTheRest) {
         {"00:", false, 0, ""},
         {"00:a\tb.tab", false, 0, ""},
         {"00:a\rb.tab", false, 0, ""},
+        {"00:a.tab \t", true, 0, "a.tab"},
+        {"00: a.tab", true, 0, " a.tab"},
     };
     for (const Case& c : cases) {
         const auto line = ParseProjectLine(QString::fromUtf8(c.line));
@@ -115,6 +117,19 @@ TEST_F(ProjectFileTest, AnUnreadableProjectFileIsReportedAndChangesNothing) {
         {"not code page 932", "00:\x82\r\n", "1行目: 文字コードが違います"},
         {"not code page 932 on line 2", line2.readAll(), "2行目: 文字コードが違います"},
         {"missing", {}, "ファイルがありません"},
+        // テスト in UTF-8 is no code page 932 text: its last byte leads a pair of nothing.
+        {"UTF-8", "00:a.tab\r\n01:\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.tab\r\n",
+         "2行目: UTF-8 で書かれたファイルのようです"},
+        {"UTF-8 byte order mark",
+         "\xEF\xBB\xBF"
+         "00:a.tab\r\n",
+         "1行目: UTF-8 で書かれたファイルのようです"},
+        {"UTF-16",
+         QByteArray("\xFF\xFE"
+                    "0\0"
+                    "0\0:\0a\0.\0t\0a\0b\0",
+                    18),
+         "1行目: UTF-16 で書かれたファイルのようです"},
     };
     DoFileNew();
     state().ProjectFile = "old.tbp";
@@ -176,6 +191,44 @@ TEST_F(ProjectFileTest, ALineOpensAnyRegularFileThatTheTabReaderTakes) {
     ASSERT_EQ(work.messages.shown.size(), 2u);
     EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("2行目「01:sub.tab」")));
     EXPECT_TRUE(work.messages.shown[1].text.contains(folder + "/notes.txt"));
+}
+
+// A line saved as UTF-8 whose bytes are code page 932 as well names no file: it is said to be
+// UTF-8 and quoted as its writer meant it. A control character is quoted visibly, and blanks
+// after a path are dropped as the record files drop them after an item.
+TEST_F(ProjectFileTest, ALineIsQuotedForWhatItIsAndTrailingBlanksAreDropped) {
+    work.copyFixture("worked_example.tab", QStringLiteral("曲/イン.tab"));
+    QByteArray bytes = "00:a.tab \t\r\n";
+    bytes += QStringLiteral("01:イン.tab\r\n").toUtf8();  // as code page 932: 01:繧､繝ｳ.tab
+    bytes += QByteArray("02:b\0.tab\r\n", 11);
+    work.write(QStringLiteral("曲/歌.tbp"), bytes);
+
+    DoFileProjectOpen(project);
+
+    EXPECT_EQ(openCaptions(), QStringList{"1段目"});
+    EXPECT_EQ(tagOf(0), "00" + folder + "/a.tab");
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    const QString text = work.messages.shown[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("2行目「01:イン.tab」: UTF-8 で書かれた行のようです")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("3行目「02:b<U+0000>.tab」: ファイルのパスとして読めません")))
+        << text.toStdString();
+}
+
+// The lines past the tenth row are named in one message, with how many they are.
+TEST_F(ProjectFileTest, LinesPastTheRowLimitAreNamedOnce) {
+    QStringList lines;
+    for (int i = 0; i < 12; ++i) lines << QStringLiteral("%1:a.tab").arg(i, 2, 10, QChar('0'));
+    writeProject(lines);
+
+    DoFileProjectOpen(project);
+
+    EXPECT_EQ(openCaptions().size(), 10);
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_EQ(
+        work.messages.shown[0].text,
+        ExpandMsgText("@0029") + QStringLiteral("\r\nﾌﾟﾛｼﾞｪｸﾄの残りの 2 行は開きませんでした。"));
 }
 
 TEST_F(ProjectFileTest, ARowFileThatCannotBeReadStaysUntitledAndTheNextLinesOpen) {
@@ -412,4 +465,22 @@ TEST_F(ProjectFileTest, HugeLongAndEmptyProjectsAreReportedInShortMessages) {
     EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("行がありません")));
     EXPECT_EQ(state().ProjectFile, empty);
     EXPECT_TRUE(openCaptions().isEmpty());
+}
+
+// A project of exactly the size limit is read; one byte more is refused with both figures.
+TEST_F(ProjectFileTest, AProjectOfTheSizeLimitIsReadAndOneByteMoreIsNot) {
+    constexpr qsizetype kLimit = 1024 * 1024;
+    QByteArray bytes = "00:a.tab\r\n";
+    bytes += QByteArray(kLimit - bytes.size(), ' ');
+    work.write(QStringLiteral("曲/歌.tbp"), bytes);
+    DoFileProjectOpen(project);
+    EXPECT_EQ(openCaptions(), QStringList{"1段目"});
+    EXPECT_TRUE(work.messages.shown.empty());
+
+    work.write(QStringLiteral("曲/歌.tbp"), bytes + ' ');
+    DoFileProjectOpen(project);
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(
+        QStringLiteral("（1048577 バイト。読めるのは 1048576 バイトまでです）")))
+        << work.messages.shown[0].text.toStdString();
 }

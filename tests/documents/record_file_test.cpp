@@ -218,23 +218,3 @@ TEST(NoteRecords, IndexesCountsAndCodesAreCheckedBeforeTheyAreStored) {
 }
 
 }  // namespace
-
-// Record files are code page 932; bytes that read as UTF-8 are named with their line, and code
-// page 932 text (kana, kanji, half-width kana) never is.
-TEST(Utf8LookingLine, FindsUtf8ButNotCodePage932) {
-    struct Case {
-        QByteArray bytes;
-        int line;
-    };
-    const Case cases[] = {
-        {"\"TAB\",1\r\n", 0},
-        {"\"\x83\x43\x83\x93\x83\x67\x83\x8D\"\r\n", 0},  // イントロ
-        {"\"\xC3\xBD\xC4\xDB\"\r\n\"\xC3\xB1\"\r\n", 0},  // ﾃｽﾄﾛ, ﾃｱ: valid UTF-8 pairs
-        {"\"\x8A\xBF\x8E\x9A\"\r\n", 0},                  // 漢字
-        {"\xEF\xBB\xBF\"TAB\"\r\n", 1},                   // byte order mark
-        {"a\rb\nc\r\n\"\xE3\x82\xA4\xE3\x83\xB3\"\r\n", 4},  // イン, after CR, LF, CRLF
-        {"\"\xE3\x82\xA4\"\r\n\"\x83\x43\"\r\n", 0},         // UTF-8 then Shift_JIS
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Utf8LookingLine(c.bytes), c.line) << c.bytes.toHex().toStdString();
-}

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QList>
+#include <algorithm>
 #include <memory>
+#include <random>
 
 #include "documents/record_file.h"
 #include "platform/codepage.h"
@@ -407,10 +409,12 @@ TEST_F(TabFileTest, OpenRebuildsTheControlsAndRedrawsUnlessTold) {
 }
 
 // The smallest files of each kind that the drawing or the writer could not take: each is refused
-// with the line that is wrong, and the new row stays as it was.
+// with the line that is wrong, and the new row stays as it was. A record read across line ends
+// names its first line and the line where the fault showed: which of them is wrong the reader
+// cannot tell, and a blank line read as an item belongs to the record.
 struct RefusedFile {
     const char* name;
-    int line;
+    const char* lines;
     const char* why;
 };
 
@@ -424,7 +428,7 @@ TEST_P(RefusedTabFile, IsReportedWithItsLineAndChangesNothing) {
     EXPECT_FALSE(ReadTabFile(path));
     const QString message = onlyMessage();
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("\r\n%1 行目: ").arg(c.line)))
+    EXPECT_TRUE(message.contains(QStringLiteral("\r\n%1 行目: ").arg(QString::fromUtf8(c.lines))))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.why))) << message.toStdString();
     EXPECT_EQ(state().TabData, before->TabData);
@@ -437,25 +441,31 @@ TEST_P(RefusedTabFile, IsReportedWithItsLineAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     SmallestFiles, RefusedTabFile,
     ::testing::Values(
-        RefusedFile{"duplicate_note.tab", 4, "音符番号 1 が二度あります"},
-        RefusedFile{"note_count_differs.tab", 4, "音符の数 3 が 3 行目の 2 と違います"},
-        RefusedFile{"note_gap.tab", 3, "音符番号 2 がありません"},
-        RefusedFile{"measure_beyond_row.tab", 3, "小節番号 7 はこの段の小節 0〜0"},
-        RefusedFile{"huge_text_coordinate.tab", 2, "大きすぎます"},
-        RefusedFile{"huge_mark_coordinate.tab", 2, "大きすぎます"},
-        RefusedFile{"nan_coordinate.tab", 2, "数値でない"},
-        RefusedFile{"negative_width.tab", 2, "小節 1 の幅 -3000"},
-        RefusedFile{"quote_in_item.tab", 2, "\""},
-        RefusedFile{"line_break_in_item.tab", 2, "閉じていません"},
-        RefusedFile{"text_size_on_second_text.tab", 3, "文字の大きさ -5"},
-        RefusedFile{"mark_kind_on_second_mark.tab", 3, "記号の種類 9"},
-        RefusedFile{"text_count_beyond_texts.tab", 3, "項目数が 7 ではありません"},
-        RefusedFile{"utf8_byte_order_mark.tab", 1, "Shift_JIS（コードページ 932）"},
-        RefusedFile{"utf8_caption.tab", 2, "UTF-8"},
-        RefusedFile{"control_character_in_chord.tab", 2, "制御文字"},
-        RefusedFile{"blank_lines_before_bad_note.tab", 5, "途中でファイルが終わって"},
-        RefusedFile{"lf_cr_before_note.tab", 4, "項目数が 42 ではありません"},
-        RefusedFile{"blank_line_before_measures.tab", 3, "項目数が 42 ではありません"}),
+        RefusedFile{"duplicate_note.tab", "4", "音符番号 1 が二度あります"},
+        RefusedFile{"note_count_differs.tab", "4", "音符の数 3 が 3 行目の 2 と違います"},
+        RefusedFile{"note_gap.tab", "3", "音符番号 2 がありません"},
+        RefusedFile{"measure_beyond_row.tab", "3", "小節番号 7 はこの段の小節 0〜0"},
+        RefusedFile{"huge_text_coordinate.tab", "2", "大きすぎます"},
+        RefusedFile{"huge_mark_coordinate.tab", "2", "大きすぎます"},
+        RefusedFile{"nan_coordinate.tab", "2", "数値でない"},
+        RefusedFile{"negative_width.tab", "2", "小節 1 の幅 -3000"},
+        RefusedFile{"quote_in_item.tab", "2", "\""},
+        RefusedFile{"line_break_in_item.tab", "2", "閉じていません"},
+        RefusedFile{"text_size_on_second_text.tab", "3", "文字の大きさ -5"},
+        RefusedFile{"mark_kind_on_second_mark.tab", "3", "記号の種類 9"},
+        RefusedFile{"text_count_beyond_texts.tab", "3", "項目数が 7 ではありません"},
+        RefusedFile{"utf8_byte_order_mark.tab", "1", "Shift_JIS（コードページ 932）"},
+        RefusedFile{"utf8_byte_order_mark_before_code_page_932.tab", "1", "UTF-8 で書かれた"},
+        RefusedFile{"utf16_byte_order_mark.tab", "1", "UTF-16 で書かれた"},
+        RefusedFile{"utf8_caption.tab", "2", "UTF-8 で書かれた"},
+        RefusedFile{"control_character_in_chord.tab", "2", "制御文字"},
+        RefusedFile{"header_of_nine_items.tab", "1〜2", "項目数が 10 ではありません"},
+        RefusedFile{"short_note_before_note.tab", "3〜4", "項目数が 42 ではありません"},
+        RefusedFile{"short_note_before_bad_item.tab", "3〜4", "整数でない項目があります（x）"},
+        RefusedFile{"blank_line_between_text_and_mark.tab", "3〜4", "項目数が 6 ではありません"},
+        RefusedFile{"blank_lines_before_bad_note.tab", "3〜5", "途中でファイルが終わって"},
+        RefusedFile{"lf_cr_before_note.tab", "3〜4", "項目数が 42 ではありません"},
+        RefusedFile{"blank_line_before_measures.tab", "2〜3", "項目数が 42 ではありません"}),
     [](const auto& info) {
         std::string name = info.param.name;
         return name.substr(0, name.find('.'));
@@ -601,4 +611,112 @@ TEST_F(TabFileTest, ControlCharactersOfACaptionAreWrittenAsBlanks) {
     FakeRowWindow& target = newRow(1);
     ASSERT_TRUE(ReadTabFile(work.path("controls.tab"))) << onlyMessage().toStdString();
     EXPECT_EQ(target.labText[1].Caption, QStringLiteral("a b c "));
+}
+
+namespace {
+
+// Every character of code page 932 that the reader's converter knows: the double-byte table with
+// its NEC and IBM extensions and the user-defined area, and the half-width kana.
+QStringList codePage932Characters() {
+    codepage::Decoder decoder;
+    QStringList characters;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
+            if (auto text = decoder.decode(QByteArray(bytes, 2))) characters << *text;
+        }
+    }
+    for (int kana = 0xA1; kana <= 0xDF; ++kana) {
+        characters << *decoder.decode(QByteArray(1, static_cast<char>(kana)));
+    }
+    return characters;
+}
+
+}  // namespace
+
+// Whatever text of the code page a label holds, the row written with it reads back with the same
+// caption. A caption alone in its file, so that the file's bytes can be valid UTF-8 as a whole
+// (a level-2 kanji with a second byte of 0x80 to 0xBF, then kana or a full-width digit).
+TEST_F(TabFileTest, EveryTextOfTheCodePageReadsBackAsWritten) {
+    const QStringList characters = codePage932Characters();
+    ASSERT_GT(characters.size(), 9000);
+    // NEC special characters, NEC-selected and IBM extensions, the user-defined area, kana.
+    for (const QString c : {"①", "纊", "ⅰ", "\uE000", "ｱ"})
+        ASSERT_TRUE(characters.contains(c)) << c.toStdString();
+    QStringList captions{QStringLiteral("箏１"), QStringLiteral("爛ア"), QStringLiteral("箏ｱ")};
+    QStringList shuffled = characters;
+    std::mt19937 random(932);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::uniform_int_distribution<int> length(1, 3);
+    for (qsizetype i = 0; i < shuffled.size();) {
+        const qsizetype n = std::min<qsizetype>(length(random), shuffled.size() - i);
+        captions << shuffled.mid(i, n).join(QString());
+        i += n;
+    }
+    QStringList lost;
+    for (const QString& caption : captions) {
+        windows.rows.clear();
+        newRow(0).labText.load(1).Caption = caption;
+        const QByteArray bytes = TabFileBytes();
+        windows.rows.clear();
+        FakeRowWindow& target = newRow(0);
+        const bool read = ReadTabFileBytes(bytes, QStringLiteral("label.tab"));
+        if (!read || target.labText.count() != 2 || target.labText[1].Caption != caption) {
+            lost << caption + QLatin1Char(' ') + codepage::toCp932Lenient(caption).toHex(' ');
+        }
+        if (lost.size() >= 10) break;
+    }
+    EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1Char('\n')).toStdString() << "\n"
+                                << onlyMessage().toStdString();
+}
+
+// A file of exactly the size limit is read; one byte more is refused with both figures.
+TEST_F(TabFileTest, AFileOfTheSizeLimitIsReadAndOneByteMoreIsNot) {
+    constexpr qsizetype kLimit = 2 * 1024 * 1024;
+    QFile example(WorkFolder::fixture("worked_example.tab"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QByteArray bytes = example.readAll();
+    bytes += QByteArray(kLimit - bytes.size(), ' ');
+    work.write("limit.tab", bytes);
+    newRow();
+    ASSERT_TRUE(ReadTabFile(work.path("limit.tab"))) << onlyMessage().toStdString();
+    EXPECT_EQ(state().SyosetsuCount, 2);
+
+    work.write("over.tab", bytes + ' ');
+    windows.rows.clear();
+    newRow(1);
+    EXPECT_FALSE(ReadTabFile(work.path("over.tab")));
+    EXPECT_TRUE(onlyMessage().contains(
+        QStringLiteral("（2097153 バイト。読めるのは 2097152 バイトまでです）")))
+        << onlyMessage().toStdString();
+}
+
+// A number beyond what its item holds is said to be out of range, however many digits it has.
+TEST_F(TabFileTest, NumbersBeyondTheirRangeAreSaidToBeSo) {
+    const QByteArray digits(10000, '9');
+    const QByteArray tiny = "0." + QByteArray(9998, '0') + "1";
+    const QByteArray header = "\"TAB\",1,1,\"C\",0,22,\"\",\"\",\"\",\"303\"";
+    const QByteArray noText = "\"TAB\",1,0,\"C\",0,22,\"\",\"\",\"\",\"303\"";
+    const auto text = [](const QByteArray& top) { return "\"TEXT\"," + top + ",0,0,0,\"a\",9"; };
+    const std::pair<QByteArray, const char*> cases[] = {
+        {lines({header, text(digits)}), "2 行目: 値 99999"},
+        {lines({header, text("-" + digits)}), "が大きすぎます"},
+        {lines({header, text(tiny)}), "2 行目: 値 0.0000"},
+        {lines({header, text(tiny)}), "は 0 に近すぎて範囲外です"},
+        {lines({"\"TAB\"," + digits + ",0,\"C\",0,22,\"\",\"\",\"\",\"303\""}),
+         "1 行目: 小節数 99999"},
+        {lines({noText, measureLine(), noteLine(0, 1, 1, 2, 32768)}),
+         "3 行目: 整数 32768 が -32768〜32767 の範囲にありません"},
+        {lines({noText, measureLine(), "0,0,1,1," + digits}), "-32768〜32767 の範囲にありません"},
+    };
+    for (const auto& [bytes, why] : cases) {
+        work.messages.shown.clear();
+        windows.rows.clear();
+        newRow();
+        EXPECT_FALSE(ReadTabFileBytes(bytes, QStringLiteral("range.tab")));
+        EXPECT_TRUE(onlyMessage().contains(QString::fromUtf8(why))) << why << "\n"
+                                                                    << onlyMessage().toStdString();
+    }
 }

@@ -44,3 +44,34 @@ TEST(Codepage, OneDecoderAndEncoderServeItemAfterItem) {
     EXPECT_EQ(encoder.encode(QStringLiteral("♭")), QByteArray("\x81\xF3"));
     EXPECT_EQ(encoder.encodeLenient(QStringLiteral("a€ｲ")), QByteArray("a?\xB2"));
 }
+
+// Code page 932 text is never taken for another encoding, even where its bytes are valid UTF-8
+// as well; a byte order mark, or UTF-8 that code page 932 does not allow, is named with its line.
+TEST(Codepage, AnotherEncodingIsNamedOnlyWhereTheBytesCannotBeCp932) {
+    struct Case {
+        QByteArray bytes;
+        const char* name;  // nullptr: code page 932
+        int line;
+    };
+    const Case cases[] = {
+        {"\"TAB\",1\r\n", nullptr, 0},
+        {"\"\x83\x43\x83\x93\x83\x67\x83\x8D\"\r\n", nullptr, 0},  // イントロ
+        {"\"\xC3\xBD\xC4\xDB\"\r\n\"\xC3\xB1\"\r\n", nullptr, 0},  // ﾃｽﾄﾛ, ﾃｱ: valid UTF-8 pairs
+        {"\"\xE2\xB5\x82\x50\"\r\n", nullptr, 0},                  // 箏１: a valid UTF-8 triple
+        {"\"\xE3\x82\xA4\xE3\x83\xB3\"\r\n", nullptr, 0},      // UTF-8 イン reads as 繧､繝ｳ
+        {"\"\xE3\x82\xA4\"\r\n\"\x83\x43\"\r\n", nullptr, 0},  // not UTF-8 as a whole
+        {"\"\x82\"\r\n", nullptr, 0},                          // neither
+        {"\xEF\xBB\xBF\"TAB\"\r\n", "UTF-8", 1},
+        // テスト in UTF-8 after CR, LF and CRLF: its last byte leads a pair of nothing.
+        {"a\rb\nc\r\n\"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\"\r\n", "UTF-8", 4},
+        {QByteArray("\xFF\xFE\"\0T\0", 6), "UTF-16", 1},
+        {QByteArray("\xFE\xFF\0\"\0T", 6), "UTF-16", 1},
+    };
+    for (const Case& c : cases) {
+        const auto found = codepage::foreignEncoding(c.bytes);
+        ASSERT_EQ(found.has_value(), c.name != nullptr) << c.bytes.toHex().toStdString();
+        if (!found) continue;
+        EXPECT_STREQ(found->name, c.name) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(found->line, c.line) << c.bytes.toHex().toStdString();
+    }
+}
