@@ -264,7 +264,7 @@ TEST_F(InterfaceFileTest, ALinkUnderItsNameIsNeitherWrittenThroughNorRead) {
         QFile::remove(work.path("Interface.tab"));
         ASSERT_TRUE(VictimFolder::link(victim.path(target), work.path("Interface.tab")));
         work.messages.shown.clear();
-        EXPECT_FALSE(WriteInterfaceFile());
+        EXPECT_FALSE(WriteInterfaceFile({0}));
         ASSERT_EQ(work.messages.shown.size(), 1u);
         EXPECT_TRUE(work.messages.shown[0].text.contains(work.path("Interface.tab")));
         EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("シンボリックリンク")));
