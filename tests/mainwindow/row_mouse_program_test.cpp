@@ -787,6 +787,28 @@ TEST_F(RowMouse, PasteGoesToTheMarkerNotToTheLastPress) {
     EXPECT_EQ(note(3, 1).Flet[1], 5);
 }
 
+// A paste places a new note: the column selected before it is no longer the palette's to
+// update, so 更新 is off.
+TEST_F(RowMouse, APasteTurnsUpdateOffWhenAnotherColumnWasSelected) {
+    openRow();
+    addNote({{1, 5}});
+    addNote({{2, 3}});
+    state().ToolMode = kToolSelect;
+    click(measureX(3, 0.4), tabLine(3));
+    const LabelControl cursor = w->labFletEdit;
+    click(columnX(0, 1), tabLine(1));
+    noteMenuItem(0, 1, tabLine(1), QStringLiteral("menuPupNoteCopy"));
+    click(columnX(0, 2), tabLine(2));
+    ASSERT_TRUE(palette().cmdUpdate.Enabled);
+    click(cursor.Left + cursor.Width / 2, cursor.Top + cursor.Height / 2, Qt::RightButton);
+    ASSERT_TRUE(PopUpMenu(2)->isVisible());
+    PopUpMenu(2)->hide();
+    PopUpAction(QStringLiteral("menuPupNotePaste"))->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(measure(3).OnpuCount, 1);
+    EXPECT_FALSE(palette().cmdUpdate.Enabled);
+}
+
 TEST_F(RowMouse, TheMarkMenuDeletesTheMarkItWasOpenedOn) {
     openRow();
     state().ToolMode = kToolRepMark;
