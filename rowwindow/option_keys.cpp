@@ -78,8 +78,8 @@ private:
         }
     }
 
-    // Up and Down: the Tab stop of the nearest row above or below that can be used; the
-    // choice stays.
+    // Up and Down: the Tab stop of the nearest row above or below that is shown; the choice
+    // stays. A row that cannot be used has no Tab stop.
     static bool toRow(QAbstractButton* button, const char* side) {
         QButtonGroup* group = button->group();
         if (group == nullptr || !group->property(side).isValid()) return false;
@@ -87,7 +87,7 @@ private:
              row != nullptr;
              row = qobject_cast<QButtonGroup*>(row->property(side).value<QObject*>())) {
             for (QAbstractButton* option : row->buttons()) {
-                if ((option->focusPolicy() & Qt::TabFocus) && option->isEnabled() &&
+                if ((option->focusPolicy() & Qt::TabFocus) &&
                     option->isVisibleTo(option->window())) {
                     option->setFocus(side == kBelow ? Qt::TabFocusReason : Qt::BacktabFocusReason);
                     return true;

@@ -520,27 +520,36 @@ TEST_F(PaletteOnRow, TheArrowsHomeAndEndPassOverADisabledFret) {
         }
         EXPECT_EQ(state().NowOnpu.Flet[2], step.option - 1) << step.key;
     }
+    // The ends enabled again are chosen.
+    palette->optFlet[2][0].Enabled = palette->optFlet[2][16].Enabled = true;
+    palette->syncFromData();
+    EXPECT_EQ(keyToFocused(Qt::Key_End), QStringLiteral("optFlet2_16"));
+    EXPECT_TRUE(palette->optFlet[2][16].Value);
+    EXPECT_EQ(keyToFocused(Qt::Key_Home), QStringLiteral("optFlet2_0"));
+    EXPECT_TRUE(palette->optFlet[2][0].Value);
+    EXPECT_EQ(state().NowOnpu.Exist[2], 0);
 }
 
 // Up and Down go to the fret row of the string above or below, on its chosen fret, and choose
 // nothing; a row that cannot be used is passed over, and the first and last rows end the way.
 TEST_F(PaletteOnRow, UpAndDownMoveBetweenTheFretRows) {
     fret(3, 4);
-    fret(5, 2);
+    fret(6, 2);
     palette->frmLine[3].Enabled = false;  // string 4
+    palette->frmLine[4].Visible = false;  // string 5
     palette->syncFromData();
     palette->TakeFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
     palette->findChild<QWidget*>("optFlet2_0")->setFocus();
     const OnpuRec before = state().NowOnpu;
     const std::pair<Qt::Key, const char*> steps[] = {
-        {Qt::Key_Down, "optFlet3_5"}, {Qt::Key_Down, "optFlet5_3"}, {Qt::Key_Down, "optFlet6_0"},
-        {Qt::Key_Down, "optFlet6_0"}, {Qt::Key_Up, "optFlet5_3"},   {Qt::Key_Up, "optFlet3_5"},
-        {Qt::Key_Up, "optFlet2_0"},   {Qt::Key_Up, "optFlet1_0"},   {Qt::Key_Up, "optFlet1_0"}};
+        {Qt::Key_Down, "optFlet3_5"}, {Qt::Key_Down, "optFlet6_3"}, {Qt::Key_Down, "optFlet6_3"},
+        {Qt::Key_Up, "optFlet3_5"},   {Qt::Key_Up, "optFlet2_0"},   {Qt::Key_Up, "optFlet1_0"},
+        {Qt::Key_Up, "optFlet1_0"}};
     for (const auto& [key, focused] : steps) EXPECT_EQ(keyToFocused(key), focused) << key;
     EXPECT_EQ(state().NowOnpu, before);
     EXPECT_TRUE(palette->optFlet[3][5].Value);
-    EXPECT_TRUE(palette->optFlet[5][3].Value);
+    EXPECT_TRUE(palette->optFlet[6][3].Value);
 }
 
 // What a screen reader hears: each option group is a group of radio buttons named for what it
