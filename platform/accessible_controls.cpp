@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <utility>
 
@@ -229,6 +230,27 @@ QList<QAbstractButton*> exclusiveOptionsOf(QAbstractButton* option) {
     return options;
 }
 
+// Qt makes the option that takes the focus its group's Tab stop, checked or not (an arrow onto
+// an option whose choice is refused leaves the focus there): the checked one is made the stop
+// again once Qt is done.
+class TabStopKeeper : public QObject {
+public:
+    explicit TabStopKeeper(QAbstractButton* option) : QObject(option), option_(option) {
+        option->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, this, [this] { KeepOneTabStop(exclusiveOptionsOf(option_)); });
+        }
+        return false;
+    }
+
+private:
+    QAbstractButton* option_;
+};
+
 // One page tab of a tab bar.
 class PageTab : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -438,5 +460,6 @@ void TabToCheckedOptions(QWidget* window) {
         KeepOneTabStop(exclusiveOptionsOf(radio));
         QObject::connect(radio, &QAbstractButton::toggled, radio,
                          [radio] { KeepOneTabStop(exclusiveOptionsOf(radio)); });
+        new TabStopKeeper(radio);
     }
 }

@@ -135,6 +135,30 @@ TEST_F(DialogKeys, ReturnOnTheTuningsCancelAppliesNothing) {
     EXPECT_EQ(state().NowTuning, tuning);
 }
 
+// A preset refused for its strings leaves the check and the Tab stop on the preset in force.
+TEST_F(DialogKeys, ARefusedTuningLeavesTheTabStopOnThePresetInForce) {
+    ASSERT_NE(newRow(4, 1), nullptr);  // ukulele (low G), four strings
+    QString entered;
+    onModal<QDialog>([&](QDialog& dialog) {
+        if (!activate(&dialog)) {
+            ADD_FAILURE() << "the dialog is not active";
+            dialog.reject();
+            return;
+        }
+        EXPECT_TRUE(TabTo(QStringLiteral("Option1_1")));
+        KeyToFocused(Qt::Key_Up);  // ギター, six strings: refused
+        EXPECT_TRUE(TabTo(QStringLiteral("Cancel")));
+        for (int i = 0; i < 40 && !qobject_cast<QRadioButton*>(QApplication::focusWidget()); ++i)
+            KeyToFocused(Qt::Key_Tab, Qt::ShiftModifier);
+        entered = FocusedName();
+        dialog.reject();
+    });
+    trigger(QStringLiteral("mnuSeteiTuning"));
+    EXPECT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(state().GakkiCode, 1);
+    EXPECT_EQ(entered, QStringLiteral("Option1_1"));
+}
+
 // Return and the keypad's Enter on a focused OK apply the dialog, on a focused Cancel close it
 // without applying.
 struct ButtonCase {
@@ -143,6 +167,7 @@ struct ButtonCase {
     const char* button;
     Qt::Key key;
     bool accepted;
+    friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DialogButtonKeys : public RowDialogsTest, public ::testing::WithParamInterface<ButtonCase> {
