@@ -458,8 +458,6 @@ void TabToCheckedOptions(QWidget* window) {
     for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
         if (radio->group() == nullptr && !radio->autoExclusive()) continue;
         KeepOneTabStop(exclusiveOptionsOf(radio));
-        QObject::connect(radio, &QAbstractButton::toggled, radio,
-                         [radio] { KeepOneTabStop(exclusiveOptionsOf(radio)); });
         new TabStopKeeper(radio);
     }
 }

@@ -51,6 +51,6 @@ QPushButton* dialogButton(const QString& name, const QString& caption);
 // shown one when none is checked); the others take it by a click or the arrow keys.
 void KeepOneTabStop(const QList<QAbstractButton*>& options);
 // The same for every group of radio buttons of window (a button group, or the auto-exclusive
-// buttons of one parent), now and after every change of their choice. Call it once the
-// window's options are made.
+// buttons of one parent), now and whenever the focus enters one of them. Call it once the
+// window's options are made and checked.
 void TabToCheckedOptions(QWidget* window);
