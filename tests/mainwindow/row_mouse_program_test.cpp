@@ -766,30 +766,10 @@ TEST_F(RowMouse, PasteBeforeACopyDoesNothingAndAfterOneGoesWhereThePressWas) {
     EXPECT_EQ(measure(1).OnpuCount, 0);
 }
 
-// Selecting and copying a note moves the last press onto it; the paste still goes to the
-// string-line marker, which stayed in measure 3.
+// Selecting and copying a note, then selecting another, moves the last press onto them; the
+// paste still goes to the string-line marker, which stayed in measure 3. The column selected
+// before the paste is no longer the palette's to update: 更新 is off.
 TEST_F(RowMouse, PasteGoesToTheMarkerNotToTheLastPress) {
-    openRow();
-    addNote({{1, 5}});
-    addNote({{2, 3}});
-    state().ToolMode = kToolSelect;
-    click(measureX(3, 0.4), tabLine(3));
-    const LabelControl cursor = w->labFletEdit;
-    click(columnX(0, 1), tabLine(1));
-    noteMenuItem(0, 1, tabLine(1), QStringLiteral("menuPupNoteCopy"));
-    click(cursor.Left + cursor.Width / 2, cursor.Top + cursor.Height / 2, Qt::RightButton);
-    ASSERT_TRUE(PopUpMenu(2)->isVisible());
-    PopUpMenu(2)->hide();
-    PopUpAction(QStringLiteral("menuPupNotePaste"))->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(measure(0).OnpuCount, 2);
-    ASSERT_EQ(measure(3).OnpuCount, 1);
-    EXPECT_EQ(note(3, 1).Flet[1], 5);
-}
-
-// A paste places a new note: the column selected before it is no longer the palette's to
-// update, so 更新 is off.
-TEST_F(RowMouse, APasteTurnsUpdateOffWhenAnotherColumnWasSelected) {
     openRow();
     addNote({{1, 5}});
     addNote({{2, 3}});
@@ -805,7 +785,9 @@ TEST_F(RowMouse, APasteTurnsUpdateOffWhenAnotherColumnWasSelected) {
     PopUpMenu(2)->hide();
     PopUpAction(QStringLiteral("menuPupNotePaste"))->trigger();
     QApplication::processEvents();
+    EXPECT_EQ(measure(0).OnpuCount, 2);
     ASSERT_EQ(measure(3).OnpuCount, 1);
+    EXPECT_EQ(note(3, 1).Flet[1], 5);
     EXPECT_FALSE(palette().cmdUpdate.Enabled);
 }
 
