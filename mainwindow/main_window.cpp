@@ -569,8 +569,9 @@ QString MainWindow::shownCaption(const MenuItemControl& item) const {
     const QString path = item.Caption.mid(dot + 1);
     const QFontMetrics metrics(menuFont);
     const QString shown = ElidedPath(path, metrics, metrics.averageCharWidth() * kRecentPathChars);
-    known = {item.Caption, menuFont,
-             u'&' + item.Caption.left(dot + 1) + QString(shown).replace(u'&', QStringLiteral("&&"))};
+    known = {
+        item.Caption, menuFont,
+        u'&' + item.Caption.left(dot + 1) + QString(shown).replace(u'&', QStringLiteral("&&"))};
     return known.shown;
 }
 

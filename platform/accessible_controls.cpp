@@ -11,9 +11,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTimer>
@@ -257,7 +257,8 @@ public:
     PageTab(QTabBar* bar, int index) : bar_(bar), index_(index) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
         return nullptr;
     }
     bool isValid() const override { return bar_ && index_ < bar_->count(); }
@@ -314,7 +315,8 @@ public:
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return WithoutAccessMark(bar()->tabText(bar()->currentIndex()));
+        if (t == QAccessible::Value)
+            return WithoutAccessMark(bar()->tabText(bar()->currentIndex()));
         const QString text = QAccessibleWidget::text(t);
         return t == QAccessible::Description ? describedOnce(*this, text) : text;
     }
@@ -322,7 +324,8 @@ public:
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= bar()->count()) return nullptr;
         if (!tabs_.contains(index))
-            tabs_.insert(index, QAccessible::registerAccessibleInterface(new PageTab(bar(), index)));
+            tabs_.insert(index,
+                         QAccessible::registerAccessibleInterface(new PageTab(bar(), index)));
         return QAccessible::accessibleInterface(tabs_.value(index));
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -443,7 +446,9 @@ QPushButton* dialogButton(const QString& name, const QString& caption) {
 }
 
 void KeepOneTabStop(const QList<QAbstractButton*>& options) {
-    const auto choosable = [](const QAbstractButton* b) { return b->isEnabled() && !b->isHidden(); };
+    const auto choosable = [](const QAbstractButton* b) {
+        return b->isEnabled() && !b->isHidden();
+    };
     QAbstractButton* stop = nullptr;
     for (QAbstractButton* b : options) {
         if (stop == nullptr && b->isChecked() && choosable(b)) stop = b;
@@ -451,7 +456,8 @@ void KeepOneTabStop(const QList<QAbstractButton*>& options) {
     for (qsizetype i = 0; stop == nullptr && i < options.size(); ++i) {
         if (choosable(options[i])) stop = options[i];
     }
-    for (QAbstractButton* b : options) b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    for (QAbstractButton* b : options)
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TabToCheckedOptions(QWidget* window) {

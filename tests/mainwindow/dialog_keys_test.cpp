@@ -9,21 +9,21 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <functional>
 
 #include "core/row_window_lookups.h"
-#include "documents/project_file.h"
-#include "platform/window_services.h"
-#include "rowwindow/palette_window.h"
 #include "core/score_store.h"
+#include "documents/project_file.h"
 #include "mainwindow/wizard.h"
+#include "platform/window_services.h"
 #include "row_dialogs_fixture.h"
+#include "rowwindow/palette_window.h"
 #include "support/focus_keys.h"
 #include "support/on_modal.h"
 
@@ -170,8 +170,7 @@ struct ButtonCase {
     friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class DialogButtonKeys : public RowDialogsTest, public ::testing::WithParamInterface<ButtonCase> {
-};
+class DialogButtonKeys : public RowDialogsTest, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(DialogButtonKeys, ActOnTheFocusedButton) {
     const ButtonCase& c = GetParam();
@@ -203,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"TranspositionOk", "mnuEditItyou", "OK", Qt::Key_Enter, true},
                       ButtonCase{"MeasureChordsOk", "mnuSeteiSyosetsu", "OK", Qt::Key_Return, true},
                       ButtonCase{"CommonSettingsOk", "mnuSeteiKyotsu", "OK", Qt::Key_Return, true},
-                      ButtonCase{"CommonSettingsCancel", "mnuSeteiKyotsu", "Cancel",
-                                 Qt::Key_Return, false}),
+                      ButtonCase{"CommonSettingsCancel", "mnuSeteiKyotsu", "Cancel", Qt::Key_Return,
+                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a file dialog the focus is back on the control that had it, in a tool window too.

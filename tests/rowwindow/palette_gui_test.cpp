@@ -510,8 +510,8 @@ TEST_F(PaletteOnRow, TheArrowsHomeAndEndPassOverADisabledFret) {
     const struct {
         Qt::Key key;
         int option;  // chosen on string 2 and focused afterwards
-    } steps[] = {{Qt::Key_Right, 4}, {Qt::Key_Left, 2}, {Qt::Key_End, 15}, {Qt::Key_Home, 1},
-                 {Qt::Key_Left, 1}, {Qt::Key_End, 15}, {Qt::Key_Right, 15}};
+    } steps[] = {{Qt::Key_Right, 4}, {Qt::Key_Left, 2}, {Qt::Key_End, 15},  {Qt::Key_Home, 1},
+                 {Qt::Key_Left, 1},  {Qt::Key_End, 15}, {Qt::Key_Right, 15}};
     for (const auto& step : steps) {
         EXPECT_EQ(keyToFocused(step.key), QStringLiteral("optFlet2_%1").arg(step.option))
             << step.key;
@@ -561,13 +561,11 @@ TEST_F(PaletteOnRow, OptionGroupsReadAsNamedGroupsOfRadioButtons) {
         const char* group;
         int index;  // in its group
         int count;
-    } cases[] = {{"optFlet3_6", "5フレット", "３弦", 6, 17},
-                 {"optFlet1_0", "なし", "１弦", 0, 17},
-                 {"optFlet6_16", "15フレット", "６弦", 16, 17},
-                 {"optEfect3_0", "なし", "３弦", 0, 5},
-                 {"optEfect3_1", "Ho", "３弦", 1, 5},
-                 {"optLen_2", "４分音符", "音価", 2, 6},
-                 {"optKyufu_4", "全休符", "休符", 4, 5}};
+    } cases[] = {
+        {"optFlet3_6", "5フレット", "３弦", 6, 17},    {"optFlet1_0", "なし", "１弦", 0, 17},
+        {"optFlet6_16", "15フレット", "６弦", 16, 17}, {"optEfect3_0", "なし", "３弦", 0, 5},
+        {"optEfect3_1", "Ho", "３弦", 1, 5},           {"optLen_2", "４分音符", "音価", 2, 6},
+        {"optKyufu_4", "全休符", "休符", 4, 5}};
     for (const auto& c : cases) {
         auto* w = palette->findChild<QAbstractButton*>(QString::fromLatin1(c.option));
         ASSERT_TRUE(w) << c.option;

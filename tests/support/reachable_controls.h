@@ -149,8 +149,8 @@ inline QStringList UnreachableControls(QWidget* window) {
         } else if (auto* bar = qobject_cast<QTabBar*>(w);
                    bar && name == QString(bar->tabText(bar->currentIndex())).remove(u'&')) {
             faults << id + QStringLiteral(": named by its current page");
-        } else if (const QString key = QString::number(face->role()) + u' ' + heardGroup(face) +
-                                       u' ' + name;
+        } else if (const QString key =
+                       QString::number(face->role()) + u' ' + heardGroup(face) + u' ' + name;
                    named.contains(key)) {
             faults << id + QStringLiteral(": named as ") + named.value(key);
         } else {
