@@ -21,6 +21,7 @@
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
 #include "documents/settings_file.h"
+#include "platform/accessible_controls.h"
 #include "platform/profile.h"
 
 namespace parlex {
@@ -165,12 +166,8 @@ VxTabArea::VxTabArea(QWidget* parent) : QDialog(parent, kWindowFlags) {
     SSTab1_->addTab(page1, QStringLiteral("ＴＡＢ譜"));
     SSTab1_->addTab(page2, QStringLiteral("五線譜"));
 
-    OK_ = new QPushButton(QStringLiteral("OK"));
-    OK_->setObjectName(QStringLiteral("OK"));
-    Cancel_ = new QPushButton(QStringLiteral("Cancel"));
-    Cancel_->setObjectName(QStringLiteral("Cancel"));
-    OK_->setAutoDefault(false);
-    Cancel_->setAutoDefault(false);
+    OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
+    Cancel_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -201,6 +198,7 @@ VxTabArea::VxTabArea(QWidget* parent) : QDialog(parent, kWindowFlags) {
     connect(Cancel_, &QPushButton::clicked, this, &VxTabArea::Cancel_Click);
 
     Form_Load();
+    TabToCheckedOptions(this);
 }
 
 VxTabArea::~VxTabArea() {

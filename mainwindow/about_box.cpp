@@ -90,7 +90,6 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     lblDisclaimer_->setMinimumSize(258, 55);
 
     cmdOK_ = dialogButton(QStringLiteral("cmdOK"), QStringLiteral("OK"));
-    cmdOK_->setDefault(true);
     cmdSysInfo_ = dialogButton(QStringLiteral("cmdSysInfo"), QStringLiteral("ｼｽﾃﾑ情報(&S)..."));
     connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo_, &QPushButton::clicked, this,
@@ -106,6 +105,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     grid->addWidget(cmdOK_, 4, 2);
     grid->addWidget(cmdSysInfo_, 5, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    cmdOK_->setDefault(true);
     cmdOK_->setFocus();
 }
 

@@ -102,6 +102,7 @@ VxSyousets::VxSyousets(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Form_Load();
+    TabToCheckedOptions(this);
 }
 
 void VxSyousets::Form_Load() {

@@ -97,13 +97,13 @@ VxKytsuSetei::VxKytsuSetei(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     tabKyotsu1_->tabBar()->setAccessibleName(tabKyotsu1_->accessibleName());
 
     OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
-    OK_->setDefault(true);
     Cancel_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
     connect(OK_, &QPushButton::clicked, this, [this] { runGuarded([this] { OK_Click(); }); });
     connect(Cancel_, &QPushButton::clicked, this, [this] { reject(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabKyotsu1_);
     layout->addLayout(okCancelRow(OK_, Cancel_));
+    OK_->setDefault(true);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The two options last until the next settings reload, and this is one: the dialog opens,

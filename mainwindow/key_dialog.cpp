@@ -112,6 +112,7 @@ VxKey::VxKey(const QString& tag, QWidget* parent) : QDialog(parent, kFixedDialog
     optKeyType_[0]->setChecked(true);
     const ScoreState& s = state();
     if (s.DanKey[s.DanIndex].endsWith(QLatin1Char('m'))) optKeyType_[1]->setChecked(true);
+    TabToCheckedOptions(this);
 }
 
 void VxKey::optKeyType_Click(int index) {

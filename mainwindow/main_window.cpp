@@ -559,8 +559,8 @@ void MainWindow::runHandler(const std::function<void()>& handler) {
 
 QString MainWindow::shownCaption(const MenuItemControl& item) const {
     if (&item < &mnuFileMRU[0] || &item > &mnuFileMRU[3]) return item.Caption;
-    // A recent project: "1." and its path, cut in the middle where it is long, whole in the
-    // tool tip; an '&' of the path is a letter, no access mark.
+    // A recent project: "1." with its number as access key and its path, cut in the middle where
+    // it is long, whole in the tool tip; an '&' of the path is a letter, no access mark.
     // Every command syncs the menus: the cut is worked out again only for a new path or font.
     const QFont menuFont = fileMenu_ ? fileMenu_->font() : font();
     RecentShown& known = recentShown_[&item - &mnuFileMRU[0]];
@@ -569,8 +569,9 @@ QString MainWindow::shownCaption(const MenuItemControl& item) const {
     const QString path = item.Caption.mid(dot + 1);
     const QFontMetrics metrics(menuFont);
     const QString shown = ElidedPath(path, metrics, metrics.averageCharWidth() * kRecentPathChars);
-    known = {item.Caption, menuFont,
-             item.Caption.left(dot + 1) + QString(shown).replace(u'&', QStringLiteral("&&"))};
+    known = {
+        item.Caption, menuFont,
+        u'&' + item.Caption.left(dot + 1) + QString(shown).replace(u'&', QStringLiteral("&&"))};
     return known.shown;
 }
 

@@ -94,6 +94,8 @@ vxRepMarkWindow::vxRepMarkWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
         });
     });
 
+    TabToCheckedOptions(this);
+
     cmdRepMark_[0] = dialogButton(QStringLiteral("cmdRepMark_0"), QStringLiteral("ﾘﾋﾟｰﾄﾏｰｸ"));
     cmdRepMark_[1] = dialogButton(QStringLiteral("cmdRepMark_1"), QStringLiteral("エンドﾏｰｸ"));
     auto* layout = new QVBoxLayout(this);

@@ -86,14 +86,6 @@ void ShowBadFontSize() {
     ShowMsg(QStringLiteral("フォントサイズは1から72までの数で入力してください。"));
 }
 
-QPushButton* dialogButton(const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setAccessibleName(WithoutAccessMark(caption));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QBoxLayout* okCancelRow(QPushButton* ok, QPushButton* cancel) {
     auto* row = new QHBoxLayout;
     row->addStretch();

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/accessible_controls.h"  // dialogButton
+
 class QBoxLayout;
 class QPushButton;
 
@@ -47,11 +49,10 @@ struct SettingsDialogs {
 SettingsDialogs& settingsDialogs();
 
 // Pieces of our dialogs: a fixed frame with a title and a close button, no minimise or maximise;
-// a button named and captioned that is not the default unless made so; OK and Cancel at the right.
+// OK and Cancel at the right (their buttons made by dialogButton).
 inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
                                                      Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                      Qt::WindowCloseButtonHint;
-QPushButton* dialogButton(const QString& name, const QString& caption);
 QBoxLayout* okCancelRow(QPushButton* ok, QPushButton* cancel);
 
 // Runs a handler of a window of ours: an exception is shown and ends it; the main window then

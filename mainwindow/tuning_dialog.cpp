@@ -134,7 +134,6 @@ VxTuning::VxTuning(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     }
 
     OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
-    OK_->setDefault(true);
     Cancel_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
     connect(OK_, &QPushButton::clicked, this, [this] { runGuarded([this] { OK_Click(); }); });
     connect(Cancel_, &QPushButton::clicked, this, [this] { reject(); });
@@ -145,11 +144,13 @@ VxTuning::VxTuning(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(okCancelRow(OK_, Cancel_));
+    OK_->setDefault(true);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The preset in force; its handler shows its pitches.
     codeAtOpening_ = s.GakkiCode;
     if (QRadioButton* current = option(s.GakkiCode)) current->setChecked(true);
+    TabToCheckedOptions(this);
 }
 
 QRadioButton* VxTuning::option(int code) const {

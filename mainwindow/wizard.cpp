@@ -185,7 +185,6 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     cmdReturn_->setEnabled(false);
     cmdNext_ = dialogButton(QStringLiteral("cmdNext"), QStringLiteral("次へ"));
     OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
-    OK_->setDefault(true);
     Cancel_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));
     auto* buttons = new QHBoxLayout(frmButtons_);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -197,6 +196,7 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     auto* layout = new QVBoxLayout(this);
     for (QGroupBox* frame : frames_) layout->addWidget(frame);
     layout->addWidget(frmButtons_);
+    OK_->setDefault(true);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Handlers, connected after the design values so that only changes from here on raise them.
@@ -232,6 +232,7 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     LoadSettei();
     GetSetei();
     FramCntl(0);
+    TabToCheckedOptions(this);
 }
 
 void VxWizard::FramCntl(int16_t pageNo) {

@@ -5,24 +5,48 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <utility>
 
 namespace {
 
+constexpr const char* kOptionGroup = "morvelOptionGroup";
+
 QAccessible::Role roleOf(const QAbstractButton* button) {
     if (qobject_cast<const QCheckBox*>(button)) return QAccessible::CheckBox;
     if (qobject_cast<const QRadioButton*>(button)) return QAccessible::RadioButton;
+    // One of the options of a choice.
+    if (button->isCheckable() && button->group() != nullptr && button->group()->exclusive())
+        return QAccessible::RadioButton;
     return QAccessible::Button;
 }
+
+// A description that says the name again is read twice: none.
+QString describedOnce(const QAccessibleInterface& face, const QString& description) {
+    return description == face.text(QAccessible::Name) ? QString() : description;
+}
+
+// Widgets of our own that hold no other interface: a holder of options, read as their group.
+class ReadWidget : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QString text(QAccessible::Text t) const override {
+        const QString text = QAccessibleWidget::text(t);
+        return t == QAccessible::Description ? describedOnce(*this, text) : text;
+    }
+};
 
 // Qt's own interface toggles a checkable button without a click (its clicked handler never
 // runs) and presses others a moment later; this one clicks at once in both cases.
@@ -30,11 +54,15 @@ class ClickingButton : public QAccessibleWidget {
 public:
     explicit ClickingButton(QAbstractButton* button) : QAccessibleWidget(button, roleOf(button)) {}
 
+    // Asked each time: a button may join its group after it was first asked about.
+    QAccessible::Role role() const override { return roleOf(button()); }
+
     QString text(QAccessible::Text t) const override {
         QString text = QAccessibleWidget::text(t);
         // A name taken from a caption is read without its access mark.
         if (t == QAccessible::Name)
             text = WithoutAccessMark(text.isEmpty() ? button()->text() : text);
+        if (t == QAccessible::Description) text = describedOnce(*this, text);
         return text;
     }
 
@@ -108,6 +136,11 @@ public:
     PressableControl(QWidget* control, const Activator* activator)
         : QAccessibleWidget(control, QAccessible::Button), activator_(activator) {}
 
+    QString text(QAccessible::Text t) const override {
+        const QString text = QAccessibleWidget::text(t);
+        return t == QAccessible::Description ? describedOnce(*this, text) : text;
+    }
+
     QStringList actionNames() const override {
         QStringList names;
         if (widget()->isEnabled()) names << pressAction();
@@ -139,7 +172,8 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return box()->currentText();
-        return QAccessibleWidget::text(t);
+        const QString text = QAccessibleWidget::text(t);
+        return t == QAccessible::Description ? describedOnce(*this, text) : text;
     }
 
     QAccessible::State state() const override {
@@ -184,6 +218,134 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// The options that exclude one another with option: its group's, or the auto-exclusive buttons
+// of its parent.
+QList<QAbstractButton*> exclusiveOptionsOf(QAbstractButton* option) {
+    if (QButtonGroup* group = option->group()) return group->buttons();
+    QList<QAbstractButton*> options;
+    for (QAbstractButton* b : option->parentWidget()->findChildren<QAbstractButton*>(
+             QString(), Qt::FindDirectChildrenOnly)) {
+        if (b->autoExclusive()) options << b;
+    }
+    return options;
+}
+
+// Qt makes the option that takes the focus its group's Tab stop, checked or not (an arrow onto
+// an option whose choice is refused leaves the focus there): the checked one is made the stop
+// again once Qt is done.
+class TabStopKeeper : public QObject {
+public:
+    explicit TabStopKeeper(QAbstractButton* option) : QObject(option), option_(option) {
+        option->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, this, [this] { KeepOneTabStop(exclusiveOptionsOf(option_)); });
+        }
+        return false;
+    }
+
+private:
+    QAbstractButton* option_;
+};
+
+// One page tab of a tab bar.
+class PageTab : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PageTab(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    bool isValid() const override { return bar_ && index_ < bar_->count(); }
+    QObject* object() const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) return state;
+        state.selectable = true;
+        state.focusable = true;
+        state.selected = bar_->currentIndex() == index_;
+        state.focused = state.selected && bar_->hasFocus();
+        state.disabled = !bar_->isTabEnabled(index_);
+        state.invisible = !bar_->isVisible();
+        return state;
+    }
+    QRect rect() const override {
+        if (!isValid()) return QRect();
+        const QRect r = bar_->tabRect(index_);
+        return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid() || t != QAccessible::Name) return QString();
+        return WithoutAccessMark(bar_->tabText(index_));
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(bar_);
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && isValid() && bar_->isTabEnabled(index_))
+            bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QTabBar> bar_;
+    int index_;
+};
+
+// Qt's own interface of a tab bar reads its current page as its name; this one reads the name it
+// was given, the current page as its value.
+class PageTabs : public QAccessibleWidget {
+public:
+    explicit PageTabs(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~PageTabs() override {
+        for (QAccessible::Id id : std::as_const(tabs_)) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return WithoutAccessMark(bar()->tabText(bar()->currentIndex()));
+        const QString text = QAccessibleWidget::text(t);
+        return t == QAccessible::Description ? describedOnce(*this, text) : text;
+    }
+    int childCount() const override { return bar()->count(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= bar()->count()) return nullptr;
+        if (!tabs_.contains(index))
+            tabs_.insert(index,
+                         QAccessible::registerAccessibleInterface(new PageTab(bar(), index)));
+        return QAccessible::accessibleInterface(tabs_.value(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
+        return tabs_.key(id, -1);
+    }
+    QAccessibleInterface* focusChild() const override {
+        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const int index = bar()->tabAt(bar()->mapFromGlobal(QPoint(x, y)));
+        return index >= 0 ? child(index) : nullptr;
+    }
+
+private:
+    QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+    mutable QHash<int, QAccessible::Id> tabs_;
+};
+
 bool hasMenu(const QAbstractButton* button) {
     if (auto* tool = qobject_cast<const QToolButton*>(button)) return tool->menu() != nullptr;
     if (auto* push = qobject_cast<const QPushButton*>(button)) return push->menu() != nullptr;
@@ -199,6 +361,9 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
             return new PressableControl(widget, activator);
     }
     if (auto* box = qobject_cast<QComboBox*>(object)) return new NamedComboBox(box);
+    if (auto* bar = qobject_cast<QTabBar*>(object)) return new PageTabs(bar);
+    if (widget->property(kOptionGroup).toBool())
+        return new ReadWidget(widget, QAccessible::Grouping);
     auto* button = qobject_cast<QAbstractButton*>(object);
     // A button that opens a menu keeps Qt's interface with its show-menu action.
     if (button == nullptr || hasMenu(button)) return nullptr;
@@ -238,6 +403,15 @@ QString WithoutAccessMark(const QString& caption) {
     return out.trimmed();
 }
 
+void NameOptionGroup(QWidget* holder, const QString& name) {
+    holder->setProperty(kOptionGroup, true);
+    holder->setAccessibleName(name);
+    // Asked about already while assistive technology listens: that answer reads no group.
+    QAccessibleInterface* known = QAccessible::queryAccessibleInterface(holder);
+    if (known != nullptr && known->role() != QAccessible::Grouping)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+}
+
 void ClickOnAccessibleActions() {
     static const bool installed = [] {
         QAccessible::installFactory(controlFactory);
@@ -259,4 +433,37 @@ void ActivateOnKeyAndAction(QWidget* control, std::function<void()> activate) {
 
 void ActivateOnKeys(QWidget* control, std::function<void()> activate) {
     new Activator(control, std::move(activate), false);
+}
+
+QPushButton* dialogButton(const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setAccessibleName(WithoutAccessMark(caption));
+    // Made before it has a parent, so Qt's own choice (by the dialog it belongs to) is not
+    // known yet.
+    button->setAutoDefault(true);
+    return button;
+}
+
+void KeepOneTabStop(const QList<QAbstractButton*>& options) {
+    const auto choosable = [](const QAbstractButton* b) {
+        return b->isEnabled() && !b->isHidden();
+    };
+    QAbstractButton* stop = nullptr;
+    for (QAbstractButton* b : options) {
+        if (stop == nullptr && b->isChecked() && choosable(b)) stop = b;
+    }
+    for (qsizetype i = 0; stop == nullptr && i < options.size(); ++i) {
+        if (choosable(options[i])) stop = options[i];
+    }
+    for (QAbstractButton* b : options)
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TabToCheckedOptions(QWidget* window) {
+    for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
+        if (radio->group() == nullptr && !radio->autoExclusive()) continue;
+        KeepOneTabStop(exclusiveOptionsOf(radio));
+        new TabStopKeeper(radio);
+    }
 }

@@ -2,12 +2,16 @@
 // Controls that a person reaches without a mouse: a button that shows only a picture is named
 // for assistive technology and gets the same words as its tool tip; every button takes the
 // accessibility actions Press and Toggle as one click, as a left press and release or the Space
-// key give, so a handler bound to clicked runs once whichever way the button is used.
+// key give, so a handler bound to clicked runs once whichever way the button is used. A tool tip
+// that says the name again is no description (it would be read twice), and page tabs are named
+// for what they are, their current page being their value.
 
+#include <QList>
 #include <functional>
 
 class QAbstractButton;
 class QAction;
+class QPushButton;
 class QString;
 class QWidget;
 
@@ -22,6 +26,10 @@ QString WithoutAccessMark(const QString& caption);
 // field gets the same name (make the box editable first).
 void NameControl(QWidget* control, const QString& label);
 
+// A widget that holds the options of one choice, read as a group named name; its checkable
+// buttons of one exclusive button group read as radio buttons.
+void NameOptionGroup(QWidget* holder, const QString& name);
+
 // Makes Press and Toggle on every button of the program one click, at once. Call it before the
 // first window is made: a button asked about earlier keeps Qt's own answer. Calls after the
 // first do nothing.
@@ -33,3 +41,16 @@ void ClickOnAccessibleActions();
 void ActivateOnKeyAndAction(QWidget* control, std::function<void()> activate);
 // Space and Enter alone, for a control whose own accessibility (a list with its items) stays.
 void ActivateOnKeys(QWidget* control, std::function<void()> activate);
+
+// A push button of a dialog, named and captioned. Return and Enter press it while it has the
+// focus; the dialog's default button acts only while no other push button has it. Make a
+// button the default once it is in its dialog: only then does the dialog keep it as its own.
+QPushButton* dialogButton(const QString& name, const QString& caption);
+
+// Of a set of exclusive options only the checked one takes the focus by Tab (the first enabled,
+// shown one when none is checked); the others take it by a click or the arrow keys.
+void KeepOneTabStop(const QList<QAbstractButton*>& options);
+// The same for every group of radio buttons of window (a button group, or the auto-exclusive
+// buttons of one parent), now and whenever the focus enters one of them. Call it once the
+// window's options are made and checked.
+void TabToCheckedOptions(QWidget* window);

@@ -4,32 +4,9 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "platform/window_services.h"
+
 namespace msgbox {
-
-namespace {
-
-// Gives the focus back to the window that had it before a box, and to its control: a tool
-// window is not brought back by the window system when the box closes.
-class FocusReturn {
-public:
-    FocusReturn() : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()) {}
-    ~FocusReturn() {
-        if (!window_ || !window_->isVisible()) return;
-        window_->activateWindow();
-        if (control_ && control_->window() == window_ && control_->isVisible() &&
-            control_->isEnabled()) {
-            control_->setFocus(Qt::ActiveWindowFocusReason);
-        }
-    }
-    FocusReturn(const FocusReturn&) = delete;
-    FocusReturn& operator=(const FocusReturn&) = delete;
-
-private:
-    QPointer<QWidget> window_;
-    QPointer<QWidget> control_;
-};
-
-}  // namespace
 
 int WidgetMessageBoxService::show(const QString& text, int style, const QString& title) {
     const FocusReturn focusReturn;

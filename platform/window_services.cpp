@@ -1,5 +1,6 @@
 #include "platform/window_services.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
 #include <QStringList>
@@ -12,12 +13,14 @@ class WidgetFileDialogService : public filedlg::FileDialogService {
 public:
     QString openFile(const QString& title, const QString& folder,
                      const QString& filter) override {
+        const FocusReturn focusReturn;
         return QFileDialog::getOpenFileName(mainWidget(), title, folder,
                                             filedlg::qtNameFilters(filter));
     }
     QString saveFile(const QString& title, const QString& folder, const QString& filter,
                      const QString& name) override {
         const QString start = name.isEmpty() ? folder : QDir(folder).filePath(name);
+        const FocusReturn focusReturn;
         return QFileDialog::getSaveFileName(mainWidget(), title, start,
                                             filedlg::qtNameFilters(filter));
     }
@@ -27,6 +30,18 @@ WidgetFileDialogService widgetService;
 filedlg::FileDialogService* installed = nullptr;
 
 }  // namespace
+
+FocusReturn::FocusReturn()
+    : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()) {}
+
+FocusReturn::~FocusReturn() {
+    if (!window_ || !window_->isVisible()) return;
+    window_->activateWindow();
+    if (control_ && control_->window() == window_ && control_->isVisible() &&
+        control_->isEnabled()) {
+        control_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
 
 QWidget* mainWidget() { return mainWidgetPointer.data(); }
 void setMainWidget(QWidget* widget) { mainWidgetPointer = widget; }

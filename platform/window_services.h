@@ -3,13 +3,27 @@
 // main window as parent of tool windows and dialogs, and the common file dialogs, which tests
 // replace with a script.
 
+#include <QPointer>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 // The main window widget, or nullptr (tests without one, tools).
 QWidget* mainWidget();
 void setMainWidget(QWidget* widget);
+
+// Gives the focus back to the window that had it before a modal box or dialog, and to its
+// control, when it goes: the window system brings back neither a tool window nor the control.
+class FocusReturn {
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> control_;
+};
 
 namespace filedlg {
 

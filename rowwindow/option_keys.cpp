@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include "platform/accessible_controls.h"
+
 namespace {
 
 bool choosable(const QAbstractButton* b) { return b->isEnabled() && !b->isHidden(); }
@@ -32,6 +34,12 @@ protected:
             case Qt::Key_Left:
             case Qt::Key_Right:
                 return step(button, key->key() == Qt::Key_Right ? 1 : -1);
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                return jump(button, key->key() == Qt::Key_End);
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                return toRow(button, key->key() == Qt::Key_Down ? kBelow : kAbove);
             default:
                 return false;
         }
@@ -42,15 +50,49 @@ private:
         QButtonGroup* group = button->group();
         if (group == nullptr || !group->property(kArrows).toBool()) return false;
         const QList<QAbstractButton*> options = group->buttons();
-        for (qsizetype i = options.indexOf(button) + direction; i >= 0 && i < options.size();
-             i += direction) {
+        chooseFrom(options, options.indexOf(button) + direction, direction, true);
+        return true;
+    }
+
+    // Home and End: the first or the last option that can be chosen.
+    bool jump(QAbstractButton* button, bool toEnd) {
+        QButtonGroup* group = button->group();
+        if (group == nullptr || !group->property(kArrows).toBool()) return false;
+        const QList<QAbstractButton*> options = group->buttons();
+        chooseFrom(options, toEnd ? options.size() - 1 : 0, toEnd ? -1 : 1, false);
+        return true;
+    }
+
+    // Chooses the first option that can be chosen from index on in direction, as a click does,
+    // and gives it the focus; an option already chosen is clicked again only when asked.
+    static void chooseFrom(const QList<QAbstractButton*>& options, qsizetype index, int direction,
+                           bool clickChosen) {
+        for (qsizetype i = index; i >= 0 && i < options.size(); i += direction) {
             QPointer<QAbstractButton> next = options[i];
             if (!choosable(next)) continue;
-            next->click();
+            if (clickChosen || !next->isChecked()) next->click();
             if (next && choosable(next)) {
                 next->setFocus(direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             }
             break;
+        }
+    }
+
+    // Up and Down: the Tab stop of the nearest row above or below that is shown; the choice
+    // stays. A row that cannot be used has no Tab stop.
+    static bool toRow(QAbstractButton* button, const char* side) {
+        QButtonGroup* group = button->group();
+        if (group == nullptr || !group->property(side).isValid()) return false;
+        for (auto* row = qobject_cast<QButtonGroup*>(group->property(side).value<QObject*>());
+             row != nullptr;
+             row = qobject_cast<QButtonGroup*>(row->property(side).value<QObject*>())) {
+            for (QAbstractButton* option : row->buttons()) {
+                if ((option->focusPolicy() & Qt::TabFocus) &&
+                    option->isVisibleTo(option->window())) {
+                    option->setFocus(side == kBelow ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                    return true;
+                }
+            }
         }
         return true;
     }
@@ -58,6 +100,8 @@ private:
 public:
     static constexpr const char* kEnter = "morvelPressWithEnter";
     static constexpr const char* kArrows = "morvelChooseWithArrows";
+    static constexpr const char* kAbove = "morvelRowAbove";
+    static constexpr const char* kBelow = "morvelRowBelow";
 };
 
 }  // namespace
@@ -68,20 +112,22 @@ void ChooseWithArrows(QButtonGroup* group) {
 }
 
 void KeepOneTabStop(QButtonGroup* group) {
-    const QList<QAbstractButton*> options = group->buttons();
     // The buttons' own state: the group's record of its checked button is not kept while the
     // group is not exclusive.
-    QAbstractButton* stop = nullptr;
-    for (QAbstractButton* b : options) {
-        if (stop == nullptr && b->isChecked() && choosable(b)) stop = b;
-    }
-    for (qsizetype i = 0; stop == nullptr && i < options.size(); ++i) {
-        if (choosable(options[i])) stop = options[i];
-    }
-    for (QAbstractButton* b : options) b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    KeepOneTabStop(group->buttons());
 }
 
 void PressWithEnter(QAbstractButton* button) {
     button->setProperty(OptionKeys::kEnter, true);
     button->installEventFilter(&OptionKeys::instance());
+}
+
+void StackRows(const std::vector<QButtonGroup*>& rows) {
+    // The rows at the ends keep a null neighbour: Up on the top row goes nowhere else.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QObject* above = i > 0 ? rows[i - 1] : nullptr;
+        QObject* below = i + 1 < rows.size() ? rows[i + 1] : nullptr;
+        rows[i]->setProperty(OptionKeys::kAbove, QVariant::fromValue(above));
+        rows[i]->setProperty(OptionKeys::kBelow, QVariant::fromValue(below));
+    }
 }

@@ -4,12 +4,20 @@
 // a click does; Return and the keypad's Enter press a focused button as Space does. The same on
 // every style, whatever Qt's own arrow handling of grouped buttons does.
 
+#include <vector>
+
 class QAbstractButton;
 class QButtonGroup;
 
 // Left and Right on an option of group choose the next enabled, shown option in the group's
-// order (a click on it) and move the focus to it; at either end nothing happens.
+// order (a click on it) and move the focus to it; at either end nothing happens. Home and End
+// choose the first and the last such option.
 void ChooseWithArrows(QButtonGroup* group);
+
+// Option groups stacked as rows, top first: Up and Down on an option move the focus to the Tab
+// stop of the nearest usable row above or below, choosing nothing; at the top and bottom
+// nothing happens.
+void StackRows(const std::vector<QButtonGroup*>& rows);
 
 // Only the chosen option of group (the first enabled, shown one when none is chosen) takes
 // the focus by Tab; the others take it by a click. Call it after every change of the choice.

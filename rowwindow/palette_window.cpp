@@ -183,8 +183,9 @@ PaletteWindow::~PaletteWindow() {
     if (vxSetFletInstance() == this) setVxSetFletInstance(nullptr);
 }
 
-QToolButton* PaletteWindow::optionButton(const QString& name, const QString& caption) {
-    auto* button = new QToolButton(this);
+QToolButton* PaletteWindow::optionButton(const QString& name, const QString& caption,
+                                         QWidget* parent) {
+    auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(caption);
     button->setAccessibleName(caption.isEmpty() ? name : caption);
@@ -217,7 +218,14 @@ QWidget* PaletteWindow::stringRow(QWidget* parent, const QString& frameName,
     label->setFixedWidth(32);
     line->addWidget(label);
     labels_.push_back({label, &caption});
-    return frame;
+    auto* holder = new QWidget(frame);
+    (new QHBoxLayout(holder))->setContentsMargins(0, 0, 0, 0);
+    holder->layout()->setSpacing(0);
+    NameOptionGroup(holder, caption.Caption);
+    line->addWidget(holder);
+    line->addStretch();
+    stringGroups_.push_back({holder, &caption});
+    return holder;
 }
 
 void PaletteWindow::build() {
@@ -229,20 +237,24 @@ void PaletteWindow::build() {
     // Fret rows with the scroll bar, and the preview.
     auto* top = new QHBoxLayout;
     auto* rows = new QVBoxLayout;
+    std::vector<QButtonGroup*> fretRows;
     rows->setSpacing(0);
     for (int s = 1; s <= kMaxStrings; ++s) {
         const int k = s - 1;
-        QWidget* frame = stringRow(this, QStringLiteral("frmLine_%1").arg(k),
-                                   QStringLiteral("labLine_%1").arg(k), labLine[k]);
-        auto* line = static_cast<QHBoxLayout*>(frame->layout());
+        QWidget* holder = stringRow(this, QStringLiteral("frmLine_%1").arg(k),
+                                    QStringLiteral("labLine_%1").arg(k), labLine[k]);
+        QWidget* frame = holder->parentWidget();
+        QLayout* line = holder->layout();
         QButtonGroup* group = optionGroup(frame);
+        fretRows.push_back(group);
         for (int i = 0; i <= 16; ++i) {
-            QToolButton* b = optionButton(QStringLiteral("optFlet%1_%2").arg(s).arg(i), QString());
+            QToolButton* b =
+                optionButton(QStringLiteral("optFlet%1_%2").arg(s).arg(i), QString(), holder);
             b->setFixedSize(i == 0 ? 18 : 26, 18);
             line->addWidget(b);
             group->addButton(b);
             fretOptions_.push_back(b);
-            options_.push_back({b, &optFlet[s][i], &labLine[k], "なし", "フレット"});
+            options_.push_back({b, &optFlet[s][i], "なし", "フレット"});
             connect(b, &QToolButton::clicked, this, [this, s, i] {
                 run([this, s, i] {
                     const auto str = static_cast<int16_t>(s);
@@ -255,10 +267,10 @@ void PaletteWindow::build() {
                 });
             });
         }
-        line->addStretch();
         frames_.push_back({frame, &frmLine[k]});
         rows->addWidget(frame);
     }
+    StackRows(fretRows);
     scroll_ = new QScrollBar(Qt::Horizontal, this);
     scroll_->setObjectName(QStringLiteral("HScroll1"));
     scroll_->setAccessibleName(QStringLiteral("フレット位置"));
@@ -315,15 +327,20 @@ void PaletteWindow::build() {
     auto* notes = new QWidget;
     auto* notesLayout = new QHBoxLayout(notes);
     notesLayout->setContentsMargins(4, 2, 4, 2);
+    auto* lengthsHolder = new QWidget(notes);
+    auto* lengthsLayout = new QHBoxLayout(lengthsHolder);
+    lengthsLayout->setContentsMargins(0, 0, 0, 0);
+    NameOptionGroup(lengthsHolder, QStringLiteral("音価"));
+    notesLayout->addWidget(lengthsHolder);
     QButtonGroup* lengths = optionGroup(notes);
     for (int i = 0; i <= 5; ++i) {
-        QToolButton* b = optionButton(QStringLiteral("optLen_%1").arg(i), QString());
+        QToolButton* b = optionButton(QStringLiteral("optLen_%1").arg(i), QString(), lengthsHolder);
         lengths->addButton(b);
         b->setAccessibleName(optLen[i].Caption);
         b->setToolTip(optLen[i].Caption);
         b->setIcon(noteValueIcon(i));
         b->setIconSize(QSize(22, 30));
-        notesLayout->addWidget(b);
+        lengthsLayout->addWidget(b);
         options_.push_back({b, &optLen[i]});
         connect(b, &QToolButton::clicked, this,
                 [this, i] { run([this, i] { selectOption(optLen, i); }); });
@@ -353,9 +370,10 @@ void PaletteWindow::build() {
     restFrame->setObjectName(QStringLiteral("frmKyufu"));
     auto* restFrameLayout = new QHBoxLayout(restFrame);
     restFrameLayout->setContentsMargins(0, 0, 0, 0);
+    NameOptionGroup(restFrame, QStringLiteral("休符"));
     QButtonGroup* restOptions = optionGroup(restFrame);
     for (int i = 0; i <= 4; ++i) {
-        QToolButton* b = optionButton(QStringLiteral("optKyufu_%1").arg(i), QString());
+        QToolButton* b = optionButton(QStringLiteral("optKyufu_%1").arg(i), QString(), restFrame);
         restOptions->addButton(b);
         b->setAccessibleName(optKyufu[i].Caption);
         b->setToolTip(optKyufu[i].Caption);
@@ -399,17 +417,17 @@ void PaletteWindow::build() {
     efectsLayout->setHorizontalSpacing(12);
     for (int s = 1; s <= kMaxStrings; ++s) {
         const int k = s - 1;
-        QWidget* frame = stringRow(efects, QStringLiteral("frmLine2_%1").arg(k),
-                                   QStringLiteral("labLine2_%1").arg(k), labLine2[k]);
-        auto* line = static_cast<QHBoxLayout*>(frame->layout());
+        QWidget* holder = stringRow(efects, QStringLiteral("frmLine2_%1").arg(k),
+                                    QStringLiteral("labLine2_%1").arg(k), labLine2[k]);
+        QWidget* frame = holder->parentWidget();
         QButtonGroup* group = optionGroup(frame);
         for (int i = 0; i <= 4; ++i) {
-            QToolButton* b =
-                optionButton(QStringLiteral("optEfect%1_%2").arg(s).arg(i), optEfect[s][i].Caption);
+            QToolButton* b = optionButton(QStringLiteral("optEfect%1_%2").arg(s).arg(i),
+                                          optEfect[s][i].Caption, holder);
             b->setFixedSize(30, 18);
-            line->addWidget(b);
+            holder->layout()->addWidget(b);
             group->addButton(b);
-            options_.push_back({b, &optEfect[s][i], &labLine2[k], i == 0 ? "なし" : "空き"});
+            options_.push_back({b, &optEfect[s][i], i == 0 ? "なし" : "空き"});
             connect(b, &QToolButton::clicked, this,
                     [this, s, i] { run([this, s, i] { selectOption(optEfect[s], i); }); });
         }
@@ -509,10 +527,8 @@ QButtonGroup* PaletteWindow::optionGroup(QWidget* owner) {
 
 QString PaletteWindow::nameOf(const Bound& bound) {
     const QString& caption = bound.data->Caption;
-    if (bound.string == nullptr) return caption;
-    const QString choice = caption.isEmpty() ? QString::fromUtf8(bound.blank)
-                                             : caption + QString::fromUtf8(bound.unit);
-    return bound.string->Caption + u' ' + choice;
+    return caption.isEmpty() ? QString::fromUtf8(bound.blank)
+                             : caption + QString::fromUtf8(bound.unit);
 }
 
 void PaletteWindow::place(QWidget* widget, const Control& data) {
@@ -539,13 +555,17 @@ void PaletteWindow::syncFromData() {
                 b.widget->setText(b.data->Caption);
             }
         }
-        if (!b.named || b.data->Caption != b.namedCaption ||
-            (b.string != nullptr && b.string->Caption != b.namedString)) {
+        if (!b.named || b.data->Caption != b.namedCaption) {
             b.named = true;
             b.namedCaption = b.data->Caption;
-            if (b.string != nullptr) b.namedString = b.string->Caption;
             const QString name = nameOf(b);
             if (!name.isEmpty()) setName(b.widget, name);
+        }
+    }
+    for (NamedGroup& g : stringGroups_) {
+        if (g.shownName != g.string->Caption) {
+            g.shownName = g.string->Caption;
+            setName(g.widget, g.string->Caption);
         }
     }
     for (QButtonGroup* group : groups_) group->setExclusive(true);

@@ -56,10 +56,11 @@ private:
     // data afterwards and is released only when the outermost handler returned.
     void run(const std::function<void()>& handler);
     void build();
-    QToolButton* optionButton(const QString& name, const QString& caption);
+    QToolButton* optionButton(const QString& name, const QString& caption, QWidget* parent);
     void bindButton(QPushButton* button, CommandButtonControl& data, void (VxSetFlet::*click)());
     void startDrag();
-    // A frame of one string's row: its label, then the caller's options.
+    // A frame of one string's row: its label, then the holder of the caller's options, read as
+    // a group named by the string. Returns the holder.
     QWidget* stringRow(QWidget* parent, const QString& frameName, const QString& labelName,
                        LabelControl& caption);
     void place(QWidget* widget, const Control& data);
@@ -86,16 +87,14 @@ private:
     struct Bound {
         QAbstractButton* widget;
         OptionButtonControl* data;
-        // A fret or effect box is named with its string's label; a box without a caption
-        // with the blank name.
-        const LabelControl* string = nullptr;
+        // A box without a caption is named with the blank name, one with a caption followed by
+        // the unit (its string names its group).
         const char* blank = "";
         const char* unit = "";
-        // The captions the accessible name was last made from: a sync names again only when
-        // one of them changed.
+        // The caption the accessible name was last made from: a sync names again only when it
+        // changed.
         bool named = false;
         QString namedCaption{};
-        QString namedString{};
         Shown shown{};
         std::optional<QString> shownCaption{};
     };
@@ -119,6 +118,13 @@ private:
         QRect shownPlace{};
     };
     std::vector<ShownLabel> labels_;
+    // The holders of a string's options, named by the string's label.
+    struct NamedGroup {
+        QWidget* widget;
+        const LabelControl* string;
+        std::optional<QString> shownName{};
+    };
+    std::vector<NamedGroup> stringGroups_;
     struct ShownGlyph {
         QLabel* widget;
         PictureControl* data;

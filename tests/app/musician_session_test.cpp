@@ -408,7 +408,7 @@ TEST_F(MusicianSession, FromAnEmptyFolderToAPlayedScoreAndBackAfterACrash) {
     // --- The project opened: both rows as they were saved.
     openProject(project);
     ASSERT_EQ(rows().size(), 2u);
-    EXPECT_EQ(main->action("mnuFileMRU(0)")->text(), "1." + project);
+    EXPECT_EQ(main->action("mnuFileMRU(0)")->text(), "&1." + project);
     first = row(QStringLiteral("1段目"));
     second = row(QStringLiteral("2段目"));
     ASSERT_TRUE(first && second);

@@ -15,6 +15,7 @@
 #include "core/shared_helpers.h"
 #include "platform/checked_file.h"
 #include "resources/message_table.h"
+#include "support/focus_keys.h"
 #include "support/reachable_controls.h"
 #include "support/scripted_message_box.h"
 #include "tests/component/component_folder.h"
@@ -441,6 +442,43 @@ TEST_F(TabAreaTest, TheEditorMayReleaseTheObjectInsideItsHandler) {
     click("OK");
     EXPECT_EQ(sink.ok, 1);
     EXPECT_EQ(module().liveObjects, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Return and the keypad's Enter press the push button that has the focus: OK writes the fields,
+// Cancel writes nothing.
+TEST_F(TabAreaTest, ReturnAndEnterPressTheFocusedButton) {
+    const struct {
+        const char* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool writes;
+    } cases[] = {{"OK", Qt::Key_Return, Qt::NoModifier, true},
+                 {"OK", Qt::Key_Enter, Qt::KeypadModifier, true},
+                 {"Cancel", Qt::Key_Return, Qt::NoModifier, false},
+                 {"Cancel", Qt::Key_Enter, Qt::KeypadModifier, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.key));
+        VxTabArea* dialog = show(1);
+        ASSERT_NE(dialog, nullptr);
+        dropPositionSections();
+        const QByteArray before = folder.iniBytes();
+        const int ok = sink.ok;
+        const int refresh = sink.refresh;
+        setFields("1500", "9000", "1200", "180", "300", "120");
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_TRUE(TabTo(QString::fromLatin1(c.button)));
+        ASSERT_TRUE(KeyToFocused(c.key, c.modifiers));
+        EXPECT_EQ(module().tabArea, nullptr);
+        EXPECT_EQ(sink.ok - ok, c.writes ? 1 : 0);
+        EXPECT_EQ(sink.refresh - refresh, c.writes ? 0 : 1);
+        EXPECT_EQ(folder.iniBytes() != before, c.writes);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(ProjectProgram, ThreeRowsOpenedOneDeletedAndOneAddedAsTheFileLines) {
     ASSERT_EQ(captions(), (QStringList{"1段目", "2段目", "3段目"}));
     EXPECT_EQ(row("2段目")->Tag, "01" + song("b.tab"));
     EXPECT_EQ(state().ProjectFile, project);
-    EXPECT_EQ(main->action("mnuFileMRU(0)")->text(), "1." + project);
+    EXPECT_EQ(main->action("mnuFileMRU(0)")->text(), "&1." + project);
     for (RowWindow* r : rows()) EXPECT_TRUE(r->subWindow()->isVisible());
 
     // The second row leaves the project and closes, without being saved.
@@ -325,13 +325,14 @@ TEST_F(ProjectProgram, ALongRecentProjectKeepsTheFileMenuNarrowAndItsFileNameWho
 
     QAction* action = main->action("mnuFileMRU(0)");
     const QString shown = action->text();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("1./home/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("&1./home/"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("…/夏の曲 && 冬の曲.tbp"))) << shown.toStdString();
     EXPECT_EQ(action->toolTip(), folders + file);
     auto* menu = main->menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"));
     ASSERT_NE(menu, nullptr);
     const QFontMetrics metrics(menu->font());
-    EXPECT_LE(metrics.horizontalAdvance(shown),
+    // The access mark before the number is not drawn.
+    EXPECT_LE(metrics.horizontalAdvance(shown.mid(1)),
               metrics.averageCharWidth() * (MainWindow::kRecentPathChars + 4));
     EXPECT_LT(menu->sizeHint().width(), 500);
     // The command opens the whole path, as the list holds it.
@@ -340,7 +341,7 @@ TEST_F(ProjectProgram, ALongRecentProjectKeepsTheFileMenuNarrowAndItsFileNameWho
     // Another project in that place is shown as itself, and the first one again as before.
     recent.Caption = QStringLiteral("1./a/b.tbp");
     main->SyncControls();
-    EXPECT_EQ(action->text(), QStringLiteral("1./a/b.tbp"));
+    EXPECT_EQ(action->text(), QStringLiteral("&1./a/b.tbp"));
     recent.Caption = QStringLiteral("1.") + folders + file;
     main->SyncControls();
     EXPECT_EQ(action->text(), shown);

@@ -826,8 +826,9 @@ TEST_F(RowMouse, PasteBeforeACopyDoesNothingAndAfterOneGoesWhereThePressWas) {
     EXPECT_EQ(measure(1).OnpuCount, 0);
 }
 
-// Selecting and copying a note moves the last press onto it; the paste still goes to the
-// string-line marker, which stayed in measure 3.
+// Selecting and copying a note, then selecting another, moves the last press onto them; the
+// paste still goes to the string-line marker, which stayed in measure 3. The column selected
+// before the paste is no longer the palette's to update: 更新 is off.
 TEST_F(RowMouse, PasteGoesToTheMarkerNotToTheLastPress) {
     openRow();
     addNote({{1, 5}});
@@ -837,6 +838,8 @@ TEST_F(RowMouse, PasteGoesToTheMarkerNotToTheLastPress) {
     const LabelControl cursor = w->labFletEdit;
     click(columnX(0, 1), tabLine(1));
     noteMenuItem(0, 1, tabLine(1), QStringLiteral("menuPupNoteCopy"));
+    click(columnX(0, 2), tabLine(2));
+    ASSERT_TRUE(palette().cmdUpdate.Enabled);
     click(cursor.Left + cursor.Width / 2, cursor.Top + cursor.Height / 2, Qt::RightButton);
     ASSERT_TRUE(PopUpMenu(2)->isVisible());
     PopUpMenu(2)->hide();
@@ -845,6 +848,7 @@ TEST_F(RowMouse, PasteGoesToTheMarkerNotToTheLastPress) {
     EXPECT_EQ(measure(0).OnpuCount, 2);
     ASSERT_EQ(measure(3).OnpuCount, 1);
     EXPECT_EQ(note(3, 1).Flet[1], 5);
+    EXPECT_FALSE(palette().cmdUpdate.Enabled);
 }
 
 TEST_F(RowMouse, TheMarkMenuDeletesTheMarkItWasOpenedOn) {

@@ -450,24 +450,6 @@ TEST_F(PaletteOnRow, TheToggleActionTicksTheNoteBoxesAndChoosesTheNoteValue) {
     EXPECT_EQ(palette->chkFuten.Value, 0);  // a new value clears the dot
 }
 
-TEST_F(PaletteOnRow, FretBoxesAreNamedByStringAndFret) {
-    const struct {
-        const char* box;
-        const char* name;
-    } cases[] = {{"optFlet1_0", "１弦 なし"},
-                 {"optFlet1_1", "１弦 0フレット"},
-                 {"optFlet6_16", "６弦 15フレット"},
-                 {"optEfect3_1", "３弦 Ho"},
-                 {"optEfect3_0", "３弦 なし"}};
-    for (const auto& c : cases) {
-        auto* w = palette->findChild<QAbstractButton*>(QString::fromLatin1(c.box));
-        ASSERT_TRUE(w) << c.box;
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name),
-                  QString::fromUtf8(c.name))
-            << c.box;
-    }
-}
-
 TEST_F(PaletteOnRow, ThePaletteAndItsAidsAreNamedAndOnTheKeyboard) {
     click("optLen_5");  // the triplet options
     page(2);
@@ -586,6 +568,132 @@ TEST_F(PaletteOnRow, EachFretRowIsOneTabStopChosenWithTheArrows) {
     QTest::keyClick(last, Qt::Key_Right);
     EXPECT_TRUE(palette->optFlet[2][16].Value);
     EXPECT_EQ(QApplication::focusWidget(), last);
+}
+
+}  // namespace
+
+namespace {
+
+// One key to the focused control, as a person sends it; the name of the control that has the
+// focus afterwards.
+QString keyToFocused(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+    QWidget* at = QApplication::focusWidget();
+    return at ? at->objectName() : QStringLiteral("(none)");
+}
+
+// Left, Right, Home and End choose the fret beside, first or last that can be chosen, passing
+// over a disabled one as a person cannot choose it.
+TEST_F(PaletteOnRow, TheArrowsHomeAndEndPassOverADisabledFret) {
+    for (int i : {0, 3, 16}) palette->optFlet[2][i].Enabled = false;
+    palette->syncFromData();
+    palette->TakeFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+    fret(2, 1);  // option 2
+    palette->findChild<QWidget*>("optFlet2_2")->setFocus();
+    const struct {
+        Qt::Key key;
+        int option;  // chosen on string 2 and focused afterwards
+    } steps[] = {{Qt::Key_Right, 4}, {Qt::Key_Left, 2}, {Qt::Key_End, 15},  {Qt::Key_Home, 1},
+                 {Qt::Key_Left, 1},  {Qt::Key_End, 15}, {Qt::Key_Right, 15}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(keyToFocused(step.key), QStringLiteral("optFlet2_%1").arg(step.option))
+            << step.key;
+        for (int i = 0; i <= 16; ++i) {
+            EXPECT_EQ(palette->optFlet[2][i].Value, i == step.option) << step.key << " " << i;
+        }
+        EXPECT_EQ(state().NowOnpu.Flet[2], step.option - 1) << step.key;
+    }
+    // The ends enabled again are chosen.
+    palette->optFlet[2][0].Enabled = palette->optFlet[2][16].Enabled = true;
+    palette->syncFromData();
+    EXPECT_EQ(keyToFocused(Qt::Key_End), QStringLiteral("optFlet2_16"));
+    EXPECT_TRUE(palette->optFlet[2][16].Value);
+    EXPECT_EQ(keyToFocused(Qt::Key_Home), QStringLiteral("optFlet2_0"));
+    EXPECT_TRUE(palette->optFlet[2][0].Value);
+    EXPECT_EQ(state().NowOnpu.Exist[2], 0);
+}
+
+// Up and Down go to the fret row of the string above or below, on its chosen fret, and choose
+// nothing; a row that cannot be used is passed over, and the first and last rows end the way.
+TEST_F(PaletteOnRow, UpAndDownMoveBetweenTheFretRows) {
+    fret(3, 4);
+    fret(6, 2);
+    palette->frmLine[3].Enabled = false;  // string 4
+    palette->frmLine[4].Visible = false;  // string 5
+    palette->syncFromData();
+    palette->TakeFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+    palette->findChild<QWidget*>("optFlet2_0")->setFocus();
+    const OnpuRec before = state().NowOnpu;
+    const std::pair<Qt::Key, const char*> steps[] = {
+        {Qt::Key_Down, "optFlet3_5"}, {Qt::Key_Down, "optFlet6_3"}, {Qt::Key_Down, "optFlet6_3"},
+        {Qt::Key_Up, "optFlet3_5"},   {Qt::Key_Up, "optFlet2_0"},   {Qt::Key_Up, "optFlet1_0"},
+        {Qt::Key_Up, "optFlet1_0"}};
+    for (const auto& [key, focused] : steps) EXPECT_EQ(keyToFocused(key), focused) << key;
+    EXPECT_EQ(state().NowOnpu, before);
+    EXPECT_TRUE(palette->optFlet[3][5].Value);
+    EXPECT_TRUE(palette->optFlet[6][3].Value);
+}
+
+// What a screen reader hears: each option group is a group of radio buttons named for what it
+// chooses, the option named by its own choice, and read once.
+TEST_F(PaletteOnRow, OptionGroupsReadAsNamedGroupsOfRadioButtons) {
+    const struct {
+        const char* option;
+        const char* name;
+        const char* group;
+        int index;  // in its group
+        int count;
+    } cases[] = {
+        {"optFlet3_6", "5フレット", "３弦", 6, 17},    {"optFlet1_0", "なし", "１弦", 0, 17},
+        {"optFlet6_16", "15フレット", "６弦", 16, 17}, {"optEfect3_0", "なし", "３弦", 0, 5},
+        {"optEfect3_1", "Ho", "３弦", 1, 5},           {"optLen_2", "４分音符", "音価", 2, 6},
+        {"optKyufu_4", "全休符", "休符", 4, 5}};
+    for (const auto& c : cases) {
+        auto* w = palette->findChild<QAbstractButton*>(QString::fromLatin1(c.option));
+        ASSERT_TRUE(w) << c.option;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        ASSERT_TRUE(face) << c.option;
+        EXPECT_EQ(face->role(), QAccessible::RadioButton) << c.option;
+        EXPECT_TRUE(face->state().checkable) << c.option;
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.option;
+        EXPECT_EQ(face->text(QAccessible::Description), QString()) << c.option;
+        QAccessibleInterface* group = face->parent();
+        ASSERT_TRUE(group) << c.option;
+        EXPECT_EQ(group->role(), QAccessible::Grouping) << c.option;
+        EXPECT_EQ(group->text(QAccessible::Name), QString::fromUtf8(c.group)) << c.option;
+        EXPECT_EQ(group->childCount(), c.count) << c.option;
+        EXPECT_EQ(group->indexOfChild(face), c.index) << c.option;
+    }
+    // The chosen option says so.
+    fret(3, 5);
+    QAccessibleInterface* chosen =
+        QAccessible::queryAccessibleInterface(palette->findChild<QWidget*>("optFlet3_6"));
+    EXPECT_TRUE(chosen->state().checked);
+}
+
+// The page tabs are named for what they are; the page shown is their value.
+TEST_F(PaletteOnRow, ThePageTabsAreNamedForWhatTheyAre) {
+    auto* bar = palette->findChild<QTabWidget*>("tabOnpu")->tabBar();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_TRUE(face);
+    page(1);
+    EXPECT_EQ(face->role(), QAccessible::PageTabList);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("ページ"));
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("休符"));
+    ASSERT_EQ(face->childCount(), 4);
+    QAccessibleInterface* third = face->child(2);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->role(), QAccessible::PageTab);
+    EXPECT_EQ(third->text(QAccessible::Name), QStringLiteral("ｵﾌﾟｼｮﾝ"));
+    EXPECT_EQ(face->indexOfChild(third), 2);
+    EXPECT_FALSE(third->state().selected);
+    third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(palette->tabOnpu.Tab, 2);
+    EXPECT_TRUE(third->state().selected);
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("ｵﾌﾟｼｮﾝ"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -130,14 +131,18 @@ TEST_F(PaletteWindowTest, ASyncSetsOnlyWhatChanged) {
     EXPECT_TRUE(find<QToolButton>("optFlet2_6")->accessibleName().contains(QStringLiteral("17")));
     EXPECT_GT(events.count, 0);
 
-    // A fret or effect box is named with its string: a renamed string renames its boxes.
+    // The fret and effect boxes of a string are a group named by it: a renamed string renames
+    // the group.
     palette->labLine[1].Caption = QStringLiteral("Ｘ弦");
     palette->labLine2[1].Caption = QStringLiteral("Ｙ弦");
     palette->syncFromData();
-    EXPECT_TRUE(
-        find<QToolButton>("optFlet2_6")->accessibleName().startsWith(QStringLiteral("Ｘ弦")));
-    EXPECT_TRUE(
-        find<QToolButton>("optEfect2_1")->accessibleName().startsWith(QStringLiteral("Ｙ弦")));
+    const auto groupOf = [this](const char* box) {
+        return QAccessible::queryAccessibleInterface(find<QToolButton>(box))
+            ->parent()
+            ->text(QAccessible::Name);
+    };
+    EXPECT_EQ(groupOf("optFlet2_6"), QStringLiteral("Ｘ弦"));
+    EXPECT_EQ(groupOf("optEfect2_1"), QStringLiteral("Ｙ弦"));
 }
 
 // A sync leaves a widget alone while the data is as the sync last set it, so a check made on the

@@ -103,6 +103,19 @@ inline QStringList UnnamedMenuItems(QWidget* window) {
     return faults;
 }
 
+// The name of the group an option is read in ("３弦" of its fret), or nothing.
+inline QString heardGroup(QAccessibleInterface* face) {
+    QAccessibleInterface* parent = face->parent();
+    if (parent == nullptr || parent->role() != QAccessible::Grouping) return QString();
+    return parent->text(QAccessible::Name);
+}
+
+// A description that says the name again is read twice.
+inline bool ReadTwice(QAccessibleInterface* face) {
+    const QString description = face->text(QAccessible::Description);
+    return !description.isEmpty() && description == face->text(QAccessible::Name);
+}
+
 inline QStringList UnreachableControls(QWidget* window) {
     QStringList faults = UnnamedMenuItems(window);
     // Two controls of one kind and name cannot be told apart by ear.
@@ -126,13 +139,18 @@ inline QStringList UnreachableControls(QWidget* window) {
         }
         const QString name = face->text(QAccessible::Name).trimmed();
         const QString fault = NameFault(name);
+        if (ReadTwice(face)) faults << id + QStringLiteral(": description equal to the name");
         if (!fault.isEmpty()) {
             faults << id + QStringLiteral(": ") + fault;
         } else if (name == w->objectName() && name.size() > 2 && name != QLatin1String("Cancel")) {
             faults << id + QStringLiteral(": named by its control name");
         } else if (HoldsAValue(w) && name == face->text(QAccessible::Value).trimmed()) {
             faults << id + QStringLiteral(": named by its value");
-        } else if (const QString key = QString::number(face->role()) + u' ' + name;
+        } else if (auto* bar = qobject_cast<QTabBar*>(w);
+                   bar && name == QString(bar->tabText(bar->currentIndex())).remove(u'&')) {
+            faults << id + QStringLiteral(": named by its current page");
+        } else if (const QString key =
+                       QString::number(face->role()) + u' ' + heardGroup(face) + u' ' + name;
                    named.contains(key)) {
             faults << id + QStringLiteral(": named as ") + named.value(key);
         } else {
