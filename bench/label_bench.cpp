@@ -135,18 +135,12 @@ void BM_Compose(benchmark::State& st) {
 }
 
 // Arguments: the number of labels; 1 when half of them are on the picture, 0 when none is.
-BENCHMARK(BM_BurnIn)
-    ->ArgNames({"labels", "half_shown"})
-    ->Args({600, 1})
-    ->Args({4096, 1})
-    ->Args({7000, 0})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Compose)
-    ->ArgNames({"labels", "half_shown"})
-    ->Args({600, 1})
-    ->Args({4096, 1})
-    ->Args({7000, 0})
-    ->Unit(benchmark::kMillisecond);
+void labelCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"labels", "half_shown"})->Args({600, 1})->Args({4096, 1})->Args({7000, 0});
+}
+
+BENCHMARK(BM_BurnIn)->Apply(labelCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compose)->Apply(labelCases)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QRect>
 #include <QTemporaryDir>
 #include <climits>
@@ -223,6 +226,37 @@ TEST_F(RowFixture, NewRowPictureIsTheCutBackgroundWithItsCleanCopy) {
     EXPECT_FALSE(drawing.LoadTabPicture(other));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, ExpandMsgText(QStringLiteral("@0021")));
+}
+
+// Backgrounds are kept by file: a row reads the file of its own folder, and a file changed on
+// disk is read again, though its size stays the same.
+TEST_F(RowFixture, EachBackgroundIsTheFileAsItIsNow) {
+    const QString name = GetTabBmpName();
+    const QImage shipped(QDir(state().WorkFolder).filePath(name));
+    ASSERT_FALSE(shipped.isNull());
+    QTemporaryDir plainFolder;
+    QTemporaryDir markedFolder;
+    const QDateTime when = QDateTime::currentDateTime().addDays(-1);
+    // The same size and time of change: only the path tells the two files apart.
+    auto write = [&](const QTemporaryDir& folder, bool marked, const QDateTime& time) {
+        QImage image = shipped;
+        if (marked) image.fill(Qt::black);
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && image.save(&file, "BMP"));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    write(plainFolder, false, when);
+    write(markedFolder, true, when);
+    auto drawnFrom = [&](const QTemporaryDir& folder) {
+        state().WorkFolder = folder.path();
+        ClearTabImage(QStringLiteral("all"));
+        return IsBlack(picture(), 2, 2);
+    };
+    EXPECT_FALSE(drawnFrom(plainFolder));
+    EXPECT_TRUE(drawnFrom(markedFolder));
+    EXPECT_FALSE(drawnFrom(plainFolder));
+    write(plainFolder, true, when.addSecs(60));
+    EXPECT_TRUE(drawnFrom(plainFolder));
 }
 
 TEST_F(RowFixture, GlyphBurnInIsAnAndCopyThatHidesTheControl) {

@@ -78,6 +78,27 @@ TEST_P(RowPictureIdentity, DrawsTheRecordedPixels) {
     EXPECT_TRUE(row.messages().texts.isEmpty()) << row.messages().texts.join('\n').toStdString();
 }
 
+// A row without a screen starts from the state of a fresh start and leaves one behind, whatever
+// was there: the rows the tools and the fuzzer open one after another draw alike.
+TEST(OffscreenRowState, StartsAndLeavesTheStateOfAFreshStart) {
+    auto dirty = [] {
+        state().DanKey[3] = QStringLiteral("F#");
+        state().TabData[3].SyosetsuCnt = 7;
+        state().LabPosMax = 99;
+    };
+    auto fresh = [] {
+        return state().DanKey[3].isEmpty() && state().TabData[3].SyosetsuCnt == 0 &&
+               state().LabPosMax == 0;
+    };
+    dirty();
+    {
+        OffscreenRow row;
+        EXPECT_TRUE(fresh());
+        dirty();
+    }
+    EXPECT_TRUE(fresh());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, RowPictureIdentity,
     ::testing::Values(
