@@ -95,22 +95,22 @@ bool makeRecordFolder() {
            ownfiles::makeFolder(recordFolder).isEmpty();
 }
 
-FileIdentity identityOf(const struct stat& seen) {
+DiskIdentity identityOf(const struct stat& seen) {
     return {static_cast<quint64>(seen.st_dev), static_cast<quint64>(seen.st_ino)};
 }
 
-QByteArray identityLine(const char* what, const FileIdentity& id) {
+QByteArray identityLine(const char* what, const DiskIdentity& id) {
     return QByteArray(what) + ' ' + QByteArray::number(id.device) + ' ' +
            QByteArray::number(id.inode) + '\n';
 }
 
 // The identity of a "what DEVICE INODE" line; nullopt for any other line.
-std::optional<FileIdentity> parseIdentity(const QString& line, const char* what) {
+std::optional<DiskIdentity> parseIdentity(const QString& line, const char* what) {
     const QStringList items = line.split(QLatin1Char(' '));
     bool deviceOk = false;
     bool inodeOk = false;
     if (items.size() != 3 || items[0] != QLatin1String(what)) return std::nullopt;
-    const FileIdentity id{items[1].toULongLong(&deviceOk), items[2].toULongLong(&inodeOk)};
+    const DiskIdentity id{items[1].toULongLong(&deviceOk), items[2].toULongLong(&inodeOk)};
     if (!deviceOk || !inodeOk) return std::nullopt;
     return id;
 }
@@ -495,8 +495,8 @@ std::vector<UnfinishedSave> unfinishedSaves() {
             lines[1] != temporaryPath(lines[0], name)) {
             continue;
         }
-        const std::optional<FileIdentity> folderId = parseIdentity(lines[2], "folder");
-        const std::optional<FileIdentity> fileId = parseIdentity(lines[3], "file");
+        const std::optional<DiskIdentity> folderId = parseIdentity(lines[2], "folder");
+        const std::optional<DiskIdentity> fileId = parseIdentity(lines[3], "file");
         if (!folderId || !fileId) continue;
         const bool complete = lines.size() > 4 && lines[4] == QLatin1String("complete");
         const UnfinishedSave save{lines[0], lines[1], complete, *folderId, *fileId};

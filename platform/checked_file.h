@@ -33,10 +33,6 @@ struct FileIdentity {
 };
 FileIdentity identityAt(const QString& path);
 
-// Replaces path by bytes through a temporary file beside it (temporaryPath), renamed over it at
-// the end. False, with the reason in error, when any step fails;
-// the old file then stays as it was and the temporary is removed. A path that names something
-// other than a regular file is refused before anything is written.
 // The temporary of a write to target: the target's name, a dot and the six letters or digits of
 // suffix; when that name would be too long for the folder, a short hidden name in the same
 // folder (a dot, the suffix, ".tmp").
@@ -52,6 +48,10 @@ enum class Flush {
     ToSystem,
 };
 
+// Replaces path by bytes through a temporary file beside it (temporaryPath), renamed over it at
+// the end. False, with the reason in error, when any step fails;
+// the old file then stays as it was and the temporary is removed. A path that names something
+// other than a regular file is refused before anything is written.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error,
                  Flush flush = Flush::ToDisk);
 // The same for a file the program names itself (see platform/own_files.h): refused, naming it,
@@ -76,10 +76,10 @@ std::optional<QByteArray> readOwnFile(const QString& path, qint64 maxBytes, QStr
 void setSaveRecordFolder(const QString& folder);
 
 // What identifies a file on disk while it exists, whatever path reaches it.
-struct FileIdentity {
+struct DiskIdentity {
     quint64 device = 0;
     quint64 inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    bool operator==(const DiskIdentity&) const = default;
 };
 
 struct UnfinishedSave {
@@ -88,8 +88,8 @@ struct UnfinishedSave {
     // The temporary holds every byte of the write: only its rename was missing.
     bool complete = false;
     // The folder of the target and the temporary, and the temporary the write made.
-    FileIdentity folder;
-    FileIdentity file;
+    DiskIdentity folder;
+    DiskIdentity file;
 };
 // The saves recorded in the folder that never finished and whose temporary is still there, in
 // the folder the record names and the very file the write made. Only for records of a process
