@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -269,8 +270,16 @@ std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString
                 .arg(maxBytes);
         return std::nullopt;
     }
-    // A file that grew since its size was taken is read no further than the limit allows.
-    QByteArray bytes = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
+    // A file that grew since its size was taken is read no further than the limit allows. It is
+    // read as it comes: reading the limit at once would set the whole limit aside for any file.
+    QByteArray bytes;
+    if (maxBytes < 0) bytes = file.readAll();
+    while (maxBytes >= 0 && bytes.size() <= maxBytes) {
+        constexpr qint64 kChunk = 64 * 1024;
+        const QByteArray chunk = file.read(std::min(maxBytes + 1 - bytes.size(), kChunk));
+        if (chunk.isEmpty()) break;
+        bytes += chunk;
+    }
     if (maxBytes >= 0 && bytes.size() > maxBytes) {
         error = QStringLiteral("ファイルが大きすぎます（読めるのは %1 バイトまでです）。")
                     .arg(maxBytes);
