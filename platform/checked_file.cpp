@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -379,8 +380,16 @@ std::optional<QByteArray> readOpenFile(QFile& file, qint64 maxBytes, QString& er
                 .arg(maxBytes);
         return std::nullopt;
     }
-    // A file that grew since its size was taken is read no further than the limit allows.
-    QByteArray bytes = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
+    // A file that grew since its size was taken is read no further than the limit allows. It is
+    // read as it comes: reading the limit at once would set the whole limit aside for any file.
+    QByteArray bytes;
+    if (maxBytes < 0) bytes = file.readAll();
+    while (maxBytes >= 0 && bytes.size() <= maxBytes) {
+        constexpr qint64 kChunk = 64 * 1024;
+        const QByteArray chunk = file.read(std::min(maxBytes + 1 - bytes.size(), kChunk));
+        if (chunk.isEmpty()) break;
+        bytes += chunk;
+    }
     if (maxBytes >= 0 && bytes.size() > maxBytes) {
         error = QStringLiteral("ファイルが大きすぎます（読めるのは %1 バイトまでです）。")
                     .arg(maxBytes);

@@ -93,6 +93,29 @@ TEST_F(CheckedFileTest, AFolderThatCannotTakeTheTemporaryFailsWithItsReasonInJap
     std::setlocale(LC_ALL, previous);
 }
 
+// A file of exactly the limit is read whole, one byte more is refused; the limit lies past the
+// pieces a file is read in.
+TEST_F(CheckedFileTest, AFileOfTheLimitIsReadAndOneByteMoreIsRefused) {
+    constexpr qint64 kLimit = 200000;
+    for (const qint64 size : {kLimit - 1, kLimit, kLimit + 1}) {
+        SCOPED_TRACE(size);
+        QByteArray content(size, 'x');
+        content[size - 1] = 'y';
+        put("row.tab", content);
+        QString error;
+        const std::optional<QByteArray> read =
+            checkedfile::readFile(path("row.tab"), kLimit, error);
+        if (size <= kLimit) {
+            ASSERT_TRUE(read);
+            EXPECT_EQ(*read, content);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(error.contains(QStringLiteral("200000 バイトまでです")))
+                << error.toStdString();
+        }
+    }
+}
+
 // Reading or writing a FIFO must be refused before opening it: opening one blocks until a
 // writer comes.
 TEST_F(CheckedFileTest, NonRegularFilesAreRefusedWithoutOpeningThem) {
