@@ -148,7 +148,6 @@ void menuPupNotePaste_Click() {
     if (vxSetFletInstance() == &palette) updateOff(palette);
 }
 
-bool ClipOnpuFilled() { return clipFilled; }
 void ResetClipOnpu() {
     clipFilled = false;
     state().ClipOnpu = OnpuRec{};

@@ -26,8 +26,6 @@ void menuPupNoteFubiRenketsu_Click();
 void menuPupNoteChgKyufu_Click();
 void menuPupNoteCopy_Click();
 void menuPupNotePaste_Click();
-// True once a note has been copied into ClipOnpu.
-bool ClipOnpuFilled();
 // Forgets the copied note (a new run, a test).
 void ResetClipOnpu();
 

@@ -38,14 +38,6 @@ private:
     int16_t saved_;
 };
 
-template <typename Group>
-int chosenIndex(const Group& group) {
-    for (int i = Group::lower; i <= Group::upper; ++i) {
-        if (group[i].Value) return i;
-    }
-    return -1;
-}
-
 int strings() { return state().LineCnt + 1; }
 
 // The start (1..8) nearest to current whose window shows lo..hi; lo alone when they do not fit.

@@ -221,9 +221,6 @@ public:
     // buffer is then built and the selection ended.
     bool StartDrag();
 
-    // The palette cannot show the stored fret of string s (1..6) of the loaded note.
-    bool fretUnshown(int16_t s) const { return unshown_[s]; }
-
 private:
     void rebuildPreview();
     void setUpPage(int page);

@@ -22,7 +22,6 @@ public:
     QLineEdit* chordBox(int j) const { return txtChord_[j]; }
     QRadioButton* position(int i) const { return optPos_[i]; }
     // The chosen drawing position, as the frame's tag holds it ("0", "1" or "2").
-    QString chordPosTag() const { return frmChordPosTag_; }
 
     // Writes the boxes and the drawing position into the measure records of the current row.
     void SetData();

@@ -623,11 +623,6 @@ void MainWindow::SyncControls() {
     syncing_ = false;
 }
 
-RowWindow* MainWindow::activeRowWindow() const {
-    QMdiSubWindow* sub = mdi_->activeSubWindow();
-    return sub ? qobject_cast<RowWindow*>(sub->widget()) : nullptr;
-}
-
 void MainWindow::subWindowActivated(QMdiSubWindow* sub) {
     if (!sub) return;
     auto* row = qobject_cast<RowWindow*>(sub->widget());

@@ -83,9 +83,6 @@ public:
     // data afterwards.
     void runHandler(const std::function<void()>& handler);
 
-    // The row window that the MDI area shows as active, or nullptr.
-    RowWindow* activeRowWindow() const;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

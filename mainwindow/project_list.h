@@ -16,7 +16,6 @@ public:
     explicit vxProjectList(QWidget* parent = nullptr);
 
     QTreeWidget* list() const { return ListProject_; }
-    QPushButton* refreshButton() const { return cmdRefresh_; }
 
     // Clears the list and fills it from the project file and the open row windows.
     void RefreshProjectList();

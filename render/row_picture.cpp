@@ -191,7 +191,6 @@ void CutTabLine(int16_t n) {
 
 unsigned PictureErasures() { return erasures; }
 
-void SaveCleanTabImage(frmDocument& window) { keepCleanCopy(window, window.picTAB.Picture); }
 
 void PutImgBitBlt(frmDocument&, QImage& lead, PictureControl& o) {
     if (!o.Visible) return;

@@ -30,10 +30,6 @@ void CutTabLine(int16_t n);
 // into it before may be gone.
 unsigned PictureErasures();
 
-// Keeps a clean copy of the row picture as it is now (the background just loaded and cut) in
-// picSave, the whole width, for ClearTabImage to restore measures from.
-void SaveCleanTabImage(frmDocument& window);
-
 // AND copy of a visible control's picture into lead at the control's place and size; the control
 // is hidden afterwards. A hidden control draws nothing.
 void PutImgBitBlt(frmDocument& window, QImage& lead, PictureControl& o);
