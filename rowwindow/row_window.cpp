@@ -16,6 +16,7 @@
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
+#include "rowwindow/tool_windows.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ RowWindow::RowWindow(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
+    // The keyboard's place in the main window: Tab leaves it, F6 and Escape come back to it.
+    setFocusPolicy(Qt::StrongFocus);
     LoadGlyphPictures(*this);
     InstallInputGate();
 }
@@ -53,6 +56,11 @@ RowWindow::~RowWindow() {
 }
 
 void RowWindow::setSubWindow(QMdiSubWindow* sub) { sub_ = sub; }
+
+bool RowWindow::focusNextPrevChild(bool next) {
+    // On to the main window's next control, not round the child window's own.
+    return MoveFocusInFrame(this, next);
+}
 
 void RowWindow::setTextDialog(std::function<void(RowWindow&, int)> dialog) {
     textDialog = std::move(dialog);
