@@ -101,6 +101,17 @@ QString toolGlyph(const QString& key) {
 
 }  // namespace
 
+void MainWindow::whenDone(const std::function<void()>& work) {
+    QTimer::singleShot(0, this, [this, work] {
+        // Not from inside a drawing's yield or a loading: the command goes on after it.
+        if (CommandsRefused()) {
+            whenDone(work);
+        } else {
+            work();
+        }
+    });
+}
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Caption);
@@ -161,7 +172,7 @@ frmDocument* MainWindow::addRowWindow() {
     sub->installEventFilter(this);
     sub->hide();
     // A new row takes the keyboard once the command that opened it (and its wizard) is done.
-    QTimer::singleShot(0, this, [] {
+    whenDone([] {
         if (QApplication::activeModalWidget() == nullptr) FocusCurrentRow();
     });
     return row;
@@ -927,14 +938,15 @@ void MainWindow::Show() {
     // Room for a six-string row window and the palette below it, clear of the bars, as far as
     // the screen allows; the window manager's title bar comes above the inside.
     const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    constexpr int border = 4;
     wanted.setWidth(std::min(std::max(wanted.width(), 760), std::max(640, screen.width())));
-    wanted.setHeight(
-        std::min(std::max(wanted.height(), 720), std::max(480, screen.height() - title)));
+    wanted.setHeight(std::min(std::max(wanted.height(), 720),
+                              std::max(480, screen.height() - title - border)));
     // Wholly on the screen where it fits.
-    wanted.moveLeft(
-        std::max(screen.left(), std::min(wanted.left(), screen.right() + 1 - wanted.width())));
+    wanted.moveLeft(std::max(screen.left() + border,
+                             std::min(wanted.left(), screen.right() + 1 - border - wanted.width())));
     wanted.moveTop(std::max(screen.top() + title,
-                            std::min(wanted.top(), screen.bottom() + 1 - wanted.height())));
+                            std::min(wanted.top(), screen.bottom() + 1 - border - wanted.height())));
     setGeometry(wanted);
     show();
     SyncControls();

@@ -116,6 +116,8 @@ private:
     // windows that show.
     std::vector<QWidget*> cycledWindows() const;
     void cycleWindows(int step);
+    // Runs `work` once the event loop is back from the command under way.
+    void whenDone(const std::function<void()>& work);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void subWindowActivated(QMdiSubWindow* sub);
     void fillWindowMenu();

@@ -70,6 +70,10 @@ protected:
 
 TEST_F(WindowKeys, TabLeavesTheRowForTheMainWindowsControlsAndComesBack) {
     newRow();
+    // The offscreen platform activates every window it shows, the tool windows shown without
+    // activating too; a window manager leaves the main window active.
+    main->activateWindow();
+    QApplication::processEvents();
     ASSERT_TRUE(onTheRow()) << nameOf(focused());
     for (const bool back : {false, true}) {
         std::set<std::string> reached;
