@@ -615,9 +615,7 @@ void PaletteWindow::syncFromData() {
         // Placed by code: clear of the frame's bars and the rows' title bars.
         const QPoint at =
             PlaceClearOf(QPoint(px(Left), py(Top)), FrameSizeOf(this), ToolWindowRoom(this));
-        move(at);
-        // The frame's corner where it was placed, on platforms whose move places the inside.
-        if (const QPoint off = at - frameGeometry().topLeft(); !off.isNull()) move(pos() + off);
+        MoveFrameTo(this, at);
         Left = shownLeft_ = at.x() * TwipsPerPixelX();
         Top = shownTop_ = at.y() * TwipsPerPixelY();
     }

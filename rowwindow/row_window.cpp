@@ -44,8 +44,9 @@ RowWindow::RowWindow(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
-    // The keyboard's place in the main window: Tab leaves it, F6 and Escape come back to it.
-    setFocusPolicy(Qt::StrongFocus);
+    // The keyboard's place in the main window: Tab leaves it, F6 and Escape come back to it. A
+    // click gives no focus: the focus would make the row current before the input gate sees it.
+    setFocusPolicy(Qt::TabFocus);
     LoadGlyphPictures(*this);
     InstallInputGate();
 }
@@ -56,6 +57,10 @@ RowWindow::~RowWindow() {
 }
 
 void RowWindow::setSubWindow(QMdiSubWindow* sub) { sub_ = sub; }
+
+// The row shows no mark of the focus: taking or losing it paints nothing.
+void RowWindow::focusInEvent(QFocusEvent*) {}
+void RowWindow::focusOutEvent(QFocusEvent*) {}
 
 bool RowWindow::focusNextPrevChild(bool next) {
     // On to the main window's next control, not round the child window's own.

@@ -1,6 +1,7 @@
 #include "rowwindow/tool_windows.h"
 
 #include <QKeySequence>
+#include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
@@ -28,25 +29,39 @@ bool isTabStop(const QWidget* w, const QWidget* frame) {
     return true;
 }
 
+// The frame a window manager is going to put round a window it has not framed yet: the main
+// window's. Nothing once the window's own frame is known.
+QMargins frameToCome(const QWidget* window) {
+    const QWidget* main = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (window->frameGeometry() != window->geometry() || main == nullptr || !main->isVisible())
+        return {};
+    const QRect frame = main->frameGeometry();
+    const QRect inside = main->geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
 }  // namespace
 
 QSize FrameSizeOf(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
-    const QWidget* main = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (frame != window->geometry() || main == nullptr || !main->isVisible()) return frame.size();
-    const QRect mainFrame = main->frameGeometry();
-    return frame.size() + (mainFrame.size() - main->geometry().size());
+    return window->frameGeometry().size().grownBy(frameToCome(window));
+}
+
+void MoveFrameTo(QWidget* window, QPoint at) {
+    // A shown window not framed yet is placed by its inside; before it is made, Qt places the
+    // frame itself once known.
+    const QMargins toCome =
+        window->testAttribute(Qt::WA_WState_Created) ? frameToCome(window) : QMargins();
+    window->move(at + QPoint(toCome.left(), toCome.top()));
+    // The frame's corner where it was placed, on platforms whose move places the inside.
+    if (const QPoint off = at - window->frameGeometry().topLeft(); toCome.isNull() && !off.isNull())
+        window->move(window->pos() + off);
 }
 
 void ShowToolWindowAt(QWidget* window, QPoint wanted) {
     window->move(wanted);
     window->show();
-    const QPoint at = PlaceClearOf(wanted, FrameSizeOf(window), ToolWindowRoom(window));
-    window->move(at);
-    // The frame's corner where it was placed, on platforms whose move places the inside.
-    if (const QPoint off = at - window->frameGeometry().topLeft(); !off.isNull()) {
-        window->move(window->pos() + off);
-    }
+    MoveFrameTo(window, PlaceClearOf(wanted, FrameSizeOf(window), ToolWindowRoom(window)));
     window->raise();
 }
 

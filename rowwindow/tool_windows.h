@@ -10,6 +10,9 @@ class QWidget;
 // The size of a tool window with its frame. Until the window manager has framed it, the frame is
 // taken to be the main window's.
 QSize FrameSizeOf(const QWidget* window);
+// Moves a tool window so that its frame's top-left corner is at `at` (screen pixels), the frame
+// known or still to come.
+void MoveFrameTo(QWidget* window, QPoint at);
 
 // Shows `window` with its frame's top-left corner at the spot nearest to `wanted` (screen
 // pixels) that is wholly on the screen and clear of the frame's bars, the current row and the

@@ -436,8 +436,8 @@ TEST_F(ProjectProgram, AKillDuringEditingOffersTheRowsBackEachInItsOwnWindow) {
 
 // Work that lets the window system run in between: a project loading, a score composing, a row
 // drawing. Input given meanwhile (keys, clicks, menu items) is refused, neither run inside the
-// work nor kept for later. A loading and a composing are tried at a moment when no row draws:
-// the whole busy time refuses, not only the drawings within it.
+// work nor kept for later. A composing is tried at a moment when no row draws: the whole busy
+// time refuses, not only the drawings within it.
 struct BusyCase {
     const char* name;
     bool rowsFirst;      // the project is open before the work starts
@@ -638,9 +638,9 @@ TEST_F(ProjectProgram, ComposingAProjectTakesNoInputWhileItsRowsLoad) {
     person.start();
     dialogs.answer(project);
     throughWizard(QStringLiteral("mnuFileProjectToGakufu"));
-    person.stop();
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return !main->Timer1.Enabled && !GakufuComposing(); }, 5000));
+    person.stop();
 
     EXPECT_GT(sent, 0);
     EXPECT_EQ(state().GakkiCode, gakkiCode);
@@ -661,7 +661,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BusyCase{"ProjectLoading", false, true,
                  [](ProjectProgram& t) { static_cast<ProjectProgramBusy&>(t).open(); },
-                 [] { return ProgramBusy() && !IsRowDrawing(); }},
+                 // A loading runs the window system only inside its rows' drawings.
+                 [] { return ProgramBusy(); }},
         BusyCase{"ScoreComposing", true, true,
                  [](ProjectProgram& t) { static_cast<ProjectProgramBusy&>(t).compose(); },
                  [] { return GakufuComposing() && !IsRowDrawing(); }},
