@@ -677,11 +677,6 @@ void MainWindow::subWindowActivated(QMdiSubWindow* sub) {
     if (!sub) return;
     auto* row = qobject_cast<RowWindow*>(sub->widget());
     if (!row || row->isUnloading()) return;
-    // Ctrl+Tab and the Window menu bring a row forward with the keyboard in it.
-    if (QWidget* focus = QApplication::focusWidget();
-        isActiveWindow() && (focus == nullptr || mdi_->isAncestorOf(focus))) {
-        row->setFocus(Qt::OtherFocusReason);
-    }
     QPointer<RowWindow> guarded(row);
     runHandler([guarded] {
         if (guarded) guarded->activateIfChanged();
