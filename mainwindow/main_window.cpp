@@ -677,6 +677,15 @@ void MainWindow::subWindowActivated(QMdiSubWindow* sub) {
     if (!sub) return;
     auto* row = qobject_cast<RowWindow*>(sub->widget());
     if (!row || row->isUnloading()) return;
+    // Qt gives a clicked child window the focus, and with it the activation, before the input
+    // gate refuses the click: while busy the row the work made current stays in front.
+    if (CommandsRefused() && !RowWindow::bringingToFront()) {
+        if (auto* current = dynamic_cast<RowWindow*>(state().CurDanForm);
+            current && current != row && current->subWindow()) {
+            mdi_->setActiveSubWindow(current->subWindow());
+        }
+        return;
+    }
     QPointer<RowWindow> guarded(row);
     runHandler([guarded] {
         if (guarded) guarded->activateIfChanged();

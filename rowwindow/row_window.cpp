@@ -94,8 +94,19 @@ void RowWindow::Show() {
     BringToFront();
 }
 
+namespace {
+bool broughtByCode = false;
+}  // namespace
+
+bool RowWindow::bringingToFront() { return broughtByCode; }
+
 void RowWindow::BringToFront() {
-    if (sub_ && sub_->mdiArea()) sub_->mdiArea()->setActiveSubWindow(sub_);
+    if (sub_ && sub_->mdiArea()) {
+        const bool outer = !broughtByCode;
+        broughtByCode = true;
+        sub_->mdiArea()->setActiveSubWindow(sub_);
+        if (outer) broughtByCode = false;
+    }
     activateIfChanged();
 }
 

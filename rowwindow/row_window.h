@@ -57,6 +57,8 @@ public:
     void ShowTextDialog(int index) override;
     // Asks for a paint; while a row is drawn, one paint after the drawing.
     void Refresh() override;
+    // True while BringToFront activates a child window (not a person's click).
+    static bool bringingToFront();
     // Becomes the current row unless it already is (activation signals repeat).
     void activateIfChanged();
     // A window whose tag binds it to no row is closed after its activation returns.
