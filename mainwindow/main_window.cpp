@@ -944,13 +944,15 @@ void MainWindow::Show() {
     const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     constexpr int border = 4;
     wanted.setWidth(std::min(std::max(wanted.width(), 760), std::max(640, screen.width())));
-    wanted.setHeight(std::min(std::max(wanted.height(), 720),
-                              std::max(480, screen.height() - title - border)));
+    wanted.setHeight(
+        std::min(std::max(wanted.height(), 720), std::max(480, screen.height() - title - border)));
     // Wholly on the screen where it fits.
-    wanted.moveLeft(std::max(screen.left() + border,
-                             std::min(wanted.left(), screen.right() + 1 - border - wanted.width())));
-    wanted.moveTop(std::max(screen.top() + title,
-                            std::min(wanted.top(), screen.bottom() + 1 - border - wanted.height())));
+    wanted.moveLeft(
+        std::max(screen.left() + border,
+                 std::min(wanted.left(), screen.right() + 1 - border - wanted.width())));
+    wanted.moveTop(
+        std::max(screen.top() + title,
+                 std::min(wanted.top(), screen.bottom() + 1 - border - wanted.height())));
     setGeometry(wanted);
     show();
     SyncControls();
