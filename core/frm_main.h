@@ -156,13 +156,6 @@ class VxCopy {
 public:
     virtual ~VxCopy() = default;
     bool Enabled = true;
-    // The window's top-left corner on the screen, twips.
-    double Left = 0;
-    double Top = 0;
-    virtual void Move(double left, double top) {
-        Left = left;
-        Top = top;
-    }
 };
 
 // The decoration-mark picker: frmRep's Tag holds the chosen kind ("0".."8", "9" none).

@@ -593,7 +593,7 @@ void VxSetFlet::MoveVxSetForm(int16_t nInx, int16_t nKyousei) {
 }
 
 void VxSetFlet::Form_Activate() {
-    if (VxCopy* copy = vxCopyInstance()) copy->Move(Left, Top + OuterHeight());
+    // The measure copy window stays where it is: only a person moves a window that is open.
 }
 
 VxSetFlet* vxSetFletInstance() { return palette; }

@@ -109,8 +109,7 @@ public:
     // --- Window ---
 
     virtual void SetVisible(bool visible) { Visible = visible; }
-    // The palette became the active window: the measure copy window, when loaded, goes
-    // directly below it.
+    // The palette became the active window.
     void Form_Activate();
     // Height of the window with its frame, twips.
     virtual double OuterHeight() const { return Height; }

@@ -7,29 +7,15 @@
 
 namespace {
 
-std::function<WindowRoom()>& roomSource() {
-    static std::function<WindowRoom()> source;
+std::function<WindowRoom(const QObject*)>& roomSource() {
+    static std::function<WindowRoom(const QObject*)> source;
     return source;
 }
 
 bool isFree(const QRect& r, const QRect& screen, const QList<QRect>& clear) {
     if (!screen.isEmpty() && !screen.contains(r)) return false;
-    return std::none_of(clear.begin(), clear.end(), [&](const QRect& k) { return k.intersects(r); });
-}
-
-// The free top nearest to y0 at left x. The free tops form intervals whose ends lie on the
-// edges of what is kept clear or of the screen, so those edges are the only candidates.
-std::optional<int> nearestFreeTop(int x, int y0, QSize size, const QRect& screen,
-                                  const QList<QRect>& clear) {
-    QList<int> tops{y0};
-    for (const QRect& k : clear) tops << k.bottom() + 1 << k.top() - size.height();
-    if (!screen.isEmpty()) tops << screen.top() << screen.bottom() + 1 - size.height();
-    std::optional<int> best;
-    for (int y : tops) {
-        if (!isFree(QRect(QPoint(x, y), size), screen, clear)) continue;
-        if (!best || std::abs(y - y0) < std::abs(*best - y0)) best = y;
-    }
-    return best;
+    return std::none_of(clear.begin(), clear.end(),
+                        [&](const QRect& k) { return k.intersects(r); });
 }
 
 // The left that keeps the window on the screen, as far as it fits.
@@ -38,19 +24,34 @@ int onScreenLeft(int x, int width, const QRect& screen) {
     return std::max(screen.left(), std::min(x, screen.right() + 1 - width));
 }
 
-std::optional<QPoint> placeAvoiding(QPoint wanted, QSize size, const WindowRoom& room,
-                                    const QList<QRect>& clear) {
-    const int x = onScreenLeft(wanted.x(), size.width(), room.screen);
-    if (const std::optional<int> y = nearestFreeTop(x, wanted.y(), size, room.screen, clear)) {
-        return QPoint(x, *y);
+// The free spot nearest to `wanted`, moving up or down before sideways. The free spots form
+// regions whose edges lie on the edges of what is kept clear or of the screen, so those edges
+// are the only candidates on each axis.
+std::optional<QPoint> nearestFree(QPoint wanted, QSize size, const QRect& screen,
+                                  const QList<QRect>& clear) {
+    QList<int> lefts{onScreenLeft(wanted.x(), size.width(), screen)};
+    QList<int> tops{wanted.y()};
+    for (const QRect& k : clear) {
+        lefts << k.right() + 1 << k.left() - size.width();
+        tops << k.bottom() + 1 << k.top() - size.height();
     }
-    if (room.beside.isEmpty()) return std::nullopt;
-    for (int left : {room.beside.right() + 1, room.beside.left() - size.width()}) {
-        if (const std::optional<int> y = nearestFreeTop(left, wanted.y(), size, room.screen, clear)) {
-            return QPoint(left, *y);
+    if (!screen.isEmpty()) {
+        lefts << screen.left() << screen.right() + 1 - size.width();
+        tops << screen.top() << screen.bottom() + 1 - size.height();
+    }
+    std::optional<QPoint> best;
+    auto cost = [&](QPoint p) {
+        return std::pair(std::abs(p.x() - wanted.x()) + std::abs(p.y() - wanted.y()),
+                         std::abs(p.x() - wanted.x()));
+    };
+    for (int x : lefts) {
+        for (int y : tops) {
+            const QPoint at(x, y);
+            if (best && cost(at) >= cost(*best)) continue;
+            if (isFree(QRect(at, size), screen, clear)) best = at;
         }
     }
-    return std::nullopt;
+    return best;
 }
 
 }  // namespace
@@ -58,8 +59,12 @@ std::optional<QPoint> placeAvoiding(QPoint wanted, QSize size, const WindowRoom&
 QPoint PlaceClearOf(QPoint wanted, QSize size, const WindowRoom& room) {
     QList<QRect> never = room.never;
     if (!room.beside.isEmpty()) never << room.beside;
-    for (const QList<QRect>& clear : {never + room.keepClear, never}) {
-        if (const std::optional<QPoint> at = placeAvoiding(wanted, size, room, clear)) return *at;
+    const QList<QRect> tiers[] = {never + room.controls + room.tools + room.keepClear,
+                                  never + room.controls + room.tools, never + room.controls, never};
+    for (const QList<QRect>& clear : tiers) {
+        if (const std::optional<QPoint> at = nearestFree(wanted, size, room.screen, clear)) {
+            return *at;
+        }
     }
     const int x = onScreenLeft(wanted.x(), size.width(), room.screen);
     int y = wanted.y();
@@ -69,6 +74,10 @@ QPoint PlaceClearOf(QPoint wanted, QSize size, const WindowRoom& room) {
     return {x, y};
 }
 
-WindowRoom ToolWindowRoom() { return roomSource() ? roomSource()() : WindowRoom{}; }
+WindowRoom ToolWindowRoom(const QObject* placed) {
+    return roomSource() ? roomSource()(placed) : WindowRoom{};
+}
 
-void SetToolWindowRoom(std::function<WindowRoom()> room) { roomSource() = std::move(room); }
+void SetToolWindowRoom(std::function<WindowRoom(const QObject*)> room) {
+    roomSource() = std::move(room);
+}

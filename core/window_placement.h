@@ -1,8 +1,8 @@
 #pragma once
 // Where code places a tool window: never over the current child window or the bars above the
-// area, and, where the screen leaves room, over none of the frame's other bars and no child
-// window's title bar either; beside the current child window when nothing above or below it is
-// free. Screen pixels.
+// area; where the screen leaves room, over none of the frame's controls below the area, none
+// of the other tool windows, and none of the frame's other bars and child windows' title bars
+// either. The nearest free spot to the one asked for wins. Screen pixels.
 
 #include <QList>
 #include <QPoint>
@@ -10,19 +10,24 @@
 #include <QSize>
 #include <functional>
 
+class QObject;
+
 struct WindowRoom {
     QRect screen;            // the screen's available area; empty: no limit
     QList<QRect> never;      // never covered: the frame's title, menu bar and tool bar
-    QList<QRect> keepClear;  // left in sight where there is room: the bottom bars, child titles
+    QList<QRect> controls;   // covered last of all: the bottom bar (measures, row buttons)
+    QList<QRect> tools;      // the other tool windows (the palette, its aids, the pickers)
+    QList<QRect> keepClear;  // left in sight where there is room: the status bar, child titles
     QRect beside;            // the current child window, never covered; empty when there is none
 };
 
 // The top-left corner for a window whose frame is `size`, asked for at `wanted`: the nearest
-// spot above or below it that covers nothing of never, beside and keepClear, else such a spot
-// right or left of `beside`; failing both, the same with keepClear given up; failing that, the
-// wanted spot kept on the screen.
+// spot that covers nothing of never, beside, controls, tools and keepClear; failing that, the
+// same with keepClear given up, then the tools, then the controls; failing all, the wanted spot
+// kept on the screen.
 QPoint PlaceClearOf(QPoint wanted, QSize size, const WindowRoom& room);
 
-// The room of the main window for its tool windows; empty where there is no main window.
-WindowRoom ToolWindowRoom();
-void SetToolWindowRoom(std::function<WindowRoom()> room);
+// The room of the main window for the tool window `placed` (which is no obstacle to itself);
+// empty where there is no main window.
+WindowRoom ToolWindowRoom(const QObject* placed = nullptr);
+void SetToolWindowRoom(std::function<WindowRoom(const QObject*)> room);

@@ -20,10 +20,12 @@
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
+#include "core/vx_set_flet.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/accessible_controls.h"
 #include "platform/window_services.h"
+#include "rowwindow/tool_windows.h"
 
 namespace {
 
@@ -169,11 +171,6 @@ VxCopyDialog::~VxCopyDialog() {
     if (vxCopyInstance() == this) setVxCopyInstance(nullptr);
 }
 
-void VxCopyDialog::Move(double left, double top) {
-    VxCopy::Move(left, top);
-    move(static_cast<int>(left / TwipsPerPixelX()), static_cast<int>(top / TwipsPerPixelY()));
-}
-
 void VxCopyDialog::CommboSet() {
     cmbMoto_->clear();
     cmbSaki_->clear();
@@ -264,5 +261,11 @@ void ShowCopyDialog() {
         return;
     }
     openDialog = new VxCopyDialog(mainWidget());
-    openDialog->show();
+    // Directly below the palette where there is room; from then on only a person moves it.
+    if (const auto* palette = dynamic_cast<const QWidget*>(vxSetFletInstance());
+        palette && palette->isVisible()) {
+        ShowToolWindowAt(openDialog, palette->frameGeometry().bottomLeft() + QPoint(0, 1));
+    } else {
+        openDialog->show();
+    }
 }

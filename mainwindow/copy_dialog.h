@@ -46,7 +46,6 @@ public:
     QComboBox* targetList() const { return cmbSaki_; }
     MeasureBox* box(int side, int k) const { return side == 0 ? moto_[k] : saki_[k]; }
 
-    void Move(double left, double top) override;
     // Fills both row lists with the open row windows.
     void CommboSet();
     // The state of the eight boxes of a side (0 source, else target) by its chosen row.

@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -61,6 +63,7 @@
 #include "rowwindow/palette_window.h"
 #include "rowwindow/row_window.h"
 #include "rowwindow/tool_pointers.h"
+#include "rowwindow/tool_windows.h"
 
 namespace {
 
@@ -98,6 +101,17 @@ QString toolGlyph(const QString& key) {
 
 }  // namespace
 
+void MainWindow::whenDone(const std::function<void()>& work) {
+    QTimer::singleShot(0, this, [this, work] {
+        // Not from inside a drawing's yield or a loading: the command goes on after it.
+        if (CommandsRefused()) {
+            whenDone(work);
+        } else {
+            work();
+        }
+    });
+}
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Caption);
@@ -121,8 +135,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         QTimer::singleShot(0, this, [this] { SyncControls(); });
     };
     setMainWidget(this);
-    SetToolWindowRoom([this] { return toolWindowRoom(); });
+    SetToolWindowRoom([this](const QObject* placed) { return toolWindowRoom(placed); });
     toolBar_->installEventFilter(this);
+    // F6 and Shift+F6 from whichever window of the program is active.
+    for (const auto& [key, step] : {std::pair{QKeySequence(Qt::Key_F6), 1},
+                                    std::pair{QKeySequence(Qt::SHIFT | Qt::Key_F6), -1}}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { cycleWindows(step); });
+    }
     InstallInputGate();
     InstallPalette();
     registerCommands();
@@ -150,6 +171,10 @@ frmDocument* MainWindow::addRowWindow() {
     row->setSubWindow(sub);
     sub->installEventFilter(this);
     sub->hide();
+    // A new row takes the keyboard once the command that opened it (and its wizard) is done.
+    whenDone([] {
+        if (QApplication::activeModalWidget() == nullptr) FocusCurrentRow();
+    });
     return row;
 }
 
@@ -341,28 +366,49 @@ void MainWindow::buildMenus() {
     addItem(setei, mnuSeteiKyotsu, "mnuSeteiKyotsu", named("mnuSeteiKyotsu"));
 
     windowMenu_ = menu("mnuWindow", QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
-    addItem(windowMenu_, menuWindowFlet, "menuWindowFlet", [this] {
-        menuWindowFlet_Click();
-        // Shown by the person's own command, the palette takes the keyboard; after the menu
-        // has given the focus back to where it was.
-        QTimer::singleShot(0, this, [] {
-            if (auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance())) {
-                palette->TakeFocus();
+    // Shown by the person's own command, a tool window takes the keyboard; after the menu has
+    // given the focus back to where it was.
+    auto focusAfterMenu = [this](std::function<QWidget*()> window) {
+        QTimer::singleShot(0, this, [window = std::move(window)] {
+            if (QWidget* w = window()) {
+                if (auto* palette = dynamic_cast<PaletteWindow*>(w)) {
+                    palette->TakeFocus();
+                } else {
+                    GiveFocusTo(w);
+                }
             }
         });
+    };
+    addItem(windowMenu_, menuWindowFlet, "menuWindowFlet", [this, focusAfterMenu] {
+        menuWindowFlet_Click();
+        focusAfterMenu([] { return dynamic_cast<PaletteWindow*>(vxSetFletInstance()); });
     });
-    addItem(windowMenu_, mnuEditRepMark, "mnuEditRepMark", [this] { mnuEditRepMark_Click(); });
-    addItem(windowMenu_, menuWindowProject, "menuWindowProject",
-            [this] { menuWindowProject_Click(); });
+    addItem(windowMenu_, mnuEditRepMark, "mnuEditRepMark", [this, focusAfterMenu] {
+        mnuEditRepMark_Click();
+        focusAfterMenu([] { return dynamic_cast<QWidget*>(vxRepMarkInstance()); });
+    });
+    addItem(windowMenu_, menuWindowProject, "menuWindowProject", [this, focusAfterMenu] {
+        menuWindowProject_Click();
+        focusAfterMenu([] { return static_cast<QWidget*>(projectListInstance()); });
+    });
     windowMenu_->addSeparator();
-    addItem(windowMenu_, mnuWindowCascade, "mnuWindowCascade",
-            [this] { mdi_->cascadeSubWindows(); });
-    addItem(windowMenu_, mnuWindowTileHorizontal, "mnuWindowTileHorizontal",
-            [this] { tileSubWindows(Qt::Vertical); });
-    addItem(windowMenu_, mnuWindowTileVertical, "mnuWindowTileVertical",
-            [this] { tileSubWindows(Qt::Horizontal); });
-    addItem(windowMenu_, mnuWindowArrangeIcons, "mnuWindowArrangeIcons",
-            [this] { arrangeIcons(); });
+    // After every arrangement the palette is placed again, clear of the current row.
+    addItem(windowMenu_, mnuWindowCascade, "mnuWindowCascade", [this] {
+        mdi_->cascadeSubWindows();
+        placePaletteAgain();
+    });
+    addItem(windowMenu_, mnuWindowTileHorizontal, "mnuWindowTileHorizontal", [this] {
+        tileSubWindows(Qt::Vertical);
+        placePaletteAgain();
+    });
+    addItem(windowMenu_, mnuWindowTileVertical, "mnuWindowTileVertical", [this] {
+        tileSubWindows(Qt::Horizontal);
+        placePaletteAgain();
+    });
+    addItem(windowMenu_, mnuWindowArrangeIcons, "mnuWindowArrangeIcons", [this] {
+        arrangeIcons();
+        placePaletteAgain();
+    });
     windowListSeparator_ = windowMenu_->addSeparator();
     connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
 
@@ -627,6 +673,15 @@ void MainWindow::subWindowActivated(QMdiSubWindow* sub) {
     if (!sub) return;
     auto* row = qobject_cast<RowWindow*>(sub->widget());
     if (!row || row->isUnloading()) return;
+    // Qt gives a clicked child window the focus, and with it the activation, before the input
+    // gate refuses the click: while busy the row the work made current stays in front.
+    if (CommandsRefused() && !RowWindow::bringingToFront()) {
+        if (auto* current = dynamic_cast<RowWindow*>(state().CurDanForm);
+            current && current != row && current->subWindow()) {
+            mdi_->setActiveSubWindow(current->subWindow());
+        }
+        return;
+    }
     QPointer<RowWindow> guarded(row);
     runHandler([guarded] {
         if (guarded) guarded->activateIfChanged();
@@ -676,6 +731,40 @@ void MainWindow::tileSubWindows(Qt::Orientation along) {
     }
 }
 
+std::vector<QWidget*> MainWindow::cycledWindows() const {
+    std::vector<QWidget*> windows{const_cast<MainWindow*>(this)};
+    auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance());
+    if (palette && palette->isVisible()) windows.push_back(palette);
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != palette && w->isWindow() && w->windowType() == Qt::Tool && w->isVisible()) {
+            windows.push_back(w);
+        }
+    }
+    return windows;
+}
+
+void MainWindow::cycleWindows(int step) {
+    const std::vector<QWidget*> windows = cycledWindows();
+    const auto n = static_cast<int>(windows.size());
+    const auto at = std::find(windows.begin(), windows.end(), QApplication::activeWindow());
+    const int from = at == windows.end() ? 0 : static_cast<int>(at - windows.begin());
+    QWidget* to = windows[static_cast<size_t>(((from + step) % n + n) % n)];
+    if (to == this) {
+        FocusCurrentRow();
+    } else if (auto* palette = dynamic_cast<PaletteWindow*>(to)) {
+        palette->TakeFocus();
+    } else {
+        GiveFocusTo(to);
+    }
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    // Of the child windows only the current row is a Tab stop.
+    QWidget* from = focusWidget();
+    if (from == nullptr) return QMainWindow::focusNextPrevChild(next);
+    return MoveFocusInFrame(from, next);
+}
+
 void MainWindow::arrangeIcons() {
     int x = 0;
     const int bottom = mdi_->viewport()->height();
@@ -709,7 +798,11 @@ bool MainWindow::SaveTabFile() { return ::SaveTabFile(); }
 
 void MainWindow::menuWindowFlet_Click() {
     if (!CheckDanForm(1)) return;
-    VxSetFlet& palette = loadVxSetFlet();
+    placePalette(loadVxSetFlet());
+    mnuEditRepMark_Click();
+}
+
+void MainWindow::placePalette(VxSetFlet& palette) {
     // Below the current row window, at the main window's left edge (screen twips).
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     double rowHeight = 0;
@@ -721,7 +814,13 @@ void MainWindow::menuWindowFlet_Click() {
                   2 * tbToolBarPlace.Height + rowHeight;
     if (auto* window = dynamic_cast<PaletteWindow*>(&palette)) window->PlaceAgain();
     palette.SetVisible(true);
-    mnuEditRepMark_Click();
+}
+
+void MainWindow::placePaletteAgain() {
+    auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance());
+    if (palette == nullptr || !palette->isVisible() || !state().CurDanForm) return;
+    placePalette(*palette);
+    palette->syncFromData();
 }
 
 void MainWindow::mnuEditRepMark_Click() {
@@ -836,10 +935,20 @@ void MainWindow::Show() {
                              ? QGuiApplication::primaryScreen()->availableGeometry()
                              : QRect(0, 0, 1024, 768);
     QRect wanted(pixelsX(Left), pixelsY(Top), pixelsX(Width), pixelsY(Height));
-    // Room for a row window and the palette below it, as far as the screen allows.
+    // Room for a six-string row window and the palette below it, clear of the bars, as far as
+    // the screen allows; the window manager's title bar comes above the inside.
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    constexpr int border = 4;
     wanted.setWidth(std::min(std::max(wanted.width(), 760), std::max(640, screen.width())));
-    wanted.setHeight(std::min(std::max(wanted.height(), 640), std::max(480, screen.height())));
-    if (!screen.intersects(wanted)) wanted.moveTopLeft(screen.topLeft());
+    wanted.setHeight(
+        std::min(std::max(wanted.height(), 720), std::max(480, screen.height() - title - border)));
+    // Wholly on the screen where it fits.
+    wanted.moveLeft(
+        std::max(screen.left() + border,
+                 std::min(wanted.left(), screen.right() + 1 - border - wanted.width())));
+    wanted.moveTop(
+        std::max(screen.top() + title,
+                 std::min(wanted.top(), screen.bottom() + 1 - border - wanted.height())));
     setGeometry(wanted);
     show();
     SyncControls();
@@ -945,7 +1054,7 @@ void MainWindow::keepToolBarPlace() {
     tbToolBarPlace.Height = shown ? toolBar_->height() * TwipsPerPixelY() : 0;
 }
 
-WindowRoom MainWindow::toolWindowRoom() const {
+WindowRoom MainWindow::toolWindowRoom(const QObject* placed) const {
     WindowRoom room;
     if (const QScreen* s = screen()) room.screen = s->availableGeometry();
     if (!isVisible()) return room;
@@ -958,11 +1067,15 @@ WindowRoom MainWindow::toolWindowRoom() const {
          {static_cast<const QWidget*>(menuWidget()), static_cast<const QWidget*>(toolBar_)}) {
         if (const QRect r = onScreen(bar); !r.isEmpty()) room.never << r;
     }
-    // Where the screen has no room below the current row, these may be covered instead of it.
-    for (const QWidget* bar :
-         {static_cast<const QWidget*>(bottomBar_), static_cast<const QWidget*>(statusBar())}) {
-        if (const QRect r = onScreen(bar); !r.isEmpty()) room.keepClear << r;
+    if (const QRect r = onScreen(bottomBar_); !r.isEmpty()) room.controls << r;
+    for (const QWidget* tool : QApplication::topLevelWidgets()) {
+        if (tool != placed && tool->parentWidget() == this && tool->isVisible() &&
+            tool->windowType() == Qt::Tool) {
+            room.tools << tool->frameGeometry();
+        }
     }
+    // Where the screen has no room below the current row, these may be covered instead of it.
+    if (const QRect r = onScreen(statusBar()); !r.isEmpty()) room.keepClear << r;
     // The title bars of the child windows, as far as the area shows them.
     const QRect area = onScreen(mdi_->viewport());
     for (const QMdiSubWindow* sub : mdi_->subWindowList()) {

@@ -27,6 +27,7 @@ class QScrollBar;
 class QToolBar;
 class QToolButton;
 class RowWindow;
+class VxSetFlet;
 
 class MainWindow : public QMainWindow, public frmMain {
     Q_OBJECT
@@ -88,6 +89,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildMenus();
@@ -103,14 +105,25 @@ private:
     void registerCommands();
     void tileSubWindows(Qt::Orientation along);
     void arrangeIcons();
+    // The palette below the current row window, placed afresh and shown.
+    void placePalette(VxSetFlet& palette);
+    // The palette, when it shows, placed afresh after the child windows were arranged.
+    void placePaletteAgain();
+    // The windows F6 goes through: this one (its current row), the palette, the other tool
+    // windows that show.
+    std::vector<QWidget*> cycledWindows() const;
+    void cycleWindows(int step);
+    // Runs `work` once the event loop is back from the command under way.
+    void whenDone(const std::function<void()>& work);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void subWindowActivated(QMdiSubWindow* sub);
     void fillWindowMenu();
     void keepGeometry();
     // tbToolBarPlace follows the real tool bar (0 high while hidden).
     void keepToolBarPlace();
-    // What the tool windows placed by code keep clear of: the frame's bars, the title bars.
-    WindowRoom toolWindowRoom() const;
+    // What the tool window `placed` keeps clear of: the frame's bars, the current row, the
+    // other tool windows, the title bars.
+    WindowRoom toolWindowRoom(const QObject* placed) const;
     frmDocument* addRowWindow();
 
     QMdiArea* mdi_ = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/window_services.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/row_window.h"
+#include "rowwindow/tool_windows.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setWindowTitle(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄ"));
     setAccessibleName(windowTitle());
     setAttribute(Qt::WA_ShowWithoutActivating);
+    ReturnToRowOnEscape(this);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setFixedSize(pixelsX(2130), pixelsY(4080));
 
@@ -150,8 +152,7 @@ void menuWindowProject_Click() {
             top = w->frameGeometry().bottom() + 1;
         }
     }
-    list.move(area.right() + 1 - list.frameGeometry().width(), top);
-    list.show();
+    ShowToolWindowAt(&list, QPoint(area.right() + 1 - list.frameGeometry().width(), top));
 }
 
 void RegisterProjectCommands(MainWindow& window) {

@@ -38,7 +38,8 @@ vxProjectList& loadProjectList();
 // Closes and releases the project list when it is loaded.
 void unloadProjectList();
 // The Window menu's project list: loaded, placed at the right edge of the screen below the
-// decoration window, shown without taking the focus.
+// decoration window and clear of the current row and the other tool windows, shown without
+// taking the focus (the menu item gives it).
 void menuWindowProject_Click();
 
 // Registers "menuWindowProject", the list's unload with the other tool windows

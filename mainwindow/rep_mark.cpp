@@ -20,6 +20,7 @@
 #include "mainwindow/settings_menus.h"
 #include "platform/window_services.h"
 #include "resources/glyphs.h"
+#include "rowwindow/tool_windows.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ vxRepMarkWindow::vxRepMarkWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     named(this, QStringLiteral("vxRepMark"), QStringLiteral("装飾設定"));
     setWindowTitle(QStringLiteral("装飾設定"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    ReturnToRowOnEscape(this);
 
     auto* frame = named(new QGroupBox, QStringLiteral("frmRep"));
     auto* grid = new QGridLayout(frame);
@@ -226,7 +228,7 @@ void ShowMarkPicker() {
     if (!picker) picker = new vxRepMarkWindow(mainWidget());
     picker->adjustSize();
     QScreen* screen = picker->screen() ? picker->screen() : QGuiApplication::primaryScreen();
-    const int screenWidth = screen ? screen->geometry().width() : 0;
+    const int screenRight = screen ? screen->availableGeometry().right() : 0;
     int top = 0;
     if (QWidget* main = mainWidget()) {
         top = main->geometry().top();
@@ -235,8 +237,8 @@ void ShowMarkPicker() {
             top += static_cast<int>((bar.Top + 2 * bar.Height) / TwipsPerPixelY());
         }
     }
-    picker->move(screenWidth - picker->frameGeometry().width(), top + 10);
-    picker->show();
+    // At the screen's right edge, its frame wholly on the screen.
+    ShowToolWindowAt(picker, QPoint(screenRight + 1 - picker->frameGeometry().width(), top + 10));
 }
 
 void UnloadMarkPicker() {

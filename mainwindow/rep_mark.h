@@ -59,7 +59,9 @@ private:
     QPushButton* Cancel_ = nullptr;
 };
 
-// The Window menu's decoration command: the picker, shown without taking the focus.
+// The Window menu's decoration command: the picker at the screen's right edge, clear of the
+// current row and the other tool windows, shown without taking the focus (the menu item gives
+// it).
 void ShowMarkPicker();
 // The picker goes with the last row window.
 void UnloadMarkPicker();

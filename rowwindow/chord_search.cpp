@@ -8,6 +8,7 @@
 
 #include "core/score_store.h"
 #include "platform/accessible_controls.h"
+#include "rowwindow/tool_windows.h"
 
 namespace {
 
@@ -122,6 +123,8 @@ void ShowChordSearch(VxSetFlet& palette) {
         instance->adjustSize();
     }
     instance->showAt(palette.Left + palette.Width * 2 / 3, palette.Top + palette.Height / 2);
+    // Opened by the person's click or key on the palette: the keyboard goes with it.
+    GiveFocusTo(instance);
 }
 
 void CloseChordSearch() {

@@ -5,11 +5,11 @@
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vx_set_flet.h"
-#include "core/window_placement.h"
 #include "platform/window_services.h"
 #include "rowwindow/chord_search.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/piano_keyboard.h"
+#include "rowwindow/tool_windows.h"
 #include "rowwindow/triplet_options.h"
 
 PaletteAidWindow::PaletteAidWindow(VxSetFlet& palette, const QString& objectName,
@@ -22,6 +22,7 @@ PaletteAidWindow::PaletteAidWindow(VxSetFlet& palette, const QString& objectName
     setAccessibleName(caption);
     setWindowTitle(caption);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    ReturnToRowOnEscape(this);
 }
 
 VxSetFlet* PaletteAidWindow::palette() const {
@@ -53,14 +54,8 @@ void PaletteAidWindow::act(const std::function<void(VxSetFlet&)>& handler) {
 }
 
 void PaletteAidWindow::showAt(double leftTwips, double topTwips) {
-    const QPoint wanted(static_cast<int>(leftTwips / TwipsPerPixelX()),
-                        static_cast<int>(topTwips / TwipsPerPixelY()));
-    move(wanted);
-    show();
-    // Wholly on the screen and clear of the frame's bars, near the spot asked for; the size of
-    // the frame is known once shown.
-    move(PlaceClearOf(wanted, frameGeometry().size(), ToolWindowRoom()));
-    raise();
+    ShowToolWindowAt(this, QPoint(static_cast<int>(leftTwips / TwipsPerPixelX()),
+                                  static_cast<int>(topTwips / TwipsPerPixelY())));
 }
 
 void InstallPaletteAids() {

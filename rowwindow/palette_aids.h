@@ -1,8 +1,9 @@
 #pragma once
 // What the palette's aid windows (triplet options, piano keyboard, chord search) share: each is
 // a tool window of the main window, shown without activating, that acts on the palette it was
-// opened from, and only while that palette is still loaded and a row window is current. The
-// palette's unloading (the last row closing) closes them all.
+// opened from (Escape gives the keyboard back to the current row), and only while that palette is
+// still loaded and a row window is current. The palette's unloading (the last row closing) closes
+// them all.
 
 #include <QPointer>
 #include <QWidget>
@@ -20,7 +21,8 @@ public:
     void release();
     // True once released (also by its close box): an opener then makes a new one.
     bool released() const { return released_; }
-    // Puts the window's top-left corner at a screen position in twips and shows it.
+    // Shows the window near a screen position in twips, clear of the palette, the current row
+    // and the other tool windows where the screen has room.
     void showAt(double leftTwips, double topTwips);
 
 protected:

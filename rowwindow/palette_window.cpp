@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -34,6 +33,7 @@
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/option_keys.h"
 #include "rowwindow/palette_aids.h"
+#include "rowwindow/tool_windows.h"
 
 namespace {
 
@@ -163,6 +163,7 @@ private:
 PaletteWindow::PaletteWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("frmSetFlet"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    ReturnToRowOnEscape(this);
     build();
     followChecks();
     refresh_ = new QTimer(this);
@@ -633,10 +634,8 @@ void PaletteWindow::syncFromData() {
     if (Left != shownLeft_ || Top != shownTop_) {
         // Placed by code: clear of the frame's bars and the rows' title bars.
         const QPoint at =
-            PlaceClearOf(QPoint(px(Left), py(Top)), placedFrameSize(), ToolWindowRoom());
-        move(at);
-        // The frame's corner where it was placed, on platforms whose move places the inside.
-        if (const QPoint off = at - frameGeometry().topLeft(); !off.isNull()) move(pos() + off);
+            PlaceClearOf(QPoint(px(Left), py(Top)), FrameSizeOf(this), ToolWindowRoom(this));
+        MoveFrameTo(this, at);
         Left = shownLeft_ = at.x() * TwipsPerPixelX();
         Top = shownTop_ = at.y() * TwipsPerPixelY();
     }
@@ -647,15 +646,6 @@ void PaletteWindow::syncFromData() {
     }
     if (previewChanged) preview_->update();
     syncing_ = false;
-}
-
-QSize PaletteWindow::placedFrameSize() const {
-    QSize size = frameGeometry().size();
-    // Before its first showing the window manager's title bar is not known yet.
-    if (!testAttribute(Qt::WA_WState_Created)) {
-        size.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    }
-    return size;
 }
 
 void PaletteWindow::ControlsChanged() {

@@ -66,8 +66,6 @@ private:
     void place(QWidget* widget, const Control& data);
     // An exclusive group of options, one Tab stop, chosen with the arrow keys.
     QButtonGroup* optionGroup(QWidget* owner);
-    // The size of the window with its frame, the frame guessed before the first showing.
-    QSize placedFrameSize() const;
 
     // What a sync last set on a widget, or -1 before the first: a sync compares the data with
     // this and leaves a widget alone when nothing changed, since reading a widget's own state

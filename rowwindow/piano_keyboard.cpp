@@ -10,6 +10,7 @@
 #include "core/tuning.h"
 #include "platform/accessible_controls.h"
 #include "rowwindow/option_keys.h"
+#include "rowwindow/tool_windows.h"
 
 namespace {
 
@@ -192,6 +193,8 @@ void ShowPianoKeyboard(VxSetFlet& palette) {
         if (!instance) return;
     }
     instance->showAt(palette.Left, palette.Top + palette.Height);
+    // Opened by the person's click or key on the palette: the keyboard goes with it.
+    GiveFocusTo(instance);
 }
 
 void ClosePianoKeyboard() {

@@ -16,6 +16,7 @@
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
+#include "rowwindow/tool_windows.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ RowWindow::RowWindow(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
+    // The keyboard's place in the main window: Tab leaves it, F6 and Escape come back to it. A
+    // click gives no focus: the focus would make the row current before the input gate sees it.
+    setFocusPolicy(Qt::TabFocus);
     LoadGlyphPictures(*this);
     InstallInputGate();
 }
@@ -53,6 +57,15 @@ RowWindow::~RowWindow() {
 }
 
 void RowWindow::setSubWindow(QMdiSubWindow* sub) { sub_ = sub; }
+
+// The row shows no mark of the focus: taking or losing it paints nothing.
+void RowWindow::focusInEvent(QFocusEvent*) {}
+void RowWindow::focusOutEvent(QFocusEvent*) {}
+
+bool RowWindow::focusNextPrevChild(bool next) {
+    // On to the main window's next control, not round the child window's own.
+    return MoveFocusInFrame(this, next);
+}
 
 void RowWindow::setTextDialog(std::function<void(RowWindow&, int)> dialog) {
     textDialog = std::move(dialog);
@@ -81,8 +94,19 @@ void RowWindow::Show() {
     BringToFront();
 }
 
+namespace {
+bool broughtByCode = false;
+}  // namespace
+
+bool RowWindow::bringingToFront() { return broughtByCode; }
+
 void RowWindow::BringToFront() {
-    if (sub_ && sub_->mdiArea()) sub_->mdiArea()->setActiveSubWindow(sub_);
+    if (sub_ && sub_->mdiArea()) {
+        const bool outer = !broughtByCode;
+        broughtByCode = true;
+        sub_->mdiArea()->setActiveSubWindow(sub_);
+        if (outer) broughtByCode = false;
+    }
     activateIfChanged();
 }
 

@@ -57,6 +57,8 @@ public:
     void ShowTextDialog(int index) override;
     // Asks for a paint; while a row is drawn, one paint after the drawing.
     void Refresh() override;
+    // True while BringToFront activates a child window (not a person's click).
+    static bool bringingToFront();
     // Becomes the current row unless it already is (activation signals repeat).
     void activateIfChanged();
     // A window whose tag binds it to no row is closed after its activation returns.
@@ -129,6 +131,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     QSize sizeHint() const override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -1,7 +1,8 @@
-// On the smallest screen the editor is laid out for and on a larger one, the palette placed by
+// On the smallest screen the editor is laid out for and on larger ones, the palette placed by
 // the program stands below the current row where the row window's height puts it, never over
-// the current row, and covers none of the frame's bars and no row's title bar; the score window
-// opens whole inside the main window's area.
+// the current row, and covers none of the frame's bars and no row's title bar, also after the
+// rows are arranged; the aid windows cover neither the palette, the current row nor each other;
+// the copy dialog stays where it is; the score window opens whole inside the main window's area.
 
 #include <QAbstractButton>
 #include <QMdiSubWindow>
@@ -15,11 +16,15 @@
 
 #include "core/vx_set_flet.h"
 #include "mainwindow/program_fixture.h"
+#include "mainwindow/project_list.h"
 #include "mainwindow/rep_mark.h"
 #include "mainwindow/score_composition.h"
 #include "mainwindow/score_window.h"
+#include "new_row.h"
+#include "rowwindow/chord_search.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"
+#include "support/copy_dialog_drive.h"
 
 namespace {
 
@@ -35,6 +40,31 @@ protected:
         ASSERT_GE(screen.height(), 768);
         main->setGeometry(screen);
         QApplication::processEvents();
+    }
+
+    // Opens the palette by the Window menu and every aid window by its command.
+    std::vector<std::pair<std::string, QWidget*>> openEveryAid() {
+        std::vector<std::pair<std::string, QWidget*>> aids;
+        trigger("menuWindowFlet");
+        trigger("mnuEditRepMark");
+        aids.emplace_back("mark picker", markPickerWindow());
+        trigger("menuWindowProject");
+        aids.emplace_back("project list", projectListInstance());
+        const std::pair<const char*, std::function<QWidget*()>> openers[] = {
+            {"cmdPiano", [] { return static_cast<QWidget*>(PianoKeyboardInstance()); }},
+            {"cmdChord", [] { return static_cast<QWidget*>(ChordSearchInstance()); }},
+        };
+        for (const auto& [opener, instance] : openers) {
+            auto* button = palette()->findChild<QAbstractButton*>(opener);
+            if (button == nullptr) {
+                ADD_FAILURE() << opener;
+                continue;
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+            aids.emplace_back(opener, instance());
+        }
+        return aids;
     }
     void TearDown() override {
         ProgramFixture::TearDown();
@@ -179,6 +209,98 @@ TEST_F(WindowRoom, ThePianoOpensWholeOnTheScreenClearOfTheBars) {
                 << name.toStdString() << " at " << kept.y() << ".." << kept.bottom();
         }
     }
+}
+
+// Every aid window wholly on the screen, clear of the frame's bars, the current row, the palette
+// and each other; a four-string row, whose palette offers the chord search too.
+TEST_F(WindowRoom, AidWindowsCoverNeitherThePaletteTheRowNorEachOther) {
+    NewRowOf(*main, "Option1_1");
+    const auto aids = openEveryAid();
+    expectPaletteClear("every aid open");
+    std::vector<std::pair<std::string, QRect>> shown{{"palette", palette()->frameGeometry()},
+                                                     {"current row", currentRow()}};
+    for (const auto& [name, kept] : keptInSight()) {
+        if (!name.endsWith(QStringLiteral(" title")) && name != "status bar") {
+            shown.emplace_back(name.toStdString(), kept);
+        }
+    }
+    // The piano is wider than the room beside the row on a screen 768 high, and taller than the
+    // room left between the palette and the bars: there it may cover the palette, never the
+    // row or the bars.
+    const bool roomForThePiano = screen.height() >= 960;
+    for (const auto& [name, aid] : aids) {
+        ASSERT_NE(aid, nullptr) << name;
+        ASSERT_TRUE(aid->isVisible()) << name;
+        const QRect window = aid->frameGeometry();
+        EXPECT_TRUE(screen.contains(window)) << name << " at " << window.x() << "," << window.y()
+                                             << " " << window.width() << "x" << window.height();
+        for (const auto& [other, kept] : shown) {
+            if (name == "cmdPiano" && !roomForThePiano && other == "palette") continue;
+            EXPECT_FALSE(kept.intersects(window))
+                << name << " at " << window.x() << "," << window.y() << " " << window.width() << "x"
+                << window.height() << " covers " << other << " at " << kept.x() << "," << kept.y()
+                << " " << kept.width() << "x" << kept.height();
+        }
+        shown.emplace_back(name, window);
+    }
+}
+
+// A small main window from the settings is shown large enough for a six-string row and the
+// palette below it, so that the palette leaves the measures bar and the row buttons in sight.
+TEST_F(WindowRoom, TheMainWindowAsShownHasRoomForTheRowAndThePalette) {
+    main->Left = main->Top = 1500;
+    main->Width = 9000;
+    main->Height = 6000;
+    main->Show();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(main->frameGeometry()))
+        << main->frameGeometry().x() << "," << main->frameGeometry().y() << " "
+        << main->frameGeometry().width() << "x" << main->frameGeometry().height();
+    newRow();
+    ASSERT_EQ(state().LineCnt + 1, 6);
+    expectPaletteClear("a six-string row in the main window as shown");
+}
+
+// Arranging the rows moves the current row; the palette follows, clear of it and of the bars
+// (three rows leave no room for the titles of all).
+TEST_F(WindowRoom, ThePaletteIsPlacedAgainAfterTheRowsAreArranged) {
+    for (int n = 1; n <= 3; ++n) newRow();
+    trigger("menuWindowFlet");
+    for (const char* arrangement :
+         {"mnuWindowTileHorizontal", "mnuWindowCascade", "mnuWindowTileVertical"}) {
+        trigger(arrangement);
+        QApplication::processEvents();
+        const QRect window = palette()->frameGeometry();
+        EXPECT_TRUE(screen.contains(window)) << arrangement;
+        EXPECT_FALSE(window.intersects(currentRow()))
+            << arrangement << ": the palette at " << window.y() << ".." << window.bottom()
+            << " covers the current row at " << currentRow().y() << ".." << currentRow().bottom();
+        for (const auto& [name, kept] : keptInSight()) {
+            if (name.endsWith(QStringLiteral(" title"))) continue;
+            EXPECT_FALSE(kept.intersects(window))
+                << arrangement << ": the palette covers " << name.toStdString();
+        }
+    }
+}
+
+// Choosing a row in the copy dialog brings that row forward; the dialog stays where it is.
+TEST_F(WindowRoom, TheCopyDialogStaysWhereItIs) {
+    newRow();
+    newRow();
+    trigger("mnuEditCopy");
+    VxCopyDialog* copy = ShownCopyDialog(main.get());
+    ASSERT_NE(copy, nullptr);
+    const QRect opened = copy->frameGeometry();
+    EXPECT_TRUE(screen.contains(opened));
+    EXPECT_FALSE(opened.intersects(currentRow()));
+    for (int row : {0, 1, 0}) {
+        ChooseRow(copy->targetList(), row);
+        ASSERT_EQ(state().DanIndex, row);
+        palette()->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(copy->frameGeometry(), opened) << "after row " << row;
+    }
+    copy->close();
 }
 
 TEST_F(WindowRoom, TheScoreWindowOpensWholeInsideTheArea) {

@@ -1,9 +1,10 @@
 // Tool windows placed by code never cover the current child window or the bars above the area,
-// and keep clear of the other bars and the child windows' title bars where the screen has room.
-
-#include <gtest/gtest.h>
+// and keep clear of the bottom bar, the other tool windows, the status bar and the child
+// windows' title bars where the screen has room.
 
 #include "core/window_placement.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,11 +14,11 @@ WindowRoom frameOf(int screenWidth, int screenHeight) {
     WindowRoom room;
     room.screen = QRect(0, 0, screenWidth, screenHeight);
     const int bottom = screenHeight;
-    room.never = {QRect(0, 0, screenWidth, 30),     // title
-                  QRect(0, 30, screenWidth, 25),    // menu bar
-                  QRect(0, 55, screenWidth, 35)};   // tool bar
-    room.keepClear = {QRect(0, bottom - 70, screenWidth, 45),  // bottom bar
-                      QRect(0, bottom - 25, screenWidth, 25),  // status bar
+    room.never = {QRect(0, 0, screenWidth, 30),                // title
+                  QRect(0, 30, screenWidth, 25),               // menu bar
+                  QRect(0, 55, screenWidth, 35)};              // tool bar
+    room.controls = {QRect(0, bottom - 70, screenWidth, 45)};  // bottom bar
+    room.keepClear = {QRect(0, bottom - 25, screenWidth, 25),  // status bar
                       QRect(24, 114, 800, 24)};                // another row's title
     room.beside = QRect(0, 90, 900, 330);                      // the current row
     return room;
@@ -44,7 +45,7 @@ TEST_P(PlaceClearOfTest, NeverOverTheCurrentRowAndOverTheBarsOnlyWithoutRoom) {
     EXPECT_FALSE(room.beside.intersects(window));
     for (const QRect& kept : room.never) EXPECT_FALSE(kept.intersects(window));
     bool covers = false;
-    for (const QRect& kept : room.keepClear) covers = covers || kept.intersects(window);
+    for (const QRect& kept : room.keepClear + room.controls) covers |= kept.intersects(window);
     EXPECT_EQ(covers, c.overBottomBars);
 }
 
@@ -71,6 +72,34 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// The other tool windows are kept clear before the status bar and the titles, the bottom bar
+// before them all; what must give way is the least that lets the window in.
+TEST(PlaceClearOf, GivesUpTheTitlesThenTheToolsThenTheBottomBar) {
+    struct Tier {
+        const char* name;
+        QList<QRect> tools;
+        int height;
+        QPoint placed;
+    };
+    // Below the row (90..419) the area reaches the bottom bar at 650; a title at 470..494.
+    const Tier tiers[] = {
+        {"all kept clear", {QRect(700, 430, 200, 100)}, 100, {2, 495}},
+        {"over a title, not a tool", {QRect(0, 600, 1280, 40)}, 150, {2, 430}},
+        {"over a tool window, not the bottom bar", {QRect(0, 420, 1280, 40)}, 200, {2, 430}},
+        {"over the bottom bar", {}, 260, {2, 430}},
+    };
+    for (const Tier& t : tiers) {
+        WindowRoom room;
+        room.screen = QRect(0, 0, 1280, 700);
+        room.never = {QRect(0, 0, 1280, 90)};
+        room.controls = {QRect(0, 650, 1280, 30)};
+        room.tools = t.tools;
+        room.keepClear = {QRect(0, 680, 1280, 20), QRect(0, 470, 800, 25)};
+        room.beside = QRect(0, 90, 1280, 330);
+        EXPECT_EQ(PlaceClearOf({2, 430}, {690, t.height}, room), t.placed) << t.name;
+    }
+}
 
 TEST(PlaceClearOf, BesideOnTheLeftWhenTheRightIsOffTheScreen) {
     WindowRoom room;

@@ -439,7 +439,8 @@ TEST_F(ProjectProgram, AKillDuringEditingOffersTheRowsBackEachInItsOwnWindow) {
 
 // Work that lets the window system run in between: a project loading, a score composing, a row
 // drawing. Input given meanwhile (keys, clicks, menu items) is refused, neither run inside the
-// work nor kept for later.
+// work nor kept for later. A composing is tried at a moment when no row draws: the whole busy
+// time refuses, not only the drawings within it.
 struct BusyCase {
     const char* name;
     bool rowsFirst;      // the project is open before the work starts
@@ -591,29 +592,58 @@ TEST_F(ProjectProgram, ComposingAProjectTakesNoInputWhileItsRowsLoad) {
     const int16_t gakkiIndex = state().GakkiIndex;
     main->Timer1.Interval = 20;
 
+    // What a key or click could change: rows, notes, the current row and column, the tool, the
+    // palette's note, a wizard.
+    auto snapshot = [this] {
+        QStringList seen;
+        const ScoreState& s = state();
+        seen << QString::number(rows().size()) << QString::number(s.DanIndex)
+             << QString::number(s.SyosetsuIndex) << QString::number(s.ToolMode)
+             << QString::number(wizardInstance() != nullptr);
+        for (const DanRec& row : s.TabData) {
+            for (const SyosetsuRec& m : row.SyosetsuData) seen << QString::number(m.OnpuCount);
+        }
+        for (int str = 1; str <= kMaxStrings; ++str) {
+            seen << QString::number(s.NowOnpu.Exist[str]) << QString::number(s.NowOnpu.Flet[str]);
+        }
+        if (VxSetFlet* palette = vxSetFletInstance()) {
+            seen << QString::number(palette->cmdUpdate.Enabled) << palette->frmKyufu.Tag;
+        }
+        return seen.join(u' ');
+    };
     int sent = 0;
     QTimer person;
     person.setInterval(0);
     QObject::connect(&person, &QTimer::timeout, [&] {
-        if (!ProgramBusy()) return;
+        // Busy, and no row drawing at this moment.
+        if (!ProgramBusy() || IsRowDrawing()) return;
         ++sent;
+        const QString before = snapshot();
         QTest::keyClick(main.get(), Qt::Key_F, Qt::AltModifier);
         QTest::keyClick(main.get(), Qt::Key_S, Qt::AltModifier);
         QTest::keyClick(main.get(), Qt::Key_Down);
         QTest::keyClick(main.get(), Qt::Key_Return);
         QTest::keyClick(main.get(), Qt::Key_Escape);
         QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
-        for (RowWindow* r : rows()) QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center());
+        for (RowWindow* r : rows()) {
+            QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center());
+            QTest::keyClick(r, Qt::Key_Right);
+        }
         if (auto* palette = dynamic_cast<QWidget*>(vxSetFletInstance())) {
             QTest::mouseClick(palette, Qt::LeftButton, {}, palette->rect().center());
+            for (const char* name : {"optFlet1_3", "cmdAdd", "cmdClear"}) {
+                if (auto* button = palette->findChild<QAbstractButton*>(name))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
         }
+        EXPECT_EQ(snapshot().toStdString(), before.toStdString()) << "input " << sent;
     });
     person.start();
     dialogs.answer(project);
     throughWizard(QStringLiteral("mnuFileProjectToGakufu"));
-    person.stop();
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return !main->Timer1.Enabled && !GakufuComposing(); }, 5000));
+    person.stop();
 
     EXPECT_GT(sent, 0);
     EXPECT_EQ(state().GakkiCode, gakkiCode);
@@ -629,26 +659,24 @@ TEST_F(ProjectProgram, ComposingAProjectTakesNoInputWhileItsRowsLoad) {
     EXPECT_EQ(wizardInstance(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Work, ProjectProgramBusy,
-                         ::testing::Values(BusyCase{"ProjectLoading", false, true,
-                                                    [](ProjectProgram& t) {
-                                                        static_cast<ProjectProgramBusy&>(t).open();
-                                                    },
-                                                    [] { return ProgramBusy(); }},
-                                           BusyCase{
-                                               "ScoreComposing", true, true,
-                                               [](ProjectProgram& t) {
-                                                   static_cast<ProjectProgramBusy&>(t).compose();
-                                               },
-                                               [] { return GakufuComposing(); }},
-                                           BusyCase{"RowDrawing", true, false,
-                                                    [](ProjectProgram&) {
-                                                        // Long enough since the last pass that the
-                                                        // drawing's first yield runs one.
-                                                        QThread::msleep(10);
-                                                        ReDrawTAB(QStringLiteral("all"));
-                                                    },
-                                                    [] { return IsRowDrawing(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Work, ProjectProgramBusy,
+    ::testing::Values(
+        BusyCase{"ProjectLoading", false, true,
+                 [](ProjectProgram& t) { static_cast<ProjectProgramBusy&>(t).open(); },
+                 // A loading runs the window system only inside its rows' drawings.
+                 [] { return ProgramBusy(); }},
+        BusyCase{"ScoreComposing", true, true,
+                 [](ProjectProgram& t) { static_cast<ProjectProgramBusy&>(t).compose(); },
+                 [] { return GakufuComposing() && !IsRowDrawing(); }},
+        BusyCase{"RowDrawing", true, false,
+                 [](ProjectProgram&) {
+                     // Long enough since the last pass that the
+                     // drawing's first yield runs one.
+                     QThread::msleep(10);
+                     ReDrawTAB(QStringLiteral("all"));
+                 },
+                 [] { return IsRowDrawing(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

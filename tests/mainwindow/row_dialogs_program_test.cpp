@@ -173,7 +173,9 @@ TEST_F(CopyDialogTest, DroppingAMeasureOnATargetBoxCopiesItAndAClosedRowTakesNot
     EXPECT_EQ(state().TabData[0].SyosetsuData[3].OnpuData[1].Flet[1], 7);
 }
 
-TEST_F(CopyDialogTest, ThePaletteActivatedPutsTheCopyWindowDirectlyBelowIt) {
+// Only a person moves the open copy window: the activation of the palette, the main window or
+// the dialog itself leaves it where it was put.
+TEST_F(CopyDialogTest, TheCopyWindowStaysWherePut) {
     ASSERT_NE(newRow(4), nullptr);
     auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance());
     ASSERT_NE(palette, nullptr);
@@ -182,16 +184,12 @@ TEST_F(CopyDialogTest, ThePaletteActivatedPutsTheCopyWindowDirectlyBelowIt) {
     ASSERT_NE(dialog, nullptr);
     palette->move(palette->x() + 37, palette->y() + 11);
     dialog->move(0, 0);
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }));
-    dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
-    EXPECT_EQ(dialog->pos(), QPoint(0, 0));  // only the palette's own activation moves it
-
-    palette->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == palette; }));
-    const QRect frame = palette->frameGeometry();
-    EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(frame.left(), frame.bottom() + 1));
+    for (QWidget* active : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dialog),
+                            static_cast<QWidget*>(palette)}) {
+        active->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == active; }));
+        EXPECT_EQ(dialog->pos(), QPoint(0, 0)) << active->objectName().toStdString();
+    }
 }
 
 TEST_F(RowDialogsTest, TextDialogOkSetsTextFontAndSizeAndCancelKeepsTheLabel) {
