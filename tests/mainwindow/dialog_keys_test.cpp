@@ -209,10 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
 // After a file dialog the focus is back on the control that had it, in a tool window too.
 TEST_F(DialogKeys, TheFocusComesBackAfterAFileDialog) {
     ASSERT_NE(newRow(4), nullptr);
+    // The new row takes the keyboard once its command is done; the person goes on after that.
+    QTRY_COMPARE(FocusedName(), QStringLiteral("frmDocument"));
     auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance());
     ASSERT_NE(palette, nullptr);
     palette->TakeFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+    QTRY_VERIFY(palette->isAncestorOf(QApplication::focusWidget()));
     ASSERT_TRUE(KeyToFocused(Qt::Key_Down));  // the second string's fret row
     QWidget* had = QApplication::focusWidget();
     ASSERT_EQ(FocusedName(), QStringLiteral("optFlet2_0"));
