@@ -274,8 +274,7 @@ FileIdentity identityAt(const QString& path) {
     FileIdentity identity;
     if (::lstat(QFile::encodeName(path).constData(), &seen) != 0) return identity;
     identity.exists = true;
-    identity.device = seen.st_dev;
-    identity.inode = seen.st_ino;
+    identity.disk = identityOf(seen);
     identity.link = S_ISLNK(seen.st_mode);
     if (identity.link) identity.linkTarget = QFileInfo(path).symLinkTarget();
     return identity;

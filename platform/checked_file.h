@@ -21,11 +21,17 @@ QString systemReason(int code);
 // anything else by its own text.
 QString exceptionReason(const std::exception& e);
 
+// What identifies a file on disk while it exists, whatever path reaches it.
+struct DiskIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const DiskIdentity&) const = default;
+};
+
 // What stands at a path, the path itself looked at (a symbolic link is not followed).
 struct FileIdentity {
     bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
+    DiskIdentity disk;
     bool link = false;
     // Where the link leads, as an absolute path; empty for anything but a link.
     QString linkTarget;
@@ -74,13 +80,6 @@ std::optional<QByteArray> readOwnFile(const QString& path, qint64 maxBytes, QStr
 // another folder is set or by forgetUnfinishedSaves. An empty folder records nothing, and so
 // does one that is a link or another user's.
 void setSaveRecordFolder(const QString& folder);
-
-// What identifies a file on disk while it exists, whatever path reaches it.
-struct DiskIdentity {
-    quint64 device = 0;
-    quint64 inode = 0;
-    bool operator==(const DiskIdentity&) const = default;
-};
 
 struct UnfinishedSave {
     QString target;

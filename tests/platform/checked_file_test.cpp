@@ -458,7 +458,7 @@ TEST_F(CheckedFileTest, IdentityTellsWhatStandsAtThePathItself) {
     const checkedfile::FileIdentity link = checkedfile::identityAt(path("link.tab"));
     EXPECT_TRUE(link.link);
     EXPECT_EQ(link.linkTarget, path("a.tab"));
-    EXPECT_NE(link.inode, file.inode);
+    EXPECT_NE(link.disk, file.disk);
 
     ASSERT_TRUE(QFile::remove(path("link.tab")));
     ASSERT_TRUE(QFile::link(path("nowhere/new.tab"), path("link.tab")));
