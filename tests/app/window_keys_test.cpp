@@ -161,7 +161,9 @@ TEST_F(WindowKeys, F6GoesRoundTheRowThePaletteAndTheAidsAndEscapeComesBack) {
         }
         EXPECT_EQ(std::set<QWidget*>(order.begin(), order.end()), windows);
         EXPECT_TRUE(onTheRow()) << nameOf(focused());
-        if (modifiers == Qt::NoModifier) EXPECT_EQ(order.front(), palette());
+        if (modifiers == Qt::NoModifier) {
+            EXPECT_EQ(order.front(), palette());
+        }
     }
 }
 
