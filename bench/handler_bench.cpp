@@ -26,12 +26,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/frm_main.h"
+#include "bench/program_folder.h"
 #include "core/quorim_binding.h"
-#include "core/row_drawing.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
-#include "core/vx_set_flet.h"
 #include "documents/program_start.h"
 #include "documents/row_windows.h"
 #include "documents/tab_file.h"
@@ -44,9 +41,12 @@
 #include "render/row_picture.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/row_window.h"
-#include "bench/program_folder.h"
 #include "support/dense_row.h"
 #include "support/scripted_file_dialog.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

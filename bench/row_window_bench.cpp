@@ -18,10 +18,7 @@
 #include <vector>
 
 #include "bench/program_folder.h"
-#include "core/frm_main.h"
 #include "core/quorim_binding.h"
-#include "core/row_drawing.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "documents/program_start.h"
@@ -32,6 +29,9 @@
 #include "platform/message_box.h"
 #include "rowwindow/row_window.h"
 #include "support/dense_row.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/quorim_binding.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "documents/row_windows.h"
 #include "mainwindow/score_composition.h"
 #include "render/glyph_pictures.h"
 #include "render/offscreen_row.h"
 #include "support/dense_row.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace {
 

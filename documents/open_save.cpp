@@ -3,16 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
 #include "documents/project_file.h"
 #include "documents/row_windows.h"
 #include "documents/save_dialog.h"
 #include "documents/tab_file.h"
 #include "platform/checked_file.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_window_lookups.h"
 
 namespace {
 

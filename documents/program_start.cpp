@@ -16,7 +16,6 @@
 #include <optional>
 #include <utility>
 
-#include "core/frm_main.h"
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
@@ -29,6 +28,7 @@
 #include "platform/parlex_api.h"
 #include "platform/registry.h"
 #include "resources/message_table.h"
+#include "windowmodels/frm_main.h"
 
 namespace {
 

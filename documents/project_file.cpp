@@ -9,11 +9,7 @@
 #include <exception>
 #include <functional>
 
-#include "core/busy.h"
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "documents/row_windows.h"
 #include "documents/save_dialog.h"
@@ -21,6 +17,10 @@
 #include "documents/tab_file.h"
 #include "platform/checked_file.h"
 #include "platform/codepage.h"
+#include "windowmodels/busy.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/frm_document.h"
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "documents/program_start.h"
@@ -16,6 +15,7 @@
 #include "documents/tab_file.h"
 #include "platform/checked_file.h"
 #include "platform/own_files.h"
+#include "windowmodels/frm_document.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/row_drawing.h"
-#include "core/row_window_lookups.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
-#include "core/undo_area.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/undo_area.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "core/frm_main.h"
 #include "core/messages.h"
+#include "windowmodels/frm_main.h"
 
 namespace {
 

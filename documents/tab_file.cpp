@@ -7,19 +7,19 @@
 #include <cmath>
 #include <vector>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
 #include "core/note_length.h"
-#include "core/row_drawing.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
-#include "core/undo_area.h"
-#include "core/vx_set_flet.h"
 #include "documents/record_file.h"
 #include "documents/settings_file.h"
 #include "platform/checked_file.h"
 #include "platform/codepage.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/undo_area.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
-#include "core/vx_set_flet.h"
 #include "documents/tab_file.h"
 #include "fuzz/fuzz_support.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

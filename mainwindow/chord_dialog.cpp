@@ -12,16 +12,16 @@
 #include <array>
 
 #include "core/chord_name.h"
-#include "core/frm_document.h"
 #include "core/messages.h"
-#include "core/place_note.h"
 #include "core/quorim_binding.h"
-#include "core/row_drawing.h"
 #include "core/score_store.h"
-#include "core/vx_set_flet.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/window_services.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/place_note.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

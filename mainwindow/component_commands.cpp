@@ -5,17 +5,17 @@
 #include <exception>
 #include <vector>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/row_drawing.h"
-#include "core/row_window_lookups.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/vb_math.h"
 #include "documents/interface_file.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/window_services.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace {
 

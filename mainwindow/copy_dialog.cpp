@@ -15,17 +15,17 @@
 #include <cctype>
 #include <memory>
 
-#include "core/edit_notes.h"
-#include "core/frm_document.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
-#include "core/vx_set_flet.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "rowwindow/tool_windows.h"
+#include "windowmodels/edit_notes.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QString>
 #include <cstdint>
 
-#include "core/frm_main.h"
 #include "platform/bounded_array.h"
+#include "windowmodels/frm_main.h"
 
 class QComboBox;
 class QMimeData;

@@ -1,9 +1,9 @@
 #include "mainwindow/edit_commands.h"
 
-#include "core/popup_commands.h"
 #include "mainwindow/component_commands.h"
 #include "mainwindow/main_window.h"
 #include "rowwindow/row_window.h"
+#include "windowmodels/popup_commands.h"
 
 void RegisterEditCommands(MainWindow& window) {
     window.setCommand(QStringLiteral("mnuEditUndo"), [] { mnuEditUndo_Click(); });

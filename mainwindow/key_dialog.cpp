@@ -12,11 +12,11 @@
 
 #include "core/messages.h"
 #include "core/quorim_binding.h"
-#include "core/row_drawing.h"
 #include "core/score_store.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/window_services.h"
+#include "windowmodels/row_drawing.h"
 
 namespace {
 

@@ -27,16 +27,10 @@
 #include <cmath>
 #include <exception>
 
-#include "core/busy.h"
 #include "core/messages.h"
 #include "core/note_length.h"
-#include "core/row_drawing.h"
-#include "core/row_window_lookups.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
-#include "core/vx_set_flet.h"
-#include "core/window_placement.h"
 #include "documents/open_save.h"
 #include "documents/program_start.h"
 #include "documents/project_file.h"
@@ -64,6 +58,12 @@
 #include "rowwindow/row_window.h"
 #include "rowwindow/tool_pointers.h"
 #include "rowwindow/tool_windows.h"
+#include "windowmodels/busy.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_placement.h"
 
 namespace {
 

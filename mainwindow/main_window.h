@@ -12,8 +12,8 @@
 #include <map>
 #include <vector>
 
-#include "core/frm_main.h"
-#include "core/window_placement.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/window_placement.h"
 
 class QAction;
 class QActionGroup;

@@ -12,8 +12,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "core/frm_document.h"
-#include "core/row_window_registry.h"
 #include "core/shared_helpers.h"
 #include "documents/project_file.h"
 #include "mainwindow/main_window.h"
@@ -23,6 +21,8 @@
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/row_window.h"
 #include "rowwindow/tool_windows.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/frm_document.h"
-#include "core/row_drawing.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "mainwindow/row_dialogs.h"
@@ -21,6 +19,8 @@
 #include "platform/window_services.h"
 #include "resources/glyphs.h"
 #include "rowwindow/tool_windows.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/row_drawing.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "core/frm_main.h"
 #include "platform/bounded_array.h"
+#include "windowmodels/frm_main.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -12,23 +12,23 @@
 #include <map>
 #include <optional>
 
-#include "core/busy.h"
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/row_drawing.h"
-#include "core/row_window_lookups.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
-#include "core/vx_set_flet.h"
 #include "documents/save_dialog.h"
 #include "platform/checked_file.h"
 #include "platform/window_services.h"
 #include "render/raster_ops.h"
 #include "render/row_picture.h"
 #include "render/window_events.h"
+#include "windowmodels/busy.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

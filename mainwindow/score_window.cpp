@@ -8,8 +8,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "core/frm_main.h"
 #include "render/row_picture.h"
+#include "windowmodels/frm_main.h"
 
 namespace {
 

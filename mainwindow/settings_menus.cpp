@@ -6,18 +6,18 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
-#include "core/vx_set_flet.h"
 #include "documents/settings_file.h"
 #include "mainwindow/common_settings_dialog.h"
 #include "mainwindow/tuning_dialog.h"
 #include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "rowwindow/guarded_handler.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -14,10 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/note_length.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
 #include "documents/open_save.h"
 #include "documents/project_file.h"
@@ -26,6 +23,9 @@
 #include "mainwindow/common_settings_dialog.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/window_services.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_window_lookups.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "render/bar_lines.h"
 
-#include "core/frm_document.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
 #include "render/layout_kind.h"
+#include "windowmodels/frm_document.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "render/beam_groups.h"
 
 #include "core/note_length.h"
-#include "core/row_window_lookups.h"
 #include "core/shared_helpers.h"
+#include "windowmodels/row_window_lookups.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/frm_document.h"
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
@@ -12,6 +11,7 @@
 #include "render/rhythm_notes.h"
 #include "render/row_picture.h"
 #include "render/window_events.h"
+#include "windowmodels/frm_document.h"
 
 double LastYokoBarSlope = 0;
 int16_t LastYokoBarShift = 0;

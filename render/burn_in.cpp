@@ -2,12 +2,12 @@
 
 #include <exception>
 
-#include "core/frm_document.h"
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "render/pen_drawing.h"
 #include "render/row_picture.h"
 #include "render/text_drawing.h"
+#include "windowmodels/frm_document.h"
 
 namespace {
 

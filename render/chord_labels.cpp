@@ -3,10 +3,10 @@
 #include <QString>
 
 #include "core/chord_name.h"
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
 #include "core/score_store.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "render/glyph_pictures.h"
 
-#include "core/frm_document.h"
 #include "resources/glyphs.h"
+#include "windowmodels/frm_document.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "core/busy.h"
 #include "render/row_redraw.h"
+#include "windowmodels/busy.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <stdexcept>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/score_store.h"
 #include "core/vb_math.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
 
 namespace {
 

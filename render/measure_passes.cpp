@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/edit_notes.h"
-#include "core/frm_document.h"
 #include "core/score_store.h"
 #include "render/beams.h"
 #include "render/rhythm_glyphs.h"
@@ -15,6 +13,8 @@
 #include "render/staff_notes.h"
 #include "render/stem_glyphs.h"
 #include "render/window_events.h"
+#include "windowmodels/edit_notes.h"
+#include "windowmodels/frm_document.h"
 
 namespace {
 

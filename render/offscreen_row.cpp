@@ -5,9 +5,6 @@
 #include <QTemporaryDir>
 
 #include "core/key_staff.h"
-#include "core/row_drawing.h"
-#include "core/row_window_lookups.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/tuning.h"
 #include "documents/settings_file.h"
@@ -15,6 +12,9 @@
 #include "render/glyph_pictures.h"
 #include "render/render_row_drawing.h"
 #include "render/row_picture.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
-#include "core/vx_set_flet.h"
 #include "platform/message_box.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/vx_set_flet.h"
 
 class RenderRowDrawing;
 class QTemporaryDir;

@@ -1,8 +1,8 @@
 #include "render/placed_live_layer.h"
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
-#include "core/place_note.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/place_note.h"
 
 PlacedLiveLayer::Note PlacedLiveLayer::noteOf(const OnpuRec& note, int16_t left) {
     // Of the attributes only the tie counts: drawing writes the beat bits.

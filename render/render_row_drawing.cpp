@@ -1,12 +1,11 @@
 #include "render/render_row_drawing.h"
 
-#include "core/frm_document.h"
 #include "core/score_store.h"
-
 #include "render/burn_in.h"
 #include "render/live_layer.h"
 #include "render/rhythm_glyphs.h"
 #include "render/row_picture.h"
+#include "windowmodels/frm_document.h"
 
 void RenderRowDrawing::SetLabPos(OnpuRec& note, int16_t index, int16_t stringIndex, float x) {
     ::SetLabPos(note, index, stringIndex, x);

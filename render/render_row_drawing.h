@@ -2,7 +2,7 @@
 // The row drawing that the score code and the row windows reach through rowDrawing(): each
 // service forwards to the render function of the same name. Installed once at program start.
 
-#include "core/row_drawing.h"
+#include "windowmodels/row_drawing.h"
 
 class RenderRowDrawing : public RowDrawing {
 public:

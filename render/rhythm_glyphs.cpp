@@ -2,12 +2,12 @@
 
 #include <exception>
 
-#include "core/frm_document.h"
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "render/raster_ops.h"
 #include "render/row_picture.h"
 #include "render/window_events.h"
+#include "windowmodels/frm_document.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
 #include "render/rhythm_glyphs.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
 
 BArray<OnpuXYRec, 0, 5> OnpuXYData;
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/frm_document.h"
 #include "render/burn_in.h"
 #include "render/pen_drawing.h"
 #include "render/raster_ops.h"
 #include "render/row_picture.h"
 #include "render/text_drawing.h"
+#include "windowmodels/frm_document.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/key_staff.h"
 #include "core/messages.h"
 #include "core/score_store.h"
@@ -12,6 +10,8 @@
 #include "render/layout_kind.h"
 #include "render/row_picture.h"
 #include "render/window_events.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/frm_document.h"
 #include "core/messages.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
 #include "render/raster_ops.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/row_window_lookups.h"
 
 namespace {
 

@@ -6,13 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
-#include "core/place_note.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
-#include "core/vx_set_flet.h"
 #include "render/bar_lines.h"
 #include "render/chord_labels.h"
 #include "render/live_layer.h"
@@ -22,6 +17,11 @@
 #include "render/row_head.h"
 #include "render/row_picture.h"
 #include "render/slurs.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/place_note.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/frm_document.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
 #include "render/burn_in.h"
 #include "render/pen_drawing.h"
 #include "render/rhythm_notes.h"
+#include "windowmodels/frm_document.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "core/frm_document.h"
 #include "core/key_staff.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
@@ -12,6 +11,7 @@
 #include "render/rhythm_glyphs.h"
 #include "render/rhythm_notes.h"
 #include "render/row_picture.h"
+#include "windowmodels/frm_document.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "render/stem_glyphs.h"
 
-#include "core/frm_document.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
 #include "render/rhythm_glyphs.h"
 #include "render/rhythm_notes.h"
+#include "windowmodels/frm_document.h"
 
 namespace {
 

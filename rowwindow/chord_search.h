@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/quorim_binding.h"
-#include "core/vx_set_flet.h"
 #include "rowwindow/palette_aids.h"
+#include "windowmodels/vx_set_flet.h"
 
 class QComboBox;
 class QPushButton;

@@ -2,12 +2,12 @@
 
 #include <exception>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "render/row_redraw.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
-#include "core/vx_set_flet.h"
 #include "platform/window_services.h"
 #include "rowwindow/chord_search.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/piano_keyboard.h"
 #include "rowwindow/tool_windows.h"
 #include "rowwindow/triplet_options.h"
+#include "windowmodels/vx_set_flet.h"
 
 PaletteAidWindow::PaletteAidWindow(VxSetFlet& palette, const QString& objectName,
                                    const QString& caption)

@@ -21,11 +21,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/frm_main.h"
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
-#include "core/window_placement.h"
 #include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "render/row_redraw.h"
@@ -34,6 +32,8 @@
 #include "rowwindow/option_keys.h"
 #include "rowwindow/palette_aids.h"
 #include "rowwindow/tool_windows.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/window_placement.h"
 
 namespace {
 

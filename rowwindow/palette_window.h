@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/vx_set_flet.h"
+#include "windowmodels/vx_set_flet.h"
 
 class QAbstractButton;
 class QButtonGroup;

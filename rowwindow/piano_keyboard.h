@@ -6,9 +6,9 @@
 #include <QColor>
 #include <cstdint>
 
-#include "core/vx_set_flet.h"
 #include "platform/bounded_array.h"
 #include "rowwindow/palette_aids.h"
+#include "windowmodels/vx_set_flet.h"
 
 class QPushButton;
 

@@ -8,14 +8,14 @@
 #include <functional>
 #include <vector>
 
-#include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/popup_commands.h"
 #include "core/score_store.h"
 #include "platform/window_services.h"
-#include "rowwindow/row_window.h"
 #include "rowwindow/guarded_handler.h"
+#include "rowwindow/row_window.h"
 #include "rowwindow/tool_pointers.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/popup_commands.h"
 
 namespace {
 

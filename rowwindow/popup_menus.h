@@ -1,7 +1,7 @@
 #pragma once
 // The three pop-up menus of the row windows, hidden top-level menus of the main window: the row
 // menu menuPopUp1, the note menu menuPopUp2 and the mark menu menuPopUp3, every item a QAction
-// named by its control name. Their commands are those of core/popup_commands.h.
+// named by its control name. Their commands are those of windowmodels/popup_commands.h.
 
 #include <QPoint>
 #include <QString>

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "render/glyph_pictures.h"
@@ -17,6 +16,7 @@
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/tool_windows.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace {
 

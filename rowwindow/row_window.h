@@ -12,8 +12,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/frm_document.h"
 #include "render/row_composition.h"
+#include "windowmodels/frm_document.h"
 
 // What lies under a point of the row picture, from the top down.
 struct RowHit {

@@ -12,21 +12,21 @@
 #include <QMimeData>
 #include <QPainter>
 
-#include "core/frm_main.h"
-#include "core/place_note.h"
-#include "core/popup_commands.h"
-#include "core/row_drawing.h"
-#include "core/row_mouse.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
-#include "core/vx_set_flet.h"
 #include "render/row_picture.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/popup_menus.h"
 #include "rowwindow/row_window.h"
 #include "rowwindow/tool_pointers.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/place_note.h"
+#include "windowmodels/popup_commands.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_mouse.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QPixmap>
 #include <cmath>
 
-#include "core/busy.h"
 #include "core/shared_helpers.h"
 #include "resources/glyphs.h"
+#include "windowmodels/busy.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include "core/score_store.h"
-#include "core/window_placement.h"
 #include "rowwindow/row_window.h"
+#include "windowmodels/window_placement.h"
 
 namespace {
 

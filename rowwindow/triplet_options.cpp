@@ -5,9 +5,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "core/frm_main.h"
 #include "core/score_store.h"
-#include "core/vx_set_flet.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // palette's QuickUpdate, in the selected note. Open while the palette's note value is the
 // triplet; made anew at each opening, so each opening reads both values again.
 
-#include "core/vx_set_flet.h"
 #include "platform/bounded_array.h"
 #include "platform/controls.h"
 #include "rowwindow/palette_aids.h"
+#include "windowmodels/vx_set_flet.h"
 
 class QRadioButton;
 

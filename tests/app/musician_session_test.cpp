@@ -19,7 +19,6 @@
 #include <QToolButton>
 
 #include "core/messages.h"
-#include "core/vx_set_flet.h"
 #include "documents/program_start.h"
 #include "documents/recovery.h"
 #include "mainwindow/chord_dialog.h"
@@ -36,6 +35,7 @@
 #include "support/copy_dialog_drive.h"
 #include "support/on_modal.h"
 #include "support/shown_frets.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

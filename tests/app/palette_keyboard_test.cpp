@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/vx_set_flet.h"
 #include "mainwindow/program_fixture.h"
 #include "platform/message_box_widget.h"
 #include "rowwindow/palette_window.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

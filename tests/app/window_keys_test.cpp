@@ -9,7 +9,6 @@
 #include <QToolBar>
 #include <set>
 
-#include "core/vx_set_flet.h"
 #include "mainwindow/program_fixture.h"
 #include "mainwindow/project_list.h"
 #include "mainwindow/rep_mark.h"
@@ -17,6 +16,7 @@
 #include "rowwindow/chord_search.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <functional>
 #include <utility>
 
-#include "core/vx_set_flet.h"
 #include "mainwindow/program_fixture.h"
 #include "mainwindow/project_list.h"
 #include "mainwindow/rep_mark.h"
@@ -25,6 +24,7 @@
 #include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"
 #include "support/copy_dialog_drive.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

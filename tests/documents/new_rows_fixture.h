@@ -5,8 +5,8 @@
 #include <QSettings>
 
 #include "core/messages.h"
-#include "core/row_window_registry.h"
 #include "support/fake_row_window.h"
+#include "windowmodels/row_window_registry.h"
 #include "work_folder.h"
 
 class ProjectMainWindow : public FakeMainWindow {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/row_window_registry.h"
 #include "support/fake_row_window.h"
+#include "windowmodels/row_window_registry.h"
 #include "work_folder.h"
 
 class RowWindowFixture : public ::testing::Test {

@@ -17,7 +17,6 @@
 #include <QTest>
 #include <functional>
 
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
 #include "documents/project_file.h"
 #include "mainwindow/wizard.h"
@@ -26,6 +25,7 @@
 #include "rowwindow/palette_window.h"
 #include "support/focus_keys.h"
 #include "support/on_modal.h"
+#include "windowmodels/row_window_lookups.h"
 
 namespace {
 

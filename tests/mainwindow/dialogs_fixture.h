@@ -11,13 +11,13 @@
 #include <functional>
 
 #include "core/messages.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "documents/settings_file.h"
 #include "documents/work_folder.h"
 #include "platform/profile.h"
 #include "support/fake_row_window.h"
 #include "support/on_modal.h"
+#include "windowmodels/row_window_registry.h"
 
 class DialogsFixture {
 public:

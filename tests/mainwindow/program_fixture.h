@@ -17,9 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/frm_main.h"
 #include "core/quorim_binding.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "documents/program_start.h"
@@ -33,6 +31,8 @@
 #include "rowwindow/row_window.h"
 #include "support/scripted_file_dialog.h"
 #include "support/scripted_message_box.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_window_registry.h"
 
 class ProgramFixture : public ::testing::Test {
 protected:

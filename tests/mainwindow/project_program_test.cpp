@@ -12,9 +12,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "core/busy.h"
 #include "core/messages.h"
-#include "core/vx_set_flet.h"
 #include "documents/program_start.h"
 #include "documents/project_file.h"
 #include "mainwindow/project_list.h"
@@ -28,6 +26,8 @@
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
 #include "support/reachable_controls.h"
+#include "windowmodels/busy.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <QTest>
 #include <functional>
 
-#include "core/frm_main.h"
 #include "mainwindow/copy_dialog.h"
 #include "mainwindow/edit_commands.h"
 #include "mainwindow/rep_mark.h"
@@ -22,6 +21,7 @@
 #include "rowwindow/palette_window.h"
 #include "support/copy_dialog_drive.h"
 #include "support/on_modal.h"
+#include "windowmodels/frm_main.h"
 
 namespace {
 

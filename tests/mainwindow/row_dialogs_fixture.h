@@ -5,13 +5,13 @@
 #include <QStringList>
 
 #include "core/messages.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
 #include "documents/row_windows.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
 #include "program_fixture.h"
 #include "rowwindow/row_window.h"
+#include "windowmodels/row_window_lookups.h"
 
 class RowDialogsTest : public ProgramFixture {
 protected:

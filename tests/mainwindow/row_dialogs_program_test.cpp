@@ -19,8 +19,6 @@
 #include "core/chord_name.h"
 #include "core/messages.h"
 #include "core/quorim_binding.h"
-#include "core/row_drawing.h"
-#include "core/row_window_lookups.h"
 #include "dialogs_fixture.h"
 #include "documents/row_windows.h"
 #include "documents/tab_file.h"
@@ -36,6 +34,8 @@
 #include "row_dialogs_fixture.h"
 #include "rowwindow/palette_window.h"
 #include "support/copy_dialog_drive.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_lookups.h"
 
 namespace {
 

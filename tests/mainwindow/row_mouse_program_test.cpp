@@ -12,11 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/popup_commands.h"
-#include "core/row_mouse.h"
 #include "core/staff_click.h"
-#include "core/undo_area.h"
-#include "core/vx_set_flet.h"
 #include "mainwindow/edit_commands.h"
 #include "program_fixture.h"
 #include "render/row_picture.h"
@@ -24,6 +20,10 @@
 #include "resources/glyphs.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/popup_menus.h"
+#include "windowmodels/popup_commands.h"
+#include "windowmodels/row_mouse.h"
+#include "windowmodels/undo_area.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <random>
 #include <stdexcept>
 
-#include "core/row_drawing.h"
 #include "documents/row_windows.h"
 #include "program_fixture.h"
 #include "render/row_redraw.h"
 #include "support/dense_row.h"
 #include "support/picture_digest.h"
+#include "windowmodels/row_drawing.h"
 
 namespace {
 

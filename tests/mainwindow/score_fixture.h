@@ -15,7 +15,6 @@
 
 #include "core/key_staff.h"
 #include "core/quorim_binding.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "documents/row_windows.h"
 #include "documents/settings_file.h"
@@ -27,6 +26,7 @@
 #include "support/fake_row_window.h"
 #include "support/scripted_file_dialog.h"
 #include "support/scripted_message_box.h"
+#include "windowmodels/row_window_registry.h"
 
 class ScoreMainWindow : public FakeMainWindow {
 public:

@@ -6,13 +6,13 @@
 #include <QTest>
 #include <map>
 
-#include "core/row_window_lookups.h"
-#include "core/vx_set_flet.h"
 #include "documents/row_windows.h"
 #include "mainwindow/score_composition.h"
 #include "mainwindow/score_window.h"
 #include "program_fixture.h"
 #include "rowwindow/palette_window.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <QImage>
 #include <memory>
 
-#include "core/frm_main.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
 #include "documents/settings_file.h"
 #include "render/glyph_pictures.h"
 #include "render/render_row_drawing.h"
 #include "render/row_picture.h"
 #include "support/fake_row_window.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_window_lookups.h"
 
 class RowFixture : public ::testing::Test {
 protected:

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "core/frm_main.h"
 #include "render/rhythm_glyphs.h"
 #include "staff_row_fixture.h"
+#include "windowmodels/frm_main.h"
 
 namespace {
 

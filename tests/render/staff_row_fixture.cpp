@@ -1,9 +1,9 @@
 #include "staff_row_fixture.h"
 
-#include "core/frm_main.h"
 #include "core/key_staff.h"
 #include "core/quorim_binding.h"
 #include "render/glyph_pictures.h"
+#include "windowmodels/frm_main.h"
 
 void StaffRowTest::SetUp() {
     ResetFivelineCache();

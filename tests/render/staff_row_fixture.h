@@ -8,10 +8,10 @@
 #include <QImage>
 #include <QRect>
 
-#include "core/frm_document.h"
 #include "core/score_store.h"
 #include "render/render_row_drawing.h"
 #include "support/fake_row_window.h"
+#include "windowmodels/frm_document.h"
 
 class StaffRowTest : public ::testing::Test {
 protected:

@@ -15,15 +15,15 @@
 #include <algorithm>
 #include <set>
 
-#include "../core/edit_fixture.h"
+#include "../windowmodels/edit_fixture.h"
 #include "core/quorim_binding.h"
 #include "core/shared_helpers.h"
-#include "core/undo_area.h"
 #include "rowwindow/chord_search.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"
 #include "rowwindow/triplet_options.h"
 #include "support/reachable_controls.h"
+#include "windowmodels/undo_area.h"
 
 namespace {
 

@@ -16,9 +16,7 @@
 
 #include "core/key_staff.h"
 #include "core/quorim_binding.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
-#include "core/undo_area.h"
 #include "documents/row_windows.h"
 #include "documents/settings_file.h"
 #include "render/render_row_drawing.h"
@@ -27,6 +25,8 @@
 #include "support/fake_row_window.h"
 #include "support/scripted_message_box.h"
 #include "support/shown_frets.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/undo_area.h"
 
 // The main window's data with the real settings loader.
 class SettingsMain : public FakeMainWindow {

@@ -17,8 +17,8 @@
 #include <QToolButton>
 #include <memory>
 
-#include "../core/edit_fixture.h"
-#include "core/undo_area.h"
+#include "../windowmodels/edit_fixture.h"
+#include "windowmodels/undo_area.h"
 
 namespace {
 

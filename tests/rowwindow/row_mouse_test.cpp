@@ -1,7 +1,7 @@
 // What the row window's mouse tools compute without a widget: the staff area's edge, the drop
 // of a bar-line handle and the sharp and flat notation of a staff head.
 
-#include "core/row_mouse.h"
+#include "windowmodels/row_mouse.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include <QMouseEvent>
 
-#include "core/row_mouse.h"
 #include "core/shared_helpers.h"
 #include "palette_row_fixture.h"
 #include "render/row_picture.h"
 #include "resources/glyphs.h"
+#include "windowmodels/row_mouse.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "core/frm_document.h"
 #include "core/note_length.h"
 #include "core/score_store.h"
+#include "windowmodels/frm_document.h"
 
 inline constexpr int16_t kDenseRowMeasures = 8;
 inline constexpr int16_t kDenseRowNotes = 24;

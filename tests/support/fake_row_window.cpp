@@ -1,7 +1,7 @@
 #include "support/fake_row_window.h"
 
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
+#include "windowmodels/row_window_registry.h"
 
 std::unique_ptr<FakeRowWindow> FakeRowWindow::bound(int dan) {
     auto window = std::make_unique<FakeRowWindow>();

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
-#include "core/row_drawing.h"
-#include "core/vx_set_flet.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/vx_set_flet.h"
 
 class FakeRowWindow : public frmDocument {
 public:

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/frm_document.h"
 #include "core/score_store.h"
+#include "windowmodels/frm_document.h"
 
 // Captions of the row window's shown fret labels on string s (1-based) of row dan, left to right.
 inline std::vector<QString> ShownFrets(frmDocument& window, int dan, int s) {

@@ -1,4 +1,4 @@
-#include "core/vx_set_flet.h"
+#include "windowmodels/vx_set_flet.h"
 
 #include <algorithm>
 #include <array>
@@ -6,14 +6,14 @@
 #include <stdexcept>
 
 #include "core/chord_name.h"
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/note_length.h"
 #include "core/quorim_binding.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_window_lookups.h"
 
 namespace {
 VxSetFlet* palette = nullptr;

@@ -3,16 +3,16 @@
 
 #include <optional>
 
-#include "core/edit_notes.h"
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/note_length.h"
-#include "core/place_note.h"
-#include "core/row_drawing.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
-#include "core/undo_area.h"
-#include "core/vx_set_flet.h"
+#include "windowmodels/edit_notes.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/place_note.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/undo_area.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

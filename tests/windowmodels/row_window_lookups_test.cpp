@@ -1,4 +1,4 @@
-#include "core/row_window_lookups.h"
+#include "windowmodels/row_window_lookups.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "core/window_placement.h"
+#include "windowmodels/window_placement.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,19 +1,19 @@
-#include "core/frm_document.h"
+#include "windowmodels/frm_document.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/frm_main.h"
 #include "core/messages.h"
-#include "core/row_drawing.h"
-#include "core/row_window_lookups.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
-#include "core/undo_area.h"
 #include "core/vb_math.h"
-#include "core/vx_set_flet.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/undo_area.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

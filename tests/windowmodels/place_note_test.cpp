@@ -1,4 +1,4 @@
-#include "core/place_note.h"
+#include "windowmodels/place_note.h"
 
 #include "edit_fixture.h"
 

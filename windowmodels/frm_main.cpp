@@ -1,10 +1,10 @@
-#include "core/frm_main.h"
+#include "windowmodels/frm_main.h"
 
-#include "core/frm_document.h"
 #include "core/note_length.h"
-#include "core/row_window_lookups.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace {
 frmMain* mainInstance = nullptr;

@@ -1,10 +1,10 @@
-#include "core/undo_area.h"
+#include "windowmodels/undo_area.h"
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
-#include "core/row_drawing.h"
 #include "core/score_store.h"
-#include "core/vx_set_flet.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/row_drawing.h"
+#include "windowmodels/row_drawing.h"
 
 namespace {
 RowDrawing* registered = nullptr;

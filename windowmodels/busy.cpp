@@ -1,6 +1,6 @@
-#include "core/busy.h"
+#include "windowmodels/busy.h"
 
-#include "core/frm_main.h"
+#include "windowmodels/frm_main.h"
 
 namespace {
 int depth = 0;

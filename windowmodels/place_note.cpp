@@ -1,15 +1,15 @@
-#include "core/place_note.h"
+#include "windowmodels/place_note.h"
 
 #include <algorithm>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
 #include "core/note_length.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/vb_math.h"
-#include "core/vx_set_flet.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/row_window_lookups.h"
-#include "core/row_window_registry.h"
 #include "edit_fixture.h"
+#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and keep clear of the bottom bar, the other tool windows, the status bar and the child
 // windows' title bars where the screen has room.
 
-#include "core/window_placement.h"
+#include "windowmodels/window_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "core/row_mouse.h"
+#include "windowmodels/row_mouse.h"
 
 #include <algorithm>
 
-#include "core/frm_document.h"
-#include "core/row_window_lookups.h"
 #include "core/score_store.h"
 #include "core/staff_click.h"
 #include "core/vb_math.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/row_window_lookups.h"
 
 namespace {
 // The staff area ends this far above the TAB area's top.

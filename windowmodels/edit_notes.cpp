@@ -1,17 +1,17 @@
-#include "core/edit_notes.h"
+#include "windowmodels/edit_notes.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/messages.h"
 #include "core/note_length.h"
-#include "core/place_note.h"
-#include "core/row_drawing.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
-#include "core/vx_set_flet.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/place_note.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/row_window_registry.h"
+#include "windowmodels/row_window_registry.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "core/edit_notes.h"
+#include "windowmodels/edit_notes.h"
 
 #include "edit_fixture.h"
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "core/undo_area.h"
-#include "core/vx_set_flet.h"
 #include "edit_fixture.h"
+#include "windowmodels/undo_area.h"
+#include "windowmodels/vx_set_flet.h"
 
 class PlainPalette : public VxSetFlet {
 public:

@@ -1,15 +1,15 @@
-#include "core/row_window_lookups.h"
+#include "windowmodels/row_window_lookups.h"
 
 #include <algorithm>
 
-#include "core/frm_document.h"
-#include "core/frm_main.h"
 #include "core/key_staff.h"
-#include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
 #include "core/staff_click.h"
-#include "core/vx_set_flet.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+#include "windowmodels/row_window_registry.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 
