@@ -20,7 +20,6 @@
 #include "bench/program_folder.h"
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
 #include "documents/program_start.h"
 #include "documents/row_windows.h"
 #include "mainwindow/main_window.h"

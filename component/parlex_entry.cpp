@@ -8,7 +8,7 @@
 #include "component/cls_parlex.h"
 #include "component/midi_playback_window.h"
 #include "component/parlex_module.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "platform/message_box_widget.h"
 #include "platform/midi.h"
 #include "platform/registry.h"

@@ -18,7 +18,7 @@
 #include "component/parlex_module.h"
 #include "core/messages.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "core/vb_math.h"
 #include "documents/settings_file.h"
 #include "platform/accessible_controls.h"

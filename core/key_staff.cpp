@@ -3,8 +3,8 @@
 #include <QStringView>
 
 #include "core/quorim_binding.h"
-#include "core/shared_helpers.h"
 #include "core/tuning.h"
+#include "core/vb_conversions.h"
 
 namespace {
 

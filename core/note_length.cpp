@@ -1,7 +1,7 @@
 #include "core/note_length.h"
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/vb_conversions.h"
 #include "core/vb_math.h"
 
 namespace {

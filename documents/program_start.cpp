@@ -18,7 +18,8 @@
 
 #include "core/messages.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
+#include "core/vb_math.h"
 #include "documents/project_file.h"
 #include "documents/recovery.h"
 #include "documents/settings_file.h"

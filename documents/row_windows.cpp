@@ -5,7 +5,7 @@
 
 #include "core/messages.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/row_drawing.h"

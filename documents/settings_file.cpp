@@ -5,7 +5,8 @@
 
 #include "core/messages.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/setting_items.h"
+#include "core/twips.h"
 #include "documents/project_file.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"

@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/accessible_controls.h"

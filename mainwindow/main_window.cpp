@@ -27,10 +27,11 @@
 #include <cmath>
 #include <exception>
 
+#include "core/desktop.h"
 #include "core/messages.h"
 #include "core/note_length.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "documents/open_save.h"
 #include "documents/program_start.h"
 #include "documents/project_file.h"

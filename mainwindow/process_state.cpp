@@ -1,7 +1,7 @@
 #include "mainwindow/process_state.h"
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "render/font_substitutions.h"
 #include "render/render_row_drawing.h"
 

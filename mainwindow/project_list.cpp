@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "documents/project_file.h"
 #include "mainwindow/main_window.h"
 #include "platform/accessible_controls.h"

@@ -14,7 +14,7 @@
 
 #include "core/messages.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "core/vb_math.h"
 #include "documents/save_dialog.h"
 #include "platform/checked_file.h"

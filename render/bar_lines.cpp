@@ -1,7 +1,7 @@
 #include "render/bar_lines.h"
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "core/vb_math.h"
 #include "render/layout_kind.h"
 #include "windowmodels/frm_document.h"

@@ -1,7 +1,7 @@
 #include "render/beam_groups.h"
 
 #include "core/note_length.h"
-#include "core/shared_helpers.h"
+#include "core/vb_conversions.h"
 #include "windowmodels/row_window_lookups.h"
 
 namespace {

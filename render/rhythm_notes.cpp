@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "core/vb_math.h"
 #include "render/rhythm_glyphs.h"
 #include "windowmodels/frm_document.h"

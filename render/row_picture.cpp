@@ -11,7 +11,7 @@
 
 #include "core/messages.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "core/vb_math.h"
 #include "render/raster_ops.h"
 #include "windowmodels/frm_document.h"

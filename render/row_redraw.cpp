@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "render/bar_lines.h"
 #include "render/chord_labels.h"
 #include "render/live_layer.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "core/vb_math.h"
 #include "render/burn_in.h"
 #include "render/pen_drawing.h"

@@ -4,7 +4,7 @@
 
 #include "core/key_staff.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "core/vb_math.h"
 #include "render/burn_in.h"
 #include "render/live_layer.h"

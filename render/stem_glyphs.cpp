@@ -1,7 +1,7 @@
 #include "render/stem_glyphs.h"
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "core/vb_math.h"
 #include "render/rhythm_glyphs.h"
 #include "render/rhythm_notes.h"

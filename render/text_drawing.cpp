@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "core/vb_math.h"
 #include "render/font_substitutions.h"
 

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "platform/window_services.h"
 #include "rowwindow/chord_search.h"
 #include "rowwindow/guarded_handler.h"

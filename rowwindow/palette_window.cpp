@@ -23,7 +23,7 @@
 
 #include "core/messages.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "render/row_redraw.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
 #include "core/tuning.h"
+#include "core/twips.h"
 #include "platform/accessible_controls.h"
 #include "rowwindow/option_keys.h"
 #include "rowwindow/tool_windows.h"

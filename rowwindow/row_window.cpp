@@ -9,7 +9,7 @@
 
 #include "core/messages.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "render/glyph_pictures.h"
 #include "render/input_gate.h"
 #include "render/row_picture.h"

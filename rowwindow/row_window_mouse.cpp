@@ -13,7 +13,6 @@
 #include <QPainter>
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
 #include "render/row_picture.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/palette_window.h"

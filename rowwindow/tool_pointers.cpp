@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <cmath>
 
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "resources/glyphs.h"
 #include "windowmodels/busy.h"
 

@@ -5,7 +5,6 @@
 #include "core/messages.h"
 #include "core/note_length.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
 #include "core/vb_math.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"

@@ -4,8 +4,8 @@
 
 #include "core/key_staff.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
 #include "core/staff_click.h"
+#include "core/vb_conversions.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/row_window_registry.h"

@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "core/messages.h"
+#include "core/twips.h"
 #include "documents/program_start.h"
 #include "documents/recovery.h"
 #include "mainwindow/chord_dialog.h"

@@ -14,6 +14,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/twips.h"
 #include "mainwindow/program_fixture.h"
 #include "mainwindow/project_list.h"
 #include "mainwindow/rep_mark.h"

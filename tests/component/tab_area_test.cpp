@@ -12,7 +12,7 @@
 #include "component/parlex_module.h"
 #include "component/vx_tab_area.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "platform/checked_file.h"
 #include "resources/message_table.h"
 #include "support/focus_keys.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "support/scripted_message_box.h"
 
 class WorkFolder {

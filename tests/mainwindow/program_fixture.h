@@ -19,7 +19,6 @@
 
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
 #include "documents/program_start.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/process_state.h"

@@ -1,5 +1,6 @@
 // Beam geometry: slope, shift, beam heights, first and second beams, hooks and the beam fill.
 
+#include "core/twips.h"
 #include "rhythm_fixture.h"
 
 namespace {

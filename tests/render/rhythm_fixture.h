@@ -11,7 +11,6 @@
 
 #include "core/note_length.h"
 #include "core/score_store.h"
-#include "core/shared_helpers.h"
 #include "core/vb_math.h"
 #include "render/beam_groups.h"
 #include "render/beams.h"

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "core/messages.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "render/render_row_drawing.h"
 #include "resources/glyphs.h"
 #include "row_fixture.h"

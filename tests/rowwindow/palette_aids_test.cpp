@@ -17,7 +17,7 @@
 
 #include "../windowmodels/edit_fixture.h"
 #include "core/quorim_binding.h"
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "rowwindow/chord_search.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"

@@ -4,7 +4,7 @@
 
 #include <QMouseEvent>
 
-#include "core/shared_helpers.h"
+#include "core/twips.h"
 #include "palette_row_fixture.h"
 #include "render/row_picture.h"
 #include "resources/glyphs.h"

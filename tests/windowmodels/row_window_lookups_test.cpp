@@ -3,8 +3,8 @@
 #include <QByteArray>
 
 #include "core/quorim_binding.h"
-#include "core/shared_helpers.h"
 #include "core/staff_click.h"
+#include "core/vb_conversions.h"
 #include "edit_fixture.h"
 
 namespace {

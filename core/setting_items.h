@@ -1,13 +1,13 @@
 #pragma once
-// Small helpers shared by every subsystem: flag bits, bit strings, the splitters of
-// comma-separated setting values, twips and pixels, text byte length, shell open.
+// The splitters of comma-separated setting values into arrays, and the number conversion of one
+// item.
 
 #include <QString>
-#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 
+#include "core/twips.h"
 #include "core/vb_math.h"
 #include "platform/bounded_array.h"
 
@@ -16,24 +16,6 @@ class ConversionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Bit n (0..7) weighs 0x80 >> n. Other bit numbers throw IndexError.
-bool GetBit(uint8_t flags, int n);
-uint8_t SetBit(uint8_t& flags, int n, bool flag);
-
-// "10100000" -> 160; positions beyond the text and characters other than "1" count as 0.
-uint8_t BitStrToByte(const QString& text);
-QString ByteToBitStr(uint8_t value);
-
-// 0 for a null value or an empty text, else the value unchanged.
-QVariant NullToZero(const QVariant& value);
-inline bool IntToBool(int value) { return value != 0; }
-
-// Twips per pixel of the screen (15 at 96 dpi); tests keep the default 15.
-double TwipsPerPixelX();
-double TwipsPerPixelY();
-void SetTwipsPerPixel(double x, double y);
-inline double TwipsToPixelX(double twips) { return twips / TwipsPerPixelX(); }
 
 // Number conversion of one setting item: throws ConversionError when it is not a number and
 // OverflowError when it does not fit an Integer.
@@ -67,13 +49,3 @@ void SplitPosY(const QString& text, Array& array) {
         array[i] = CInt(static_cast<double>(ParseIntItem(item)) * TwipsPerPixelY());
     });
 }
-
-// Bytes of the text in code page 932 (a double-byte character counts 2).
-int LenMB(const QString& text);
-
-// True when a loaded window of the program has that name (answered by the window layer).
-bool IsFormLoaded(const QString& windowName);
-void SetFormLoadedQuery(std::function<bool(const QString&)> query);
-
-// Opens the document with its associated program; a failure is ignored.
-void ShellOpen(const QString& documentPath, const QString& workFolder = QString());
