@@ -12,7 +12,7 @@
 #include "platform/checked_file.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/open_row_windows.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include "core/twips.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
+#include "windowmodels/open_row_windows.h"
+#include "windowmodels/row_controls.h"
 #include "windowmodels/row_drawing.h"
-#include "windowmodels/row_window_lookups.h"
 #include "windowmodels/row_window_registry.h"
 #include "windowmodels/undo_area.h"
 

@@ -16,8 +16,8 @@
 #include "platform/codepage.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
+#include "windowmodels/row_controls.h"
 #include "windowmodels/row_drawing.h"
-#include "windowmodels/row_window_lookups.h"
 #include "windowmodels/undo_area.h"
 #include "windowmodels/vx_set_flet.h"
 

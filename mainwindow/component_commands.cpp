@@ -13,8 +13,8 @@
 #include "platform/window_services.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
+#include "windowmodels/open_row_windows.h"
 #include "windowmodels/row_drawing.h"
-#include "windowmodels/row_window_lookups.h"
 #include "windowmodels/row_window_registry.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "windowmodels/busy.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
+#include "windowmodels/open_row_windows.h"
 #include "windowmodels/row_drawing.h"
-#include "windowmodels/row_window_lookups.h"
 #include "windowmodels/row_window_registry.h"
 #include "windowmodels/vx_set_flet.h"
 

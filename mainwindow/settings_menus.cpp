@@ -16,7 +16,7 @@
 #include "rowwindow/guarded_handler.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/open_row_windows.h"
 #include "windowmodels/vx_set_flet.h"
 
 namespace {

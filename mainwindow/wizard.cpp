@@ -25,7 +25,8 @@
 #include "platform/window_services.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/open_row_windows.h"
+#include "windowmodels/row_controls.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/note_length.h"
 #include "core/vb_conversions.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/strings_and_frets.h"
 
 namespace {
 

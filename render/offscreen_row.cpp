@@ -12,8 +12,8 @@
 #include "render/glyph_pictures.h"
 #include "render/render_row_drawing.h"
 #include "render/row_picture.h"
+#include "windowmodels/row_controls.h"
 #include "windowmodels/row_drawing.h"
-#include "windowmodels/row_window_lookups.h"
 #include "windowmodels/row_window_registry.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "core/vb_math.h"
 #include "render/raster_ops.h"
 #include "windowmodels/frm_document.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/row_controls.h"
 
 namespace {
 

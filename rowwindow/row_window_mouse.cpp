@@ -22,9 +22,10 @@
 #include "windowmodels/frm_main.h"
 #include "windowmodels/place_note.h"
 #include "windowmodels/popup_commands.h"
+#include "windowmodels/row_controls.h"
 #include "windowmodels/row_drawing.h"
 #include "windowmodels/row_mouse.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/strings_and_frets.h"
 #include "windowmodels/vx_set_flet.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "core/note_length.h"
 #include "core/score_store.h"
 #include "windowmodels/frm_document.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/open_row_windows.h"
 #include "windowmodels/row_window_registry.h"
 
 namespace {

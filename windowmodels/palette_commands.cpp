@@ -9,8 +9,9 @@
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/place_note.h"
+#include "windowmodels/row_controls.h"
 #include "windowmodels/row_drawing.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/strings_and_frets.h"
 #include "windowmodels/undo_area.h"
 #include "windowmodels/vx_set_flet.h"
 

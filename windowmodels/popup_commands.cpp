@@ -8,10 +8,11 @@
 #include "windowmodels/edit_notes.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
+#include "windowmodels/open_row_windows.h"
 #include "windowmodels/place_note.h"
 #include "windowmodels/row_drawing.h"
 #include "windowmodels/row_mouse.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/strings_and_frets.h"
 #include "windowmodels/undo_area.h"
 #include "windowmodels/vx_set_flet.h"
 

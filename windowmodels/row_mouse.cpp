@@ -6,7 +6,7 @@
 #include "core/staff_click.h"
 #include "core/vb_math.h"
 #include "windowmodels/frm_document.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/strings_and_frets.h"
 
 namespace {
 // The staff area ends this far above the TAB area's top.

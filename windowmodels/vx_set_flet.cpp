@@ -14,7 +14,7 @@
 #include "core/vb_math.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/strings_and_frets.h"
 
 namespace {
 VxSetFlet* palette = nullptr;

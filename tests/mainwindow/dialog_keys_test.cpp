@@ -25,7 +25,6 @@
 #include "rowwindow/palette_window.h"
 #include "support/focus_keys.h"
 #include "support/on_modal.h"
-#include "windowmodels/row_window_lookups.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "mainwindow/settings_menus.h"
 #include "program_fixture.h"
 #include "rowwindow/row_window.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/open_row_windows.h"
 
 class RowDialogsTest : public ProgramFixture {
 protected:

@@ -35,7 +35,6 @@
 #include "rowwindow/palette_window.h"
 #include "support/copy_dialog_drive.h"
 #include "windowmodels/row_drawing.h"
-#include "windowmodels/row_window_lookups.h"
 
 namespace {
 

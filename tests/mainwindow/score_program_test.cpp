@@ -11,7 +11,6 @@
 #include "mainwindow/score_window.h"
 #include "program_fixture.h"
 #include "rowwindow/palette_window.h"
-#include "windowmodels/row_window_lookups.h"
 #include "windowmodels/vx_set_flet.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "render/row_picture.h"
 #include "support/fake_row_window.h"
 #include "windowmodels/frm_main.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/row_controls.h"
 
 class RowFixture : public ::testing::Test {
 protected:

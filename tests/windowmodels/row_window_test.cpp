@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "edit_fixture.h"
-#include "windowmodels/row_window_lookups.h"
+#include "windowmodels/open_row_windows.h"
 #include "windowmodels/row_window_registry.h"
 
 namespace {

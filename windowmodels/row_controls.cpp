@@ -1,0 +1,69 @@
+#include "windowmodels/row_controls.h"
+
+#include <algorithm>
+
+#include "core/score_store.h"
+#include "core/vb_conversions.h"
+#include "windowmodels/frm_document.h"
+#include "windowmodels/frm_main.h"
+
+void GetLabInxTag(const LabelControl& label, int16_t& syosetsu, int16_t& onpu, int16_t& restFlag) {
+    syosetsu = LeadingDigitsValue(label.Tag.mid(0, 2));
+    onpu = LeadingDigitsValue(label.Tag.mid(3, 2));
+    restFlag = LeadingDigitsValue(label.Tag.mid(6));
+    state().SyosetsuIndex = syosetsu;
+}
+
+int16_t GetLabInxCount(int16_t m) {
+    if (m < 0 || m > 7) return 0;
+    return static_cast<int16_t>(currentRowWindow().labInx[m].count() - 1);
+}
+
+int16_t GetCtlIndexOfOnpu(int16_t m, int16_t q, int16_t r) {
+    const ScoreState& s = state();
+    const DanRec& dan = s.TabData[s.DanIndex];
+    int rests = 0;
+    int labels = 0;
+    for (int p = 0; p <= m; ++p) {
+        const SyosetsuRec& measure = dan.SyosetsuData[p];
+        const int last = p < m ? measure.OnpuCount : std::min<int>(q, measure.OnpuCount);
+        for (int k = 1; k <= last; ++k) {
+            if (IsKyufu(measure.OnpuData[k])) {
+                ++rests;
+            } else {
+                labels += s.LineCnt + 1;
+            }
+        }
+    }
+    return static_cast<int16_t>(r == 1 ? rests : labels);
+}
+
+void AddTextBox() { currentRowWindow().LoadTextBox(1); }
+
+void AddRepMark() { currentRowWindow().LoadRepMark(); }
+
+QString GetTabBmpName() {
+    ScoreState& s = state();
+    const frmMain& main = mainWindow();
+    if (main.mnuViewDrawNote.Checked || main.mnuSeteiPosRhythm[0].Checked) {
+        s.RhythmPos = 1;
+        return QStringLiteral("TABn1.bmp");
+    }
+    if (main.mnuSeteiPosRhythm[2].Checked) {
+        s.RhythmPos = 3;
+        return QStringLiteral("TABn2.bmp");
+    }
+    if (main.mnuSeteiPosRhythm[3].Checked || main.mnuSeteiPosRhythm[4].Checked) {
+        s.RhythmPos = 4;
+        return QStringLiteral("TABn3.bmp");
+    }
+    return QString();
+}
+
+void InitEditFlag() {
+    ScoreState& s = state();
+    s.AskSaveFlag = kTrue;
+    s.LabPosMax = 0;
+    s.KyufuMax = 0;
+    s.HanonMode = 1;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The run-time controls of the current row window beside its notes: reading a column marker's
+// tag, counting the markers of a measure, the control index of a note, the texts and marks added
+// at the last press, the row background of the layout and the edit state of a new row.
+
+#include <QString>
+#include <cstdint>
+
+struct LabelControl;
+
+// Reads "mm/nn/t" of a column marker; non-digits read as 0. SyosetsuIndex := the measure.
+void GetLabInxTag(const LabelControl& label, int16_t& syosetsu, int16_t& onpu, int16_t& restFlag);
+// Run-time markers of measure m of the current row window; 0 for a measure outside 0..7.
+int16_t GetLabInxCount(int16_t m);
+// Index in picKyufu (r = 1) or in labPos (otherwise) of note q of measure m: for a rest its rest
+// picture, for another note the label of its last string.
+int16_t GetCtlIndexOfOnpu(int16_t m, int16_t q, int16_t r);
+void AddTextBox();
+void AddRepMark();
+// File name of the row background bitmap; sets RhythmPos.
+QString GetTabBmpName();
+// The edit state of a new row.
+void InitEditFlag();
