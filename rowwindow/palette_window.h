@@ -1,7 +1,10 @@
 #pragma once
 // The real note palette (フレット描画): a tool window of the main window that shows the plain-data
 // palette VxSetFlet and turns every click and key into the same setters and handlers the tests
-// drive. It never keeps state of its own: after each change the widgets are set from the data.
+// drive. The palette's state is the data's: after each change the widgets are set from it. What
+// the window keeps itself serves its widgets only: what each showed last (a sync passes over the
+// unchanged), the control to focus again after a redraw hid the window, the handlers under way and
+// the sync or release they left pending, and where it last placed itself.
 
 #include <QPoint>
 #include <QPointer>

@@ -1,9 +1,10 @@
 #pragma once
 // The note palette as plain data: its fret rows, effect rows, note values, rests, boxes, pages,
 // preview and buttons, with every change handler and command, so the score code and the tests
-// drive it without widgets. The real window (rowwindow/palette_window.h) derives from it and
-// only shows this data and turns the user's input into the same setters. One palette at a time;
-// it is created on first use through the registered factory and unloaded with the last row.
+// drive it without widgets. The real window (rowwindow/palette_window.h) derives from it, shows
+// this data and turns the user's input into the same setters; it keeps no palette state of its
+// own. One palette at a time; it is created on first use through the registered factory and
+// unloaded with the last row.
 //
 // A control set from code raises its handler exactly as the user's action does, and only on a
 // real change; the handlers cascade in the order the commands rely on.
