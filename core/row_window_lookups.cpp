@@ -141,7 +141,7 @@ int16_t GetFletLineNo() {
 
 int16_t SetTateBarDir(OnpuRec& note) {
     ScoreState& s = state();
-    if (!mainWindow().mnuViewDrawNote.Checked) return 0;
+    if (!mainWindow().rowLayout.staffDrawn) return 0;
     int lowest = 0;  // strings that do not sound count as line 0
     for (int str = 1; str <= s.LineCnt + 1; ++str) {
         if (note.Exist[str] != 255) continue;
@@ -161,22 +161,23 @@ void SetFletFrom5Sen(float x, float y) {
     loadVxSetFlet().SetFletPosNo(stringNo, static_cast<int16_t>(fret + 1));
 }
 
+void SetRhythmPosFromLayout() {
+    const RowLayoutCode code = mainWindow().rowLayout.newRowCode();
+    if (code != RowLayoutCode::None) state().RhythmPos = static_cast<int16_t>(code);
+}
+
 QString GetTabBmpName() {
-    ScoreState& s = state();
-    const frmMain& main = mainWindow();
-    if (main.mnuViewDrawNote.Checked || main.mnuSeteiPosRhythm[0].Checked) {
-        s.RhythmPos = 1;
-        return QStringLiteral("TABn1.bmp");
+    SetRhythmPosFromLayout();
+    switch (mainWindow().rowLayout.newRowCode()) {
+        case RowLayoutCode::StaffRhythmBelowStaff:
+            return QStringLiteral("TABn1.bmp");
+        case RowLayoutCode::TabOnlyRhythmBelow:
+            return QStringLiteral("TABn2.bmp");
+        case RowLayoutCode::TabOnlyRhythmAbove:
+            return QStringLiteral("TABn3.bmp");
+        default:
+            return QString();
     }
-    if (main.mnuSeteiPosRhythm[2].Checked) {
-        s.RhythmPos = 3;
-        return QStringLiteral("TABn2.bmp");
-    }
-    if (main.mnuSeteiPosRhythm[3].Checked || main.mnuSeteiPosRhythm[4].Checked) {
-        s.RhythmPos = 4;
-        return QStringLiteral("TABn3.bmp");
-    }
-    return QString();
 }
 
 void InitEditFlag() {

@@ -36,6 +36,9 @@ int16_t SetTateBarDir(OnpuRec& note);
 int16_t GetFletLineNo();
 // Selects the string and fret of the clicked staff pitch on the palette.
 void SetFletFrom5Sen(float x, float y);
+// A new row takes the layout code of the menus, which chooses its settings section; with only
+// the hidden layout item checked RhythmPos stays as it was.
+void SetRhythmPosFromLayout();
 // File name of the row background bitmap; sets RhythmPos.
 QString GetTabBmpName();
 // The edit state of a new row.

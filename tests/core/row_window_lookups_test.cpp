@@ -187,6 +187,7 @@ TEST_F(RowLookups, TheBackgroundFollowsTheViewAndLayoutMenus) {
     for (const Case& c : cases) {
         windows.main.mnuViewDrawNote.Checked = c.drawNote;
         for (int i = 0; i <= 4; ++i) windows.main.mnuSeteiPosRhythm[i].Checked = i == c.checked;
+        windows.main.SyncRowLayout();
         state().RhythmPos = 0;
         EXPECT_EQ(GetTabBmpName(), c.name) << c.checked;
         EXPECT_EQ(state().RhythmPos, c.rhythmPos) << c.checked;
@@ -245,6 +246,7 @@ TEST_F(StaffLookups, StemsPointDownWhenEveryHeadLiesAboveLine3) {
 
 TEST_F(StaffLookups, WithoutStaffNotesTheStemsAreLeftAlone) {
     windows.main.mnuViewDrawNote.Checked = false;
+    windows.main.SyncRowLayout();
     state().NowOnpu.OnpuAttr = kAttrStemDownMask;
     OnpuRec lower = open({3});
     EXPECT_EQ(SetTateBarDir(lower), 0);
