@@ -32,6 +32,7 @@ void useLayout(bool staffNotes) {
     frmMain& main = row->main();
     main.mnuViewDrawNote.Checked = staffNotes;
     for (int i = 0; i <= 4; ++i) main.mnuSeteiPosRhythm[i].Checked = i == (staffNotes ? 0 : 2);
+    main.SyncRowLayout();
     ReDrawTAB(QStringLiteral("all"));
 }
 

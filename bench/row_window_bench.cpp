@@ -57,6 +57,7 @@ void useLayout(bool staffNotes) {
     frmMain& main = mainWindow();
     main.mnuViewDrawNote.Checked = staffNotes;
     for (int i = 0; i <= 4; ++i) main.mnuSeteiPosRhythm[i].Checked = i == (staffNotes ? 0 : 2);
+    main.SyncRowLayout();
 }
 
 // The first row becomes the current one, drawn in the layout asked for and shown.

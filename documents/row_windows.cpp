@@ -96,7 +96,7 @@ frmDocument* LoadNewDoc() {
     window->labRecoverySeq.Caption = QString::number(s.RecoveryNo);
     ++s.RecoveryNo;
 
-    GetTabBmpName();
+    SetRhythmPosFromLayout();
     main.LoadSettei();
     s.DanKey[s.DanIndex] = QStringLiteral("C");
     s.SyosetsuIndex = 0;

@@ -332,7 +332,7 @@ void mnuEditGakufu_Click() {
 void mnuEditGakufu2_Click() {
     if (composing || !CheckDanForm(1)) return;
     frmMain& main = mainWindow();
-    if (main.mnuViewDrawNote.Checked) {
+    if (main.rowLayout.staffDrawn) {
         main.Timer1.Tag = QStringLiteral("1");
         main.Timer1.Enabled = true;
         SyncTimer1();

@@ -154,6 +154,7 @@ void mnuSeteiPosRhythm_Click(int index) {
     for (int i = main.mnuSeteiPosRhythm.lower; i <= main.mnuSeteiPosRhythm.upper; ++i) {
         main.mnuSeteiPosRhythm[i].Checked = i == index;
     }
+    main.SyncRowLayout();
     state().RhythmPos = static_cast<int16_t>(index + 1);
 }
 
@@ -161,6 +162,7 @@ void mnuViewDrawNote_Click() {
     frmMain& main = mainWindow();
     const bool drawNotes = !main.mnuViewDrawNote.Checked;
     main.mnuViewDrawNote.Checked = drawNotes;
+    main.SyncRowLayout();
     // The row layout can be chosen only while staff notes are not drawn.
     for (int i = main.mnuSeteiPosRhythm.lower; i <= main.mnuSeteiPosRhythm.upper; ++i) {
         main.mnuSeteiPosRhythm[i].Enabled = !drawNotes;

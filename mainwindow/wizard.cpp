@@ -297,6 +297,7 @@ bool VxWizard::PutSetei() {
     s.RhythmReDraw = Check1_[1]->isChecked() ? kTrue : kFalse;
     const bool drawNotes = Check1_[2]->isChecked();
     main.mnuViewDrawNote.Checked = drawNotes;
+    main.SyncRowLayout();
     for (int i = 0; i <= 4; ++i) main.mnuSeteiPosRhythm[i].Enabled = !drawNotes;
     return true;
 }

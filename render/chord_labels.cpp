@@ -10,15 +10,11 @@
 
 namespace {
 
-// Layout menu items that put the chord names over the TAB lines.
-constexpr int kItemTabRhythmBelow = 2;
-constexpr int kItemTabRhythmAbove = 3;
-constexpr int kItemTabOnly = 4;
-
 constexpr double kGap = 20;  // between a label and the area it stands on
 constexpr double kTabOnlyLift = 300;
 
-bool ItemChecked(int item) { return mainWindow().mnuSeteiPosRhythm[item].Checked; }
+// The layouts without a staff put the chord names over the TAB lines.
+bool IsLayout(RowLayoutCode code) { return mainWindow().rowLayout.code == code; }
 
 // Highest fret of the marked strings of the row's notes, rests included; -1 when none.
 int HighestFret(const DanRec& row) {
@@ -46,14 +42,15 @@ void SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base) {
 
     double areaTop = pos.Area5Sen.Top;
     double lift = 0;
-    if (ItemChecked(kItemTabRhythmBelow)) {
+    if (IsLayout(RowLayoutCode::TabOnlyRhythmBelow)) {
         areaTop = pos.AreaTab.Top;
-    } else if (ItemChecked(kItemTabRhythmAbove) || ItemChecked(kItemTabOnly)) {
+    } else if (IsLayout(RowLayoutCode::TabOnlyRhythmAbove) ||
+               IsLayout(RowLayoutCode::TabOnlyNoRhythm)) {
         areaTop = pos.AreaTab.Top;
         lift = kTabOnlyLift;
     }
     // Without a rhythm line there is room only for the lower place.
-    if (ItemChecked(kItemTabOnly)) measure.ChordPos = 2;
+    if (IsLayout(RowLayoutCode::TabOnlyNoRhythm)) measure.ChordPos = 2;
 
     const double h = window.labChord[0].Height;
     const PosRect& area = pos.SyosetsuPos[syosetsu];

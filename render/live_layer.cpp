@@ -36,7 +36,7 @@ void SetLabPos(OnpuRec& note, int16_t i, int16_t s, float x) {
     ScoreState& st = state();
     frmDocument& window = currentWindow();
     const DanPosRec& pos = st.DanPos[st.DanIndex];
-    const double shift = mainWindow().mnuViewDrawNote.Checked ? 60 : 0;
+    const double shift = mainWindow().rowLayout.staffDrawn ? 60 : 0;
     const int string = s + 1;
     LabelControl& label = window.labPos[i];
 
@@ -63,7 +63,7 @@ void SetLabPos(OnpuRec& note, int16_t i, int16_t s, float x) {
 void SetKyufuPos(int16_t m, int16_t i, int16_t n, int16_t s, float x) {
     ScoreState& st = state();
     frmDocument& window = currentWindow();
-    const frmMain& main = mainWindow();
+    const RowLayout& layout = mainWindow().rowLayout;
     const DanPosRec& pos = st.DanPos[st.DanIndex];
     OnpuRec& rest = st.TabData[st.DanIndex].SyosetsuData[m].OnpuData[n];
     const LabelControl& labelTemplate = window.labPos[0];
@@ -82,10 +82,10 @@ void SetKyufuPos(int16_t m, int16_t i, int16_t n, int16_t s, float x) {
     const double tabTop = pos.AreaTab.Top;
     const double tabStep = pos.IntervalTab;
     const double h = window.picKyufu[0].Height;
-    const bool rhythmBelowTab = !main.mnuSeteiPosRhythm[0].Checked &&
-                                !main.mnuSeteiPosRhythm[3].Checked &&
-                                !main.mnuSeteiPosRhythm[4].Checked;
-    if (main.mnuViewDrawNote.Checked) {
+    const bool rhythmBelowTab = layout.code != RowLayoutCode::StaffRhythmBelowStaff &&
+                                layout.code != RowLayoutCode::TabOnlyRhythmAbove &&
+                                layout.code != RowLayoutCode::TabOnlyNoRhythm;
+    if (layout.staffDrawn) {
         picture.Top = code == kShibuKyufu     ? staffTop + 0.5 * staffStep
                       : code == kHachibuKyufu ? staffTop + 2 * staffStep
                       : code == kNibuKyufu    ? staffTop + 2 * staffStep + 20

@@ -131,6 +131,7 @@ bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
 
     main_.mnuViewDrawNote.Checked = layout == 1;
     for (int i = 0; i <= 4; ++i) main_.mnuSeteiPosRhythm[i].Checked = i == layout - 1;
+    main_.SyncRowLayout();
 
     // A new row window on row 0.
     window_ = std::make_unique<OffscreenRowWindow>();
@@ -146,7 +147,7 @@ bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
     main_.optDanNo[0].Tag = w.Caption;
     s.AbortFlag = kFalse;
 
-    GetTabBmpName();
+    SetRhythmPosFromLayout();
     before = messages_.texts.size();
     ::LoadSettei();
     if (failedWithMessages(before, kIniName)) return false;

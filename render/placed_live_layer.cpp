@@ -26,8 +26,7 @@ PlacedLiveLayer::Row PlacedLiveLayer::rowOf(const frmDocument& window) {
     row.syosetsuCount = s.SyosetsuCount;
     row.labPosWidth = s.LabPosWidth;
     row.pos = s.DanPos[s.DanIndex];
-    row.layout = {main.mnuViewDrawNote.Checked, main.mnuSeteiPosRhythm[0].Checked,
-                  main.mnuSeteiPosRhythm[3].Checked, main.mnuSeteiPosRhythm[4].Checked};
+    row.layout = main.rowLayout;
     row.templateSizes = {window.labPos[0].Height, window.labPos[0].Width,
                          window.picKyufu[0].Height, window.labInx[0][0].Width};
     int g = 0;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/row_layout.h"
 #include "core/score_store.h"
 
 class frmDocument;
@@ -57,7 +58,7 @@ private:
         int16_t syosetsuCount = 0;
         int16_t labPosWidth = 0;
         DanPosRec pos;
-        std::array<bool, 4> layout{};
+        RowLayout layout;
         std::array<double, 4> templateSizes{};
         std::array<qint64, 4> restGlyphs{};
         std::array<double, 4> restGlyphHeights{};

@@ -37,7 +37,7 @@ void collectHeadTops(int16_t XYMode, const OnpuRec& note, OnpuHeadWork& work) {
 int16_t PixelsX(int n) { return CInt(n * CInt(TwipsPerPixelX())); }
 int16_t PixelsY(int n) { return CInt(n * CInt(TwipsPerPixelY())); }
 
-bool IsStaffDrawn() { return mainWindow().mnuViewDrawNote.Checked; }
+bool IsStaffDrawn() { return mainWindow().rowLayout.staffDrawn; }
 
 bool HasStemDownBit(const OnpuRec& note) { return hasAttr(note, kAttrStemDownMask); }
 
@@ -82,10 +82,10 @@ void PutRhythmOnpu(OnpuRec& note, int16_t glyphType) {
     const double tabTop = layout.AreaTab.Top;
     const double interval = layout.IntervalTab;
     const double h = w.pic8Up_2.Height;
-    const auto& items = mainWindow().mnuSeteiPosRhythm;
-    if (items[0].Checked || items[4].Checked) {
+    const RowLayoutCode code = mainWindow().rowLayout.code;
+    if (code == RowLayoutCode::StaffRhythmBelowStaff || code == RowLayoutCode::TabOnlyNoRhythm) {
         glyph.Top = tabTop - 1.8 * interval - h;
-    } else if (items[3].Checked) {
+    } else if (code == RowLayoutCode::TabOnlyRhythmAbove) {
         glyph.Top = tabTop - interval - h;
     } else {
         glyph.Top = tabTop + (st.LineCnt + 1.3) * interval;

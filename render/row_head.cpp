@@ -66,7 +66,7 @@ bool PutImgInitForm(frmDocument& window) {
         QImage& lead = window.picTAB.Picture;
         const double letterWidth = window.picTABstring.Width;
 
-        if (mainWindow().mnuSeteiPosRhythm[0].Checked) {
+        if (mainWindow().rowLayout.code == RowLayoutCode::StaffRhythmBelowStaff) {
             const bool bass = s.HeonFlag != 0;
             PictureControl& clef = bass ? window.picHeon : window.picToon;
             clef.Visible = true;

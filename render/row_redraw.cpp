@@ -217,8 +217,8 @@ void redrawArcIntoNextMeasure(int16_t m) {
     if (next.OnpuCount == 0) return;
     const OnpuRec& note = next.OnpuData[1];
     if (IsKyufu(note) || (note.OnpuAttr & (kAttrTieMask | kAttrSlurMask)) == 0) return;
-    const frmMain& main = mainWindow();
-    if (!main.mnuViewDrawNote.Checked && main.mnuSeteiPosRhythm[4].Checked) return;
+    const RowLayout& layout = mainWindow().rowLayout;
+    if (!layout.staffDrawn && layout.code == RowLayoutCode::TabOnlyNoRhythm) return;
     PutSlar(s.DanIndex, static_cast<int16_t>(m + 1), 1, note);
     PutImgSlar(currentRowWindow());
 }
@@ -283,9 +283,9 @@ std::optional<bool> PutSyosetsu(int16_t syosetsu, int16_t flag) {
     ScoreState& s = state();
     s.RinjiMemo1.fill(0);
     s.RinjiMemo2.fill(0);
-    const frmMain& main = mainWindow();
-    if (main.mnuViewDrawNote.Checked) return PutSyosetsuOnpu(syosetsu, flag);
-    if (!main.mnuSeteiPosRhythm[4].Checked) return PutSyosetsuRhythm(syosetsu, flag);
+    const RowLayout& layout = mainWindow().rowLayout;
+    if (layout.staffDrawn) return PutSyosetsuOnpu(syosetsu, flag);
+    if (layout.code != RowLayoutCode::TabOnlyNoRhythm) return PutSyosetsuRhythm(syosetsu, flag);
     return std::nullopt;
 }
 

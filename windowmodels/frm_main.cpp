@@ -31,6 +31,7 @@ frmMain::frmMain() {
     mnuSeteiPosRhythm[0].Checked = true;
     mnuSeteiPosRhythm[1].Visible = false;
     for (int i = 0; i <= 4; ++i) mnuSeteiPosRhythm[i].Enabled = false;
+    SyncRowLayout();
 
     struct Item {
         MenuItemControl& item;
@@ -221,6 +222,16 @@ void frmMain::ShowSyosetsuCountOfRow(int16_t n) {
         row->UnLoadRepten();
         row->UnLoadKugiliLine();
         row->LoadKugiliLine();
+    }
+}
+
+void frmMain::SyncRowLayout() {
+    rowLayout.staffDrawn = mnuViewDrawNote.Checked;
+    rowLayout.code = RowLayoutCode::None;
+    for (int i = mnuSeteiPosRhythm.lower; i <= mnuSeteiPosRhythm.upper; ++i) {
+        if (!mnuSeteiPosRhythm[i].Checked) continue;
+        rowLayout.code = static_cast<RowLayoutCode>(i + 1);
+        break;
     }
 }
 

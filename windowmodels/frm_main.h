@@ -10,6 +10,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/row_layout.h"
 #include "platform/bounded_array.h"
 #include "platform/controls.h"
 
@@ -89,6 +90,9 @@ public:
     std::map<int, MenuItemControl> mnuSeteiMeter;  // keyed by meter code
     MenuItemControl mnuViewDrawNote;  // "音符を描画する": checked while staff notes show
     BArray<MenuItemControl, 0, 4> mnuSeteiPosRhythm;  // row layout, exactly one checked
+    // The layout the two menus above show; whoever changes their check marks syncs it.
+    RowLayout rowLayout;
+    void SyncRowLayout();
 
     // --- Done on the data ---
 

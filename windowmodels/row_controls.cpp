@@ -42,22 +42,23 @@ void AddTextBox() { currentRowWindow().LoadTextBox(1); }
 
 void AddRepMark() { currentRowWindow().LoadRepMark(); }
 
+void SetRhythmPosFromLayout() {
+    const RowLayoutCode code = mainWindow().rowLayout.newRowCode();
+    if (code != RowLayoutCode::None) state().RhythmPos = static_cast<int16_t>(code);
+}
+
 QString GetTabBmpName() {
-    ScoreState& s = state();
-    const frmMain& main = mainWindow();
-    if (main.mnuViewDrawNote.Checked || main.mnuSeteiPosRhythm[0].Checked) {
-        s.RhythmPos = 1;
-        return QStringLiteral("TABn1.bmp");
+    SetRhythmPosFromLayout();
+    switch (mainWindow().rowLayout.newRowCode()) {
+        case RowLayoutCode::StaffRhythmBelowStaff:
+            return QStringLiteral("TABn1.bmp");
+        case RowLayoutCode::TabOnlyRhythmBelow:
+            return QStringLiteral("TABn2.bmp");
+        case RowLayoutCode::TabOnlyRhythmAbove:
+            return QStringLiteral("TABn3.bmp");
+        default:
+            return QString();
     }
-    if (main.mnuSeteiPosRhythm[2].Checked) {
-        s.RhythmPos = 3;
-        return QStringLiteral("TABn2.bmp");
-    }
-    if (main.mnuSeteiPosRhythm[3].Checked || main.mnuSeteiPosRhythm[4].Checked) {
-        s.RhythmPos = 4;
-        return QStringLiteral("TABn3.bmp");
-    }
-    return QString();
 }
 
 void InitEditFlag() {

@@ -17,6 +17,9 @@ int16_t GetLabInxCount(int16_t m);
 int16_t GetCtlIndexOfOnpu(int16_t m, int16_t q, int16_t r);
 void AddTextBox();
 void AddRepMark();
+// A new row takes the layout code of the menus, which chooses its settings section; with only
+// the hidden layout item checked RhythmPos stays as it was.
+void SetRhythmPosFromLayout();
 // File name of the row background bitmap; sets RhythmPos.
 QString GetTabBmpName();
 // The edit state of a new row.

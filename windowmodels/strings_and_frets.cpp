@@ -62,7 +62,7 @@ int16_t GetFletLineNo() {
 
 int16_t SetTateBarDir(OnpuRec& note) {
     ScoreState& s = state();
-    if (!mainWindow().mnuViewDrawNote.Checked) return 0;
+    if (!mainWindow().rowLayout.staffDrawn) return 0;
     int lowest = 0;  // strings that do not sound count as line 0
     for (int str = 1; str <= s.LineCnt + 1; ++str) {
         if (note.Exist[str] != 255) continue;

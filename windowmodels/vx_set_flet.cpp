@@ -161,7 +161,7 @@ VxSetFlet::VxSetFlet() {
         cmdChord.Enabled = false;
     }
     const frmMain* main = frmMainInstance();
-    chkDownUp.Visible = main && main->mnuViewDrawNote.Checked;
+    chkDownUp.Visible = main && main->rowLayout.staffDrawn;
 }
 
 void VxSetFlet::SetFletCaption(int16_t startFlet) {

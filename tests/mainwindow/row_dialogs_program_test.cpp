@@ -105,6 +105,7 @@ TEST_F(RowDialogsTest, ChordNotesGoOnPastMeasuresThatDrawNothing) {
     // The layout without a rhythm line and no staff notes: a measure's redraw draws nothing.
     main->mnuViewDrawNote.Checked = false;
     for (int i = 0; i <= 4; ++i) main->mnuSeteiPosRhythm[i].Checked = i == 4;
+    main->SyncRowLayout();
     onModal<VxSyousets>([](VxSyousets& d) {
         d.chordBox(0)->setText("C");
         d.chordBox(2)->setText("F");

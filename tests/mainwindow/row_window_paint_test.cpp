@@ -50,6 +50,7 @@ protected:
         frmMain& m = mainWindow();
         m.mnuViewDrawNote.Checked = staffNotes;
         for (int i = 0; i <= 4; ++i) m.mnuSeteiPosRhythm[i].Checked = i == (staffNotes ? 0 : 2);
+        m.SyncRowLayout();
         FillDenseRow();
         rowDrawing().ReDrawTAB(QStringLiteral("all"));
         QApplication::processEvents();

@@ -96,6 +96,7 @@ protected:
     void useLayout(int item, bool staffNotes) {
         main.mnuViewDrawNote.Checked = staffNotes;
         for (int i = 0; i <= 4; ++i) main.mnuSeteiPosRhythm[i].Checked = i == item;
+        main.SyncRowLayout();
     }
 
     // Opens count rows through the new-row command, each with quarter notes of its own.

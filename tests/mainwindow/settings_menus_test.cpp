@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "windowmodels/row_controls.h"
 #include "dialogs_fixture.h"
 #include "mainwindow/about_box.h"
 #include "mainwindow/common_settings_dialog.h"
@@ -134,6 +135,26 @@ TEST(SettingsMenus, LayoutItemSetsTheLayoutCodeOnly) {
     EXPECT_EQ(state().RhythmPos, 4);
     for (int i = 0; i <= 4; ++i) EXPECT_EQ(f.windows.main.mnuSeteiPosRhythm[i].Checked, i == 3);
     EXPECT_TRUE(f.windows.drawing.calls.empty());
+}
+
+// The background of the next row follows the menus as they are clicked, whichever menu changed.
+TEST(SettingsMenus, LayoutMenusChooseTheNextRowBackground) {
+    DialogsFixture f;
+    struct Step {
+        int layoutItem;  // -1: the draw-notes item
+        const char* name;
+    };
+    const Step steps[] = {{2, "TABn1.bmp"},  {-1, "TABn2.bmp"}, {4, "TABn3.bmp"},
+                          {0, "TABn1.bmp"},  {3, "TABn3.bmp"},  {-1, "TABn1.bmp"},
+                          {-1, "TABn3.bmp"}, {2, "TABn2.bmp"}};
+    for (const Step& step : steps) {
+        if (step.layoutItem < 0) {
+            mnuViewDrawNote_Click();
+        } else {
+            mnuSeteiPosRhythm_Click(step.layoutItem);
+        }
+        EXPECT_EQ(GetTabBmpName(), QString::fromUtf8(step.name)) << step.layoutItem;
+    }
 }
 
 TEST(SettingsMenus, ToolBarAndStatusBarItemsToggle) {

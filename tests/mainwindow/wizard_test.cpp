@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <functional>
 
+#include "windowmodels/row_controls.h"
 #include "dialogs_fixture.h"
 #include "mainwindow/settings_menus.h"
 
@@ -141,6 +142,17 @@ TEST(Wizard, LayoutAndDrawNotesFollowEachOther) {
     child<QRadioButton>("Option2_0")->click();
     EXPECT_TRUE(child<QCheckBox>("Check1_2")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("Check1_2")->isEnabled());
+}
+
+TEST(Wizard, OkMakesTheRowInTheChosenLayout) {
+    DialogsFixture f;
+    showWizard(0);
+    child<QRadioButton>("Option2_2")->click();
+    click("OK");
+    DialogsFixture::runQueued();
+    ASSERT_EQ(f.openRows(), 1);
+    EXPECT_EQ(state().RhythmPos, 3);
+    EXPECT_EQ(GetTabBmpName(), QStringLiteral("TABn2.bmp"));
 }
 
 TEST(Wizard, OpensWithTheMenusLayout) {

@@ -52,8 +52,12 @@ protected:
     void useRhythmLine(int item) {
         windows.main.mnuViewDrawNote.Checked = false;
         for (int i = 0; i <= 4; ++i) windows.main.mnuSeteiPosRhythm[i].Checked = i == item;
+        windows.main.SyncRowLayout();
     }
-    void useStaff() { windows.main.mnuViewDrawNote.Checked = true; }
+    void useStaff() {
+        windows.main.mnuViewDrawNote.Checked = true;
+        windows.main.SyncRowLayout();
+    }
 
     SyosetsuRec& measure() { return state().TabData[0].SyosetsuData[0]; }
     OnpuRec& note(int i) { return measure().OnpuData[i]; }

@@ -48,6 +48,7 @@ protected:
         frmMain& main = windows_->main;
         main.mnuViewDrawNote.Checked = staffNotes;
         for (int i = 0; i <= 4; ++i) main.mnuSeteiPosRhythm[i].Checked = i == item;
+        main.SyncRowLayout();
         reload();
     }
 
@@ -56,7 +57,7 @@ protected:
     void reload() {
         ScoreState& s = state();
         s.TabData[s.DanIndex].SyosetsuCnt = s.SyosetsuCount;
-        GetTabBmpName();  // the layout code that chooses the settings section
+        SetRhythmPosFromLayout();  // the layout code that chooses the settings section
         LoadSettei();
         if (strings_ >= 0) s.LineCnt = strings_;
         window_->labPos[0].font.Size = s.FletFontSize;

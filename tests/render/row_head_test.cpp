@@ -179,6 +179,7 @@ TEST_F(RowHeadTest, BassClefAndFourStrings) {
 TEST_F(RowHeadTest, NoClefOutsideTheFirstLayoutItem) {
     mainWindow().mnuSeteiPosRhythm[0].Checked = false;
     mainWindow().mnuSeteiPosRhythm[1].Checked = true;  // layout 2: a staff, but no clef
+    mainWindow().SyncRowLayout();
     useKey("F");
     SetKeyMark();
     PutImgInitForm(*row);

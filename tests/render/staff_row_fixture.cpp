@@ -32,6 +32,7 @@ void StaffRowTest::useLayout(int code) {
     s.RhythmPos = static_cast<int16_t>(code);
     auto& items = mainWindow().mnuSeteiPosRhythm;
     for (int i = 0; i <= 4; ++i) items[i].Checked = i == code - 1;
+    mainWindow().SyncRowLayout();
 
     DanPosRec pos;
     const bool staff = code == 1 || code == 2;
@@ -52,7 +53,10 @@ void StaffRowTest::useLayout(int code) {
     s.DanPos[0] = pos;
 }
 
-void StaffRowTest::drawStaff(bool on) { mainWindow().mnuViewDrawNote.Checked = on; }
+void StaffRowTest::drawStaff(bool on) {
+    mainWindow().mnuViewDrawNote.Checked = on;
+    mainWindow().SyncRowLayout();
+}
 
 int StaffRowTest::blackIn(const QRect& area) const {
     int count = 0;

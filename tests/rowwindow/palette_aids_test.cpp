@@ -44,6 +44,7 @@ protected:
     void SetUp() override {
         ResetUnDoCopies();
         windows.main.mnuViewDrawNote.Checked = false;
+        windows.main.SyncRowLayout();
         EditFixture::SetUp();
         setVxSetFletInstance(nullptr);
         InstallPalette();

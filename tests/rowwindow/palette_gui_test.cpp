@@ -293,6 +293,7 @@ TEST_F(PaletteOnRow, AStaffDrawingClearsTheStaffItemsOfSilentStringsAndRests) {
         note.Pitch5Sen[1] = n == 2 ? 20 : note.Pitch5Sen[1];
     }
     main.mnuViewDrawNote.Checked = true;
+    main.SyncRowLayout();
     drawing.ReDrawTAB(QStringLiteral("all"));
     const QList<QByteArray> note = savedRecord(0, 1);
     const QList<QByteArray> rest = savedRecord(0, 2);

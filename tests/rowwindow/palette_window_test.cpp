@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         ResetUnDoCopies();
         windows.main.mnuViewDrawNote.Checked = false;
+        windows.main.SyncRowLayout();
         setVxSetFletInstance(nullptr);
         InstallPalette();
         EditFixture::SetUp();

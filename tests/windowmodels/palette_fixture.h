@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         ResetUnDoCopies();
         windows.main.mnuViewDrawNote.Checked = false;
+        windows.main.SyncRowLayout();
         setVxSetFletInstance(nullptr);
         setVxSetFletFactory([this] {
             palettes.push_back(std::make_unique<PlainPalette>());

@@ -85,6 +85,7 @@ TEST_F(RowLookups, TheBackgroundFollowsTheViewAndLayoutMenus) {
     for (const Case& c : cases) {
         windows.main.mnuViewDrawNote.Checked = c.drawNote;
         for (int i = 0; i <= 4; ++i) windows.main.mnuSeteiPosRhythm[i].Checked = i == c.checked;
+        windows.main.SyncRowLayout();
         state().RhythmPos = 0;
         EXPECT_EQ(GetTabBmpName(), c.name) << c.checked;
         EXPECT_EQ(state().RhythmPos, c.rhythmPos) << c.checked;

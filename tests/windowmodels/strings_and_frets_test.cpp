@@ -120,6 +120,7 @@ TEST_F(StaffLookups, StemsPointDownWhenEveryHeadLiesAboveLine3) {
 
 TEST_F(StaffLookups, WithoutStaffNotesTheStemsAreLeftAlone) {
     windows.main.mnuViewDrawNote.Checked = false;
+    windows.main.SyncRowLayout();
     state().NowOnpu.OnpuAttr = kAttrStemDownMask;
     OnpuRec lower = open({3});
     EXPECT_EQ(SetTateBarDir(lower), 0);
