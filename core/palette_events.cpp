@@ -2,6 +2,7 @@
 // values, rests, the pages, the tie and slur boxes and the start of a drag of the preview.
 
 #include "core/frm_main.h"
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "core/vx_set_flet.h"
 
@@ -123,10 +124,7 @@ bool VxSetFlet::StartDrag() {
     return true;
 }
 
-VxSetFlet::AidWindows& VxSetFlet::aidWindows() {
-    static AidWindows windows;
-    return windows;
-}
+VxSetFlet::AidWindows& VxSetFlet::aidWindows() { return services().paletteAids; }
 
 void VxSetFlet::Show3renOption(bool open) {
     if (aidWindows().triplets) aidWindows().triplets(*this, open);

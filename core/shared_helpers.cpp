@@ -1,13 +1,10 @@
 #include "core/shared_helpers.h"
 
+#include "core/program_state.h"
 #include "platform/codepage.h"
 #include "platform/shell_open.h"
 
 namespace {
-double twipsPerPixelX = 15.0;
-double twipsPerPixelY = 15.0;
-std::function<bool(const QString&)> formLoadedQuery;
-
 void checkBit(int n) {
     if (n < 0 || n > 7) throw IndexError("bit number " + std::to_string(n) + " outside 0..7");
 }
@@ -45,11 +42,11 @@ QVariant NullToZero(const QVariant& value) {
     return value;
 }
 
-double TwipsPerPixelX() { return twipsPerPixelX; }
-double TwipsPerPixelY() { return twipsPerPixelY; }
+double TwipsPerPixelX() { return programState().twipsPerPixelX; }
+double TwipsPerPixelY() { return programState().twipsPerPixelY; }
 void SetTwipsPerPixel(double x, double y) {
-    twipsPerPixelX = x;
-    twipsPerPixelY = y;
+    programState().twipsPerPixelX = x;
+    programState().twipsPerPixelY = y;
 }
 
 int16_t ParseIntItem(const QString& item) {
@@ -80,11 +77,12 @@ void ForEachItem(const QString& text, const std::function<void(int, const QStrin
 int LenMB(const QString& text) { return codepage::byteLength(text); }
 
 bool IsFormLoaded(const QString& windowName) {
-    return formLoadedQuery ? formLoadedQuery(windowName) : false;
+    const auto& query = services().isFormLoaded;
+    return query ? query(windowName) : false;
 }
 
 void SetFormLoadedQuery(std::function<bool(const QString&)> query) {
-    formLoadedQuery = std::move(query);
+    services().isFormLoaded = std::move(query);
 }
 
 void ShellOpen(const QString& documentPath, const QString&) {

@@ -2,24 +2,16 @@
 
 #include "core/frm_document.h"
 #include "core/frm_main.h"
+#include "core/program_state.h"
 #include "core/row_drawing.h"
 #include "core/score_store.h"
 #include "core/vx_set_flet.h"
 
 namespace {
 
-// The window a copy was taken in: its address and its recovery number, which no other window
-// of the run shares, so a new window at a freed address is not taken for the old one.
-struct CopyOwner {
-    bool valid = false;
-    const frmDocument* window = nullptr;  // compared only
-    QString seq;
-};
+using CopyOwner = UnDoOwner;
 
-BArray<CopyOwner, 0, kMaxDan>& owners() {
-    static BArray<CopyOwner, 0, kMaxDan> list;
-    return list;
-}
+BArray<CopyOwner, 0, kMaxDan>& owners() { return programState().editing.unDoOwners; }
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "core/busy.h"
 #include "core/messages.h"
 #include "core/note_length.h"
+#include "core/program_state.h"
 #include "core/row_drawing.h"
 #include "core/row_window_lookups.h"
 #include "core/row_window_registry.h"
@@ -130,8 +131,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     Timer1.Interval = 1000;
     setRowWindowFactory([this] { return addRowWindow(); });
-    RowWindow::afterHandlerHook = [this] { SyncControls(); };
-    RowWindow::rowWindowClosedHook = [this] {
+    services().afterRowHandler = [this] { SyncControls(); };
+    services().rowWindowClosed = [this] {
         QTimer::singleShot(0, this, [this] { SyncControls(); });
     };
     setMainWidget(this);
@@ -154,8 +155,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 MainWindow::~MainWindow() {
     // The area closes its row windows as it is destroyed, after this part of the window is gone.
     disconnect(mdi_, nullptr, this, nullptr);
-    RowWindow::afterHandlerHook = nullptr;
-    RowWindow::rowWindowClosedHook = nullptr;
+    services().afterRowHandler = nullptr;
+    services().rowWindowClosed = nullptr;
     setRowWindowFactory(nullptr);
     SetToolWindowRoom(nullptr);
     if (frmMainInstance() == this) setFrmMainInstance(nullptr);

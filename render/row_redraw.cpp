@@ -9,6 +9,7 @@
 #include "core/frm_document.h"
 #include "core/frm_main.h"
 #include "core/place_note.h"
+#include "core/program_state.h"
 #include "core/row_window_registry.h"
 #include "core/score_store.h"
 #include "core/shared_helpers.h"
@@ -25,9 +26,7 @@
 
 namespace {
 
-int drawingDepth = 0;
-std::vector<std::function<void()>> afterDrawing;
-frmDocument* drawnWindow = nullptr;
+RowDrawingQueue& drawing() { return programState().drawing; }
 
 // Marks a drawing call. The outermost one starts and ends with AbortFlag clear: a flag set by a
 // window that closed while nothing was drawn, or after the last check, belongs to no drawing.
@@ -36,20 +35,20 @@ frmDocument* drawnWindow = nullptr;
 class DrawingScope {
 public:
     DrawingScope() {
-        if (drawingDepth++ > 0) return;
+        if (drawing().depth++ > 0) return;
         state().AbortFlag = kFalse;
-        drawnWindow = state().CurDanForm;
+        drawing().drawnWindow = state().CurDanForm;
     }
     ~DrawingScope() {
-        if (--drawingDepth > 0) return;
+        if (--drawing().depth > 0) return;
         state().AbortFlag = kFalse;
-        frmDocument* drawn = std::exchange(drawnWindow, nullptr);
+        frmDocument* drawn = std::exchange(drawing().drawnWindow, nullptr);
         const std::vector<frmDocument*>& open = loadedRowWindows();
         if (drawn != nullptr && std::find(open.begin(), open.end(), drawn) != open.end()) {
             drawn->Refresh();
         }
         std::vector<std::function<void()>> tasks;
-        tasks.swap(afterDrawing);
+        tasks.swap(drawing().afterDrawing);
         for (auto& task : tasks) task();
     }
     DrawingScope(const DrawingScope&) = delete;
@@ -294,14 +293,14 @@ void GetTwipsPerPixel(float& x, float& y) {
     y = static_cast<float>(TwipsPerPixelY());
 }
 
-bool IsRowDrawing() { return drawingDepth > 0; }
+bool IsRowDrawing() { return drawing().depth > 0; }
 
 void RunAfterDrawing(std::function<void()> task) {
-    if (drawingDepth == 0) {
+    if (drawing().depth == 0) {
         task();
         return;
     }
-    afterDrawing.push_back(std::move(task));
+    drawing().afterDrawing.push_back(std::move(task));
 }
 
 void ReleaseAfterDrawing(std::function<void()> release) { RunAfterDrawing(std::move(release)); }

@@ -17,9 +17,7 @@ public:
 class PaletteFixture : public EditFixture {
 protected:
     void SetUp() override {
-        ResetUnDoCopies();
         windows.main.mnuViewDrawNote.Checked = false;
-        setVxSetFletInstance(nullptr);
         setVxSetFletFactory([this] {
             palettes.push_back(std::make_unique<PlainPalette>());
             return palettes.back().get();
@@ -27,7 +25,6 @@ protected:
         EditFixture::SetUp();
         state().NowRhythm = kShibu;
     }
-    void TearDown() override { ResetUnDoCopies(); }
 
     VxSetFlet& palette() { return loadVxSetFlet(); }
 

@@ -70,7 +70,7 @@ protected:
             main.reset();
         }
         QApplication::processEvents();
-        setFrmMainInstance(nullptr);
+        resetState();
         ReleaseProgramLock();
         QDir::setCurrent(previous_);
     }
@@ -81,7 +81,6 @@ protected:
         main.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
-        setFrmMainInstance(nullptr);
         setScoreWindowArea(nullptr);
         freshProcess();
     }
