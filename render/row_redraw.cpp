@@ -23,6 +23,7 @@
 #include "render/row_head.h"
 #include "render/row_picture.h"
 #include "render/slurs.h"
+#include "render/text_drawing.h"
 
 namespace {
 
@@ -141,6 +142,15 @@ bool measureControlsLoaded(const LoadedElements<LabelControl>& labPos,
 }
 
 PlacedLiveLayer placedLayer;
+
+// What the drawing keeps of files, fonts and windows goes with the rest of the program state.
+void forgetDrawingCaches() {
+    placedLayer.forget();
+    ForgetBackgrounds();
+    ForgetResolvedFonts();
+}
+[[maybe_unused]] const bool drawingCachesRegistered =
+    (registerStateReset(forgetDrawingCaches), true);
 
 // The fret labels of the row's last note hold the rectangles placing leaves in NowOnpu.
 void keepLastNoteRects(const DanRec& row) {
