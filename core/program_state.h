@@ -20,6 +20,8 @@ class VxSetFlet;
 class GakufuWindow;
 class RowDrawing;
 class RowWindow;
+class QObject;
+struct WindowRoom;
 
 // The aid windows the palette opens (triplet options, chord search, piano keyboard), installed
 // by the window layer; each is empty until then.
@@ -52,6 +54,8 @@ struct Services {
     // The text dialog of a new or double-clicked text label of a row window.
     std::function<void(RowWindow&, int)> showTextDialog;
     PaletteAidWindows paletteAids;
+    // Where a tool window may go: the screen and what it must not cover (window_placement.h).
+    std::function<WindowRoom(const QObject*)> toolWindowRoom;
     RowDrawing* rowDrawing = nullptr;  // none: the drawing does nothing
 };
 
