@@ -1,17 +1,15 @@
 #include "core/desktop.h"
 
+#include "core/program_state.h"
 #include "platform/shell_open.h"
 
-namespace {
-std::function<bool(const QString&)> formLoadedQuery;
-}  // namespace
-
 bool IsFormLoaded(const QString& windowName) {
-    return formLoadedQuery ? formLoadedQuery(windowName) : false;
+    const auto& query = services().isFormLoaded;
+    return query ? query(windowName) : false;
 }
 
 void SetFormLoadedQuery(std::function<bool(const QString&)> query) {
-    formLoadedQuery = std::move(query);
+    services().isFormLoaded = std::move(query);
 }
 
 void ShellOpen(const QString& documentPath, const QString&) {

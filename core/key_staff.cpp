@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include "core/program_state.h"
 #include "core/quorim_binding.h"
 #include "core/tuning.h"
 #include "core/vb_conversions.h"
@@ -28,18 +29,10 @@ constexpr int kFlatClasses[] = {11, 4, 9, 2, 7, 0, 5};   // B E A D G C F
 
 constexpr int kTablePitches = 37;  // pitches 0..36 have a table entry
 
-struct FivelineCache {
-    bool built = false;
-    QString keyName;
-    int16_t clef = 0;
-    BArray<int16_t, 0, kHighestStaffPitch> line;
-    BArray<uint8_t, 0, kHighestStaffPitch> flags;
-};
+using FivelineCache = StaffOfKey;
+static_assert(FivelineCache::kHighestPitch == kHighestStaffPitch);
 
-FivelineCache& cache() {
-    static FivelineCache c;
-    return c;
-}
+FivelineCache& cache() { return programState().editing.staffOfKey; }
 
 uint8_t FlagsOf(const std::array<int32_t, 4>& entry) {
     uint8_t flags = 0;

@@ -179,7 +179,8 @@ struct ScoreState {
 // The state of this deliverable.
 ScoreState& state();
 
-// Back to the zero state (every record zero, every text empty, no window).
+// Back to the start state of the whole program (core/program_state.h): every record zero, every
+// text empty, no window, no service installed.
 void resetState();
 
 // The values a program start sets before the settings are read.

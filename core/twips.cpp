@@ -1,13 +1,10 @@
 #include "core/twips.h"
 
-namespace {
-double twipsPerPixelX = 15.0;
-double twipsPerPixelY = 15.0;
-}  // namespace
+#include "core/program_state.h"
 
-double TwipsPerPixelX() { return twipsPerPixelX; }
-double TwipsPerPixelY() { return twipsPerPixelY; }
+double TwipsPerPixelX() { return programState().twipsPerPixelX; }
+double TwipsPerPixelY() { return programState().twipsPerPixelY; }
 void SetTwipsPerPixel(double x, double y) {
-    twipsPerPixelX = x;
-    twipsPerPixelY = y;
+    programState().twipsPerPixelX = x;
+    programState().twipsPerPixelY = y;
 }

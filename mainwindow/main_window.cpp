@@ -30,6 +30,7 @@
 #include "core/desktop.h"
 #include "core/messages.h"
 #include "core/note_length.h"
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "documents/open_save.h"
@@ -131,8 +132,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     Timer1.Interval = 1000;
     setRowWindowFactory([this] { return addRowWindow(); });
-    RowWindow::afterHandlerHook = [this] { SyncControls(); };
-    RowWindow::rowWindowClosedHook = [this] {
+    services().afterRowHandler = [this] { SyncControls(); };
+    services().rowWindowClosed = [this] {
         QTimer::singleShot(0, this, [this] { SyncControls(); });
     };
     setMainWidget(this);
@@ -155,8 +156,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 MainWindow::~MainWindow() {
     // The area closes its row windows as it is destroyed, after this part of the window is gone.
     disconnect(mdi_, nullptr, this, nullptr);
-    RowWindow::afterHandlerHook = nullptr;
-    RowWindow::rowWindowClosedHook = nullptr;
+    services().afterRowHandler = nullptr;
+    services().rowWindowClosed = nullptr;
     setRowWindowFactory(nullptr);
     SetToolWindowRoom(nullptr);
     if (frmMainInstance() == this) setFrmMainInstance(nullptr);

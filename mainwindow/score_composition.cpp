@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/messages.h"
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "core/vb_math.h"
@@ -35,10 +36,8 @@ namespace {
 constexpr int kTopMargin = 80;  // pixels above the first row
 const QString kDanMoku = QStringLiteral("段目");
 
-GakufuWindow* gakufu = nullptr;
-std::function<GakufuWindow*()> gakufuFactory;
-std::function<void()> toolWindowHider;
-bool composing = false;
+GakufuWindow*& gakufu() { return programState().windows.score; }
+bool& composing() { return programState().editing.composing; }
 
 // A row window taken into the composition. A real window is a QObject and is watched through
 // QPointer; every window must also still be loaded, which a closed one is not.
@@ -100,7 +99,7 @@ void hidePalette() { loadVxSetFlet().SetVisible(false); }
 
 void hideToolWindows() {
     hidePalette();
-    if (toolWindowHider) toolWindowHider();
+    if (services().hideScoreToolWindows) services().hideScoreToolWindows();
 }
 
 // The palette that a burn-in leaves hidden for a composition that closes it straight away:
@@ -201,21 +200,21 @@ void burnIn(const std::vector<GuardedRow>& rows, PalettePending* palette) {
 
 // The score window, made and shown.
 GakufuWindow* loadGakufu() {
-    if (gakufu == nullptr) {
-        if (!gakufuFactory) throw std::logic_error("no score window");
-        GakufuWindow* made = gakufuFactory();
-        if (gakufu == nullptr) gakufu = made;
+    if (gakufu() == nullptr) {
+        if (!services().makeScoreWindow) throw std::logic_error("no score window");
+        GakufuWindow* made = services().makeScoreWindow();
+        if (gakufu() == nullptr) gakufu() = made;
     }
-    gakufu->ShowWindow();
-    return gakufu;
+    gakufu()->ShowWindow();
+    return gakufu();
 }
 
 // What a composition changes of the main window, restored however it ends.
 class ComposingScope {
 public:
-    ComposingScope() : busy_(std::in_place) { composing = true; }
+    ComposingScope() : busy_(std::in_place) { composing() = true; }
     ~ComposingScope() {
-        composing = false;
+        composing() = false;
         busy_.reset();
         frmMain& main = mainWindow();
         main.sbStatusBar.Caption.clear();
@@ -260,12 +259,14 @@ void writeBmp(const QImage& picture, const QString& path) {
 
 }  // namespace
 
-GakufuWindow* gakufuInstance() { return gakufu; }
-void setGakufuInstance(GakufuWindow* window) { gakufu = window; }
+GakufuWindow* gakufuInstance() { return gakufu(); }
+void setGakufuInstance(GakufuWindow* window) { gakufu() = window; }
 void setGakufuFactory(std::function<GakufuWindow*()> factory) {
-    gakufuFactory = std::move(factory);
+    services().makeScoreWindow = std::move(factory);
 }
-void setScoreToolWindowHider(std::function<void()> hide) { toolWindowHider = std::move(hide); }
+void setScoreToolWindowHider(std::function<void()> hide) {
+    services().hideScoreToolWindows = std::move(hide);
+}
 
 int16_t GakufuRowsPerPage(int16_t rhythmPos, bool staffOnly) {
     switch (rhythmPos) {
@@ -322,7 +323,7 @@ QImage ComposeGakufu(const std::vector<GakufuRow>& rows, int width, int height, 
 }
 
 void mnuEditGakufu_Click() {
-    if (composing || !CheckDanForm(1)) return;
+    if (composing() || !CheckDanForm(1)) return;
     frmMain& main = mainWindow();
     main.Timer1.Tag = QStringLiteral("0");
     main.Timer1.Enabled = true;
@@ -330,7 +331,7 @@ void mnuEditGakufu_Click() {
 }
 
 void mnuEditGakufu2_Click() {
-    if (composing || !CheckDanForm(1)) return;
+    if (composing() || !CheckDanForm(1)) return;
     frmMain& main = mainWindow();
     if (main.rowLayout.staffDrawn) {
         main.Timer1.Tag = QStringLiteral("1");
@@ -347,13 +348,13 @@ void SyncTimer1() {
     QTimer* timer = timer1();
     if (!control.Enabled) {
         timer->stop();
-    } else if (!timer->isActive() && !composing) {
+    } else if (!timer->isActive() && !composing()) {
         timer->start(control.Interval);
     }
 }
 
 void Timer1_Timer() {
-    if (composing) return;
+    if (composing()) return;
     frmMain& main = mainWindow();
     if (!main.Timer1.Enabled) return;
     // Single shot: off before the composition, which lets the window system run.
@@ -371,7 +372,7 @@ void Timer1_Timer() {
 void HanelAll() { burnIn(snapshotRows(), nullptr); }
 
 void CreateGakufu(const QString& mode) {
-    if (composing) return;
+    if (composing()) return;
     const bool staffOnly = mode != QStringLiteral("0");
     ComposingScope scope;
     setStatus(QStringLiteral("各段をビットマップに反映中"));
@@ -423,4 +424,4 @@ void SaveImgFile() {
     QDir::setCurrent(folder);
 }
 
-bool GakufuComposing() { return composing; }
+bool GakufuComposing() { return composing(); }

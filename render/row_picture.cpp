@@ -37,9 +37,27 @@ struct BackgroundFile {
 // The row background of the current layout, read from the working folder; a null image when the
 // file cannot be read. The last few files read are kept: the layouts' backgrounds take turns
 // when rows of different layouts are drawn one after another.
+// The background as the row shows it, cut to the string count, kept for the last cut.
+struct BackgroundCut {
+    qint64 background = 0;
+    QList<QRect> bands;
+    QImage image;
+};
+
+// The backgrounds last read and the last cut, both from files of the working folder.
+struct Backgrounds {
+    QList<BackgroundFile> kept;
+    BackgroundCut last;
+};
+
+Backgrounds& backgrounds() {
+    static Backgrounds read;
+    return read;
+}
+
 QImage loadBackground() {
     constexpr qsizetype kKept = 4;
-    static QList<BackgroundFile> kept;
+    QList<BackgroundFile>& kept = backgrounds().kept;
     const QString path = state().WorkFolder + QLatin1Char('/') + GetTabBmpName();
     const QFileInfo file(path);
     if (!file.isFile()) return {};
@@ -83,12 +101,7 @@ void paintOverSurplusLines(QImage& picture, int16_t n) {
 // The background as the row shows it: loaded and cut to the string count. The last cut is
 // kept, as the background is.
 QImage cutBackground() {
-    struct Cut {
-        qint64 background = 0;
-        QList<QRect> bands;
-        QImage image;
-    };
-    static Cut last;
+    BackgroundCut& last = backgrounds().last;
     QImage background = loadBackground();
     if (background.isNull()) return background;
     QList<QRect> bands = surplusBands(background.width(), state().LineCnt);
@@ -190,6 +203,8 @@ void CutTabLine(int16_t n) {
 }
 
 unsigned PictureErasures() { return erasures; }
+
+void ForgetBackgrounds() { backgrounds() = {}; }
 
 
 void PutImgBitBlt(frmDocument&, QImage& lead, PictureControl& o) {

@@ -30,6 +30,9 @@ void CutTabLine(int16_t n);
 // into it before may be gone.
 unsigned PictureErasures();
 
+// Forgets the backgrounds read so far; the next row reads its background file again.
+void ForgetBackgrounds();
+
 // AND copy of a visible control's picture into lead at the control's place and size; the control
 // is hidden afterwards. A hidden control draws nothing.
 void PutImgBitBlt(frmDocument& window, QImage& lead, PictureControl& o);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "render/bar_lines.h"
@@ -17,6 +18,7 @@
 #include "render/row_head.h"
 #include "render/row_picture.h"
 #include "render/slurs.h"
+#include "render/text_drawing.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/place_note.h"
@@ -25,9 +27,7 @@
 
 namespace {
 
-int drawingDepth = 0;
-std::vector<std::function<void()>> afterDrawing;
-frmDocument* drawnWindow = nullptr;
+RowDrawingQueue& drawing() { return programState().drawing; }
 
 // Marks a drawing call. The outermost one starts and ends with AbortFlag clear: a flag set by a
 // window that closed while nothing was drawn, or after the last check, belongs to no drawing.
@@ -36,20 +36,20 @@ frmDocument* drawnWindow = nullptr;
 class DrawingScope {
 public:
     DrawingScope() {
-        if (drawingDepth++ > 0) return;
+        if (drawing().depth++ > 0) return;
         state().AbortFlag = kFalse;
-        drawnWindow = state().CurDanForm;
+        drawing().drawnWindow = state().CurDanForm;
     }
     ~DrawingScope() {
-        if (--drawingDepth > 0) return;
+        if (--drawing().depth > 0) return;
         state().AbortFlag = kFalse;
-        frmDocument* drawn = std::exchange(drawnWindow, nullptr);
+        frmDocument* drawn = std::exchange(drawing().drawnWindow, nullptr);
         const std::vector<frmDocument*>& open = loadedRowWindows();
         if (drawn != nullptr && std::find(open.begin(), open.end(), drawn) != open.end()) {
             drawn->Refresh();
         }
         std::vector<std::function<void()>> tasks;
-        tasks.swap(afterDrawing);
+        tasks.swap(drawing().afterDrawing);
         for (auto& task : tasks) task();
     }
     DrawingScope(const DrawingScope&) = delete;
@@ -142,6 +142,15 @@ bool measureControlsLoaded(const LoadedElements<LabelControl>& labPos,
 }
 
 PlacedLiveLayer placedLayer;
+
+// What the drawing keeps of files, fonts and windows goes with the rest of the program state.
+void forgetDrawingCaches() {
+    placedLayer.forget();
+    ForgetBackgrounds();
+    ForgetResolvedFonts();
+}
+[[maybe_unused]] const bool drawingCachesRegistered =
+    (registerStateReset(forgetDrawingCaches), true);
 
 // The fret labels of the row's last note hold the rectangles placing leaves in NowOnpu.
 void keepLastNoteRects(const DanRec& row) {
@@ -294,14 +303,14 @@ void GetTwipsPerPixel(float& x, float& y) {
     y = static_cast<float>(TwipsPerPixelY());
 }
 
-bool IsRowDrawing() { return drawingDepth > 0; }
+bool IsRowDrawing() { return drawing().depth > 0; }
 
 void RunAfterDrawing(std::function<void()> task) {
-    if (drawingDepth == 0) {
+    if (drawing().depth == 0) {
         task();
         return;
     }
-    afterDrawing.push_back(std::move(task));
+    drawing().afterDrawing.push_back(std::move(task));
 }
 
 void ReleaseAfterDrawing(std::function<void()> release) { RunAfterDrawing(std::move(release)); }

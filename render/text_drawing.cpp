@@ -278,6 +278,8 @@ void fillRuns(QImage& dest, const TextGlyphs& glyphs, int x, int y, QRgb value) 
 
 }  // namespace
 
+void ForgetResolvedFonts() { forgetFonts(); }
+
 int FontPixelHeight(double points) {
     const int whole = static_cast<int>(RoundHalfEven(points));
     const int pixelsPerInch = static_cast<int>(RoundHalfEven(1440.0 / TwipsPerPixelY()));

@@ -19,6 +19,9 @@ QFont BoldFont(const QString& face, double points);
 
 // Draws text with the top left corner of its first character cell at x, y (pixels). A text
 // that sets no pixel of dest costs next to nothing: it is neither painted nor kept.
+// Forgets the fonts resolved so far; the next text resolves its font again.
+void ForgetResolvedFonts();
+
 void DrawBoldText(QImage& dest, const QString& text, const QString& face, double points, int x,
                   int y, const QColor& color = Qt::black);
 

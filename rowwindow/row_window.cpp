@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "render/glyph_pictures.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-std::function<void(RowWindow&, int)> textDialog;
 QPointer<RowWindow> lastActivated;
 
 bool contains(const Control& c, double x, double y) {
@@ -68,7 +68,7 @@ bool RowWindow::focusNextPrevChild(bool next) {
 }
 
 void RowWindow::setTextDialog(std::function<void(RowWindow&, int)> dialog) {
-    textDialog = std::move(dialog);
+    services().showTextDialog = std::move(dialog);
 }
 
 void RowWindow::Show() {
@@ -157,14 +157,12 @@ bool RowWindow::Unload() {
         }
     });
     if (QWidget* main = window(); main && main != this) QMetaObject::invokeMethod(main, "update");
-    if (rowWindowClosedHook) rowWindowClosedHook();
+    if (services().rowWindowClosed) services().rowWindowClosed();
     return true;
 }
 
-std::function<void()> RowWindow::rowWindowClosedHook;
-
 void RowWindow::ShowTextDialog(int index) {
-    if (textDialog) textDialog(*this, index);
+    if (services().showTextDialog) services().showTextDialog(*this, index);
 }
 
 void RowWindow::Refresh() {
@@ -283,10 +281,8 @@ void RowWindow::runHandler(const std::function<void()>& handler) {
     RunGuardedHandler(handler);
     --handlerDepth_;
     Refresh();
-    if (afterHandlerHook) afterHandlerHook();
+    if (services().afterRowHandler) services().afterRowHandler();
 }
-
-std::function<void()> RowWindow::afterHandlerHook;
 
 namespace {
 int buttonOf(Qt::MouseButton b) {

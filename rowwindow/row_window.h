@@ -65,11 +65,6 @@ public:
     void ActivateProc() override;
     bool isUnloading() const { return unloading_; }
 
-    // Set by the main window: runs after every event handler of a row window (the main window
-    // shows its state again), and after a row window closed.
-    static std::function<void()> afterHandlerHook;
-    static std::function<void()> rowWindowClosedHook;
-
     // The control under a point of the row picture given in twips.
     RowHit hitTest(double xTwips, double yTwips) const;
     // What the window shows: the row picture with the visible controls drawn over it, composed

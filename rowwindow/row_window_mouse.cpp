@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "render/row_picture.h"
 #include "rowwindow/guarded_handler.h"
@@ -29,9 +30,6 @@
 #include "windowmodels/vx_set_flet.h"
 
 namespace {
-
-std::function<void(float, float)> tabAreaPicking;
-std::function<bool(const QString&)> commandRunner;
 
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
@@ -64,14 +62,17 @@ int16_t tabBandOfPress() {
 }  // namespace
 
 void RowWindow::setTabAreaPicking(std::function<void(float, float)> picking) {
-    tabAreaPicking = std::move(picking);
+    services().pickTabArea = std::move(picking);
 }
 
 void RowWindow::setCommandRunner(std::function<bool(const QString&)> runner) {
-    commandRunner = std::move(runner);
+    services().runCommand = std::move(runner);
 }
 
-bool RowWindow::runCommand(const QString& name) { return commandRunner && commandRunner(name); }
+bool RowWindow::runCommand(const QString& name) {
+    const auto& run = services().runCommand;
+    return run && run(name);
+}
 
 QRectF RowWindow::dragOutline() const { return drag_.active ? drag_.outline : QRectF(); }
 
@@ -93,7 +94,7 @@ void RowWindow::imgLeadFrame_MouseDown(int button, int, double x, double y) {
             break;
         }
         case kToolTabArea:
-            if (tabAreaPicking) tabAreaPicking(s.LastMouseX, s.LastMouseY);
+            if (services().pickTabArea) services().pickTabArea(s.LastMouseX, s.LastMouseY);
             break;
         case kToolText:
             s.ToolMode = kToolSelect;

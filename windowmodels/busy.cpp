@@ -1,13 +1,14 @@
 #include "windowmodels/busy.h"
 
+#include "core/program_state.h"
 #include "windowmodels/frm_main.h"
 
 namespace {
-int depth = 0;
+int& depth() { return programState().editing.busyDepth; }
 }  // namespace
 
 BusyScope::BusyScope() {
-    ++depth;
+    ++depth();
     if (frmMain* main = frmMainInstance()) {
         main->Enabled = false;
         main->SyncEnabled();
@@ -16,14 +17,14 @@ BusyScope::BusyScope() {
 }
 
 BusyScope::~BusyScope() {
-    --depth;
+    --depth();
     if (frmMain* main = frmMainInstance()) {
         main->SetBusyPointer(false);
-        if (depth == 0) {
+        if (depth() == 0) {
             main->Enabled = true;
             main->SyncEnabled();
         }
     }
 }
 
-bool ProgramBusy() { return depth > 0; }
+bool ProgramBusy() { return depth() > 0; }

@@ -1,16 +1,11 @@
 #include "windowmodels/frm_main.h"
 
 #include "core/note_length.h"
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/open_row_windows.h"
 #include "windowmodels/row_window_registry.h"
-
-namespace {
-frmMain* mainInstance = nullptr;
-VxCopy* copyDialog = nullptr;
-vxRepMark* markPicker = nullptr;
-}  // namespace
 
 frmMain::frmMain() {
     VScroll1.Min = 1;
@@ -244,12 +239,13 @@ void frmMain::optDanNo_Click(int i) {
 }
 
 frmMain& mainWindow() {
-    if (!mainInstance) throw std::logic_error("no main window");
-    return *mainInstance;
+    frmMain* main = programState().windows.main;
+    if (!main) throw std::logic_error("no main window");
+    return *main;
 }
-frmMain* frmMainInstance() { return mainInstance; }
-void setFrmMainInstance(frmMain* window) { mainInstance = window; }
-VxCopy* vxCopyInstance() { return copyDialog; }
-void setVxCopyInstance(VxCopy* dialog) { copyDialog = dialog; }
-vxRepMark* vxRepMarkInstance() { return markPicker; }
-void setVxRepMarkInstance(vxRepMark* picker) { markPicker = picker; }
+frmMain* frmMainInstance() { return programState().windows.main; }
+void setFrmMainInstance(frmMain* window) { programState().windows.main = window; }
+VxCopy* vxCopyInstance() { return programState().windows.copyDialog; }
+void setVxCopyInstance(VxCopy* dialog) { programState().windows.copyDialog = dialog; }
+vxRepMark* vxRepMarkInstance() { return programState().windows.markPicker; }
+void setVxRepMarkInstance(vxRepMark* picker) { programState().windows.markPicker = picker; }

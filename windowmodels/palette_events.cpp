@@ -1,6 +1,7 @@
 // The change handlers of the palette's controls: fret and effect rows, the fret window, note
 // values, rests, the pages, the tie and slur boxes and the start of a drag of the preview.
 
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/vx_set_flet.h"
@@ -123,10 +124,7 @@ bool VxSetFlet::StartDrag() {
     return true;
 }
 
-VxSetFlet::AidWindows& VxSetFlet::aidWindows() {
-    static AidWindows windows;
-    return windows;
-}
+VxSetFlet::AidWindows& VxSetFlet::aidWindows() { return services().paletteAids; }
 
 void VxSetFlet::Show3renOption(bool open) {
     if (aidWindows().triplets) aidWindows().triplets(*this, open);

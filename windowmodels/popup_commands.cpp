@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/messages.h"
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "windowmodels/edit_notes.h"
 #include "windowmodels/frm_document.h"
@@ -17,11 +18,6 @@
 #include "windowmodels/vx_set_flet.h"
 
 namespace {
-
-bool clipFilled = false;
-std::function<void()> measureCopyDialog;
-const frmDocument* repMarkWindow = nullptr;
-int16_t repMarkIndex = 0;
 
 frmDocument* currentRow() { return state().CurDanForm; }
 
@@ -133,13 +129,13 @@ void menuPupNoteChgKyufu_Click() {
 void menuPupNoteCopy_Click() {
     ScoreState& s = state();
     s.ClipOnpu = s.NowOnpu;
-    clipFilled = true;
+    programState().editing.clipFilled = true;
     if (VxSetFlet* palette = vxSetFletInstance()) updateOff(*palette);
 }
 
 void menuPupNotePaste_Click() {
     ScoreState& s = state();
-    if (!currentRow() || !clipFilled || IsEmptyOnpu(s.ClipOnpu)) return;
+    if (!currentRow() || !programState().editing.clipFilled || IsEmptyOnpu(s.ClipOnpu)) return;
     VxSetFlet& palette = loadVxSetFlet();
     s.NowOnpu = s.ClipOnpu;
     // At the string-line marker: a right press on the marker itself leaves the last press where
@@ -150,7 +146,7 @@ void menuPupNotePaste_Click() {
 }
 
 void ResetClipOnpu() {
-    clipFilled = false;
+    programState().editing.clipFilled = false;
     state().ClipOnpu = OnpuRec{};
 }
 
@@ -162,10 +158,12 @@ void menuPupDeleteSyousetsu_Click(int index) {
 
 void mnuEditCopy_Click() {
     if (!CheckDanForm(1)) return;
-    if (measureCopyDialog) measureCopyDialog();
+    if (services().showMeasureCopyDialog) services().showMeasureCopyDialog();
 }
 
-void setMeasureCopyDialog(std::function<void()> show) { measureCopyDialog = std::move(show); }
+void setMeasureCopyDialog(std::function<void()> show) {
+    services().showMeasureCopyDialog = std::move(show);
+}
 
 void mnuEditUndo_Click() {
     if (!CheckDanForm(1) || !currentRow()) return;
@@ -177,16 +175,18 @@ void mnuEditNotProvided_Click() {
 }
 
 void SetRepMarkIndex(const frmDocument* window, int16_t index) {
-    repMarkWindow = window;
-    repMarkIndex = index;
+    programState().editing.repMarkWindow = window;
+    programState().editing.repMarkIndex = index;
 }
 
-int16_t RepMarkIndex() { return repMarkIndex; }
+int16_t RepMarkIndex() { return programState().editing.repMarkIndex; }
 
 void menuPupRepDel_Click() {
     frmDocument* row = currentRow();
-    if (!row || row != repMarkWindow || !row->picRepMark.exists(repMarkIndex) || repMarkIndex < 1) {
+    const EditingState& e = programState().editing;
+    if (!row || row != e.repMarkWindow || !row->picRepMark.exists(e.repMarkIndex) ||
+        e.repMarkIndex < 1) {
         return;
     }
-    row->picRepMark[repMarkIndex].Visible = false;
+    row->picRepMark[e.repMarkIndex].Visible = false;
 }

@@ -1,12 +1,11 @@
 #include "windowmodels/row_drawing.h"
 
-namespace {
-RowDrawing* registered = nullptr;
-}
+#include "core/program_state.h"
 
 RowDrawing& rowDrawing() {
     static RowDrawing nothing;
+    RowDrawing* registered = services().rowDrawing;
     return registered ? *registered : nothing;
 }
 
-void setRowDrawing(RowDrawing* drawing) { registered = drawing; }
+void setRowDrawing(RowDrawing* drawing) { services().rowDrawing = drawing; }

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/program_state.h"
+
 namespace {
-std::vector<frmDocument*>& windows() {
-    static std::vector<frmDocument*> list;
-    return list;
-}
-std::function<frmDocument*()>& factory() {
-    static std::function<frmDocument*()> make;
-    return make;
-}
+std::vector<frmDocument*>& windows() { return programState().windows.rows; }
+std::function<frmDocument*()>& factory() { return services().makeRowWindow; }
 }  // namespace
 
 const std::vector<frmDocument*>& loadedRowWindows() { return windows(); }

@@ -1,5 +1,6 @@
 #include "windowmodels/undo_area.h"
 
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
@@ -8,18 +9,9 @@
 
 namespace {
 
-// The window a copy was taken in: its address and its recovery number, which no other window
-// of the run shares, so a new window at a freed address is not taken for the old one.
-struct CopyOwner {
-    bool valid = false;
-    const frmDocument* window = nullptr;  // compared only
-    QString seq;
-};
+using CopyOwner = UnDoOwner;
 
-BArray<CopyOwner, 0, kMaxDan>& owners() {
-    static BArray<CopyOwner, 0, kMaxDan> list;
-    return list;
-}
+BArray<CopyOwner, 0, kMaxDan>& owners() { return programState().editing.unDoOwners; }
 
 }  // namespace
 

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "core/chord_name.h"
 #include "core/note_length.h"
+#include "core/program_state.h"
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
 #include "core/twips.h"
@@ -17,11 +19,8 @@
 #include "windowmodels/strings_and_frets.h"
 
 namespace {
-VxSetFlet* palette = nullptr;
-std::function<VxSetFlet*()>& factory() {
-    static std::function<VxSetFlet*()> make;
-    return make;
-}
+VxSetFlet*& palette() { return programState().windows.palette; }
+std::function<VxSetFlet*()>& factory() { return services().makePalette; }
 
 constexpr int kMaxShownFret = 22;  // the window at its last start shows up to fret 22
 constexpr int kWindowFrets = 16;
@@ -597,35 +596,30 @@ void VxSetFlet::Form_Activate() {
     // The measure copy window stays where it is: only a person moves a window that is open.
 }
 
-VxSetFlet* vxSetFletInstance() { return palette; }
-void setVxSetFletInstance(VxSetFlet* p) { palette = p; }
+VxSetFlet* vxSetFletInstance() { return palette(); }
+void setVxSetFletInstance(VxSetFlet* p) { palette() = p; }
 void setVxSetFletFactory(std::function<VxSetFlet*()> make) { factory() = std::move(make); }
 bool canLoadVxSetFlet() { return vxSetFletInstance() != nullptr || static_cast<bool>(factory()); }
 
 VxSetFlet& loadVxSetFlet() {
-    if (!palette) {
+    if (!palette()) {
         if (!factory()) throw std::logic_error("no palette factory registered");
-        palette = factory()();
+        palette() = factory()();
     }
-    return *palette;
+    return *palette();
 }
 
 void unloadVxSetFlet() {
-    VxSetFlet* p = palette;
-    palette = nullptr;
+    VxSetFlet* p = std::exchange(palette(), nullptr);
     if (p && VxSetFlet::aidWindows().unload) VxSetFlet::aidWindows().unload();
     if (p) p->Unload();
 }
 
-namespace {
-int keptHidden = 0;
-}  // namespace
-
-PaletteKeptHidden::PaletteKeptHidden() { ++keptHidden; }
-PaletteKeptHidden::~PaletteKeptHidden() { --keptHidden; }
+PaletteKeptHidden::PaletteKeptHidden() { ++programState().editing.paletteKeptHidden; }
+PaletteKeptHidden::~PaletteKeptHidden() { --programState().editing.paletteKeptHidden; }
 
 void VisibledVxSetFlet(int16_t nStatus) {
-    if (nStatus != 0 && keptHidden > 0) return;
+    if (nStatus != 0 && programState().editing.paletteKeptHidden > 0) return;
     VxSetFlet& p = loadVxSetFlet();
     const frmDocument* row = state().CurDanForm;
     if (!row) return;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/program_state.h"
 #include "platform/bounded_array.h"
 #include "platform/controls.h"
 
@@ -123,13 +124,7 @@ public:
     virtual void Show3renOption(bool open);
     virtual void cmdChord_Click();
     virtual void cmdPiano_Click();
-    struct AidWindows {
-        std::function<void(VxSetFlet&, bool open)> triplets;
-        std::function<void(VxSetFlet&)> chord;
-        std::function<void(VxSetFlet&)> piano;
-        // Closes every aid window; runs when the palette is unloaded.
-        std::function<void()> unload;
-    };
+    using AidWindows = PaletteAidWindows;
     static AidWindows& aidWindows();
 
     // --- Frets, buffer and stored notes ---

@@ -5,12 +5,11 @@
 #include <optional>
 #include <utility>
 
+#include "core/program_state.h"
+
 namespace {
 
-std::function<WindowRoom(const QObject*)>& roomSource() {
-    static std::function<WindowRoom(const QObject*)> source;
-    return source;
-}
+std::function<WindowRoom(const QObject*)>& roomSource() { return services().toolWindowRoom; }
 
 bool isFree(const QRect& r, const QRect& screen, const QList<QRect>& clear) {
     if (!screen.isEmpty() && !screen.contains(r)) return false;

@@ -42,10 +42,7 @@ public:
         }
         main.VScroll1.Value = 5;
     }
-    ~NewRowsFixture() {
-        setRowWindowFactory(nullptr);
-        setFrmMainInstance(&windows.main);
-    }
+    ~NewRowsFixture() { setFrmMainInstance(&windows.main); }
 
     // Captions of the open row windows, in the order they were opened.
     QStringList openCaptions() const {

@@ -29,7 +29,6 @@ protected:
     ProgramStartTest() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.path("user"));
         qputenv("MORVEL_REGISTRY", work.path("registry.ini").toLocal8Bit());
-        resetState();
         state().WorkFolder = QDir::currentPath();
         work.copyFixture("settings.ini", "Morvel.ini");
     }
@@ -40,8 +39,8 @@ protected:
 
     bool start() { return StartProgram(windows.main, QStringLiteral(MORVEL_PROGRAM_FOLDER)); }
 
-    FakeWindows windows;
     WorkFolder work;
+    FakeWindows windows;  // after the folder: its reset is the last
 };
 
 TEST_F(ProgramStartTest, MissingSettingsFileShowsTwoLinesAndEndsTouchingNothing) {

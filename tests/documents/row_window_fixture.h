@@ -11,6 +11,7 @@
 class RowWindowFixture : public ::testing::Test {
 protected:
     RowWindowFixture() {
+        applyStartDefaults();
         state().WorkFolder = work.path(QString());
         state().AskSaveFlag = kTrue;
         setRowWindowFactory([this] {
@@ -20,7 +21,6 @@ protected:
             return window;
         });
     }
-    ~RowWindowFixture() override { setRowWindowFactory(nullptr); }
 
     FakeRowWindow* row(int i) { return windows.rows.at(static_cast<size_t>(i)).get(); }
 
@@ -38,7 +38,7 @@ protected:
         return out;
     }
 
-    FakeWindows windows;
     WorkFolder work;
+    FakeWindows windows;  // after the folder: its reset is the last
     int newWindowState = 0;
 };

@@ -157,7 +157,7 @@ TEST_F(TabFileTest, RowsOfFourFiveAndSixStringsComeBackWhole) {
         ASSERT_TRUE(WriteTabFile(work.path("row.tab")));
 
         windows.rows.clear();
-        resetState();
+        windows.restart();
         state().LineCnt = lineCnt;
         state().SyosetsuCount = 3;
         FakeRowWindow& target = newRow(1);
@@ -174,7 +174,7 @@ TEST_F(TabFileTest, RowsOfFourFiveAndSixStringsComeBackWhole) {
         EXPECT_EQ(target.labText[1].font.Size, 9.75);
         EXPECT_EQ(state().LabPosMax, 3 * (lineCnt + 1));
         windows.rows.clear();
-        resetState();
+        windows.restart();
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(TabFileTest, VersionTextDecidesTheNoteRecordFormat) {
                           {"300", 0x80}, {"1000", 0x80}, {"", 0x80}};
     for (const Case& c : cases) {
         windows.rows.clear();
-        resetState();
+        windows.restart();
         state().LineCnt = 3;
         state().SyosetsuCount = 1;
         newRow();
@@ -267,7 +267,7 @@ TEST_F(TabFileTest, BadFilesChangeNothingAndNameTheFile) {
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         windows.rows.clear();
-        resetState();
+        windows.restart();
         state().LineCnt = 3;
         state().SyosetsuCount = 4;
         state().MeterType = 22;
@@ -510,7 +510,7 @@ TEST_P(TakenTabFile, ReadsBackTheSameAfterASave) {
     ASSERT_TRUE(WriteTabFile(work.path("saved.tab")));
 
     windows.rows.clear();
-    resetState();
+    windows.restart();
     state().LineCnt = 3;
     state().SyosetsuCount = 4;
     windows.main.VScroll1.Value = 5;

@@ -39,7 +39,6 @@ public:
         // A wizard or dialog left open by a failed test goes with the test.
         for (QWidget* w : QApplication::topLevelWidgets()) delete w;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setRowWindowFactory(nullptr);
     }
 
     // A key of the settings file as it is now.

@@ -69,7 +69,7 @@ protected:
             main.reset();
         }
         QApplication::processEvents();
-        setFrmMainInstance(nullptr);
+        resetState();
         ReleaseProgramLock();
         QDir::setCurrent(previous_);
     }
@@ -80,7 +80,6 @@ protected:
         main.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
-        setFrmMainInstance(nullptr);
         setScoreWindowArea(nullptr);
         freshProcess();
     }

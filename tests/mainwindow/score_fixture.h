@@ -53,7 +53,6 @@ protected:
         QDir::setCurrent(appDir_);
         quorim::setLibraryFolder(appDir_);
         InstallFontSubstitutions();
-        ResetFivelineCache();
         windows_ = std::make_unique<FakeWindows>();
         setFrmMainInstance(&main);
         setRowDrawing(&drawing_);
@@ -87,7 +86,6 @@ protected:
         for (auto& row : windows_->rows) {
             if (!row->unloaded) row->Unload();
         }
-        setRowWindowFactory(nullptr);
         windows_.reset();
         QDir::setCurrent(savedFolder_);
     }

@@ -39,11 +39,8 @@ protected:
     void SetUp() override {
         resetState();
         applyStartDefaults();
-        ResetUnDoCopies();
-        ResetFivelineCache();
         setFrmMainInstance(&main);
         setRowDrawing(&drawing);
-        setVxSetFletInstance(nullptr);
         InstallPalette();
         setRowWindowFactory([] { return new RowWindow; });
         quorim::setLibraryFolder(QStringLiteral(MORVEL_PROGRAM_FOLDER));
@@ -77,11 +74,6 @@ protected:
         unloadVxSetFlet();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete row.data();
-        setRowWindowFactory(nullptr);
-        setVxSetFletFactory(nullptr);
-        setRowDrawing(nullptr);
-        setFrmMainInstance(nullptr);
-        ResetUnDoCopies();
         QDir::setCurrent(saved);
         resetState();
     }

@@ -74,13 +74,14 @@ std::vector<RecordingRowDrawing::Call> RecordingRowDrawing::named(const QString&
     return out;
 }
 
-FakeWindows::FakeWindows() {
+FakeWindows::FakeWindows() { restart(); }
+
+void FakeWindows::restart() {
     resetState();
     setFrmMainInstance(&main);
     setRowDrawing(&drawing);
     setVxCopyInstance(&copyDialog);
     setVxRepMarkInstance(&markPicker);
-    setVxSetFletInstance(nullptr);
     setVxSetFletFactory([this] {
         palettes.push_back(std::make_unique<FakePalette>());
         return palettes.back().get();
@@ -89,12 +90,6 @@ FakeWindows::FakeWindows() {
 
 FakeWindows::~FakeWindows() {
     rows.clear();
-    setVxSetFletInstance(nullptr);
-    setVxSetFletFactory(nullptr);
-    setVxRepMarkInstance(nullptr);
-    setVxCopyInstance(nullptr);
-    setRowDrawing(nullptr);
-    setFrmMainInstance(nullptr);
     resetState();
 }
 

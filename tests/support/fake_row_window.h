@@ -157,6 +157,9 @@ public:
     FakeWindows(const FakeWindows&) = delete;
     FakeWindows& operator=(const FakeWindows&) = delete;
 
+    // The zero state again with these windows installed, as a new run of the program starts.
+    void restart();
+
     // Opens a row window bound to row `dan` and makes it the current row.
     FakeRowWindow& openRow(int dan);
     // The palette (made when not loaded yet).

@@ -17,10 +17,8 @@ public:
 class PaletteFixture : public EditFixture {
 protected:
     void SetUp() override {
-        ResetUnDoCopies();
         windows.main.mnuViewDrawNote.Checked = false;
         windows.main.SyncRowLayout();
-        setVxSetFletInstance(nullptr);
         setVxSetFletFactory([this] {
             palettes.push_back(std::make_unique<PlainPalette>());
             return palettes.back().get();
@@ -28,7 +26,6 @@ protected:
         EditFixture::SetUp();
         state().NowRhythm = kShibu;
     }
-    void TearDown() override { ResetUnDoCopies(); }
 
     VxSetFlet& palette() { return loadVxSetFlet(); }
 

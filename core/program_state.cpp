@@ -1,0 +1,27 @@
+#include "core/program_state.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+std::unique_ptr<ProgramState> current = std::make_unique<ProgramState>();
+
+std::vector<void (*)()>& layerResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+}  // namespace
+
+ProgramState& programState() { return *current; }
+
+ScoreState& state() { return current->score; }
+
+void registerStateReset(void (*reset)()) {
+    std::vector<void (*)()>& resets = layerResets();
+    if (std::find(resets.begin(), resets.end(), reset) == resets.end()) resets.push_back(reset);
+}
+
+void resetState() {
+    current = std::make_unique<ProgramState>();
+    for (void (*reset)() : layerResets()) reset();
+}
