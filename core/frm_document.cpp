@@ -277,21 +277,21 @@ void frmDocument::Form_Unload() {
 
 void frmDocument::LoadInx(int16_t nSyNo, int16_t nType) {
     if (nSyNo < 0 || nSyNo > 7) return;
-    ControlArray<LabelControl>& markers = labInx[nSyNo];
-    const int n = GetLabInxCount(nSyNo) + 1;
-    LabelControl& marker = markers.load(n);
-    marker.Tag = twoDigits(nSyNo) + "/" + twoDigits(n) + "/" + QString::number(nType);
+    ControlArray<ColumnMarker>& markers = labInx[nSyNo];
+    const int16_t n = static_cast<int16_t>(GetLabInxCount(nSyNo) + 1);
+    ColumnMarker& marker = markers.load(n);
+    marker.setPlace({nSyNo, n, nType});
     marker.bringToFront();
     marker.Top = 0;
     marker.Height = Height;
 }
 
-LabelControl& frmDocument::GetLabInx(int16_t nSyNo, int16_t nIndex, int16_t nType) {
+ColumnMarker& frmDocument::GetLabInx(int16_t nSyNo, int16_t nIndex, int16_t nType) {
     if (nSyNo < 0 || nSyNo > 7 || nIndex < 1 || nIndex > kMaxOnpu) {
         throw ControlArrayError("column marker " + std::to_string(nSyNo) + "/" +
                                 std::to_string(nIndex) + " does not exist");
     }
-    ControlArray<LabelControl>& markers = labInx[nSyNo];
+    ControlArray<ColumnMarker>& markers = labInx[nSyNo];
     while (!markers.exists(nIndex)) LoadInx(nSyNo, nType);
     return markers[nIndex];
 }
@@ -443,7 +443,7 @@ bool frmDocument::CopyPictureTate(uint8_t lengthId, uint8_t attr) {
 void frmDocument::CopyPictureNote(uint8_t lengthId, int16_t index, uint8_t attr) {
     rowDrawing().CopyPictureNote(*this, lengthId, index, attr);
 }
-bool frmDocument::PutRhythm(const QString& sFunc) { return rowDrawing().PutRhythm(*this, sFunc); }
+bool frmDocument::PutRhythm(RedrawScope sFunc) { return rowDrawing().PutRhythm(*this, sFunc); }
 void frmDocument::PutTAB() { rowDrawing().PutTAB(*this); }
 void frmDocument::PutImgRhythmNote(QImage& lead) { rowDrawing().PutImgRhythmNote(*this, lead); }
 void frmDocument::PutImgBitBlt(QImage& lead, PictureControl& o) {

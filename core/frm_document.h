@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/column_marker.h"
+#include "core/redraw_scope.h"
 #include "platform/bounded_array.h"
 #include "platform/checked_file.h"
 #include "platform/control_array.h"
@@ -58,7 +60,7 @@ public:
         picSwing;
 
     // Control arrays: element 0 is the hidden template unless said.
-    BArray<ControlArray<LabelControl>, 0, 7> labInx;  // labInx_0 .. labInx_7, one per measure
+    BArray<ControlArray<ColumnMarker>, 0, 7> labInx;  // labInx_0 .. labInx_7, one per measure
     ControlArray<LabelControl> labPos;                // fret numbers, LineCnt + 1 per note
     ControlArray<PictureControl> picKyufu;            // rest pictures, one per rest
     ControlArray<LabelControl> labChord;              // 2m + 1 and 2m + 2 for measure m
@@ -121,7 +123,7 @@ public:
     virtual void LoadInx(int16_t nSyNo, int16_t nType);
     // Element nIndex of labInx_nSyNo, loading missing markers first. Throws ControlArrayError
     // for a measure outside 0..7 or a note outside 1..24.
-    virtual LabelControl& GetLabInx(int16_t nSyNo, int16_t nIndex, int16_t nType);
+    virtual ColumnMarker& GetLabInx(int16_t nSyNo, int16_t nIndex, int16_t nType);
     // Controls of the newest note (not a rest) of measure nSyNo at x nLeftPos.
     virtual void LoadFletPos(int16_t nSyNo, float nLeftPos);
     // Controls of the newest note, a rest of code nLengthID, of measure nSyNo.
@@ -155,7 +157,7 @@ public:
     virtual void CopyPicture3ren(int16_t func);
     virtual bool CopyPictureTate(uint8_t lengthId, uint8_t attr);
     virtual void CopyPictureNote(uint8_t lengthId, int16_t index, uint8_t attr);
-    virtual bool PutRhythm(const QString& sFunc);
+    virtual bool PutRhythm(RedrawScope sFunc);
     virtual void PutTAB();
     virtual void PutImgRhythmNote(QImage& lead);
     virtual void PutImgBitBlt(QImage& lead, PictureControl& o);

@@ -26,10 +26,10 @@ int16_t leadingValue(const QString& text) {
 
 }  // namespace
 
-void GetLabInxTag(const LabelControl& label, int16_t& syosetsu, int16_t& onpu, int16_t& restFlag) {
-    syosetsu = leadingValue(label.Tag.mid(0, 2));
-    onpu = leadingValue(label.Tag.mid(3, 2));
-    restFlag = leadingValue(label.Tag.mid(6));
+void GetLabInxTag(const ColumnMarker& label, int16_t& syosetsu, int16_t& onpu, int16_t& restFlag) {
+    syosetsu = label.place.measure;
+    onpu = label.place.note;
+    restFlag = label.place.kind;
     state().SyosetsuIndex = syosetsu;
 }
 

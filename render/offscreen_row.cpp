@@ -155,7 +155,7 @@ bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
 
     w.picTABAutoSize = true;
     before = messages_.texts.size();
-    ClearTabImage(QStringLiteral("all"));
+    ClearTabImage(RedrawScope::WholeRow);
     if (failedWithMessages(before, GetTabBmpName())) return false;
     w.Show();
     w.LoadKugiliLine();

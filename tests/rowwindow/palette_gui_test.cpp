@@ -293,7 +293,7 @@ TEST_F(PaletteOnRow, AStaffDrawingClearsTheStaffItemsOfSilentStringsAndRests) {
         note.Pitch5Sen[1] = n == 2 ? 20 : note.Pitch5Sen[1];
     }
     main.mnuViewDrawNote.Checked = true;
-    drawing.ReDrawTAB(QStringLiteral("all"));
+    drawing.ReDrawTAB(RedrawScope::WholeRow);
     const QList<QByteArray> note = savedRecord(0, 1);
     const QList<QByteArray> rest = savedRecord(0, 2);
     EXPECT_EQ(stringItems(note, 3), (QList<int>{0, 0, 0, 0, 0}));
