@@ -125,10 +125,20 @@ frmDocument::~frmDocument() {
     if (state().CurDanForm == this) state().CurDanForm = nullptr;
 }
 
-int frmDocument::RowIndex() const {
-    bool number = false;
-    const int index = Tag.left(2).toInt(&number);
-    return (Tag.size() >= 2 && number && index >= 0 && index <= 9) ? index : -1;
+int frmDocument::RowIndex() const { return rowNo_ >= 0 && rowNo_ <= 9 ? rowNo_ : -1; }
+
+void frmDocument::BindRow(int index, const QString& file) {
+    rowNo_ = index;
+    Tag = RowDigits() + file;
+}
+
+void frmDocument::BindFile(const QString& file) { Tag = RowDigits() + file; }
+
+QString frmDocument::RowDigits() const { return twoDigits(rowNo_); }
+
+void frmDocument::SetRecoverySeq(int n) {
+    RecoverySeq = n;
+    labRecoverySeq.Caption = QString::number(n);
 }
 
 void frmDocument::ActivateProc() {
@@ -266,11 +276,9 @@ void frmDocument::Form_Unload() {
     });
     // The window's own recovery file, whichever row is current.
     ignoringErrors([this, &s] {
-        const QString seq = labRecoverySeq.Caption;
-        bool number = false;
-        const int n = seq.toInt(&number);
-        if (!number) return;
-        const QString name = QStringLiteral("#rec") + twoDigits(n) + QStringLiteral(".tab");
+        if (RecoverySeq < 0) return;
+        const QString name =
+            QStringLiteral("#rec") + twoDigits(RecoverySeq) + QStringLiteral(".tab");
         QFile::remove(QDir(s.WorkFolder).filePath(QStringLiteral("Recovery/") + name));
     });
 }

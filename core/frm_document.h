@@ -44,6 +44,7 @@ public:
     Control imgLeadFrame;    // transparent mouse surface over the row picture
     PictureControl picSave;  // clean strip of the row background
     LabelControl labRecoverySeq;
+    int RecoverySeq = -1;  // the recovery number labRecoverySeq shows; -1 before one is given
     LabelControl labAsisto;    // column highlight of the selected note
     LabelControl labFletEdit;  // string cursor of the TAB area
     LineControl lineBeemTate;
@@ -103,8 +104,17 @@ public:
 
     // Makes this window the current row; a window whose tag names no row 0..9 is closed.
     virtual void ActivateProc();
-    // The row index of the tag's first two digits, -1 when they name no row 0..9.
+    // The row index the window is bound to (0..9), -1 when it is bound to none.
     int RowIndex() const;
+    // Binds the window to row index and file (or "none"): Tag becomes the row's two digits and
+    // the file. An index outside 0..9 binds it to no row.
+    void BindRow(int index, const QString& file);
+    // The same row, another file.
+    void BindFile(const QString& file);
+    // The two digits of the row that begin Tag.
+    QString RowDigits() const;
+    // Gives the window recovery number n: RecoverySeq and the caption of labRecoverySeq.
+    void SetRecoverySeq(int n);
     // LabPosMax and KyufuMax from this window's pools.
     virtual void GetControlCount();
     // The data steps of loading: LabPosWidth and the template font sizes.
@@ -162,6 +172,9 @@ public:
     virtual void PutImgRhythmNote(QImage& lead);
     virtual void PutImgBitBlt(QImage& lead, PictureControl& o);
     virtual void PutImgStretchBlt(QImage& lead, PictureControl& o);
+
+private:
+    int rowNo_ = -1;  // as BindRow was given it
 };
 
 // The current row window (CurDanForm); throws std::logic_error when there is none.

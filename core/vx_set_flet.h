@@ -237,6 +237,8 @@ private:
     PaletteSelection selection_;
     PaletteSelection insertAnchor_;
     BArray<bool, 0, 7> unshown_{};
+    // The number SetFletCaption started the fret captions at.
+    int16_t fletCaptionStart_ = 1;
 };
 
 // The loaded palette, or nullptr.

@@ -50,8 +50,8 @@ void openInto(QString& path, KeepCurrentFolder& folder) {
     // A file that could not be read is not bound to the row, so that saving the row later
     // cannot overwrite it with what little was read.
     if (!OpenTabFile(0, path)) return;
-    window->Tag = window->Tag.left(2) + path;
-    if (!s.ProjectFile.isEmpty()) AddProjectFile(window->Tag.left(2), window->Tag.mid(2));
+    window->BindFile(path);
+    if (!s.ProjectFile.isEmpty()) AddProjectFile(window->RowDigits(), path);
 }
 
 // Asks before a save over what changed at path since the row last read or wrote it; true to go
@@ -87,10 +87,10 @@ bool saveCurrent(QString& file) {
     file = name;
     if (!overwriteAgreed(name) || !WriteTabFile(name)) return false;
     if (window.Tag.mid(2) != kNoFile) return true;
-    window.Tag = window.Tag.left(2) + name;
+    window.BindFile(name);
     if (s.ProjectFile.isEmpty()) return true;
     file = s.ProjectFile;
-    AddProjectFile(window.Tag.left(2), name);
+    AddProjectFile(window.RowDigits(), name);
     return true;
 }
 

@@ -157,7 +157,7 @@ void loadProjectRows(const std::vector<ProjectLine>& lines, int16_t noRedraw) {
         if (!OpenTabFile(noRedraw, line.file)) continue;
         // The window keeps its own row index: the line's index could name the record of
         // another open row.
-        window->Tag = window->Tag.left(2) + line.file;
+        window->BindFile(line.file);
     }
 }
 

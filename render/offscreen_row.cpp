@@ -139,7 +139,7 @@ bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
     w.Caption = QStringLiteral("1段目");
     w.Form_Load();
     LoadGlyphPictures(w);
-    w.Tag = QStringLiteral("00none");
+    w.BindRow(0, QStringLiteral("none"));
     s.DanIndex = 0;
     s.TabData[0].SyosetsuCnt = s.SyosetsuCount;
     main_.optDanNo[0].Visible = true;
