@@ -44,7 +44,7 @@ public:
     Control imgLeadFrame;    // transparent mouse surface over the row picture
     PictureControl picSave;  // clean strip of the row background
     LabelControl labRecoverySeq;
-    int RecoverySeq = -1;  // the recovery number labRecoverySeq shows; -1 before one is given
+    int RecoverySeq = -1;      // the recovery number labRecoverySeq shows; -1 before one is given
     LabelControl labAsisto;    // column highlight of the selected note
     LabelControl labFletEdit;  // string cursor of the TAB area
     LineControl lineBeemTate;

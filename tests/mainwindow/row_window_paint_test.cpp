@@ -116,12 +116,13 @@ TEST_P(RowWindowRedraws, PaintOnceAfterTheDrawing) {
     EXPECT_EQ(counter.paints, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Redraws, RowWindowRedraws,
-                         ::testing::Values(RedrawCase{"FullRowStaff", true, RedrawScope::WholeRow},
-                                           RedrawCase{"FullRowRhythm", false, RedrawScope::WholeRow},
-                                           RedrawCase{"OneMeasureStaff", true, RedrawScope::CurrentMeasure},
-                                           RedrawCase{"OneMeasureRhythm", false, RedrawScope::CurrentMeasure}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Redraws, RowWindowRedraws,
+    ::testing::Values(RedrawCase{"FullRowStaff", true, RedrawScope::WholeRow},
+                      RedrawCase{"FullRowRhythm", false, RedrawScope::WholeRow},
+                      RedrawCase{"OneMeasureStaff", true, RedrawScope::CurrentMeasure},
+                      RedrawCase{"OneMeasureRhythm", false, RedrawScope::CurrentMeasure}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A redraw sets the window's title and frame again only where they changed, and then as they
 // would be set afresh.

@@ -124,10 +124,8 @@ TEST_F(RowFixture, ClearingAMeasureRestoresItsWholeStrip) {
         int16_t current;
     };
     const Case cases[] = {
-        {"a middle measure", 4, 2},
-        {"the last measure, up to the row's end", 4, 3},
-        {"the first measure", 4, 0},
-        {"one measure per row", 1, 0},
+        {"a middle measure", 4, 2},       {"the last measure, up to the row's end", 4, 3},
+        {"the first measure", 4, 0},      {"one measure per row", 1, 0},
         {"eight measures per row", 8, 5},
     };
     for (const Case& c : cases) {
