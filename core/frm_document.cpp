@@ -129,10 +129,13 @@ int frmDocument::RowIndex() const { return rowNo_ >= 0 && rowNo_ <= 9 ? rowNo_ :
 
 void frmDocument::BindRow(int index, const QString& file) {
     rowNo_ = index;
-    Tag = RowDigits() + file;
+    BindFile(file);
 }
 
-void frmDocument::BindFile(const QString& file) { Tag = RowDigits() + file; }
+void frmDocument::BindFile(const QString& file) {
+    file_ = file;
+    Tag = RowDigits() + file;
+}
 
 QString frmDocument::RowDigits() const { return twoDigits(rowNo_); }
 

@@ -111,6 +111,8 @@ public:
     void BindRow(int index, const QString& file);
     // The same row, another file.
     void BindFile(const QString& file);
+    // The file that follows the row's digits in Tag: a path or "none".
+    const QString& BoundFile() const { return file_; }
     // The two digits of the row that begin Tag.
     QString RowDigits() const;
     // Gives the window recovery number n: RecoverySeq and the caption of labRecoverySeq.
@@ -175,6 +177,7 @@ public:
 
 private:
     int rowNo_ = -1;  // as BindRow was given it
+    QString file_;
 };
 
 // The current row window (CurDanForm); throws std::logic_error when there is none.

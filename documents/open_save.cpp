@@ -78,7 +78,7 @@ bool overwriteAgreed(const QString& path) {
 bool saveCurrent(QString& file) {
     ScoreState& s = state();
     frmDocument& window = currentRowWindow();
-    QString name = window.Tag.mid(2);
+    QString name = window.BoundFile();
     if (name == kNoFile) name.clear();
     if (name.isEmpty() || s.AskSaveFlag == kTrue) {
         name = AskSavePath(TabFileFilter(), name);
@@ -86,7 +86,7 @@ bool saveCurrent(QString& file) {
     }
     file = name;
     if (!overwriteAgreed(name) || !WriteTabFile(name)) return false;
-    if (window.Tag.mid(2) != kNoFile) return true;
+    if (window.BoundFile() != kNoFile) return true;
     window.BindFile(name);
     if (s.ProjectFile.isEmpty()) return true;
     file = s.ProjectFile;
