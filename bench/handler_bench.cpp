@@ -104,7 +104,7 @@ bool prepareRows(const QTemporaryDir& folder) {
     throughWizard(QStringLiteral("mnuFileNew"));
     if (currentRow() == nullptr) return false;
     FillDenseRow();
-    rowDrawing().ReDrawTAB(QStringLiteral("all"));
+    rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
     state().AskSaveFlag = 0;
     QApplication::processEvents();
     return true;

@@ -106,7 +106,7 @@ void drawLabels(benchmark::State& st, Draw draw) {
                                          picture.height() * 15.0);
         st.ResumeTiming();
         if (!OpenTabFile(kTrue, path)) st.SkipWithError("the file is refused");
-        ReDrawTAB(QStringLiteral("all"));
+        ReDrawTAB(RedrawScope::WholeRow);
         draw(row->window());
     }
     st.counters["peak_MB"] = statusMB("VmHWM");
@@ -115,7 +115,7 @@ void drawLabels(benchmark::State& st, Draw draw) {
     row = openRow();
     const QImage& picture = row->window().picTAB.Picture;
     OpenTabFile(kTrue, writeLabels(1, true, 0, picture.width() * 15.0, picture.height() * 15.0));
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     draw(row->window());
     st.counters["next_MB"] = statusMB("VmRSS");
 }

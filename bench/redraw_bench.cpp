@@ -33,18 +33,18 @@ void useLayout(bool staffNotes) {
     main.mnuViewDrawNote.Checked = staffNotes;
     for (int i = 0; i <= 4; ++i) main.mnuSeteiPosRhythm[i].Checked = i == (staffNotes ? 0 : 2);
     main.SyncRowLayout();
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
 }
 
 void BM_FullRow(benchmark::State& st) {
     useLayout(st.range(0) != 0);
-    for (auto _ : st) ReDrawTAB(QStringLiteral("all"));
+    for (auto _ : st) ReDrawTAB(RedrawScope::WholeRow);
 }
 
 void BM_OneMeasure(benchmark::State& st) {
     useLayout(st.range(0) != 0);
     state().SyosetsuIndex = 3;
-    for (auto _ : st) ReDrawTAB(QStringLiteral("0"));
+    for (auto _ : st) ReDrawTAB(RedrawScope::CurrentMeasure);
 }
 
 // Argument 1: staff notes; 0: rhythm line under the TAB lines.

@@ -50,7 +50,7 @@ std::vector<RowWindow*> rowWindows;
 
 void fillCurrentRow() {
     FillDenseRow();
-    rowDrawing().ReDrawTAB(QStringLiteral("all"));
+    rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
 }
 
 void useLayout(bool staffNotes) {
@@ -65,13 +65,13 @@ RowWindow& firstRowInLayout(bool staffNotes) {
     RowWindow& row = *rowWindows.front();
     row.BringToFront();
     useLayout(staffNotes);
-    rowDrawing().ReDrawTAB(QStringLiteral("all"));
+    rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
     QApplication::processEvents();
     return row;
 }
 
 // One redraw of the current row and the paint that shows it.
-void redrawAndShow(benchmark::State& st, const QString& sFunc) {
+void redrawAndShow(benchmark::State& st, RedrawScope sFunc) {
     RowWindow& row = firstRowInLayout(st.range(0) != 0);
     PaintCounter counter;
     row.installEventFilter(&counter);
@@ -87,11 +87,11 @@ void redrawAndShow(benchmark::State& st, const QString& sFunc) {
     st.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 
-void BM_RealWindowFullRow(benchmark::State& st) { redrawAndShow(st, QStringLiteral("all")); }
+void BM_RealWindowFullRow(benchmark::State& st) { redrawAndShow(st, RedrawScope::WholeRow); }
 
 void BM_RealWindowOneMeasure(benchmark::State& st) {
     state().SyosetsuIndex = 3;
-    redrawAndShow(st, QStringLiteral("0"));
+    redrawAndShow(st, RedrawScope::CurrentMeasure);
 }
 
 // Composing the score as the timer's handler does, and the paints that show it.

@@ -154,7 +154,11 @@ struct ScoreState {
     int16_t NewOnpuFlag = 0;
     int16_t AbortFlag = 0;
     int16_t AskSaveFlag = 0;
+    // A recovery write of the current row is due (-1): set by note entry, cleared by the write.
     int16_t RecoveryFlag = 0;
+    // While the program starts: the run flag read back, or 1 for rows left by a run that ended
+    // without it; non-zero offers the rows of the recovery folder back.
+    int16_t RestorePending = 0;
     int16_t RecoveryNo = 0;
     // A recovery write failed and was reported; the next one that succeeds clears it.
     bool RecoveryWriteReported = false;

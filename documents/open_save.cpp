@@ -50,8 +50,8 @@ void openInto(QString& path, KeepCurrentFolder& folder) {
     // A file that could not be read is not bound to the row, so that saving the row later
     // cannot overwrite it with what little was read.
     if (!OpenTabFile(0, path)) return;
-    window->Tag = window->Tag.left(2) + path;
-    if (!s.ProjectFile.isEmpty()) AddProjectFile(window->Tag.left(2), window->Tag.mid(2));
+    window->BindFile(path);
+    if (!s.ProjectFile.isEmpty()) AddProjectFile(window->RowDigits(), path);
 }
 
 // Asks before a save over what changed at path since the row last read or wrote it; true to go
@@ -78,7 +78,7 @@ bool overwriteAgreed(const QString& path) {
 bool saveCurrent(QString& file) {
     ScoreState& s = state();
     frmDocument& window = currentRowWindow();
-    QString name = window.Tag.mid(2);
+    QString name = window.BoundFile();
     if (name == kNoFile) name.clear();
     if (name.isEmpty() || s.AskSaveFlag == kTrue) {
         name = AskSavePath(TabFileFilter(), name);
@@ -86,11 +86,11 @@ bool saveCurrent(QString& file) {
     }
     file = name;
     if (!overwriteAgreed(name) || !WriteTabFile(name)) return false;
-    if (window.Tag.mid(2) != kNoFile) return true;
-    window.Tag = window.Tag.left(2) + name;
+    if (window.BoundFile() != kNoFile) return true;
+    window.BindFile(name);
     if (s.ProjectFile.isEmpty()) return true;
     file = s.ProjectFile;
-    AddProjectFile(window.Tag.left(2), name);
+    AddProjectFile(window.RowDigits(), name);
     return true;
 }
 

@@ -157,7 +157,7 @@ void loadProjectRows(const std::vector<ProjectLine>& lines, int16_t noRedraw) {
         if (!OpenTabFile(noRedraw, line.file)) continue;
         // The window keeps its own row index: the line's index could name the record of
         // another open row.
-        window->Tag = window->Tag.left(2) + line.file;
+        window->BindFile(line.file);
     }
 }
 
@@ -272,7 +272,7 @@ std::vector<ProjectListItem> ProjectListItems() {
         if (!line) continue;
         const QString file = ProjectRowPath(line->path, folder);
         for (frmDocument* window : loadedRowWindows()) {
-            const QString bound = window->Tag.mid(2);
+            const QString bound = window->BoundFile();
             if (bound == QStringLiteral("none") || !IsSameFile(bound, file)) continue;
             if (IsDanFormCaption(window->Caption)) {
                 items.push_back({window, window->Caption, bound});
@@ -334,7 +334,7 @@ void DoEditDelProject() {
         return;
     }
     // The row's own file only: a file of the same name in another folder is another row.
-    const QString rowFile = s.CurDanForm->Tag.mid(2);
+    const QString rowFile = s.CurDanForm->BoundFile();
     const QString folder = folderOf(project);
     QStringList kept;
     for (const QString& text : *lines) {

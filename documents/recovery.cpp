@@ -199,7 +199,7 @@ void offerRestore() {
 QString takeFreeCopyName() {
     ScoreState& s = state();
     while (ownfiles::present(RecoveryFilePath(s.RecoveryNo))) ++s.RecoveryNo;
-    s.CurDanForm->labRecoverySeq.Caption = QString::number(s.RecoveryNo);
+    s.CurDanForm->SetRecoverySeq(s.RecoveryNo);
     return RecoveryFilePath(s.RecoveryNo++);
 }
 
@@ -214,10 +214,8 @@ QString RecoveryFilePath(int seq) {
 QString CurrentRecoveryFilePath() {
     frmDocument* window = state().CurDanForm;
     if (window == nullptr) return QString();
-    bool ok = false;
-    const int seq = window->labRecoverySeq.Caption.trimmed().toInt(&ok);
-    if (!ok || seq < 0) return QString();
-    return RecoveryFilePath(seq);
+    if (window->RecoverySeq < 0) return QString();
+    return RecoveryFilePath(window->RecoverySeq);
 }
 
 bool SaveRecoveryTabFile() {
@@ -265,7 +263,7 @@ void DelRecoveryFiles() {
 
 void CheckRecovery() {
     ScoreState& s = state();
-    s.RecoveryFlag = ReadRunFlag();
+    s.RestorePending = ReadRunFlag();
     settleUnfinishedSaves();
     // With the folder locked, what is left in it belongs to a run that has ended, and a normal
     // end leaves nothing: rows left there mean an abnormal end, whatever the flag says.
@@ -273,8 +271,8 @@ void CheckRecovery() {
     if (ownFolder) settleUnrecordedTemporaries();
     // Only a row that can come back is offered: with nothing left, the start is quiet.
     const bool rowsLeft = !recoveryFilesInOrder().isEmpty();
-    if (s.RecoveryFlag == 0 && ownFolder && rowsLeft) s.RecoveryFlag = 1;
-    if (s.RecoveryFlag != 0 && rowsLeft) offerRestore();
+    if (s.RestorePending == 0 && ownFolder && rowsLeft) s.RestorePending = 1;
+    if (s.RestorePending != 0 && rowsLeft) offerRestore();
     if (!WriteRunFlag(1)) {
         // Locked, the rows left behind tell of an abnormal end without the flag.
         ShowMsg(QStringLiteral("ユーザー設定「%1」に書き込めませんでした。\r\n")
@@ -285,5 +283,5 @@ void CheckRecovery() {
                      : QStringLiteral("このまま異常終了すると、次回の起動時にリカバリーファイルの"
                                       "復元を確認できません。")));
     }
-    s.RecoveryFlag = 0;
+    s.RestorePending = 0;
 }

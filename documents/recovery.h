@@ -10,8 +10,8 @@
 QString RecoveryFolder();
 // The recovery file of recovery number seq: at least two digits (7 gives #rec07.tab).
 QString RecoveryFilePath(int seq);
-// The recovery file of the current row window, from its labRecoverySeq caption; empty when
-// there is no current row or the caption holds no number.
+// The recovery file of the current row window, from its RecoverySeq; empty when there is no
+// current row or it has no recovery number yet.
 QString CurrentRecoveryFilePath();
 
 // Writes the current row to its recovery file and clears RecoveryFlag. A failed write keeps the
@@ -25,5 +25,5 @@ void DelRecoveryFiles();
 // The start-up offer: first the temporaries that saves of a killed run left beside their files
 // are removed when their file is as new, or else named; then, when the per-user run flag is set,
 // asks whether to restore the rows and on Yes opens each recovery file into a new row; then sets
-// the run flag and clears RecoveryFlag.
+// the run flag and clears RestorePending.
 void CheckRecovery();

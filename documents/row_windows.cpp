@@ -18,10 +18,6 @@ namespace {
 
 constexpr int kMaxRows = 10;
 
-QString twoDigitIndex(int index) {
-    return QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
-}
-
 bool isLoaded(const frmDocument* window) {
     const auto& windows = loadedRowWindows();
     return std::find(windows.begin(), windows.end(), window) != windows.end();
@@ -80,8 +76,8 @@ frmDocument* LoadNewDoc() {
         window->Left = (s.DanCount - 1) * 400.0;
         window->Top = (s.DanCount - 1) * 400.0;
     }
-    window->Tag = twoDigitIndex(s.DanCount - 1) + QStringLiteral("none");
-    s.DanIndex = static_cast<int16_t>(window->Tag.left(2).toInt());
+    window->BindRow(s.DanCount - 1, QStringLiteral("none"));
+    s.DanIndex = static_cast<int16_t>(window->RowIndex());
 
     InvalidateUnDoArea(s.DanIndex);
     DanRec& row = s.TabData[s.DanIndex];
@@ -93,7 +89,7 @@ frmDocument* LoadNewDoc() {
     main.optDanNo[s.DanIndex].Visible = true;
     main.optDanNo[s.DanIndex].Tag = window->Caption;
     s.AbortFlag = 0;
-    window->labRecoverySeq.Caption = QString::number(s.RecoveryNo);
+    window->SetRecoverySeq(s.RecoveryNo);
     ++s.RecoveryNo;
 
     SetRhythmPosFromLayout();

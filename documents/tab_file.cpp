@@ -518,7 +518,7 @@ void restoreRow(const RowBeforeOpen& before, int16_t dan, frmDocument* window, i
         window->labText.unloadAll();
         window->picRepMark.unloadAll();
         rebuildControls(*window);
-        if (redrawWanted(noRedraw)) rowDrawing().ReDrawTAB(QStringLiteral("all"));
+        if (redrawWanted(noRedraw)) rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
     } catch (const std::exception&) {
         // Already reported; the row stays empty.
     }
@@ -545,7 +545,7 @@ bool OpenTabFile(int16_t noRedraw, const QString& path) {
         }
         const bool read = ReadTabFile(path);
         if (window) rebuildControls(*window);
-        if (redrawWanted(noRedraw)) rowDrawing().ReDrawTAB(QStringLiteral("all"));
+        if (redrawWanted(noRedraw)) rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
         return read;
     } catch (const std::exception& e) {
         ShowMsg(QStringLiteral("TABファイル「%1」を開けませんでした。\r\n%2")

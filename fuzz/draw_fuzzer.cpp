@@ -70,13 +70,13 @@ void draw(const QString& path, const Setting& setting, std::optional<size_t> mea
     if (!OpenTabFile(kTrue, path)) return;  // a refusal is the TAB target's matter
     const qsizetype before = row.messages().texts.size();
     try {
-        ReDrawTAB(QStringLiteral("all"));
+        ReDrawTAB(RedrawScope::WholeRow);
         const int16_t count = state().SyosetsuCount;
         for (int16_t m = 0; m < count; ++m) {
             if (measure && static_cast<size_t>(m) != *measure % static_cast<size_t>(count))
                 continue;
             state().SyosetsuIndex = m;
-            ReDrawTAB(QStringLiteral("0"));
+            ReDrawTAB(RedrawScope::CurrentMeasure);
         }
         PutTAB(row.window());
     } catch (const std::exception& e) {

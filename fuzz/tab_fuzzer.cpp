@@ -74,7 +74,7 @@ struct NewRow {
         main.VScroll1.Max = 8;
         main.VScroll1.Value = 5;
         window.Caption = QStringLiteral("1段目");
-        window.Tag = QStringLiteral("00none");
+        window.BindRow(0, QStringLiteral("none"));
         registerRowWindow(&window);
         s.CurDanForm = &window;
         s.DanIndex = 0;

@@ -1,6 +1,7 @@
 #include "mainwindow/component_commands.h"
 
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -36,9 +37,9 @@ com::HResult answer(F&& handler) {
     }
 }
 
-// The row of a row window, from the two digits that begin its tag.
+// The row of a row window; one bound to no row reads as row 0.
 int16_t rowOf(const frmDocument& window) {
-    return static_cast<int16_t>(window.Tag.left(2).toInt());
+    return static_cast<int16_t>(std::max(0, window.RowIndex()));
 }
 
 }  // namespace

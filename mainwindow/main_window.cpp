@@ -783,7 +783,7 @@ void MainWindow::LoadSettei() { ::LoadSettei(); }
 
 void MainWindow::mnuViewRefresh_Click() {
     if (!CheckDanForm(1)) return;
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     if (frmDocument* row = state().CurDanForm) {
         row->LoadKugiliLine();
         row->LoadChord();

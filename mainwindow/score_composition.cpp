@@ -185,7 +185,7 @@ void burnIn(const std::vector<GuardedRow>& rows, PalettePending* palette) {
             letEventsRun();
             if (!row.alive()) continue;
             makeCurrent(*row.window);
-            rowDrawing().ReDrawTAB(QStringLiteral("all"));
+            rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
             letEventsRun();
             if (!row.alive()) continue;
             makeCurrent(*row.window);

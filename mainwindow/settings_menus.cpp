@@ -175,7 +175,7 @@ void mnuViewReDraw_Click() {
     frmDocument* row = state().CurDanForm;
     if (row == nullptr) return;
     loadVxSetFlet().SetVisible(false);
-    row->PutRhythm(QStringLiteral("all"));
+    row->PutRhythm(RedrawScope::WholeRow);
     loadVxSetFlet().SetVisible(true);
 }
 

@@ -51,7 +51,8 @@ int unbeamBeat(int16_t m, int first, YokoBarLists& lists) {
 }  // namespace
 
 int16_t GetBeatLength() {
-    const uint8_t attr = isCompoundMeter(state().MeterType) ? BitStrToByte("00100000") : 0;
+    // A compound meter's beat is a dotted quarter.
+    const uint8_t attr = isCompoundMeter(state().MeterType) ? kAttrDottedMask : 0;
     return static_cast<int16_t>(GetOnpuLength(kShibu, attr));
 }
 

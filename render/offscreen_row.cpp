@@ -140,7 +140,7 @@ bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
     w.Caption = QStringLiteral("1段目");
     w.Form_Load();
     LoadGlyphPictures(w);
-    w.Tag = QStringLiteral("00none");
+    w.BindRow(0, QStringLiteral("none"));
     s.DanIndex = 0;
     s.TabData[0].SyosetsuCnt = s.SyosetsuCount;
     main_.optDanNo[0].Visible = true;
@@ -156,7 +156,7 @@ bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
 
     w.picTABAutoSize = true;
     before = messages_.texts.size();
-    ClearTabImage(QStringLiteral("all"));
+    ClearTabImage(RedrawScope::WholeRow);
     if (failedWithMessages(before, GetTabBmpName())) return false;
     w.Show();
     w.LoadKugiliLine();

@@ -34,7 +34,7 @@ bool RenderRowDrawing::LoadTabPicture(frmDocument& window) {
     frmDocument* previous = s.CurDanForm;
     s.CurDanForm = &window;
     window.picTAB.Picture = QImage();
-    ClearTabImage(QStringLiteral("all"));
+    ClearTabImage(RedrawScope::WholeRow);
     s.CurDanForm = previous;
     return !window.picTAB.Picture.isNull();
 }

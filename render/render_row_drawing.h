@@ -7,9 +7,9 @@
 class RenderRowDrawing : public RowDrawing {
 public:
     // The row redraw, the row head, bar lines and chord labels (render/row_redraw.cpp).
-    void ReDrawTAB(const QString& sFunc) override;
+    void ReDrawTAB(RedrawScope sFunc) override;
     std::optional<bool> PutSyosetsu(int16_t syosetsu, int16_t flag) override;
-    bool PutRhythm(frmDocument& window, const QString& sFunc) override;
+    bool PutRhythm(frmDocument& window, RedrawScope sFunc) override;
     void PutKugiriAll() override;
     void PutKugiriLineTop(int16_t dan, int16_t syosetsu, int16_t base) override;
     void PutKugiriLine(int16_t dan, int16_t syosetsu, int16_t base) override;

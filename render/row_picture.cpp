@@ -153,10 +153,10 @@ QImage& GetTabDC() { return currentWindow().picTAB.Picture; }
 
 void ReleaseTabDC() { currentWindow().Refresh(); }
 
-void ClearTabImage(const QString& sFunc) {
+void ClearTabImage(RedrawScope sFunc) {
     frmDocument& window = currentWindow();
     const ScoreState& s = state();
-    if (sFunc == QLatin1String("all")) {
+    if (sFunc == RedrawScope::WholeRow) {
         QImage background = cutBackground();
         if (background.isNull()) {
             // Keep the picture as it is; the row can still be drawn over it.

@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "windowmodels/redraw_scope.h"
+
 class frmDocument;
 struct PictureControl;
 
@@ -19,9 +21,9 @@ int PixelOf(double twips);
 QImage& GetTabDC();
 void ReleaseTabDC();
 
-// "all" loads the row background again (with the surplus TAB lines cut for four and five
-// strings); any other text restores the strip of measure SyosetsuIndex from the clean copy.
-void ClearTabImage(const QString& sFunc);
+// WholeRow loads the row background again (with the surplus TAB lines cut for four and five
+// strings); CurrentMeasure restores the strip of measure SyosetsuIndex from the clean copy.
+void ClearTabImage(RedrawScope sFunc);
 
 // Paints the sixth TAB line (n = 4) or the sixth and fifth (n = 3) of the background over.
 void CutTabLine(int16_t n);

@@ -1,8 +1,6 @@
 #include "render/row_redraw.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -88,24 +86,6 @@ void drawRowHead(frmDocument& window) {
 std::optional<bool> stopDrawing() {
     state().AbortFlag = kFalse;
     return false;
-}
-
-// Tags the column "mm/nn/k". A row redraw tags every column of the row, mostly with the tag it
-// already has: that one is kept rather than made again.
-void setColumnTag(QString& tag, int16_t m, int16_t onpuNo, int16_t kind) {
-    char text[24];
-    int length = 0;
-    if (m >= 0 && m <= 99 && onpuNo >= 0 && onpuNo <= 99 && kind >= 0 && kind <= 9) {
-        const char digits[] = {char('0' + m / 10),      char('0' + m % 10),      '/',
-                               char('0' + onpuNo / 10), char('0' + onpuNo % 10), '/',
-                               char('0' + kind)};
-        std::copy(std::begin(digits), std::end(digits), text);
-        length = static_cast<int>(std::size(digits));
-    } else {
-        length = std::snprintf(text, sizeof text, "%02d/%02d/%d", m, onpuNo, kind);
-    }
-    const QLatin1StringView formatted(text, length);
-    if (tag != formatted) tag = formatted;
 }
 
 // Whether every element from 1 to last of a control array is loaded. When the array has no gaps
@@ -208,7 +188,7 @@ void placeLiveLayer(frmDocument& window, std::optional<int16_t> only) {
             } else {
                 for (int16_t str = 0; str <= s.LineCnt; ++str) SetLabPos(note, ++labels, str, x);
             }
-            setColumnTag(window.GetLabInx(m, n, kind).Tag, m, note.OnpuNo, kind);
+            window.GetLabInx(m, n, kind).setPlace({m, note.OnpuNo, kind});
         }
         measure.DrawFlag = 0;
         placedLayer.measurePlaced(m, firstLabel, firstRest, lefts);
@@ -234,14 +214,14 @@ void redrawArcIntoNextMeasure(int16_t m) {
 
 }  // namespace
 
-void ReDrawTAB(const QString& sFunc) {
+void ReDrawTAB(RedrawScope sFunc) {
     DrawingScope scope;
     ScoreState& s = state();
     frmDocument& window = currentRowWindow();
     // A one-measure redraw leaves the other measures' controls as they are when placing them
     // again would change nothing.
     std::optional<int16_t> only;
-    if (sFunc != QLatin1String("all") && placedLayer.othersUnchanged(window, s.SyosetsuIndex)) {
+    if (sFunc != RedrawScope::WholeRow && placedLayer.othersUnchanged(window, s.SyosetsuIndex)) {
         only = s.SyosetsuIndex;
     } else {
         window.InVisibleLabPos();
@@ -262,12 +242,12 @@ void ReDrawTAB(const QString& sFunc) {
     if (s.ProjectLoading != kTrue) VisibledVxSetFlet(kTrue);
 }
 
-bool PutRhythm(frmDocument& window, const QString& sFunc) {
+bool PutRhythm(frmDocument& window, RedrawScope sFunc) {
     DrawingScope scope;
     const ScoreState& s = state();
     ClearTabImage(sFunc);
     window.pic5Sen_Hosoku.Visible = false;
-    if (sFunc != QLatin1String("all")) {
+    if (sFunc != RedrawScope::WholeRow) {
         const int16_t m = s.SyosetsuIndex;
         if (isStop(PutSyosetsu(m, kTrue))) return false;
         redrawArcIntoNextMeasure(m);
@@ -318,13 +298,13 @@ void ReleaseAfterDrawing(std::function<void()> release) { RunAfterDrawing(std::m
 // The row redraw, the row head, the bar lines and the chord labels as the score code and the row
 // window reach them.
 
-void RenderRowDrawing::ReDrawTAB(const QString& sFunc) { ::ReDrawTAB(sFunc); }
+void RenderRowDrawing::ReDrawTAB(RedrawScope sFunc) { ::ReDrawTAB(sFunc); }
 
 std::optional<bool> RenderRowDrawing::PutSyosetsu(int16_t syosetsu, int16_t flag) {
     return ::PutSyosetsu(syosetsu, flag);
 }
 
-bool RenderRowDrawing::PutRhythm(frmDocument& window, const QString& sFunc) {
+bool RenderRowDrawing::PutRhythm(frmDocument& window, RedrawScope sFunc) {
     return ::PutRhythm(window, sFunc);
 }
 

@@ -18,16 +18,18 @@
 #include <functional>
 #include <optional>
 
+#include "windowmodels/redraw_scope.h"
+
 class frmDocument;
 
-// "all": the picture of every measure; any other text: that of measure SyosetsuIndex. The live
+// WholeRow: the picture of every measure; CurrentMeasure: that of measure SyosetsuIndex. The live
 // layer of the whole row is rebuilt either way; a one-measure redraw leaves the controls of the
 // other measures in place (only stacked again) when placing them would write what they hold.
-void ReDrawTAB(const QString& sFunc);
+void ReDrawTAB(RedrawScope sFunc);
 
-// Erases the picture of window (the current row window), the whole row for "all" or measure
-// SyosetsuIndex otherwise, and draws it again. False when drawing stopped.
-bool PutRhythm(frmDocument& window, const QString& sFunc);
+// Erases the picture of window (the current row window), the whole row or measure
+// SyosetsuIndex, and draws it again. False when drawing stopped.
+bool PutRhythm(frmDocument& window, RedrawScope sFunc);
 
 // Draws measure syosetsu of the current row, after the row head: flag -1 all its notes, any other
 // value its last note only. True when drawn, false when drawing stopped, no value when there was

@@ -117,9 +117,7 @@ void RowWindow::activateIfChanged() {
 }
 
 void RowWindow::ActivateProc() {
-    bool number = false;
-    const int index = Tag.left(2).toInt(&number);
-    if (Tag.isEmpty() || !number || index < 0 || index > 9) {
+    if (RowIndex() < 0) {
         // A window bound to no row goes, but not from inside its own activation.
         state().CurDanForm = this;
         QTimer::singleShot(0, this, [this] { Unload(); });

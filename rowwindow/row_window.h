@@ -109,7 +109,7 @@ public:
                                        double y);
     // Loads the column of a marker into the palette (the marker passed by value: an erase may
     // unload it).
-    void ClickLabInx(int index, LabelControl marker);
+    void ClickLabInx(int index, ColumnMarker marker);
     // Where the TAB-area picking goes (the main window's component commands).
     static void setTabAreaPicking(std::function<void(float, float)> picking);
     // Runs a command of the main window registered by name; false when none (set by the main

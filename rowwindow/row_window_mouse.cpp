@@ -113,7 +113,7 @@ void RowWindow::imgLeadFrame_MouseDown(int button, int, double x, double y) {
             SetFletFrom5Sen(s.LastMouseX, s.LastMouseY);
             AddNewOnpu(s.LastMouseX, s.LastMouseY);
             if (!s.CurDanForm) return;
-            rowDrawing().ReDrawTAB(QStringLiteral("0"));
+            rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
             break;
         }
         default:
@@ -177,7 +177,7 @@ void RowWindow::labInx_MouseMove(int measure, int index) {
     labAsisto.Left = labInx[measure][index].Left;
 }
 
-void RowWindow::ClickLabInx(int index, LabelControl marker) {
+void RowWindow::ClickLabInx(int index, ColumnMarker marker) {
     ScoreState& s = state();
     // Only the current row's columns: the palette and the store work on the current row.
     if (s.CurDanForm != this) return;
@@ -203,7 +203,7 @@ void RowWindow::ClickLabInx(int index, LabelControl marker) {
         top = labPos[k].Top;
     }
     VxSetFlet& palette = loadVxSetFlet();
-    palette.SelectColumn(marker.Tag, static_cast<int16_t>(index), left, top);
+    palette.SelectColumn(marker, static_cast<int16_t>(index), left, top);
     if (s.ToolMode != kToolErase || vxSetFletInstance() != &palette) return;
 
     const PaletteSelection* sel = palette.selectedNote();
@@ -294,7 +294,7 @@ void RowWindow::pic5Sen_Hosoku_Click() {
     if (VxSetFlet* palette = vxSetFletInstance())
         palette->MoveVxSetForm(GetLabInxCount(s.SyosetsuIndex), 0);
     if (!s.CurDanForm) return;
-    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
 }
 
 void RowWindow::pic5Sen_Hosoku_MouseUp(int button, int, double, double) {
@@ -383,7 +383,7 @@ void RowWindow::imgLeadFrame_DragDrop(RowHit::Kind sourceKind, int sourceIndex, 
             UnLoadRepten();
             LoadKugiliLine();
             LoadChord();
-            rowDrawing().ReDrawTAB(QStringLiteral("all"));
+            rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
             break;
         }
         default:

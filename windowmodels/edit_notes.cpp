@@ -94,7 +94,7 @@ void DeleteOnpu(int16_t m, int16_t q) {
     SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[m];
     for (int i = q; i <= measure.OnpuCount - 1; ++i) measure.OnpuData[i] = measure.OnpuData[i + 1];
     if (m >= 0 && m <= 7) {
-        ControlArray<LabelControl>& markers = currentRowWindow().labInx[m];
+        ControlArray<ColumnMarker>& markers = currentRowWindow().labInx[m];
         if (markers.count() >= 2) markers.unload(markers.ubound());
     }
     --measure.OnpuCount;
@@ -122,7 +122,7 @@ void ClearSyosetsu(int16_t m) {
     }
     measure.OnpuCount = 0;
     if (VxSetFlet* palette = vxSetFletInstance()) palette->NotesReplaced(s.DanIndex, m);
-    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
 }
 
 void CopySyosetsu(int16_t srcDan, int16_t srcSyosetsu, int16_t dstDan, int16_t dstSyosetsu) {
@@ -159,7 +159,7 @@ void CopySyosetsu(int16_t srcDan, int16_t srcSyosetsu, int16_t dstDan, int16_t d
             break;
         }
     }
-    if (!stopped) rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    if (!stopped) rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
     // The palette comes back even when the drawing stopped.
     loadVxSetFlet().SetVisible(true);
     if (dialog) dialog->Enabled = true;

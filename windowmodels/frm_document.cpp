@@ -126,10 +126,23 @@ frmDocument::~frmDocument() {
     if (state().CurDanForm == this) state().CurDanForm = nullptr;
 }
 
-int frmDocument::RowIndex() const {
-    bool number = false;
-    const int index = Tag.left(2).toInt(&number);
-    return (Tag.size() >= 2 && number && index >= 0 && index <= 9) ? index : -1;
+int frmDocument::RowIndex() const { return rowNo_ >= 0 && rowNo_ <= 9 ? rowNo_ : -1; }
+
+void frmDocument::BindRow(int index, const QString& file) {
+    rowNo_ = index;
+    BindFile(file);
+}
+
+void frmDocument::BindFile(const QString& file) {
+    file_ = file;
+    Tag = RowDigits() + file;
+}
+
+QString frmDocument::RowDigits() const { return twoDigits(rowNo_); }
+
+void frmDocument::SetRecoverySeq(int n) {
+    RecoverySeq = n;
+    labRecoverySeq.Caption = QString::number(n);
 }
 
 void frmDocument::ActivateProc() {
@@ -267,32 +280,30 @@ void frmDocument::Form_Unload() {
     });
     // The window's own recovery file, whichever row is current.
     ignoringErrors([this, &s] {
-        const QString seq = labRecoverySeq.Caption;
-        bool number = false;
-        const int n = seq.toInt(&number);
-        if (!number) return;
-        const QString name = QStringLiteral("#rec") + twoDigits(n) + QStringLiteral(".tab");
+        if (RecoverySeq < 0) return;
+        const QString name =
+            QStringLiteral("#rec") + twoDigits(RecoverySeq) + QStringLiteral(".tab");
         QFile::remove(QDir(s.WorkFolder).filePath(QStringLiteral("Recovery/") + name));
     });
 }
 
 void frmDocument::LoadInx(int16_t nSyNo, int16_t nType) {
     if (nSyNo < 0 || nSyNo > 7) return;
-    ControlArray<LabelControl>& markers = labInx[nSyNo];
-    const int n = GetLabInxCount(nSyNo) + 1;
-    LabelControl& marker = markers.load(n);
-    marker.Tag = twoDigits(nSyNo) + "/" + twoDigits(n) + "/" + QString::number(nType);
+    ControlArray<ColumnMarker>& markers = labInx[nSyNo];
+    const int16_t n = static_cast<int16_t>(GetLabInxCount(nSyNo) + 1);
+    ColumnMarker& marker = markers.load(n);
+    marker.setPlace({nSyNo, n, nType});
     marker.bringToFront();
     marker.Top = 0;
     marker.Height = Height;
 }
 
-LabelControl& frmDocument::GetLabInx(int16_t nSyNo, int16_t nIndex, int16_t nType) {
+ColumnMarker& frmDocument::GetLabInx(int16_t nSyNo, int16_t nIndex, int16_t nType) {
     if (nSyNo < 0 || nSyNo > 7 || nIndex < 1 || nIndex > kMaxOnpu) {
         throw ControlArrayError("column marker " + std::to_string(nSyNo) + "/" +
                                 std::to_string(nIndex) + " does not exist");
     }
-    ControlArray<LabelControl>& markers = labInx[nSyNo];
+    ControlArray<ColumnMarker>& markers = labInx[nSyNo];
     while (!markers.exists(nIndex)) LoadInx(nSyNo, nType);
     return markers[nIndex];
 }
@@ -444,7 +455,7 @@ bool frmDocument::CopyPictureTate(uint8_t lengthId, uint8_t attr) {
 void frmDocument::CopyPictureNote(uint8_t lengthId, int16_t index, uint8_t attr) {
     rowDrawing().CopyPictureNote(*this, lengthId, index, attr);
 }
-bool frmDocument::PutRhythm(const QString& sFunc) { return rowDrawing().PutRhythm(*this, sFunc); }
+bool frmDocument::PutRhythm(RedrawScope sFunc) { return rowDrawing().PutRhythm(*this, sFunc); }
 void frmDocument::PutTAB() { rowDrawing().PutTAB(*this); }
 void frmDocument::PutImgRhythmNote(QImage& lead) { rowDrawing().PutImgRhythmNote(*this, lead); }
 void frmDocument::PutImgBitBlt(QImage& lead, PictureControl& o) {

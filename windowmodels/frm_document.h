@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "windowmodels/column_marker.h"
+#include "windowmodels/redraw_scope.h"
 #include "platform/bounded_array.h"
 #include "platform/checked_file.h"
 #include "platform/control_array.h"
@@ -42,6 +44,7 @@ public:
     Control imgLeadFrame;    // transparent mouse surface over the row picture
     PictureControl picSave;  // clean strip of the row background
     LabelControl labRecoverySeq;
+    int RecoverySeq = -1;      // the recovery number labRecoverySeq shows; -1 before one is given
     LabelControl labAsisto;    // column highlight of the selected note
     LabelControl labFletEdit;  // string cursor of the TAB area
     LineControl lineBeemTate;
@@ -58,7 +61,7 @@ public:
         picSwing;
 
     // Control arrays: element 0 is the hidden template unless said.
-    BArray<ControlArray<LabelControl>, 0, 7> labInx;  // labInx_0 .. labInx_7, one per measure
+    BArray<ControlArray<ColumnMarker>, 0, 7> labInx;  // labInx_0 .. labInx_7, one per measure
     ControlArray<LabelControl> labPos;                // fret numbers, LineCnt + 1 per note
     ControlArray<PictureControl> picKyufu;            // rest pictures, one per rest
     ControlArray<LabelControl> labChord;              // 2m + 1 and 2m + 2 for measure m
@@ -101,8 +104,19 @@ public:
 
     // Makes this window the current row; a window whose tag names no row 0..9 is closed.
     virtual void ActivateProc();
-    // The row index of the tag's first two digits, -1 when they name no row 0..9.
+    // The row index the window is bound to (0..9), -1 when it is bound to none.
     int RowIndex() const;
+    // Binds the window to row index and file (or "none"): Tag becomes the row's two digits and
+    // the file. An index outside 0..9 binds it to no row.
+    void BindRow(int index, const QString& file);
+    // The same row, another file.
+    void BindFile(const QString& file);
+    // The file that follows the row's digits in Tag: a path or "none".
+    const QString& BoundFile() const { return file_; }
+    // The two digits of the row that begin Tag.
+    QString RowDigits() const;
+    // Gives the window recovery number n: RecoverySeq and the caption of labRecoverySeq.
+    void SetRecoverySeq(int n);
     // LabPosMax and KyufuMax from this window's pools.
     virtual void GetControlCount();
     // The data steps of loading: LabPosWidth and the template font sizes.
@@ -121,7 +135,7 @@ public:
     virtual void LoadInx(int16_t nSyNo, int16_t nType);
     // Element nIndex of labInx_nSyNo, loading missing markers first. Throws ControlArrayError
     // for a measure outside 0..7 or a note outside 1..24.
-    virtual LabelControl& GetLabInx(int16_t nSyNo, int16_t nIndex, int16_t nType);
+    virtual ColumnMarker& GetLabInx(int16_t nSyNo, int16_t nIndex, int16_t nType);
     // Controls of the newest note (not a rest) of measure nSyNo at x nLeftPos.
     virtual void LoadFletPos(int16_t nSyNo, float nLeftPos);
     // Controls of the newest note, a rest of code nLengthID, of measure nSyNo.
@@ -155,11 +169,15 @@ public:
     virtual void CopyPicture3ren(int16_t func);
     virtual bool CopyPictureTate(uint8_t lengthId, uint8_t attr);
     virtual void CopyPictureNote(uint8_t lengthId, int16_t index, uint8_t attr);
-    virtual bool PutRhythm(const QString& sFunc);
+    virtual bool PutRhythm(RedrawScope sFunc);
     virtual void PutTAB();
     virtual void PutImgRhythmNote(QImage& lead);
     virtual void PutImgBitBlt(QImage& lead, PictureControl& o);
     virtual void PutImgStretchBlt(QImage& lead, PictureControl& o);
+
+private:
+    int rowNo_ = -1;  // as BindRow was given it
+    QString file_;
 };
 
 // The current row window (CurDanForm); throws std::logic_error when there is none.

@@ -17,17 +17,6 @@
 
 namespace {
 
-// Value of the leading digits of a text, 0 when it starts with none.
-int leadingValue(const QString& text) {
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > 9999) break;
-    }
-    return value;
-}
-
 // Commands go on after a drawing, a message box or a file write only while the palette and a
 // current row are still there: those run the event loop, which may close windows.
 bool stillThere(const VxSetFlet* palette) {
@@ -40,12 +29,13 @@ void saveRecovery() {
 
 }  // namespace
 
-void VxSetFlet::SelectColumn(const QString& tag, int16_t markerIndex, double controlLeft,
+void VxSetFlet::SelectColumn(const ColumnMarker& marker, int16_t markerIndex, double controlLeft,
                              double controlTop) {
     const ScoreState& s = state();
-    const int m = leadingValue(tag.mid(0, 2));
-    const int n = leadingValue(tag.mid(3));
-    const bool rest = leadingValue(tag.mid(6)) != 0;
+    const int m = marker.place.measure;
+    const int n = marker.place.note;
+    const bool rest = marker.place.kind != 0;
+    const QString& tag = marker.Tag;
     if (m >= s.SyosetsuCount || n < 1 || n > s.TabData[s.DanIndex].SyosetsuData[m].OnpuCount) {
         return;
     }
@@ -152,7 +142,7 @@ bool VxSetFlet::UpdateProc() {
     SyncRowControls();
     s.SyosetsuIndex = m;
     ControlsChanged();
-    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
     return true;
 }
 
@@ -179,7 +169,7 @@ void VxSetFlet::cmdAdd_Click() {
     // A rest exactly when the rests page is shown.
     const bool rest = tabOnpu.Tab == 1;
     if (!rest && noteRowsEmpty()) {
-        rowDrawing().ReDrawTAB(QStringLiteral("0"));
+        rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
         return;
     }
     if (rest) {
@@ -195,7 +185,7 @@ void VxSetFlet::cmdAdd_Click() {
     MoveVxSetForm(GetLabInxCount(s.SyosetsuIndex), 0);
     const std::optional<bool> drawn = rowDrawing().PutSyosetsu(s.SyosetsuIndex, 0);
     if (!drawn.value_or(false) || !stillThere(this)) return;
-    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
 }
 
 void VxSetFlet::cmdInsert_Click(int index) {
@@ -212,7 +202,7 @@ void VxSetFlet::cmdInsert_Click(int index) {
         SetNoteData();
     }
     if (IsEmptyOnpu(s.NowOnpu)) {
-        rowDrawing().ReDrawTAB(QStringLiteral("0"));
+        rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
         return;
     }
     const int16_t m = anchor->syosetsu;
@@ -250,7 +240,7 @@ void VxSetFlet::cmdInsert_Click(int index) {
     // The next insert goes on from the note just inserted.
     insertAnchor_ = {true, s.DanIndex, s.CurDanForm, landed, slot, rest};
     SyncRowControls();
-    rowDrawing().ReDrawTAB(QStringLiteral("all"));
+    rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
 }
 
 void VxSetFlet::cmdUpdate_Click() {
@@ -303,7 +293,7 @@ void VxSetFlet::cmdUpdate_kyf_Click() {
     cmdUpdate.Enabled = false;
     s.SyosetsuIndex = m;
     ControlsChanged();
-    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
     if (stillThere(this)) saveRecovery();
 }
 
@@ -320,7 +310,7 @@ void VxSetFlet::cmdDelete_kyf_Click() {
     ReNumberOnpu();
     SyncRowControls();
     s.SyosetsuIndex = m;
-    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
     if (stillThere(this)) saveRecovery();
 }
 
@@ -362,7 +352,7 @@ void VxSetFlet::ChgNote2Kyufu() {
     for (int k = 2; k <= kMaxStrings; ++k) note.Exist[k] = 0;
     SyncRowControls();
     s.SyosetsuIndex = m;
-    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
 }
 
 void DropPaletteNote(float x, float y) {

@@ -91,7 +91,7 @@ void semitone(const char* sign) {
     if (!currentRow()) return;
     const int16_t str = GetStringOfPress();
     loadVxSetFlet().SetBityoseiNote(str, QString::fromLatin1(sign));
-    if (currentRow()) rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    if (currentRow()) rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
 }
 }  // namespace
 
@@ -111,7 +111,7 @@ void menuPupNoteAttr_Click() {
         SwapSignNotation(s.TabData[s.DanIndex].SyosetsuData[m].OnpuData[n], str);
     }
     s.SyosetsuIndex = m;
-    rowDrawing().ReDrawTAB(QStringLiteral("0"));
+    rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
     if (vxSetFletInstance() == &palette) updateOff(palette);
 }
 

@@ -7,10 +7,10 @@
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 
-void GetLabInxTag(const LabelControl& label, int16_t& syosetsu, int16_t& onpu, int16_t& restFlag) {
-    syosetsu = LeadingDigitsValue(label.Tag.mid(0, 2));
-    onpu = LeadingDigitsValue(label.Tag.mid(3, 2));
-    restFlag = LeadingDigitsValue(label.Tag.mid(6));
+void GetLabInxTag(const ColumnMarker& label, int16_t& syosetsu, int16_t& onpu, int16_t& restFlag) {
+    syosetsu = label.place.measure;
+    onpu = label.place.note;
+    restFlag = label.place.kind;
     state().SyosetsuIndex = syosetsu;
 }
 

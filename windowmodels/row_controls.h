@@ -6,10 +6,10 @@
 #include <QString>
 #include <cstdint>
 
-struct LabelControl;
+struct ColumnMarker;
 
-// Reads "mm/nn/t" of a column marker; non-digits read as 0. SyosetsuIndex := the measure.
-void GetLabInxTag(const LabelControl& label, int16_t& syosetsu, int16_t& onpu, int16_t& restFlag);
+// The measure, note and kind of a column marker. SyosetsuIndex := the measure.
+void GetLabInxTag(const ColumnMarker& label, int16_t& syosetsu, int16_t& onpu, int16_t& restFlag);
 // Run-time markers of measure m of the current row window; 0 for a measure outside 0..7.
 int16_t GetLabInxCount(int16_t m);
 // Index in picKyufu (r = 1) or in labPos (otherwise) of note q of measure m: for a rest its rest

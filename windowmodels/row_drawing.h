@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "windowmodels/redraw_scope.h"
+
 class frmDocument;
 struct PictureControl;
 struct OnpuRec;
@@ -19,8 +21,8 @@ public:
 
     // Procedures on the current row.
 
-    // Redraws the current row: "all" every measure, any other text measure SyosetsuIndex.
-    virtual void ReDrawTAB(const QString& sFunc) { (void)sFunc; }
+    // Redraws the current row: every measure, or measure SyosetsuIndex only.
+    virtual void ReDrawTAB(RedrawScope sFunc) { (void)sFunc; }
     // Draws one measure: true when complete, false when stopped on AbortFlag, no value when the
     // measure holds no notes or nothing is drawn for the layout.
     virtual std::optional<bool> PutSyosetsu(int16_t syosetsu, int16_t flag) {
@@ -107,8 +109,8 @@ public:
         (void)index;
         (void)attr;
     }
-    // "all" every measure, any other text the current measure; true when all was drawn.
-    virtual bool PutRhythm(frmDocument& window, const QString& sFunc) {
+    // Every measure or the current one; true when all was drawn.
+    virtual bool PutRhythm(frmDocument& window, RedrawScope sFunc) {
         (void)window;
         (void)sFunc;
         return true;

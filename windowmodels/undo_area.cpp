@@ -51,7 +51,7 @@ void SyncRowControls() {
             }
         }
         if (m > 7) continue;
-        ControlArray<LabelControl>& markers = window.labInx[m];
+        ControlArray<ColumnMarker>& markers = window.labInx[m];
         while (markers.ubound() > measure.OnpuCount) markers.unload(markers.ubound());
         for (int n = 1; n <= measure.OnpuCount; ++n) {
             if (!markers.exists(n)) window.LoadInx(static_cast<int16_t>(m), 0);
@@ -88,6 +88,6 @@ bool RestoreUnDoArea() {
     window.LoadKugiliLine();
     rowDrawing().PutKugiriAll();
     window.LoadChord();
-    rowDrawing().ReDrawTAB(QStringLiteral("all"));
+    rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
     return true;
 }

@@ -164,6 +164,7 @@ VxSetFlet::VxSetFlet() {
 }
 
 void VxSetFlet::SetFletCaption(int16_t startFlet) {
+    fletCaptionStart_ = startFlet;
     for (int s = 1; s <= kMaxStrings; ++s) {
         optFlet[s][0].Caption.clear();
         for (int i = 1; i <= 16; ++i) optFlet[s][i].Caption = QString::number(startFlet + i - 2);
@@ -174,7 +175,8 @@ void VxSetFlet::SetFletCaption(int16_t startFlet) {
 int16_t VxSetFlet::GetPosNo(int16_t nLine) const {
     const FletRow& row = optFlet[nLine];
     for (int i = 1; i <= 16; ++i) {
-        if (row[i].Value) return static_cast<int16_t>(row[i].Caption.toInt() + 1);
+        // The caption of option i shows fret fletCaptionStart_ + i - 2.
+        if (row[i].Value) return static_cast<int16_t>(fletCaptionStart_ + i - 1);
     }
     return 0;
 }

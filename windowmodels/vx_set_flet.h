@@ -18,6 +18,7 @@
 #include "platform/controls.h"
 
 class frmDocument;
+struct ColumnMarker;
 struct OnpuRec;
 
 // A check box: Value 0 clear, 1 ticked; setValue runs Click on a change.
@@ -160,10 +161,10 @@ public:
     // --- Selection ---
 
     // A column click of the current row window: the palette loads the note or rest of the
-    // column tag "mm/nn/t" (markerIndex: the column's marker index in its measure), takes the
+    // column marker (markerIndex: the column's marker index in its measure), takes the
     // position of its first control into BeforeX and BeforeY, follows the column and shows the
     // notes or the rests page. The note becomes the selected note.
-    void SelectColumn(const QString& tag, int16_t markerIndex, double controlLeft,
+    void SelectColumn(const ColumnMarker& marker, int16_t markerIndex, double controlLeft,
                       double controlTop);
     // The selected note when it still names a note of the current row window of its kind.
     const PaletteSelection* selectedNote() const;
@@ -232,6 +233,8 @@ private:
     PaletteSelection selection_;
     PaletteSelection insertAnchor_;
     BArray<bool, 0, 7> unshown_{};
+    // The number SetFletCaption started the fret captions at.
+    int16_t fletCaptionStart_ = 1;
 };
 
 // The loaded palette, or nullptr.

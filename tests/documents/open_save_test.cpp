@@ -78,7 +78,7 @@ TEST_F(OpenSaveTest, CancelledOrFailedSaveLeavesTheRowUnbound) {
 TEST_F(OpenSaveTest, FileSaveWritesABoundRowAtOnceAndTabSaveAsksWithItsName) {
     frmDocument& window = newRow();
     const QString path = work.path("row1.tab");
-    window.Tag = QStringLiteral("00") + path;
+    window.BindFile(path);
 
     mnuFileSave_Click();
     EXPECT_EQ(windows.main.count("SaveTabFile"), 1);

@@ -372,7 +372,7 @@ TEST_F(ProgramStartTest, AfterAnAbnormalEndTheRestoreOfferComesBeforeTheAdvice) 
     EXPECT_EQ(work.messages.shown[0].style, 36);
     EXPECT_EQ(work.messages.shown[2].text, SmallFontsAdvice());
     EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("1"));
-    EXPECT_EQ(state().RecoveryFlag, 0);
+    EXPECT_EQ(state().RestorePending, 0);
 }
 
 TEST_F(ProgramStartTest, NormalEndStoresThePlaceClearsTheRunFlagAndEmptiesRecovery) {

@@ -313,7 +313,7 @@ TEST_F(ProjectFileTest, DeletingRemovesOnlyTheLinesOfTheRowsOwnFile) {
     writeProject({"00:" + a, "01:b.tab", "", "02:/elsewhere/a.tab", "03:a.tab", "04:" + a});
     state().ProjectFile = project;
     DoFileNew();
-    windows.rows.back()->Tag = "00" + a;
+    windows.rows.back()->BindFile(a);
 
     work.messages.answer(7);
     DoEditDelProject();
@@ -330,7 +330,7 @@ TEST_F(ProjectFileTest, DeletingRemovesOnlyTheLinesOfTheRowsOwnFile) {
     EXPECT_TRUE(state().ProjectFile.isEmpty());  // the last row closed ends the project
     state().ProjectFile = project;
     DoFileNew();
-    windows.rows.back()->Tag = "00" + folder + "/b.tab";
+    windows.rows.back()->BindFile(folder + "/b.tab");
     work.messages.answer(6);
     DoEditDelProject();
     EXPECT_EQ(projectLines(), (QStringList{"", "02:/elsewhere/a.tab"}));
@@ -352,9 +352,9 @@ TEST_F(ProjectFileTest, TheListShowsTheOpenRowOfEachLineByItsFullPath) {
     writeProject({"00:other/a.tab", QStringLiteral("01:b♭.tab"), "02:" + a, "03:x.txt"});
     state().ProjectFile = project;
     DoFileNew();
-    windows.rows.back()->Tag = "00" + a;
+    windows.rows.back()->BindFile(a);
     DoFileNew();
-    windows.rows.back()->Tag = "01" + otherA;
+    windows.rows.back()->BindFile(otherA);
     DoFileNew();  // untitled: never listed
 
     // b♭.tab is not open; a.tab of the other folder is the second window, not the first.

@@ -120,7 +120,7 @@ TEST_F(RecoveryTest, YesRestoresEachFileIntoANewUntitledRowInNumberOrder) {
     ASSERT_TRUE(WriteTabFile(work.path("third.tab")));
     EXPECT_EQ(work.read("Recovery/#rec02.tab"), work.read("third.tab"));
     EXPECT_EQ(runFlag(), QStringLiteral("1"));
-    EXPECT_EQ(s.RecoveryFlag, 0);
+    EXPECT_EQ(s.RestorePending, 0);
 }
 
 // A recovery file whose row cannot be drawn is reported and kept; its row stays empty, and the
@@ -225,7 +225,7 @@ TEST_F(RecoveryTest, NoOrNoFlagRestoresNothing) {
         EXPECT_EQ(work.messages.shown.size(), c.boxes) << c.flag.toStdString();
         EXPECT_EQ(recoveryFiles(), c.left);
         EXPECT_EQ(runFlag(), QStringLiteral("1"));
-        EXPECT_EQ(state().RecoveryFlag, 0);
+        EXPECT_EQ(state().RestorePending, 0);
     }
 }
 

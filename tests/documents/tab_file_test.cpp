@@ -392,7 +392,7 @@ TEST_F(TabFileTest, OpenRebuildsTheControlsAndRedrawsUnlessTold) {
     EXPECT_EQ(row.labChord.count(), 5);
     EXPECT_EQ(windows.drawing.named("PutKugiriAll").size(), 1u);
     ASSERT_EQ(windows.drawing.named("ReDrawTAB").size(), 1u);
-    EXPECT_EQ(windows.drawing.named("ReDrawTAB")[0].text, QStringLiteral("all"));
+    EXPECT_EQ(windows.drawing.redrawScopes[0], RedrawScope::WholeRow);
 
     // A bad file leaves the row's controls as they were.
     work.write("bad.tab", "\"TAB\",9\r\n");

@@ -168,8 +168,8 @@ TEST_F(Program, ClosingARowThatIsNotCurrentDeletesOnlyItsOwnRecoveryFile) {
     RowWindow* second = row("2段目");
     ASSERT_TRUE(first && second);
     ASSERT_EQ(state().CurDanForm, second);
-    const QString firstFile = RecoveryFilePath(first->labRecoverySeq.Caption.toInt());
-    const QString secondFile = RecoveryFilePath(second->labRecoverySeq.Caption.toInt());
+    const QString firstFile = RecoveryFilePath(first->RecoverySeq);
+    const QString secondFile = RecoveryFilePath(second->RecoverySeq);
     ASSERT_NE(firstFile, secondFile);
     for (const QString& f : {firstFile, secondFile}) {
         QFile file(f);
@@ -272,7 +272,7 @@ TEST_F(Program, AWindowBoundToNoRowClosesAfterItsActivation) {
     ASSERT_TRUE(start());
     newRow();
     RowWindow* w = rows()[0];
-    w->Tag = "xx";
+    w->BindRow(-1, QStringLiteral("none"));
     newRow();
     state().AskSaveFlag = 0;
     w->BringToFront();
@@ -350,7 +350,7 @@ TEST_F(Program, EveryChangeOfTheCurrentRowReachesItsRecoveryFile) {
     ASSERT_TRUE(start());
     newRow();
     RowWindow* w = rows()[0];
-    const QString recovery = RecoveryFilePath(w->labRecoverySeq.Caption.toInt());
+    const QString recovery = RecoveryFilePath(w->RecoverySeq);
     QFile::remove(recovery);
     // A handler that changes nothing writes nothing.
     main->runHandler([] {});

@@ -674,7 +674,7 @@ INSTANTIATE_TEST_SUITE_P(
                      // Long enough since the last pass that the
                      // drawing's first yield runs one.
                      QThread::msleep(10);
-                     ReDrawTAB(QStringLiteral("all"));
+                     ReDrawTAB(RedrawScope::WholeRow);
                  },
                  [] { return IsRowDrawing(); }}),
     [](const auto& info) { return std::string(info.param.name); });

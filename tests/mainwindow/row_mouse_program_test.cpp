@@ -207,7 +207,7 @@ TEST_F(RowMouse, PressesWhileTheRowIsDrawingAreIgnored) {
         click(measureX(1), staffLine(2));
         placedInside = measure(1).OnpuCount;
     });
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     QApplication::processEvents();
     EXPECT_TRUE(inside);
     EXPECT_EQ(placedInside, 0);

@@ -52,7 +52,7 @@ protected:
         for (int i = 0; i <= 4; ++i) m.mnuSeteiPosRhythm[i].Checked = i == (staffNotes ? 0 : 2);
         m.SyncRowLayout();
         FillDenseRow();
-        rowDrawing().ReDrawTAB(QStringLiteral("all"));
+        rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
         QApplication::processEvents();
     }
 
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RowWindowLayouts,
 struct RedrawCase {
     const char* name;
     bool staffNotes;
-    const char* sFunc;
+    RedrawScope sFunc;
 };
 
 void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
@@ -104,7 +104,7 @@ TEST_P(RowWindowRedraws, PaintOnceAfterTheDrawing) {
     // A note of the measure redrawn gets another fret, so that the redraw has something to show.
     ASSERT_TRUE(ChangeAFretOfMeasure(3));
     PaintCounter counter(w);
-    rowDrawing().ReDrawTAB(QString::fromLatin1(GetParam().sFunc));
+    rowDrawing().ReDrawTAB(GetParam().sFunc);
     const int paintsWhileDrawing = counter.paints;
     QApplication::processEvents();
     EXPECT_EQ(paintsWhileDrawing, 0);
@@ -112,17 +112,18 @@ TEST_P(RowWindowRedraws, PaintOnceAfterTheDrawing) {
     EXPECT_EQ(shown(*w), w->composedImage());
 
     counter.paints = 0;
-    rowDrawing().ReDrawTAB(QString::fromLatin1(GetParam().sFunc));
+    rowDrawing().ReDrawTAB(GetParam().sFunc);
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Redraws, RowWindowRedraws,
-                         ::testing::Values(RedrawCase{"FullRowStaff", true, "all"},
-                                           RedrawCase{"FullRowRhythm", false, "all"},
-                                           RedrawCase{"OneMeasureStaff", true, "0"},
-                                           RedrawCase{"OneMeasureRhythm", false, "0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Redraws, RowWindowRedraws,
+    ::testing::Values(RedrawCase{"FullRowStaff", true, RedrawScope::WholeRow},
+                      RedrawCase{"FullRowRhythm", false, RedrawScope::WholeRow},
+                      RedrawCase{"OneMeasureStaff", true, RedrawScope::CurrentMeasure},
+                      RedrawCase{"OneMeasureRhythm", false, RedrawScope::CurrentMeasure}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A redraw sets the window's title and frame again only where they changed, and then as they
 // would be set afresh.
@@ -136,7 +137,7 @@ TEST_F(RowWindowPaint, ARedrawFitsTheFrameToWhatChanged) {
                w->size() == w->picTAB.Picture.size();
     };
     auto redraw = [] {
-        rowDrawing().ReDrawTAB(QStringLiteral("all"));
+        rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
         QApplication::processEvents();
     };
     ASSERT_TRUE(fitted());
@@ -272,7 +273,7 @@ TEST_F(RowWindowPaint, WhatChangesAnywhereIsShownAsAFreshCompositionShowsIt) {
             for (int s = 1; s <= 6; ++s) {
                 if (note.Exist[s] != 0) note.Flet[s] = static_cast<uint8_t>(twips(0, 15));
             }
-            rowDrawing().ReDrawTAB(QStringLiteral("0"));
+            rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
         },
     };
     for (int step = 0; step < 120; ++step) {
@@ -316,7 +317,7 @@ TEST_F(RowWindowPaint, ClosingTheWindowDuringTheRedrawLeavesNoPaintBehind) {
             window->Unload();
         },
         Qt::QueuedConnection);
-    rowDrawing().ReDrawTAB(QStringLiteral("all"));
+    rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
     EXPECT_TRUE(closed);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -332,7 +333,7 @@ TEST_F(RowWindowPaint, ARedrawEndingInAnExceptionIsShown) {
     openDenseRow(true);
     state().TabData[0].SyosetsuData[5].OnpuCount = 25;  // past the last note slot
     PaintCounter counter(w);
-    EXPECT_THROW(rowDrawing().ReDrawTAB(QStringLiteral("all")), std::exception);
+    EXPECT_THROW(rowDrawing().ReDrawTAB(RedrawScope::WholeRow), std::exception);
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(shown(*w), w->composedImage());

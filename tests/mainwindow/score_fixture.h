@@ -133,7 +133,7 @@ protected:
         currentRowWindow().ReLoadLabPos();
         currentRowWindow().ReLoadLabInx();
         // Drawn once, as every edit of the editor draws its row.
-        rowDrawing().ReDrawTAB(QStringLiteral("all"));
+        rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
     }
 
     FakeRowWindow& row(int i) { return *windows_->rows.at(static_cast<size_t>(i)); }

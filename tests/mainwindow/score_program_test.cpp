@@ -50,7 +50,7 @@ protected:
         s.LabPosMax = static_cast<int16_t>(s.SyosetsuCount * (s.LineCnt + 1));
         window->ReLoadLabPos();
         window->ReLoadLabInx();
-        rowDrawing().ReDrawTAB(QStringLiteral("all"));
+        rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
         return dynamic_cast<RowWindow*>(window);
     }
 

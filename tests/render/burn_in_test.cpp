@@ -139,7 +139,7 @@ TEST_F(BurnIn, TheLiveLayerEndsUpInThePicture) {
 TEST_F(BurnIn, ASecondBurnInDrawsOnlyWhatStayedShown) {
     PutTAB(window());
     // Wipe the row clean again: only chord names, texts and bar lines come back.
-    ClearTabImage(QStringLiteral("all"));
+    ClearTabImage(RedrawScope::WholeRow);
     const QImage background = picture().copy();
     PutTAB(window());
     const QRect seven = pixels(window().labPos[1]);

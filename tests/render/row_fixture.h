@@ -62,7 +62,7 @@ protected:
         if (strings_ >= 0) s.LineCnt = strings_;
         window_->labPos[0].font.Size = s.FletFontSize;
         window_->labChord[0].font.Size = s.ChordFontSize;
-        ClearTabImage(QStringLiteral("all"));
+        ClearTabImage(RedrawScope::WholeRow);
     }
 
     // Sets the string count (3, 4 or 5) and reloads.

@@ -122,15 +122,11 @@ TEST_F(RowFixture, ClearingAMeasureRestoresItsWholeStrip) {
         const char* name;
         int16_t measures;
         int16_t current;
-        const char* text;
     };
     const Case cases[] = {
-        {"a middle measure, named in the text", 4, 2, "2"},
-        {"the current measure whatever the text names", 4, 2, "0"},
-        {"the last measure, up to the row's end", 4, 3, "0"},
-        {"the first measure", 4, 0, "0"},
-        {"one measure per row", 1, 0, "0"},
-        {"eight measures per row", 8, 5, "0"},
+        {"a middle measure", 4, 2},       {"the last measure, up to the row's end", 4, 3},
+        {"the first measure", 4, 0},      {"one measure per row", 1, 0},
+        {"eight measures per row", 8, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +135,7 @@ TEST_F(RowFixture, ClearingAMeasureRestoresItsWholeStrip) {
         const QImage clean = picture().copy();
         picture().fill(Qt::black);
         state().SyosetsuIndex = c.current;
-        ClearTabImage(QString::fromLatin1(c.text));
+        ClearTabImage(RedrawScope::CurrentMeasure);
 
         const DanPosRec& pos = layout();
         const int left = PixelOf(pos.SyosetsuPos[c.current].Left);
@@ -158,7 +154,7 @@ TEST_F(RowFixture, ClearingAMeasureAfterTheBackgroundWasReloaded) {
     const QImage tabOnly = picture().copy();
     picture().fill(Qt::black);
     state().SyosetsuIndex = 1;
-    ClearTabImage(QStringLiteral("0"));
+    ClearTabImage(RedrawScope::CurrentMeasure);
     const DanPosRec& pos = layout();
     const int left = PixelOf(pos.SyosetsuPos[1].Left);
     const int width = PixelOf(pos.SyosetsuPos[2].Left) - left;
@@ -167,7 +163,7 @@ TEST_F(RowFixture, ClearingAMeasureAfterTheBackgroundWasReloaded) {
     useStrings(3);
     const QImage fourStrings = picture().copy();
     picture().fill(Qt::black);
-    ClearTabImage(QStringLiteral("0"));
+    ClearTabImage(RedrawScope::CurrentMeasure);
     EXPECT_EQ(picture().copy(left, 0, width, 297), fourStrings.copy(left, 0, width, 297));
     EXPECT_EQ(blackRows(picture(), left + 5).size(), 4u);
 }
@@ -176,7 +172,7 @@ TEST_F(RowFixture, ClearingAMeasureWithoutACleanCopyUsesTheBackground) {
     window().picSave.Picture = QImage();
     picture().fill(Qt::black);
     state().SyosetsuIndex = 0;
-    ClearTabImage(QStringLiteral("0"));
+    ClearTabImage(RedrawScope::CurrentMeasure);
     const int x = PixelOf(layout().SyosetsuPos[0].Left + 100);
     EXPECT_EQ(blackRows(picture(), x), expectedLineRows(6, true));
 }
@@ -185,7 +181,7 @@ TEST_F(RowFixture, MissingBackgroundKeepsThePictureAndSays) {
     ScriptedMessageBox boxes;
     state().WorkFolder = QStringLiteral("/nonexistent-folder");
     picture().fill(Qt::black);
-    ClearTabImage(QStringLiteral("all"));
+    ClearTabImage(RedrawScope::WholeRow);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, ExpandMsgText(QStringLiteral("@0021")));
     EXPECT_EQ(BlackIn(picture(), picture().rect()), 641 * 297);
@@ -203,7 +199,7 @@ TEST_F(RowFixture, ABackgroundInAnotherFormatIsNotRead) {
     }
     state().WorkFolder = folder.path();
     picture().fill(Qt::black);
-    ClearTabImage(QStringLiteral("all"));
+    ClearTabImage(RedrawScope::WholeRow);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, ExpandMsgText(QStringLiteral("@0021")));
     EXPECT_EQ(BlackIn(picture(), picture().rect()), 641 * 297);
@@ -249,7 +245,7 @@ TEST_F(RowFixture, EachBackgroundIsTheFileAsItIsNow) {
     write(markedFolder, true, when);
     auto drawnFrom = [&](const QTemporaryDir& folder) {
         state().WorkFolder = folder.path();
-        ClearTabImage(QStringLiteral("all"));
+        ClearTabImage(RedrawScope::WholeRow);
         return IsBlack(picture(), 2, 2);
     };
     EXPECT_FALSE(drawnFrom(plainFolder));

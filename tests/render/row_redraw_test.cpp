@@ -113,15 +113,15 @@ TEST_F(RowRedraw, RedrawingIsRepeatableAndOneMeasureChangesNothing) {
     for (const LayoutCase& c : kLayouts) {
         SCOPED_TRACE(c.name);
         useLayout(c.item, c.staffNotes);
-        ReDrawTAB(QStringLiteral("all"));
+        ReDrawTAB(RedrawScope::WholeRow);
         const QImage first = picture().copy();
         for (int m = 0; m < 4; ++m) EXPECT_TRUE(drawn(m)) << "measure " << m;
 
-        ReDrawTAB(QStringLiteral("all"));
+        ReDrawTAB(RedrawScope::WholeRow);
         EXPECT_EQ(differingPixels(picture(), first), 0);
         for (int16_t m = 0; m < 4; ++m) {
             state().SyosetsuIndex = m;
-            ReDrawTAB(QStringLiteral("0"));
+            ReDrawTAB(RedrawScope::CurrentMeasure);
             EXPECT_EQ(differingPixels(picture(), first), 0) << "measure " << m;
             EXPECT_EQ(state().SyosetsuIndex, m);
         }
@@ -130,11 +130,11 @@ TEST_F(RowRedraw, RedrawingIsRepeatableAndOneMeasureChangesNothing) {
 
 TEST_F(RowRedraw, OneMeasureRedrawTouchesOnlyTheCurrentMeasure) {
     open("six_strings.tab");
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     // Whatever the other measures show stays; the current one is drawn afresh.
     picture().fill(Qt::black);
     state().SyosetsuIndex = 2;
-    ReDrawTAB(QStringLiteral("3"));
+    ReDrawTAB(RedrawScope::CurrentMeasure);
     EXPECT_TRUE(drawn(2));
     EXPECT_NE(BlackIn(strip(2), strip(2).rect()), strip(2).width() * strip(2).height());
     for (int m : {0, 1, 3}) {
@@ -149,12 +149,12 @@ TEST_F(RowRedraw, AnEmptyMeasureDoesNotStopTheRow) {
     for (const LayoutCase& c : kLayouts) {
         SCOPED_TRACE(c.name);
         useLayout(c.item, c.staffNotes);
-        ReDrawTAB(QStringLiteral("all"));
+        ReDrawTAB(RedrawScope::WholeRow);
         EXPECT_TRUE(drawn(0));
         EXPECT_FALSE(drawn(1));
         EXPECT_TRUE(drawn(2));
         EXPECT_TRUE(drawn(3));
-        EXPECT_TRUE(PutRhythm(window(), QStringLiteral("all")));
+        EXPECT_TRUE(PutRhythm(window(), RedrawScope::WholeRow));
         EXPECT_EQ(paletteShown().back(), true);
     }
     EXPECT_EQ(PutSyosetsu(1, kTrue), std::nullopt);
@@ -163,7 +163,7 @@ TEST_F(RowRedraw, AnEmptyMeasureDoesNotStopTheRow) {
 TEST_F(RowRedraw, NoRhythmLineLayoutDrawsNoNotes) {
     open("six_strings.tab");
     useLayout(4, false);
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     for (int m = 0; m < 4; ++m) EXPECT_FALSE(drawn(m)) << "measure " << m;
     EXPECT_EQ(PutSyosetsu(0, kTrue), std::nullopt);
     EXPECT_EQ(paletteShown().back(), true);
@@ -192,7 +192,7 @@ TEST_F(RowRedraw, LiveLayerTakesControlsInNoteOrder) {
     window().labPos[13].Visible = true;  // left over from a deleted note
     window().picKyufu.load(1);
 
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     LabelControl* labels[14];
     for (int i = 1; i <= 13; ++i) labels[i] = &window().labPos[i];
     for (int i = 1; i <= 12; ++i) {
@@ -268,7 +268,7 @@ class OneMeasureLiveLayer : public RowRedraw,
                             public ::testing::WithParamInterface<LiveLayerEdit> {
 protected:
     // Draws the row, edits it and redraws it with sFunc with measure 1 current.
-    LiveLayerState redrawAfterEdit(const QString& sFunc) {
+    LiveLayerState redrawAfterEdit(RedrawScope sFunc) {
         const int16_t meter = state().MeterType;
         const DanPosRec pos = state().DanPos[0];
         open("six_strings.tab");
@@ -278,7 +278,7 @@ protected:
         rest.OnpuType[1] = kShibuKyufu;
         for (int s = 2; s <= 6; ++s) rest.Exist[s] = 0;
         window().picKyufu.load(window().picKyufu.ubound() + 1);
-        ReDrawTAB(QStringLiteral("all"));
+        ReDrawTAB(RedrawScope::WholeRow);
         GetParam().edit(window());
         state().SyosetsuIndex = 1;
         const int start = nextZOrder();
@@ -291,8 +291,8 @@ protected:
 };
 
 TEST_P(OneMeasureLiveLayer, IsPlacedAsTheWholeRowWouldBe) {
-    const LiveLayerState whole = redrawAfterEdit(QStringLiteral("all"));
-    const LiveLayerState one = redrawAfterEdit(QStringLiteral("0"));
+    const LiveLayerState whole = redrawAfterEdit(RedrawScope::WholeRow);
+    const LiveLayerState one = redrawAfterEdit(RedrawScope::CurrentMeasure);
     EXPECT_TRUE(one.labels == whole.labels);
     EXPECT_TRUE(one.markers == whole.markers);
     EXPECT_TRUE(one.rests == whole.rests);
@@ -346,7 +346,7 @@ TEST_F(RowRedraw, MeasureWithoutLoadedControlsEndsTheLabelPlacing) {
     for (int i = window().labPos.ubound(); i >= last; --i) window().labPos.unload(i);
     for (int m = 0; m < 4; ++m) state().TabData[0].SyosetsuData[m].DrawFlag = kTrue;
 
-    EXPECT_NO_THROW(ReDrawTAB(QStringLiteral("all")));
+    EXPECT_NO_THROW(ReDrawTAB(RedrawScope::WholeRow));
     EXPECT_TRUE(window().labPos[1].Visible);
     for (int i = first + 1; i < last; ++i) EXPECT_FALSE(window().labPos[i].Visible) << i;
     EXPECT_EQ(row.SyosetsuData[0].DrawFlag, 0);
@@ -355,12 +355,12 @@ TEST_F(RowRedraw, MeasureWithoutLoadedControlsEndsTheLabelPlacing) {
 
 TEST_F(RowRedraw, WithoutPictureRedrawOnlyTheLabelsMove) {
     open("six_strings.tab");
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     const QImage before = picture().copy();
     state().RhythmReDraw = kFalse;
     OnpuRec& first = state().TabData[0].SyosetsuData[0].OnpuData[1];
     first.Flet[1] = 7;
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     EXPECT_EQ(differingPixels(picture(), before), 0);
     EXPECT_EQ(window().labPos[1].Caption, QStringLiteral("7"));
 }
@@ -368,14 +368,14 @@ TEST_F(RowRedraw, WithoutPictureRedrawOnlyTheLabelsMove) {
 TEST_F(RowRedraw, PaletteStaysHiddenWhileAProjectLoads) {
     open("six_strings.tab");
     state().ProjectLoading = kTrue;
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     EXPECT_EQ(paletteShown(), std::vector<bool>{false});
 }
 
 TEST_F(RowRedraw, ClosingTheRowWindowStopsTheRedraw) {
     open("six_strings.tab");
     // The yields that the first measure takes.
-    ClearTabImage(QStringLiteral("all"));
+    ClearTabImage(RedrawScope::WholeRow);
     int firstMeasureYields = 0;
     {
         YieldCounter counter;
@@ -394,7 +394,7 @@ TEST_F(RowRedraw, ClosingTheRowWindowStopsTheRedraw) {
         EXPECT_FALSE(released);
     });
     FakeRowWindow& closed = window();
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
 
     EXPECT_TRUE(drawingWhenClosed);
     EXPECT_TRUE(released);
@@ -410,13 +410,13 @@ TEST_F(RowRedraw, ClosedWindowsFlagDoesNotStopTheNextDrawing) {
     open("six_strings.tab");
     // Another row window closed while nothing was drawn.
     state().AbortFlag = kTrue;
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     for (int m = 0; m < 4; ++m) EXPECT_TRUE(drawn(m)) << "measure " << m;
     EXPECT_EQ(paletteShown().back(), true);
     EXPECT_EQ(state().AbortFlag, 0);
 
     state().AbortFlag = kTrue;
-    ClearTabImage(QStringLiteral("all"));
+    ClearTabImage(RedrawScope::WholeRow);
     EXPECT_EQ(PutSyosetsu(3, 0), true);
     EXPECT_TRUE(drawn(3));
 }

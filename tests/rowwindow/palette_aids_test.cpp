@@ -294,7 +294,9 @@ TEST_F(PaletteAidsTest, DividingAHalfKeepsTheGreyedPatternOnTheSelectedNote) {
     OnpuRec note = makeNote(kRenpu4, 3);
     note.RenpuType = 1;
     fill(0, {note});
-    palette->SelectColumn(QStringLiteral("00/01/0"), 1, 0, 0);
+    ColumnMarker column;
+    column.setPlace({0, 1, 0});
+    palette->SelectColumn(column, 1, 0, 0);
     TripletOptionsWindow* window = TripletOptionsInstance();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->optType[1].Value);

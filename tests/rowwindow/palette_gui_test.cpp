@@ -294,7 +294,7 @@ TEST_F(PaletteOnRow, AStaffDrawingClearsTheStaffItemsOfSilentStringsAndRests) {
     }
     main.mnuViewDrawNote.Checked = true;
     main.SyncRowLayout();
-    drawing.ReDrawTAB(QStringLiteral("all"));
+    drawing.ReDrawTAB(RedrawScope::WholeRow);
     const QList<QByteArray> note = savedRecord(0, 1);
     const QList<QByteArray> rest = savedRecord(0, 2);
     EXPECT_EQ(stringItems(note, 3), (QList<int>{0, 0, 0, 0, 0}));

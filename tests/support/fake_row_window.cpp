@@ -6,7 +6,7 @@
 std::unique_ptr<FakeRowWindow> FakeRowWindow::bound(int dan) {
     auto window = std::make_unique<FakeRowWindow>();
     window->Caption = QString::number(dan + 1) + QStringLiteral("段目");
-    window->Tag = QStringLiteral("%1none").arg(dan, 2, 10, QLatin1Char('0'));
+    window->BindRow(dan, QStringLiteral("none"));
     return window;
 }
 

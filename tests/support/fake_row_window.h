@@ -106,8 +106,9 @@ public:
         QString text;
     };
     // Throws as a drawing that meets a row it cannot lay out, while reDrawFailures is above 0.
-    void ReDrawTAB(const QString& sFunc) override {
-        calls.push_back({"ReDrawTAB", {}, sFunc});
+    void ReDrawTAB(RedrawScope sFunc) override {
+        calls.push_back({"ReDrawTAB", {}, {}});
+        redrawScopes.push_back(sFunc);
         if (reDrawFailures > 0) {
             --reDrawFailures;
             throw std::runtime_error("column marker 0/0 does not exist");
@@ -144,6 +145,7 @@ public:
     std::vector<Call> named(const QString& name) const;
 
     std::vector<Call> calls;
+    std::vector<RedrawScope> redrawScopes;  // of each ReDrawTAB call
     std::deque<std::optional<bool>> putSyosetsuResults;
     int reDrawFailures = 0;
 };

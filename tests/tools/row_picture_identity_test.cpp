@@ -58,12 +58,12 @@ TEST_P(RowPictureIdentity, DrawsTheRecordedPixels) {
     // The digests of every stage, and one digest of them all.
     QImage& picture = row.window().picTAB.Picture;
     std::string stages;
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     const QImage whole = picture;
     stages += digest(picture);
     for (int16_t m = 0; m < state().SyosetsuCount; ++m) {
         state().SyosetsuIndex = m;
-        ReDrawTAB(QStringLiteral("0"));
+        ReDrawTAB(RedrawScope::CurrentMeasure);
         stages += ' ' + digest(picture);
     }
     PutTAB(row.window());

@@ -128,7 +128,7 @@ TEST_F(EditNotes, ClearEmptiesTheMeasureAndRedrawsIt) {
     EXPECT_EQ(state().SyosetsuIndex, 2);
     const auto redraws = windows.drawing.named("ReDrawTAB");
     ASSERT_EQ(redraws.size(), 1u);
-    EXPECT_EQ(redraws[0].text, "0");
+    EXPECT_EQ(windows.drawing.redrawScopes[0], RedrawScope::CurrentMeasure);
 }
 
 class CopyMeasure : public EditNotes {

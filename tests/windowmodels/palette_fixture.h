@@ -36,11 +36,9 @@ protected:
     // A column click on note n of measure m of the current row.
     void select(int m, int n) {
         const bool rest = IsKyufu(measure(m).OnpuData[n]);
-        const QString tag = QStringLiteral("%1/%2/%3")
-                                .arg(m, 2, 10, QLatin1Char('0'))
-                                .arg(n, 2, 10, QLatin1Char('0'))
-                                .arg(rest ? 1 : 0);
-        palette().SelectColumn(tag, static_cast<int16_t>(n), 0, 0);
+        ColumnMarker marker;
+        marker.setPlace({static_cast<int16_t>(m), static_cast<int16_t>(n), int16_t(rest ? 1 : 0)});
+        palette().SelectColumn(marker, static_cast<int16_t>(n), 0, 0);
     }
     int recoveries() const { return windows.main.count("SaveRecoveryTabFile"); }
 

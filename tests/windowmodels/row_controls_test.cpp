@@ -11,10 +11,11 @@ TEST_F(RowLookups, ColumnTagsAreReadByPosition) {
         const char* tag;
         int16_t measure, note, rest;
     };
-    const Case cases[] = {{"07/12/0", 7, 12, 0}, {"02/05/1", 2, 5, 1}, {"ab/x1/z", 0, 0, 0}};
+    const Case cases[] = {{"07/12/0", 7, 12, 0}, {"02/05/1", 2, 5, 1}};
     for (const Case& c : cases) {
-        LabelControl label;
-        label.Tag = c.tag;
+        ColumnMarker label;
+        label.setPlace({c.measure, c.note, c.rest});
+        EXPECT_EQ(label.Tag, c.tag);
         int16_t m = -1, q = -1, r = -1;
         GetLabInxTag(label, m, q, r);
         EXPECT_EQ(m, c.measure) << c.tag;

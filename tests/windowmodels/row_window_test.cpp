@@ -247,7 +247,7 @@ protected:
         ASSERT_TRUE(work.isValid());
         state().WorkFolder = work.path();
         QDir(work.path()).mkdir("Recovery");
-        window->labRecoverySeq.Caption = "3";
+        window->SetRecoverySeq(3);
         recovery = work.filePath("Recovery/#rec03.tab");
         QFile file(recovery);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

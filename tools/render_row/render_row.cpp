@@ -85,7 +85,7 @@ int run(const QCommandLineParser& args) {
         return fail(kInputError, row.messages().texts.mid(before).join(QLatin1Char('\n')));
     }
     before = row.messages().texts.size();
-    ReDrawTAB(QStringLiteral("all"));
+    ReDrawTAB(RedrawScope::WholeRow);
     PutTAB(row.window());
     if (row.messages().texts.size() > before) {
         return fail(kInputError, QStringLiteral("drawing failed: ") +
