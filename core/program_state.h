@@ -51,6 +51,11 @@ struct Services {
     // shows its state again), and after a row window closed.
     std::function<void()> afterRowHandler;
     std::function<void()> rowWindowClosed;
+    // The Key dialog for the current row's key, and the measure dialog; both modal.
+    std::function<void()> showKeyDialog;
+    std::function<void()> showMeasureChordsDialog;
+    // Starts a program of the about box; none: it is started detached.
+    std::function<bool(const QString& program)> startProgram;
     // The text dialog of a new or double-clicked text label of a row window.
     std::function<void(RowWindow&, int)> showTextDialog;
     PaletteAidWindows paletteAids;

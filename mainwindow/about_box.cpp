@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/messages.h"
+#include "core/program_state.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/registry.h"
 #include "platform/window_services.h"
@@ -22,11 +23,6 @@
 namespace {
 
 bool startDetached(const QString& program) { return QProcess::startDetached(program, {}); }
-
-frmAbout::ProgramStarter& programStarter() {
-    static frmAbout::ProgramStarter starter = startDetached;
-    return starter;
-}
 
 QLabel* plainLabel(const QString& name, const QString& text) {
     auto* label = new QLabel(text);
@@ -122,7 +118,7 @@ bool frmAbout::GetKeyValue(const QString& keyPath, const QString& valueName, QSt
 }
 
 void frmAbout::setProgramStarter(ProgramStarter starter) {
-    programStarter() = starter ? std::move(starter) : ProgramStarter(startDetached);
+    services().startProgram = std::move(starter);
 }
 
 void frmAbout::StartSysInfo() {
@@ -133,7 +129,8 @@ void frmAbout::StartSysInfo() {
             path = QDir(folder).filePath(QStringLiteral("MSINFO32.EXE"));
         }
     }
-    if (!isStartableProgram(path) || !programStarter()(path)) {
+    if (!isStartableProgram(path) ||
+        !(services().startProgram ? services().startProgram(path) : startDetached(path))) {
         ShowMsg(QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません"), QStringLiteral("0"));
     }
 }

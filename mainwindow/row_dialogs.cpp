@@ -1,5 +1,6 @@
 #include "mainwindow/row_dialogs.h"
 
+#include "core/program_state.h"
 #include "mainwindow/chord_dialog.h"
 #include "mainwindow/copy_dialog.h"
 #include "mainwindow/key_dialog.h"
@@ -12,8 +13,8 @@
 
 void RegisterRowDialogCommands(MainWindow& window) {
     // The wizard's key and chord buttons reach the same dialogs through these.
-    settingsDialogs().showKeyDialog = ShowKeyDialog;
-    settingsDialogs().showMeasureChordsDialog = ShowMeasureChordsDialog;
+    services().showKeyDialog = ShowKeyDialog;
+    services().showMeasureChordsDialog = ShowMeasureChordsDialog;
     window.setCommand(QStringLiteral("mnuSeteiSyosetsu"), [] { mnuSeteiSyosetsu_Click(); });
     window.setCommand(QStringLiteral("mnuSeteiKey"), [] { mnuSeteiKey_Click(); });
     window.setCommand(QStringLiteral("mnuEditItyou"), ShowTranspositionDialog);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/messages.h"
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "documents/settings_file.h"
 #include "mainwindow/common_settings_dialog.h"
@@ -94,11 +95,6 @@ QBoxLayout* okCancelRow(QPushButton* ok, QPushButton* cancel) {
     return row;
 }
 
-SettingsDialogs& settingsDialogs() {
-    static SettingsDialogs dialogs;
-    return dialogs;
-}
-
 void runGuarded(const std::function<void()>& handler) {
     RunGuardedHandler(handler);
     if (frmMain* main = frmMainInstance()) main->SyncControls();
@@ -143,7 +139,7 @@ void mnuSeteiMeter_Click(int meterCode) {
 
 void mnuSeteiKey_Click() {
     if (!CheckDanForm(1)) return;
-    const auto& show = settingsDialogs().showKeyDialog;
+    const auto& show = services().showKeyDialog;
     if (!show) return;
     show();
     mainWindow().mnuViewRefresh_Click();
@@ -183,7 +179,7 @@ void mnuSeteiKyotsu_Click() { execDialog<VxKytsuSetei>(); }
 
 void mnuSeteiSyosetsu_Click() {
     if (!CheckDanForm(1)) return;
-    if (const auto& show = settingsDialogs().showMeasureChordsDialog) show();
+    if (const auto& show = services().showMeasureChordsDialog) show();
 }
 
 void mnuViewToolbar_Click() {

@@ -40,14 +40,6 @@ std::optional<int16_t> FontSizeFromText(const QString& text);
 // Tells that a font size field is not usable.
 void ShowBadFontSize();
 
-// Dialogs that other parts of the program build; the main window sets them. An unset one makes
-// its command do nothing.
-struct SettingsDialogs {
-    std::function<void()> showKeyDialog;            // VxKey for the current row's key, modal
-    std::function<void()> showMeasureChordsDialog;  // VxSyousets, modal
-};
-SettingsDialogs& settingsDialogs();
-
 // Pieces of our dialogs: a fixed frame with a title and a close button, no minimise or maximise;
 // OK and Cancel at the right (their buttons made by dialogButton).
 inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |

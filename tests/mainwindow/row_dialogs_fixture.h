@@ -21,12 +21,6 @@ protected:
         RegisterRowDialogCommands(*main);
     }
 
-    void TearDown() override {
-        settingsDialogs() = {};
-        RowWindow::setTextDialog(nullptr);
-        ProgramFixture::TearDown();
-    }
-
     // A new row of n measures on the instrument of menu item gakki.
     RowWindow* newRow(int n, int gakki = 0) {
         if (!CheckDanForm(1)) mnuSeteiGakki_Click(gakki);

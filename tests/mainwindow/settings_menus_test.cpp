@@ -6,12 +6,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "windowmodels/row_controls.h"
+#include "core/program_state.h"
 #include "dialogs_fixture.h"
 #include "mainwindow/about_box.h"
 #include "mainwindow/common_settings_dialog.h"
 #include "mainwindow/tuning_dialog.h"
 #include "mainwindow/wizard.h"
+#include "windowmodels/row_controls.h"
 
 namespace {
 
@@ -144,9 +145,8 @@ TEST(SettingsMenus, LayoutMenusChooseTheNextRowBackground) {
         int layoutItem;  // -1: the draw-notes item
         const char* name;
     };
-    const Step steps[] = {{2, "TABn1.bmp"},  {-1, "TABn2.bmp"}, {4, "TABn3.bmp"},
-                          {0, "TABn1.bmp"},  {3, "TABn3.bmp"},  {-1, "TABn1.bmp"},
-                          {-1, "TABn3.bmp"}, {2, "TABn2.bmp"}};
+    const Step steps[] = {{2, "TABn1.bmp"}, {-1, "TABn2.bmp"}, {4, "TABn3.bmp"},  {0, "TABn1.bmp"},
+                          {3, "TABn3.bmp"}, {-1, "TABn1.bmp"}, {-1, "TABn3.bmp"}, {2, "TABn2.bmp"}};
     for (const Step& step : steps) {
         if (step.layoutItem < 0) {
             mnuViewDrawNote_Click();
@@ -173,8 +173,8 @@ TEST(SettingsMenus, KeyChordsAndTuningNeedARowAndKeyAndTuningRefreshAfterwards) 
     DialogsFixture f;
     int keyDialogs = 0;
     int chordDialogs = 0;
-    settingsDialogs().showKeyDialog = [&] { ++keyDialogs; };
-    settingsDialogs().showMeasureChordsDialog = [&] { ++chordDialogs; };
+    services().showKeyDialog = [&] { ++keyDialogs; };
+    services().showMeasureChordsDialog = [&] { ++chordDialogs; };
     mnuSeteiKey_Click();
     mnuSeteiSyosetsu_Click();
     mnuSeteiTuning_Click();  // no dialog shows without a row
@@ -192,7 +192,6 @@ TEST(SettingsMenus, KeyChordsAndTuningNeedARowAndKeyAndTuningRefreshAfterwards) 
     mnuSeteiSyosetsu_Click();
     EXPECT_EQ(chordDialogs, 1);
     EXPECT_EQ(f.windows.main.count("mnuViewRefresh_Click"), 2);
-    settingsDialogs() = SettingsDialogs{};
 }
 
 TEST(SettingsMenus, CommonSettingsAndAboutOpenModally) {

@@ -10,9 +10,10 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "windowmodels/row_controls.h"
+#include "core/program_state.h"
 #include "dialogs_fixture.h"
 #include "mainwindow/settings_menus.h"
+#include "windowmodels/row_controls.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST(Wizard, ScrollBarSetsTheMeasuresAtOnce) {
 TEST(Wizard, KeyButtonMakesOneRowAndOpensTheKeyDialogAfterItsHandler) {
     DialogsFixture f;
     std::vector<int16_t> modesSeen;
-    settingsDialogs().showKeyDialog = [&] { modesSeen.push_back(state().WizardMode); };
+    services().showKeyDialog = [&] { modesSeen.push_back(state().WizardMode); };
     showWizard(0);
     for (int i = 0; i < 3; ++i) click("cmdNext");
     click("Command1");
@@ -206,7 +207,7 @@ TEST(Wizard, KeyButtonMakesOneRowAndOpensTheKeyDialogAfterItsHandler) {
     DialogsFixture::runQueued();
     EXPECT_EQ(f.openRows(), 1);
     EXPECT_EQ(wizardInstance(), nullptr);
-    settingsDialogs().showKeyDialog = nullptr;
+    services().showKeyDialog = nullptr;
 }
 
 TEST(Wizard, NewProjectWithARowOpenOpensThePaletteAndCloses) {
