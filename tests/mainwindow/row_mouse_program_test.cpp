@@ -29,12 +29,6 @@ namespace {
 
 class RowMouse : public ProgramFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        ResetClipOnpu();
-        ResetUnDoCopies();
-    }
-
     void openRow() {
         ASSERT_TRUE(start());
         RegisterEditCommands(*main);

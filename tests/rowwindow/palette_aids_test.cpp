@@ -23,7 +23,6 @@
 #include "rowwindow/piano_keyboard.h"
 #include "rowwindow/triplet_options.h"
 #include "support/reachable_controls.h"
-#include "windowmodels/undo_area.h"
 
 namespace {
 
@@ -42,11 +41,10 @@ constexpr Instrument kUserFourStrings{"user tuning of four strings", 98, 3, 0};
 class PaletteAidsTest : public EditFixture {
 protected:
     void SetUp() override {
-        ResetUnDoCopies();
         windows.main.mnuViewDrawNote.Checked = false;
         windows.main.SyncRowLayout();
         EditFixture::SetUp();
-        setVxSetFletInstance(nullptr);
+        setVxSetFletInstance(nullptr);  // the fixture's row made a plain palette; this one is real
         InstallPalette();
         InstallPaletteAids();
         quorim::setLibraryFolder(QStringLiteral(MORVEL_PROGRAM_FOLDER));
@@ -54,9 +52,6 @@ protected:
     void TearDown() override {
         unloadVxSetFlet();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        VxSetFlet::aidWindows() = {};
-        setVxSetFletInstance(nullptr);
-        ResetUnDoCopies();
     }
 
     // The real palette for an instrument (its rows follow the string count when made).

@@ -18,17 +18,14 @@
 #include <memory>
 
 #include "../windowmodels/edit_fixture.h"
-#include "windowmodels/undo_area.h"
 
 namespace {
 
 class PaletteWindowTest : public EditFixture {
 protected:
     void SetUp() override {
-        ResetUnDoCopies();
         windows.main.mnuViewDrawNote.Checked = false;
         windows.main.SyncRowLayout();
-        setVxSetFletInstance(nullptr);
         InstallPalette();
         EditFixture::SetUp();
         state().NowRhythm = kShibu;
@@ -39,7 +36,6 @@ protected:
     void TearDown() override {
         setVxSetFletInstance(nullptr);
         delete palette;
-        ResetUnDoCopies();
     }
 
     template <typename T>
