@@ -53,7 +53,6 @@ protected:
     void TearDown() override {
         componentCommands().ReleaseParlex();
         ProgramFixture::TearDown();
-        setScoreWindowArea(nullptr);
         qunsetenv("MORVEL_PLAYBACK_CLOCK");
     }
 

@@ -67,10 +67,6 @@ protected:
         }
         return aids;
     }
-    void TearDown() override {
-        ProgramFixture::TearDown();
-        setScoreWindowArea(nullptr);
-    }
 
     PaletteWindow* palette() const { return dynamic_cast<PaletteWindow*>(vxSetFletInstance()); }
 

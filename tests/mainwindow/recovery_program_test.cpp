@@ -21,7 +21,6 @@ protected:
     void TearDown() override {
         checkedfile::setStopBeforeRenameForTests(false);
         ProgramFixture::TearDown();
-        setScoreWindowArea(nullptr);
     }
 
     PaletteWindow* palette() const { return dynamic_cast<PaletteWindow*>(vxSetFletInstance()); }

@@ -23,11 +23,6 @@ protected:
         main->Timer1.Interval = 20;
     }
 
-    void TearDown() override {
-        ProgramFixture::TearDown();
-        setScoreWindowArea(nullptr);
-    }
-
     // A new row with a quarter note on string k + 1 at fret k + 1 in each measure k.
     RowWindow* newRow() {
         frmDocument* window = DoFileNew();
