@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/app_folder.h"
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
 #include "documents/tab_file.h"
@@ -30,11 +31,6 @@
 #include "render/text_drawing.h"
 
 namespace {
-
-QString appFolder() {
-    const QString fromEnvironment = qEnvironmentVariable("MORVEL_APP_DIR");
-    return fromEnvironment.isEmpty() ? QStringLiteral(MORVEL_BUILD_APP_DIR) : fromEnvironment;
-}
 
 std::unique_ptr<QTemporaryDir> files;
 

@@ -10,16 +10,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/app_folder.h"
 #include "core/quorim_binding.h"
 #include "mainwindow/process_state.h"
 
 #include "platform/message_box.h"
-
-// The program folder of the build, or MORVEL_APP_DIR.
-inline QString appFolder() {
-    const QString fromEnvironment = qEnvironmentVariable("MORVEL_APP_DIR");
-    return fromEnvironment.isEmpty() ? QStringLiteral(MORVEL_BUILD_APP_DIR) : fromEnvironment;
-}
 
 // Every box answers its default button, as nobody is there to read it.
 class DefaultAnswers : public msgbox::MessageBoxService {

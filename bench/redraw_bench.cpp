@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/app_folder.h"
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
 #include "render/offscreen_row.h"
@@ -17,11 +18,6 @@
 namespace {
 
 std::unique_ptr<OffscreenRow> row;
-
-QString appFolder() {
-    const QString fromEnvironment = qEnvironmentVariable("MORVEL_APP_DIR");
-    return fromEnvironment.isEmpty() ? QStringLiteral(MORVEL_BUILD_APP_DIR) : fromEnvironment;
-}
 
 void fillRow() {
     row->main().VScroll1.setValue(kDenseRowScrollValue);  // settings read again

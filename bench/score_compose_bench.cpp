@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/app_folder.h"
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
 #include "documents/row_windows.h"
@@ -20,11 +21,6 @@
 namespace {
 
 constexpr int kRows = 10;
-QString appFolder() {
-    const QString fromEnvironment = qEnvironmentVariable("MORVEL_APP_DIR");
-    return fromEnvironment.isEmpty() ? QStringLiteral(MORVEL_BUILD_APP_DIR) : fromEnvironment;
-}
-
 void BM_ComposeTenRows(benchmark::State& st) {
     for (auto _ : st) CreateGakufu(QStringLiteral("0"));
 }

@@ -177,32 +177,32 @@ TEST_F(RowFixture, ClearingAMeasureWithoutACleanCopyUsesTheBackground) {
     EXPECT_EQ(blackRows(picture(), x), expectedLineRows(6, true));
 }
 
-TEST_F(RowFixture, MissingBackgroundKeepsThePictureAndSays) {
-    ScriptedMessageBox boxes;
-    state().WorkFolder = QStringLiteral("/nonexistent-folder");
-    picture().fill(Qt::black);
-    ClearTabImage(RedrawScope::WholeRow);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, ExpandMsgText(QStringLiteral("@0021")));
-    EXPECT_EQ(BlackIn(picture(), picture().rect()), 641 * 297);
-}
-
-// The backgrounds are read as BMP only: a file of another image format under their names is
-// not decoded (no other image reader sees the working folder's files), as if it were missing.
-TEST_F(RowFixture, ABackgroundInAnotherFormatIsNotRead) {
-    ScriptedMessageBox boxes;
-    QTemporaryDir folder;
+// A background that cannot be read keeps the picture as it was and is said once. The
+// backgrounds are read as BMP only: a file of another image format under their names is not
+// decoded (no other image reader sees the working folder's files), as if it were missing.
+TEST_F(RowFixture, AnUnreadableBackgroundKeepsThePictureAndSays) {
+    QTemporaryDir otherFormat;
     QImage white(641, 297, QImage::Format_RGB32);
     white.fill(Qt::white);
     for (const char* name : {"TABn1.bmp", "TABn2.bmp", "TABn3.bmp"}) {
-        ASSERT_TRUE(white.save(folder.filePath(name), "PNG"));
+        ASSERT_TRUE(white.save(otherFormat.filePath(name), "PNG"));
     }
-    state().WorkFolder = folder.path();
-    picture().fill(Qt::black);
-    ClearTabImage(RedrawScope::WholeRow);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, ExpandMsgText(QStringLiteral("@0021")));
-    EXPECT_EQ(BlackIn(picture(), picture().rect()), 641 * 297);
+    struct Case {
+        const char* name;
+        QString folder;
+    };
+    const Case cases[] = {{"a missing folder", QStringLiteral("/nonexistent-folder")},
+                          {"PNG files under the BMP names", otherFormat.path()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBox boxes;
+        state().WorkFolder = c.folder;
+        picture().fill(Qt::black);
+        ClearTabImage(RedrawScope::WholeRow);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, ExpandMsgText(QStringLiteral("@0021")));
+        EXPECT_EQ(BlackIn(picture(), picture().rect()), 641 * 297);
+    }
 }
 
 TEST_F(RowFixture, NewRowPictureIsTheCutBackgroundWithItsCleanCopy) {
