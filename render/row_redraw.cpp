@@ -188,7 +188,7 @@ void placeLiveLayer(frmDocument& window, std::optional<int16_t> only) {
             } else {
                 for (int16_t str = 0; str <= s.LineCnt; ++str) SetLabPos(note, ++labels, str, x);
             }
-            window.GetLabInx(m, n, kind).setPlace({m, note.OnpuNo, kind});
+            window.GetLabInx(m, n, kind).place = {m, note.OnpuNo, kind};
         }
         measure.DrawFlag = 0;
         placedLayer.measurePlaced(m, firstLabel, firstRest, lefts);

@@ -481,14 +481,6 @@ void PaletteWindow::build() {
         connect(button, &QPushButton::clicked, this,
                 [this, i] { run([this, i] { cmdInsert_Click(i); }); });
     }
-    for (LabelControl* hidden : {&BeforeX, &BeforeY}) {
-        auto* label = new QLabel(this);
-        label->setObjectName(hidden == &BeforeX ? QStringLiteral("BeforeX")
-                                                : QStringLiteral("BeforeY"));
-        label->setTextFormat(Qt::PlainText);
-        label->hide();
-        labels_.push_back({label, hidden});
-    }
     root->addLayout(bottom);
 
     // Tab runs from the fret rows to the commands that use them, then to the fret window and
@@ -607,7 +599,7 @@ void PaletteWindow::syncFromData() {
                 }
             }
             previewChanged |= showAs(l.widget, l.shown.visible, l.data->Visible);
-        } else if (l.data != &BeforeX && l.data != &BeforeY) {
+        } else {
             showAs(l.widget, l.shown.visible, l.data->Visible);
         }
     }

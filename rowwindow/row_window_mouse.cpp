@@ -190,20 +190,10 @@ void RowWindow::ClickLabInx(int index, ColumnMarker marker) {
         n > s.TabData[s.DanIndex].SyosetsuData[m].OnpuCount) {
         return;
     }
-    const int16_t k = GetCtlIndexOfOnpu(m, n, rest);
     labAsisto.Transparent = false;
     labAsisto.Left = marker.Left;
-    double left = marker.Left;
-    double top = 0;
-    if (rest != 0 && picKyufu.exists(k)) {
-        left = picKyufu[k].Left;
-        top = picKyufu[k].Top;
-    } else if (rest == 0 && labPos.exists(k)) {
-        left = labPos[k].Left;
-        top = labPos[k].Top;
-    }
     VxSetFlet& palette = loadVxSetFlet();
-    palette.SelectColumn(marker, static_cast<int16_t>(index), left, top);
+    palette.SelectColumn(marker, static_cast<int16_t>(index));
     if (s.ToolMode != kToolErase || vxSetFletInstance() != &palette) return;
 
     const PaletteSelection* sel = palette.selectedNote();

@@ -1,7 +1,6 @@
 #pragma once
-// The column markers of a row window (labInx): one label over each note's column. The Tag
-// "mm/nn/k" names the column's measure, note and kind; place holds the same as numbers, and the
-// code reads place.
+// The column markers of a row window (labInx): one label over each note's column, which knows
+// the column's measure, note and kind.
 
 #include <cstdint>
 
@@ -16,7 +15,4 @@ struct ColumnPlace {
 
 struct ColumnMarker : LabelControl {
     ColumnPlace place;
-    // Sets place and the Tag that names it. A row redraw tags every column again, mostly with the
-    // tag it already has: that one is kept rather than made again.
-    void setPlace(ColumnPlace where);
 };

@@ -292,7 +292,7 @@ void frmDocument::LoadInx(int16_t nSyNo, int16_t nType) {
     ControlArray<ColumnMarker>& markers = labInx[nSyNo];
     const int16_t n = static_cast<int16_t>(GetLabInxCount(nSyNo) + 1);
     ColumnMarker& marker = markers.load(n);
-    marker.setPlace({nSyNo, n, nType});
+    marker.place = {nSyNo, n, nType};
     marker.bringToFront();
     marker.Top = 0;
     marker.Height = Height;

@@ -29,22 +29,17 @@ void saveRecovery() {
 
 }  // namespace
 
-void VxSetFlet::SelectColumn(const ColumnMarker& marker, int16_t markerIndex, double controlLeft,
-                             double controlTop) {
+void VxSetFlet::SelectColumn(const ColumnMarker& marker, int16_t markerIndex) {
     const ScoreState& s = state();
     const int m = marker.place.measure;
     const int n = marker.place.note;
     const bool rest = marker.place.kind != 0;
-    const QString& tag = marker.Tag;
     if (m >= s.SyosetsuCount || n < 1 || n > s.TabData[s.DanIndex].SyosetsuData[m].OnpuCount) {
         return;
     }
     selection_ = {true, s.DanIndex, s.CurDanForm, static_cast<int16_t>(m), static_cast<int16_t>(n),
                   rest};
     insertAnchor_ = selection_;
-    cmdUpdate.Tag = tag;
-    BeforeX.Caption = QString::number(controlLeft);
-    BeforeY.Caption = QString::number(controlTop);
     if (!rest) {
         // The page first: its set-up clears the boxes, which must show the loaded note's.
         cmdUpdate.Enabled = false;
@@ -53,8 +48,6 @@ void VxSetFlet::SelectColumn(const ColumnMarker& marker, int16_t markerIndex, do
         MoveVxSetForm(markerIndex, 0);
         cmdUpdate.Enabled = true;
     } else {
-        cmdDelete_kyf.Tag = tag;
-        cmdUpdate_kyf.Tag = tag;
         cmdUpdate.Enabled = false;
         SetNowData_kyf(static_cast<int16_t>(m), static_cast<int16_t>(n));
         MoveVxSetForm(markerIndex, 0);
@@ -178,8 +171,6 @@ void VxSetFlet::cmdAdd_Click() {
         SetNoteData();
     }
     const PosRect& end = s.DanPos[s.DanIndex].SyosetsuPos[s.SyosetsuIndex + 1];
-    BeforeX.Caption = QString::number(end.Left);
-    BeforeY.Caption = QString::number(end.Top);
     AddNewOnpu(end.Left, end.Top);
     if (!stillThere(this)) return;
     MoveVxSetForm(GetLabInxCount(s.SyosetsuIndex), 0);

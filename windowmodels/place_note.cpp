@@ -50,9 +50,6 @@ void AddNewOnpu(float x, float y) {
         ShowMsg(QStringLiteral("@0018"), QStringLiteral("0"));
         return;
     }
-    VxSetFlet& palette = loadVxSetFlet();
-    palette.BeforeX.Caption = QString::number(x);
-    palette.BeforeY.Caption = QString::number(y);
     int16_t syosetsu = 0;
     int16_t onpuLeft = 0;
     if (!AddOnpuAtPos(x, syosetsu, onpuLeft)) return;
@@ -110,9 +107,6 @@ bool CheckSyosetsuFull(int16_t& syosetsu) {
         }
         syosetsu = next;
         s.AddSyosetsuIndex = next;
-        VxSetFlet& palette = loadVxSetFlet();
-        palette.BeforeX.Caption = QStringLiteral("0");
-        palette.BeforeY.Caption = QStringLiteral("0");
     }
     if (s.AddSyosetsuIndex != s.SyosetsuIndex) s.RecoveryFlag = kTrue;
     return true;

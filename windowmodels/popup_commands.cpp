@@ -41,11 +41,9 @@ void toggle(CheckBoxControl VxSetFlet::*box) {
 
 // Places NowOnpu as a new note at (x, y) of the current row. False when the note is empty, the
 // drawing was stopped or the row went away.
-bool placeAt(VxSetFlet& palette, float x, float y) {
+bool placeAt(float x, float y) {
     ScoreState& s = state();
     if (IsEmptyOnpu(s.NowOnpu)) return false;
-    palette.BeforeX.Caption = QString::number(x);
-    palette.BeforeY.Caption = QString::number(y);
     AddNewOnpu(x, y);
     if (!currentRow()) return false;
     const std::optional<bool> drawn = rowDrawing().PutSyosetsu(s.SyosetsuIndex, 0);
@@ -77,7 +75,7 @@ void menuPupFletNo_Click(int index) {
     if (vxSetFletInstance() != &palette || !currentRow()) return;
     if (newNote) {
         s.NewOnpuFlag = 0;
-        if (!placeAt(palette, s.LastMouseX, s.LastMouseY)) return;
+        if (!placeAt(s.LastMouseX, s.LastMouseY)) return;
     } else if (!palette.UpdateProc()) {
         return;
     }
@@ -141,7 +139,7 @@ void menuPupNotePaste_Click() {
     // At the string-line marker: a right press on the marker itself leaves the last press where
     // it was, which may be another measure.
     const LabelControl& marker = currentRow()->labFletEdit;
-    if (!placeAt(palette, static_cast<float>(marker.Left), static_cast<float>(marker.Top))) return;
+    if (!placeAt(static_cast<float>(marker.Left), static_cast<float>(marker.Top))) return;
     if (vxSetFletInstance() == &palette) updateOff(palette);
 }
 

@@ -38,6 +38,38 @@ int16_t GetCtlIndexOfOnpu(int16_t m, int16_t q, int16_t r) {
     return static_cast<int16_t>(r == 1 ? rests : labels);
 }
 
+void SyncRowControls() {
+    ScoreState& s = state();
+    frmDocument& window = currentRowWindow();
+    const DanRec& row = s.TabData[s.DanIndex];
+    int labels = 0;
+    int rests = 0;
+    for (int m = 0; m < s.SyosetsuCount; ++m) {
+        const SyosetsuRec& measure = row.SyosetsuData[m];
+        for (int n = 1; n <= measure.OnpuCount; ++n) {
+            if (IsKyufu(measure.OnpuData[n])) {
+                ++rests;
+            } else {
+                labels += s.LineCnt + 1;
+            }
+        }
+        if (m > 7) continue;
+        ControlArray<ColumnMarker>& markers = window.labInx[m];
+        while (markers.ubound() > measure.OnpuCount) markers.unload(markers.ubound());
+        for (int n = 1; n <= measure.OnpuCount; ++n) {
+            if (!markers.exists(n)) window.LoadInx(static_cast<int16_t>(m), 0);
+        }
+    }
+    for (int i = 1; i <= labels; ++i) {
+        if (!window.labPos.exists(i)) window.labPos.load(i);
+    }
+    for (int i = 1; i <= rests; ++i) {
+        if (!window.picKyufu.exists(i)) window.picKyufu.load(i);
+    }
+    s.LabPosMax = static_cast<int16_t>(window.labPos.ubound());
+    s.KyufuMax = static_cast<int16_t>(window.picKyufu.ubound());
+}
+
 void AddTextBox() { currentRowWindow().LoadTextBox(1); }
 
 void AddRepMark() { currentRowWindow().LoadRepMark(); }

@@ -4,6 +4,7 @@
 #include "core/score_store.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
+#include "windowmodels/row_controls.h"
 #include "windowmodels/row_drawing.h"
 #include "windowmodels/vx_set_flet.h"
 
@@ -34,38 +35,6 @@ void InvalidateUnDoArea(int16_t dan) {
 }
 
 void ResetUnDoCopies() { owners().fill({}); }
-
-void SyncRowControls() {
-    ScoreState& s = state();
-    frmDocument& window = currentRowWindow();
-    const DanRec& row = s.TabData[s.DanIndex];
-    int labels = 0;
-    int rests = 0;
-    for (int m = 0; m < s.SyosetsuCount; ++m) {
-        const SyosetsuRec& measure = row.SyosetsuData[m];
-        for (int n = 1; n <= measure.OnpuCount; ++n) {
-            if (IsKyufu(measure.OnpuData[n])) {
-                ++rests;
-            } else {
-                labels += s.LineCnt + 1;
-            }
-        }
-        if (m > 7) continue;
-        ControlArray<ColumnMarker>& markers = window.labInx[m];
-        while (markers.ubound() > measure.OnpuCount) markers.unload(markers.ubound());
-        for (int n = 1; n <= measure.OnpuCount; ++n) {
-            if (!markers.exists(n)) window.LoadInx(static_cast<int16_t>(m), 0);
-        }
-    }
-    for (int i = 1; i <= labels; ++i) {
-        if (!window.labPos.exists(i)) window.labPos.load(i);
-    }
-    for (int i = 1; i <= rests; ++i) {
-        if (!window.picKyufu.exists(i)) window.picKyufu.load(i);
-    }
-    s.LabPosMax = static_cast<int16_t>(window.labPos.ubound());
-    s.KyufuMax = static_cast<int16_t>(window.picKyufu.ubound());
-}
 
 bool RestoreUnDoArea() {
     if (!UnDoCopyValid()) return false;

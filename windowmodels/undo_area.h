@@ -20,7 +20,3 @@ void ResetUnDoCopies();
 // measure count, bar lines and chord labels, then redraws the whole row. Ends the palette's
 // selection. False, with nothing changed, when there is no valid copy.
 bool RestoreUnDoArea();
-
-// Loads the fret labels, rest pictures and column markers the current row's notes take and
-// unloads column markers beyond each measure's note count, so the redraw can place every note.
-void SyncRowControls();

@@ -62,8 +62,6 @@ int16_t KyufuCodeOfOption(int index) {
 }
 
 VxSetFlet::VxSetFlet() {
-    BeforeX.Caption = QStringLiteral("0");
-    BeforeY.Caption = QStringLiteral("0");
     HScroll1.Min = 1;
     HScroll1.Max = 8;
     HScroll1.Value = 1;
@@ -308,40 +306,49 @@ void VxSetFlet::writeEfects(OnpuRec& note) const {
     }
 }
 
-void VxSetFlet::SetNoteData() {
-    ScoreState& s = state();
-    OnpuRec& now = s.NowOnpu;
-    SetBit(now.OnpuAttr, kAttrDotted, chkFuten.Value != 0);
-    now.RenpuMark = 255;
+bool VxSetFlet::writeNote(OnpuRec& note) const {
+    const ScoreState& s = state();
+    bool content = false;
+    SetBit(note.OnpuAttr, kAttrDotted, chkFuten.Value != 0);
     const auto length = [&] {
-        return static_cast<uint8_t>(RoundHalfEven(GetOnpuLength(s.NowRhythm, now.OnpuAttr)));
+        return static_cast<uint8_t>(RoundHalfEven(GetOnpuLength(s.NowRhythm, note.OnpuAttr)));
     };
     for (int16_t str = 1; str <= strings(); ++str) {
-        if (unshown_[str]) continue;  // kept as loaded
+        if (unshown_[str]) {
+            // Not shown, so not changed: its fret stays and it still counts as content.
+            if (note.Exist[str] == 255) content = true;
+            continue;
+        }
         const int16_t v = GetPosNo(str);
         if (v != 0) {
-            now.Exist[str] = 255;
-            now.Flet[str] = static_cast<uint8_t>(v - 1);
-            now.OnpuType[str] = static_cast<uint8_t>(s.NowRhythm);
-            now.OnpuTick[str] = length();
+            note.Exist[str] = 255;
+            note.Flet[str] = static_cast<uint8_t>(v - 1);
+            note.OnpuType[str] = static_cast<uint8_t>(s.NowRhythm);
+            note.OnpuTick[str] = length();
+            content = true;
         } else {
-            now.Exist[str] = 0;
+            note.Exist[str] = 0;
         }
     }
-    now.RenpuType = static_cast<uint8_t>(s.NowRenpuType);
-    if (chkSlar.Value == 1) {
-        now.OnpuType[1] = static_cast<uint8_t>(s.NowRhythm);
-        now.OnpuTick[1] = length();
+    // A tied or slurred note without a fret keeps its value on string 1.
+    if (chkSlar.Value == 1 || chkSlar2.Value == 1) {
+        note.OnpuType[1] = static_cast<uint8_t>(s.NowRhythm);
+        note.OnpuTick[1] = length();
+        content = true;
     }
-    SetBit(now.OnpuAttr, kAttrTie, chkSlar.Value != 0);
-    if (chkSlar2.Value == 1) {
-        now.OnpuType[1] = static_cast<uint8_t>(s.NowRhythm);
-        now.OnpuTick[1] = length();
-    }
-    SetBit(now.OnpuAttr, kAttrSlur, chkSlar2.Value != 0);
-    SetBit(now.OnpuAttr, kAttrJoinBeam, chkRenhaku.Value != 0);
-    SetBit(now.OnpuAttr, kAttrStemDown, chkDownUp.Value != 0);
-    writeEfects(now);
+    SetBit(note.OnpuAttr, kAttrTie, chkSlar.Value != 0);
+    SetBit(note.OnpuAttr, kAttrSlur, chkSlar2.Value != 0);
+    SetBit(note.OnpuAttr, kAttrJoinBeam, chkRenhaku.Value != 0);
+    SetBit(note.OnpuAttr, kAttrStemDown, chkDownUp.Value != 0);
+    writeEfects(note);
+    return content;
+}
+
+void VxSetFlet::SetNoteData() {
+    ScoreState& s = state();
+    s.NowOnpu.RenpuMark = 255;
+    s.NowOnpu.RenpuType = static_cast<uint8_t>(s.NowRenpuType);
+    writeNote(s.NowOnpu);
 }
 
 namespace {
@@ -448,27 +455,7 @@ void VxSetFlet::SetNowData2() {
 void VxSetFlet::UpdateNoteData(int16_t nSyNo, int16_t nNoteIx, int16_t& nChk) {
     ScoreState& s = state();
     OnpuRec& note = s.TabData[s.DanIndex].SyosetsuData[nSyNo].OnpuData[nNoteIx];
-    SetBit(note.OnpuAttr, kAttrDotted, chkFuten.Value != 0);
-    const auto length = [&] {
-        return static_cast<uint8_t>(RoundHalfEven(GetOnpuLength(s.NowRhythm, note.OnpuAttr)));
-    };
-    for (int16_t str = 1; str <= strings(); ++str) {
-        if (unshown_[str]) {
-            // Not shown, so not changed: its fret stays and it still counts as content.
-            if (note.Exist[str] == 255) nChk = kTrue;
-            continue;
-        }
-        const int16_t v = GetPosNo(str);
-        if (v != 0) {
-            note.Exist[str] = 255;
-            note.Flet[str] = static_cast<uint8_t>(v - 1);
-            note.OnpuType[str] = static_cast<uint8_t>(s.NowRhythm);
-            note.OnpuTick[str] = length();
-            nChk = kTrue;
-        } else {
-            note.Exist[str] = 0;
-        }
-    }
+    if (writeNote(note)) nChk = kTrue;
     if (s.NowRhythm >= kRenpu8 && s.NowRhythm <= kRenpu2) {
         note.RenpuType = static_cast<uint8_t>(s.NowRenpuType);
         int first = nNoteIx - 1;
@@ -483,21 +470,6 @@ void VxSetFlet::UpdateNoteData(int16_t nSyNo, int16_t nNoteIx, int16_t& nChk) {
         UpdateNoteData3ren(nSyNo, static_cast<int16_t>(first));
         UpdateNoteData3ren(nSyNo, static_cast<int16_t>(second));
     }
-    if (chkSlar.Value == 1) {
-        note.OnpuType[1] = static_cast<uint8_t>(s.NowRhythm);
-        note.OnpuTick[1] = length();
-        nChk = kTrue;
-    }
-    SetBit(note.OnpuAttr, kAttrTie, chkSlar.Value != 0);
-    if (chkSlar2.Value == 1) {
-        note.OnpuType[1] = static_cast<uint8_t>(s.NowRhythm);
-        note.OnpuTick[1] = length();
-        nChk = kTrue;
-    }
-    SetBit(note.OnpuAttr, kAttrSlur, chkSlar2.Value != 0);
-    SetBit(note.OnpuAttr, kAttrJoinBeam, chkRenhaku.Value != 0);
-    SetBit(note.OnpuAttr, kAttrStemDown, chkDownUp.Value != 0);
-    writeEfects(note);
 }
 
 void VxSetFlet::UpdateNoteData3ren(int16_t nSyNo, int16_t nNoteIx) {

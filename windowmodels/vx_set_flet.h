@@ -79,9 +79,6 @@ public:
     bool Visible = false;
     QString Caption = QStringLiteral("フレット描画（１小節目）");
 
-    // Hidden labels: the x and y (twips, as text) where add and insert place the next note.
-    LabelControl BeforeX;
-    LabelControl BeforeY;
     // Fret scroll bar (Min 1, Max 8): with Value v the options show frets v - 1 .. v + 14.
     ScrollBarControl HScroll1;
 
@@ -95,7 +92,9 @@ public:
     Control frmKyufu;                          // Tag: the chosen rest option "0".."4"
     BArray<OptionButtonControl, 0, 4> optKyufu;
 
-    CheckBoxControl chkSlar, chkSlar2, chkFuten, chkRenhaku, chkDownUp;
+    CheckBoxControl chkSlar;   // the tie box
+    CheckBoxControl chkSlar2;  // the slur box
+    CheckBoxControl chkFuten, chkRenhaku, chkDownUp;
     TabControl tabOnpu;  // 0 音符, 1 休符, 2 ｵﾌﾟｼｮﾝ, 3 ｴﾌｪｸﾄ
 
     PictureControl picPrev;
@@ -161,11 +160,9 @@ public:
     // --- Selection ---
 
     // A column click of the current row window: the palette loads the note or rest of the
-    // column marker (markerIndex: the column's marker index in its measure), takes the
-    // position of its first control into BeforeX and BeforeY, follows the column and shows the
-    // notes or the rests page. The note becomes the selected note.
-    void SelectColumn(const ColumnMarker& marker, int16_t markerIndex, double controlLeft,
-                      double controlTop);
+    // column marker (markerIndex: the column's marker index in its measure), follows the column
+    // and shows the notes or the rests page. The note becomes the selected note.
+    void SelectColumn(const ColumnMarker& marker, int16_t markerIndex);
     // The selected note when it still names a note of the current row window of its kind.
     const PaletteSelection* selectedNote() const;
     // Ends the selection (update and rest buttons off).
@@ -227,6 +224,10 @@ private:
     // Writes the rest buffer into the stored note's strings, as a whole rest record.
     void writeRest(OnpuRec& note) const;
     void writeEfects(OnpuRec& note) const;
+    // Writes the palette's frets, value, dot, tie, slur, beam, stem and effects into note (the
+    // note buffer or a stored note); strings the window cannot show keep what note has. True
+    // when the note has content: a fret on some string, or a tie or slur.
+    bool writeNote(OnpuRec& note) const;
     void fitWindowTo(const OnpuRec& note);
     void loadBoxes(uint8_t attr);
 

@@ -205,9 +205,9 @@ TEST_F(RowRedraw, LiveLayerTakesControlsInNoteOrder) {
     EXPECT_EQ(labels[7]->Caption, QStringLiteral("4"));
     EXPECT_EQ(labels[13]->Visible, false);
     EXPECT_TRUE(window().picKyufu[1].Visible);
-    EXPECT_EQ(window().labInx[0][1].Tag, QStringLiteral("00/01/1"));
-    EXPECT_EQ(window().labInx[1][1].Tag, QStringLiteral("01/01/0"));
-    EXPECT_EQ(window().labInx[1][2].Tag, QStringLiteral("01/02/0"));
+    EXPECT_EQ(window().labInx[0][1].place, (ColumnPlace{0, 1, 1}));
+    EXPECT_EQ(window().labInx[1][1].place, (ColumnPlace{1, 1, 0}));
+    EXPECT_EQ(window().labInx[1][2].place, (ColumnPlace{1, 2, 0}));
     for (int m = 0; m < 4; ++m) EXPECT_EQ(row.SyosetsuData[m].DrawFlag, 0) << "measure " << m;
 }
 
@@ -222,7 +222,7 @@ struct LiveLayerEdit {
 // not placed since marked as old.
 struct LiveLayerState {
     using Label = std::tuple<int, double, double, QString, bool, int>;
-    using Marker = std::tuple<int, int, double, bool, QString, int>;
+    using Marker = std::tuple<int, int, double, bool, ColumnPlace, int>;
     using Rest = std::tuple<int, double, double, double, bool, QImage, int>;
     std::vector<Label> labels;
     std::vector<Marker> markers;
@@ -241,8 +241,8 @@ struct LiveLayerState {
             labels.emplace_back(i, c.Left, c.Top, c.Caption, c.Visible, stacked(c.ZOrder, start));
         });
         for (int m = 0; m <= 7; ++m) {
-            w.labInx[m].forEach([&](int i, LabelControl& c) {
-                markers.emplace_back(m, i, c.Left, c.Visible, c.Tag, stacked(c.ZOrder, start));
+            w.labInx[m].forEach([&](int i, ColumnMarker& c) {
+                markers.emplace_back(m, i, c.Left, c.Visible, c.place, stacked(c.ZOrder, start));
             });
         }
         w.picKyufu.forEach([&](int i, PictureControl& c) {

@@ -290,8 +290,8 @@ TEST_F(PaletteAidsTest, DividingAHalfKeepsTheGreyedPatternOnTheSelectedNote) {
     note.RenpuType = 1;
     fill(0, {note});
     ColumnMarker column;
-    column.setPlace({0, 1, 0});
-    palette->SelectColumn(column, 1, 0, 0);
+    column.place = {0, 1, 0};
+    palette->SelectColumn(column, 1);
     TripletOptionsWindow* window = TripletOptionsInstance();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->optType[1].Value);

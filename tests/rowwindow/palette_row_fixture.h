@@ -94,7 +94,7 @@ protected:
     // The column click of note n of measure m as the row window hands it to the palette.
     void select(int m, int n) {
         const ColumnMarker& marker = row->labInx[m][n];
-        palette->SelectColumn(marker, static_cast<int16_t>(n), marker.Left, marker.Top);
+        palette->SelectColumn(marker, static_cast<int16_t>(n));
         QApplication::processEvents();  // the palette shows the selection
     }
     SyosetsuRec& measure(int m) { return state().TabData[0].SyosetsuData[m]; }

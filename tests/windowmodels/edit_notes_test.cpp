@@ -165,7 +165,7 @@ TEST_F(CopyMeasure, TheTargetIsReplacedNotExtended) {
     CopySyosetsu(0, 0, 0, 2);
     EXPECT_EQ(frets(2), (Frets{1, 2, 3, 4}));
     EXPECT_EQ(window->labInx[2].ubound(), 4);
-    EXPECT_EQ(window->labInx[2][1].Tag, "02/01/0");
+    EXPECT_EQ(window->labInx[2][1].place, (ColumnPlace{2, 1, 0}));
 }
 
 TEST_F(CopyMeasure, CopyingAMeasureOntoItselfLeavesItAsItWas) {

@@ -37,8 +37,8 @@ protected:
     void select(int m, int n) {
         const bool rest = IsKyufu(measure(m).OnpuData[n]);
         ColumnMarker marker;
-        marker.setPlace({static_cast<int16_t>(m), static_cast<int16_t>(n), int16_t(rest ? 1 : 0)});
-        palette().SelectColumn(marker, static_cast<int16_t>(n), 0, 0);
+        marker.place = {static_cast<int16_t>(m), static_cast<int16_t>(n), int16_t(rest ? 1 : 0)};
+        palette().SelectColumn(marker, static_cast<int16_t>(n));
     }
     int recoveries() const { return windows.main.count("SaveRecoveryTabFile"); }
 

@@ -25,11 +25,11 @@ TEST_F(PlaceNote, FourQuarterNotesLieAtTheLayoutRule) {
     EXPECT_EQ(labPosX(), (std::vector<double>{1300, 1900, 2500, 3100}));
     EXPECT_EQ(frets(0), (std::vector<int>{0, 1, 2, 3}));
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(measure(0).OnpuData[k].OnpuNo, k);
-    // Six fret labels per note, numbered on; one column marker per note, tagged.
+    // Six fret labels per note, numbered on; one column marker per note, with its place.
     EXPECT_EQ(window->labPos.ubound(), 24);
     EXPECT_EQ(state().LabPosMax, 24);
     EXPECT_EQ(window->labInx[0].ubound(), 4);
-    EXPECT_EQ(window->labInx[0][4].Tag, "00/04/0");
+    EXPECT_EQ(window->labInx[0][4].place, (ColumnPlace{0, 4, 0}));
     EXPECT_EQ(state().SyosetsuIndex, 0);
     EXPECT_TRUE(box.shown.empty());
 }
@@ -40,7 +40,7 @@ TEST_F(PlaceNote, ARestGetsItsPictureAndNoFretLabels) {
     EXPECT_EQ(measure(2).OnpuCount, 3);
     EXPECT_EQ(window->labPos.ubound(), 0);
     EXPECT_EQ(window->picKyufu.ubound(), 1);
-    EXPECT_EQ(window->labInx[2][1].Tag, "02/01/1");
+    EXPECT_EQ(window->labInx[2][1].place, (ColumnPlace{2, 1, 1}));
     const auto pictures = windows.drawing.named("CopyPictureKyufu");
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].args, (std::vector<double>{1, kShibuKyufu}));
@@ -80,7 +80,6 @@ TEST_F(PlaceNote, WithoutTheTabAreaMessage18AndNothingChanges) {
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].text, ExpandMsgText("@0018"));
     EXPECT_EQ(measure(0).OnpuCount, 0);
-    EXPECT_EQ(windows.palette().BeforeX.Caption, "0");
 }
 
 TEST_F(PlaceNote, OnlyTheNotesAlreadyThereAreSummed) {
@@ -125,12 +124,10 @@ TEST_F(PlaceNote, AFullMeasureOffersTheNextOneAndYesPlacesItThere) {
     EXPECT_EQ(measure(1).OnpuCount, 1);
     EXPECT_EQ(state().SyosetsuIndex, 2);
     EXPECT_EQ(state().AddSyosetsuIndex, 2);
-    EXPECT_EQ(windows.palette().BeforeX.Caption, "0");
-    EXPECT_EQ(windows.palette().BeforeY.Caption, "0");
     // Another measure than the current one: the recovery file is written.
     EXPECT_EQ(windows.main.count("SaveRecoveryTabFile"), 1);
     EXPECT_EQ(state().RecoveryFlag, 0);
-    EXPECT_EQ(window->labInx[2][1].Tag, "02/01/0");
+    EXPECT_EQ(window->labInx[2][1].place, (ColumnPlace{2, 1, 0}));
 }
 
 TEST_F(PlaceNote, AnsweringNoChangesNothing) {
@@ -139,7 +136,6 @@ TEST_F(PlaceNote, AnsweringNoChangesNothing) {
     box.answer(7);
     place(makeNote(kShibu), 5000);
     EXPECT_EQ(state().TabData[0], before);
-    EXPECT_EQ(windows.palette().BeforeX.Caption, "5000");
     EXPECT_EQ(windows.main.count("SaveRecoveryTabFile"), 0);
 }
 
@@ -153,7 +149,6 @@ TEST_F(PlaceNote, TheOfferedMeasureMustHaveRoomToo) {
     EXPECT_EQ(box.shown[1].text, ExpandMsgText("@0003"));
     EXPECT_EQ(state().TabData[0], before);
     EXPECT_EQ(state().UnDoArea[0], DanRec{});
-    EXPECT_EQ(windows.palette().BeforeX.Caption, "5000");
 }
 
 TEST_F(PlaceNote, ATwentyFifthNoteIsRefused) {

@@ -6,22 +6,18 @@ namespace {
 
 using RowLookups = EditFixture;
 
-TEST_F(RowLookups, ColumnTagsAreReadByPosition) {
-    struct Case {
-        const char* tag;
-        int16_t measure, note, rest;
-    };
-    const Case cases[] = {{"07/12/0", 7, 12, 0}, {"02/05/1", 2, 5, 1}};
-    for (const Case& c : cases) {
+TEST_F(RowLookups, AColumnMarkerGivesItsPlace) {
+    const ColumnPlace cases[] = {{7, 12, 0}, {2, 5, 1}};
+    for (const ColumnPlace& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.measure << "/" << c.note << "/" << c.kind);
         ColumnMarker label;
-        label.setPlace({c.measure, c.note, c.rest});
-        EXPECT_EQ(label.Tag, c.tag);
+        label.place = c;
         int16_t m = -1, q = -1, r = -1;
         GetLabInxTag(label, m, q, r);
-        EXPECT_EQ(m, c.measure) << c.tag;
-        EXPECT_EQ(q, c.note) << c.tag;
-        EXPECT_EQ(r, c.rest) << c.tag;
-        EXPECT_EQ(state().SyosetsuIndex, c.measure) << c.tag;
+        EXPECT_EQ(m, c.measure);
+        EXPECT_EQ(q, c.note);
+        EXPECT_EQ(r, c.kind);
+        EXPECT_EQ(state().SyosetsuIndex, c.measure);
     }
 }
 

@@ -11,12 +11,12 @@ namespace {
 
 using RowWindow = EditFixture;
 
-TEST_F(RowWindow, MarkersAreLoadedAtTheNextIndexAndTagged) {
+TEST_F(RowWindow, MarkersAreLoadedAtTheNextIndexWithTheirPlace) {
     window->LoadInx(3, 0);
     window->LoadInx(0, 0);
     for (int i = 0; i < 4; ++i) window->LoadInx(0, i == 3 ? 1 : 0);
-    EXPECT_EQ(window->labInx[3][1].Tag, "03/01/0");
-    EXPECT_EQ(window->labInx[0][5].Tag, "00/05/1");
+    EXPECT_EQ(window->labInx[3][1].place, (ColumnPlace{3, 1, 0}));
+    EXPECT_EQ(window->labInx[0][5].place, (ColumnPlace{0, 5, 1}));
     EXPECT_EQ(window->labInx[0][5].Height, window->Height);
     EXPECT_FALSE(window->labInx[0][5].Visible);
     window->LoadInx(8, 0);  // no ninth array: nothing happens
@@ -26,8 +26,8 @@ TEST_F(RowWindow, GetLabInxLoadsTheMissingMarkersFirst) {
     window->LoadInx(2, 0);
     LabelControl& third = window->GetLabInx(2, 3, 0);
     EXPECT_EQ(&third, &window->labInx[2][3]);
-    EXPECT_EQ(window->labInx[2][2].Tag, "02/02/0");
-    EXPECT_EQ(window->labInx[2][3].Tag, "02/03/0");
+    EXPECT_EQ(window->labInx[2][2].place, (ColumnPlace{2, 2, 0}));
+    EXPECT_EQ(window->labInx[2][3].place, (ColumnPlace{2, 3, 0}));
     EXPECT_EQ(window->labInx[2].ubound(), 3);
     // Impossible markers are an error, not an endless loop.
     EXPECT_THROW(window->GetLabInx(8, 1, 0), ControlArrayError);
