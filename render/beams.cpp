@@ -13,9 +13,6 @@
 #include "render/window_events.h"
 #include "windowmodels/frm_document.h"
 
-double LastYokoBarSlope = 0;
-int16_t LastYokoBarShift = 0;
-
 namespace {
 
 constexpr int16_t kLongestHook = 140;
@@ -54,11 +51,12 @@ void reportDrawingError() {
     if (state().AbortFlag != -1) ShowMsg(QStringLiteral("Lead Error !!"), QString(), QString());
 }
 
-void calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool down) {
+std::optional<FirstBeamLine> calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar,
+                                           bool down) {
     const std::vector<int16_t> notes = stemmedNotes(m, first, last);
     if (notes.size() < 2) {
         for (int16_t i : notes) PutTateLine(noteAt(m, i));
-        return;
+        return std::nullopt;
     }
     const OnpuRec& f = noteAt(m, notes.front());
     const OnpuRec& l = noteAt(m, notes.back());
@@ -66,7 +64,7 @@ void calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool
     bar.StartTop = down ? CInt(tateEndY(f) - bar.Thickness + PixelsY(1)) : tateEndY(f);
     int32_t w = tateX(l) - tateX(f);
     if (!down && HasStemDownBit(l)) w += PixelsX(1);
-    if (w <= 0) return;
+    if (w <= 0) return std::nullopt;
 
     YokoBarPoints xs;
     YokoBarPoints ys;
@@ -75,9 +73,7 @@ void calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool
         ys.push_back(tateEndY(noteAt(m, i)));
     }
     const double slope = CalcYokoBarSlope(xs, ys);
-    LastYokoBarSlope = slope;
     const int16_t shift = CalcYokoBarShift(slope, xs, ys, down ? kYokoBarDown : kYokoBarUp);
-    LastYokoBarShift = shift;
     CalcYokoBarY(slope, CInt(bar.StartTop - shift), xs, ys);
 
     bar.StartTop = CInt(bar.StartTop - shift);
@@ -92,28 +88,30 @@ void calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool
         note.Onpu5SenPos[0][kTateEndY] = CInt(tip);
         PutTateLine(note);
     }
+    return FirstBeamLine{slope, shift};
 }
 
 // A second beam or hook under (stems up) or over (stems down) the group's first beam, parallel to
 // it. The left end's height is taken on the first beam's line at the left end's x.
-void calcParallelBeam(const OnpuRec& a, int16_t startLeft, int32_t width, YokoBarRec& bar,
-                      bool down) {
+void calcParallelBeam(const OnpuRec& a, int16_t startLeft, int32_t width, double slope,
+                      YokoBarRec& bar, bool down) {
     if (width <= 0) return;
     const double offset = down ? -2.5 * bar.Thickness + PixelsY(1) : 1.5 * bar.Thickness;
-    const double alongBeam = LastYokoBarSlope * (startLeft - tateX(a));
+    const double alongBeam = slope * (startLeft - tateX(a));
     bar.StartLeft = startLeft;
     bar.StartTop = CInt(tateEndY(a) + offset + alongBeam);
-    bar.EndTop = CInt(LastYokoBarSlope * width + bar.StartTop);
+    bar.EndTop = CInt(slope * width + bar.StartTop);
     bar.EndLeft = CInt(startLeft + width);
 }
 
-void calcSecondBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar, bool down) {
+void calcSecondBeam(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar,
+                    bool down) {
     const OnpuRec& a = noteAt(m, first);
     const OnpuRec& b = noteAt(m, last);
-    calcParallelBeam(a, tateX(a), tateX(b) - tateX(a), bar, down);
+    calcParallelBeam(a, tateX(a), tateX(b) - tateX(a), slope, bar, down);
 }
 
-void calcHook(int16_t m, int16_t first, int16_t second, YokoBarRec& bar, bool down) {
+void calcHook(int16_t m, int16_t first, int16_t second, double slope, YokoBarRec& bar, bool down) {
     const OnpuRec& a = noteAt(m, first);
     const OnpuRec& b = noteAt(m, second);
     const int32_t d = tateX(b) - tateX(a);
@@ -125,7 +123,7 @@ void calcHook(int16_t m, int16_t first, int16_t second, YokoBarRec& bar, bool do
     } else if ((b.OnpuAttr & kAttrDottedMask) != 0) {
         width = len + (down ? PixelsY(1) : PixelsX(2));
     }
-    calcParallelBeam(a, CInt(startLeft), width, bar, down);
+    calcParallelBeam(a, CInt(startLeft), width, slope, bar, down);
 }
 
 YokoBarRec freshBar() {
@@ -136,64 +134,66 @@ YokoBarRec freshBar() {
 
 }  // namespace
 
-void PutYokoBar1st(int16_t m, int16_t first, int16_t last) {
+std::optional<double> PutYokoBar1st(int16_t m, int16_t first, int16_t last) {
     const std::vector<int16_t> notes = stemmedNotes(m, first, last);
-    if (notes.empty()) return;
+    if (notes.empty()) return std::nullopt;
     YokoBarRec bar = freshBar();
-    if (!HasStemDownBit(noteAt(m, notes.front()))) {
-        CalcYokoBar1stUp(m, first, last, bar);
-    } else {
-        CalcYokoBar1stDown(m, first, last, bar);
-    }
+    const std::optional<FirstBeamLine> line = HasStemDownBit(noteAt(m, notes.front()))
+                                                  ? CalcYokoBar1stDown(m, first, last, bar)
+                                                  : CalcYokoBar1stUp(m, first, last, bar);
     FillYokoBar(bar);
+    if (!line) return std::nullopt;
+    return line->slope;
 }
 
-void PutYokoBar2nd(int16_t m, int16_t first, int16_t last) {
-    YokoBarRec bar = freshBar();
-    if (!HasStemDownBit(noteAt(m, first))) {
-        CalcYokoBar2ndUp(m, first, last, bar);
-    } else {
-        CalcYokoBar2ndDown(m, first, last, bar);
-    }
-    FillYokoBar(bar);
-}
-
-void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind) {
+void PutYokoBar2nd(int16_t m, int16_t first, int16_t last, double slope) {
     YokoBarRec bar = freshBar();
     if (!HasStemDownBit(noteAt(m, first))) {
-        CalcYokoBarHookUp(m, first, second, hookKind, bar);
+        CalcYokoBar2ndUp(m, first, last, slope, bar);
     } else {
-        CalcYokoBarHookDown(m, first, second, hookKind, bar);
+        CalcYokoBar2ndDown(m, first, last, slope, bar);
     }
     FillYokoBar(bar);
 }
 
-void CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar) {
-    calcFirstBeam(m, first, last, bar, false);
+void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope) {
+    YokoBarRec bar = freshBar();
+    if (!HasStemDownBit(noteAt(m, first))) {
+        CalcYokoBarHookUp(m, first, second, hookKind, slope, bar);
+    } else {
+        CalcYokoBarHookDown(m, first, second, hookKind, slope, bar);
+    }
+    FillYokoBar(bar);
 }
 
-void CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar) {
-    calcFirstBeam(m, first, last, bar, true);
+std::optional<FirstBeamLine> CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last,
+                                              YokoBarRec& bar) {
+    return calcFirstBeam(m, first, last, bar, false);
 }
 
-void CalcYokoBar2ndUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar) {
-    calcSecondBeam(m, first, last, bar, false);
+std::optional<FirstBeamLine> CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last,
+                                                YokoBarRec& bar) {
+    return calcFirstBeam(m, first, last, bar, true);
 }
 
-void CalcYokoBar2ndDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar) {
-    calcSecondBeam(m, first, last, bar, true);
+void CalcYokoBar2ndUp(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar) {
+    calcSecondBeam(m, first, last, slope, bar, false);
 }
 
-void CalcYokoBarHookUp(int16_t m, int16_t first, int16_t second, int16_t hookKind,
+void CalcYokoBar2ndDown(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar) {
+    calcSecondBeam(m, first, last, slope, bar, true);
+}
+
+void CalcYokoBarHookUp(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
                        YokoBarRec& bar) {
     (void)hookKind;
-    calcHook(m, first, second, bar, false);
+    calcHook(m, first, second, slope, bar, false);
 }
 
-void CalcYokoBarHookDown(int16_t m, int16_t first, int16_t second, int16_t hookKind,
+void CalcYokoBarHookDown(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
                          YokoBarRec& bar) {
     (void)hookKind;
-    calcHook(m, first, second, bar, true);
+    calcHook(m, first, second, slope, bar, true);
 }
 
 double CalcYokoBarSlope(const YokoBarPoints& YokoBarX, const YokoBarPoints& YokoBarY) {

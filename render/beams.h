@@ -5,6 +5,7 @@
 // measure (0..8) and slot (1..24) of the current row; positions are twips.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct OnpuRec;
@@ -19,9 +20,12 @@ struct YokoBarRec {
     int16_t EndLeft = 0;
 };
 
-// Slope and shift of the last first beam; its second beams and hooks run parallel to it.
-extern double LastYokoBarSlope;
-extern int16_t LastYokoBarShift;
+// The line of a group's first beam: its slope (twips of y per twip of x) and how far it was moved
+// from the first stem tip. The group's second beams and hooks run parallel to it.
+struct FirstBeamLine {
+    double slope = 0;
+    int16_t shift = 0;
+};
 
 // Stem x and stem-tip y of the notes of a group, in order.
 using YokoBarPoints = std::vector<int16_t>;
@@ -30,11 +34,14 @@ using YokoBarPoints = std::vector<int16_t>;
 constexpr int16_t kYokoBarUp = 0;
 constexpr int16_t kYokoBarDown = -1;
 
-void PutYokoBar1st(int16_t m, int16_t first, int16_t last);
-void PutYokoBar2nd(int16_t m, int16_t first, int16_t last);
+// The first beam of the group first..last with the stems of its notes; the slope of its line, none
+// when the group has fewer than two stemmed notes or no width, so that it has no beam.
+std::optional<double> PutYokoBar1st(int16_t m, int16_t first, int16_t last);
+// A second beam or hook parallel to the group's first beam of that slope.
+void PutYokoBar2nd(int16_t m, int16_t first, int16_t last, double slope);
 // hookKind 0: a sixteenth before a dotted eighth, 1: a dotted eighth before a sixteenth. The side
 // of the hook follows from the dots of the two notes.
-void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind);
+void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope);
 
 // The stem line of one note, from its stem tip to the centre of its head. Rests, whole notes and
 // notes without a marked string have none.
@@ -42,13 +49,18 @@ void PutTateLine(const OnpuRec& note);
 // Fills one beam; a record with a corner coordinate below 10 twips is not drawn.
 void FillYokoBar(const YokoBarRec& bar);
 
-// Geometry of the first beam; moves the stem tips of the group onto it and draws their stems.
-void CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
-void CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
-void CalcYokoBar2ndUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
-void CalcYokoBar2ndDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
-void CalcYokoBarHookUp(int16_t m, int16_t first, int16_t second, int16_t hookKind, YokoBarRec& bar);
-void CalcYokoBarHookDown(int16_t m, int16_t first, int16_t second, int16_t hookKind,
+// Geometry of the first beam; moves the stem tips of the group onto it and draws their stems. Its
+// line, none when the group has no beam (its stems are drawn all the same).
+std::optional<FirstBeamLine> CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last,
+                                              YokoBarRec& bar);
+std::optional<FirstBeamLine> CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last,
+                                                YokoBarRec& bar);
+// Geometry of a second beam or hook parallel to a first beam of that slope.
+void CalcYokoBar2ndUp(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar);
+void CalcYokoBar2ndDown(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar);
+void CalcYokoBarHookUp(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
+                       YokoBarRec& bar);
+void CalcYokoBarHookDown(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
                          YokoBarRec& bar);
 
 // Running mean of the segment slopes between neighbouring stem tips (twips of y per twip of x).

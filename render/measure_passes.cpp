@@ -241,25 +241,28 @@ bool PutSyosetsuYokoBar(int16_t m, int16_t first, int16_t last, YokoBarList& Yok
         }
         const int16_t g = i;
         const int16_t e = endOfRun(YokoBarLink, i);
-        PutYokoBar1st(m, g, e);
+        const std::optional<double> slope = PutYokoBar1st(m, g, e);
         if (!beamTransferred()) return false;
+        i = static_cast<int16_t>(e + 1);
+        // A group without a first beam (fewer than two stemmed notes) has no second beam or hook
+        // to run along it.
+        if (!slope) continue;
 
         // Only the first run of each kind within the group is drawn.
         int16_t k = 0;
         int16_t k2 = 0;
         if (firstRun(YokoBar16Link, g, e, k, k2)) {
-            PutYokoBar2nd(m, k, k2);
+            PutYokoBar2nd(m, k, k2, *slope);
             if (!beamTransferred()) return false;
         }
         if (firstRun(YokoBarHook16Futen, g, e, k, k2)) {
-            PutYokoBarHook(m, k, k2, 0);
+            PutYokoBarHook(m, k, k2, 0, *slope);
             if (!beamTransferred()) return false;
         }
         if (firstRun(YokoBarHookFuten16, g, e, k, k2)) {
-            PutYokoBarHook(m, k, k2, 1);
+            PutYokoBarHook(m, k, k2, 1, *slope);
             if (!beamTransferred()) return false;
         }
-        i = static_cast<int16_t>(e + 1);
     }
     return true;
 }

@@ -67,13 +67,14 @@ TEST_F(Beams, TwoNoteBeamRunsThroughBothTips) {
     stemAt(2, 1500, 945);
     YokoBarRec bar;
     bar.Thickness = 90;
-    CalcYokoBar1stUp(0, 1, 2, bar);
+    const std::optional<FirstBeamLine> line = CalcYokoBar1stUp(0, 1, 2, bar);
     EXPECT_EQ(bar.StartLeft, 1050);
     EXPECT_EQ(bar.StartTop, 1095);
     EXPECT_EQ(bar.EndLeft, 1500);
     EXPECT_EQ(bar.EndTop, 945);
-    EXPECT_EQ(LastYokoBarShift, 0);
-    EXPECT_NEAR(LastYokoBarSlope, -1.0 / 3, 1e-6);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->shift, 0);
+    EXPECT_NEAR(line->slope, -1.0 / 3, 1e-6);
 }
 
 TEST_F(Beams, StemsDownBeamLiesOnePixelBelowTheFirstTip) {
@@ -95,10 +96,11 @@ TEST_F(Beams, HighestMiddleTipMovesTheBeamAndEveryStem) {
     stemAt(3, 1950, 1000);
     YokoBarRec bar;
     bar.Thickness = 90;
-    CalcYokoBar1stUp(0, 1, 3, bar);
+    const std::optional<FirstBeamLine> line = CalcYokoBar1stUp(0, 1, 3, bar);
     // Slope -2/9 from the running mean; the line from the first tip is moved up by 100 so that it
     // passes through the middle tip.
-    EXPECT_EQ(LastYokoBarShift, 100);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->shift, 100);
     EXPECT_EQ(bar.StartTop, 900);
     EXPECT_EQ(tip(1), 900);
     EXPECT_EQ(tip(2), 800);
@@ -120,10 +122,10 @@ TEST_F(Beams, GroupWithoutWidthGetsNoBeamAndNoStems) {
     stemAt(2, 1050, 1000);
     YokoBarRec bar;
     bar.Thickness = 90;
-    CalcYokoBar1stUp(0, 1, 2, bar);
+    EXPECT_FALSE(CalcYokoBar1stUp(0, 1, 2, bar));
     EXPECT_EQ(bar.EndLeft, 0);
     EXPECT_EQ(bar.EndTop, 0);
-    PutYokoBar1st(0, 1, 2);
+    EXPECT_FALSE(PutYokoBar1st(0, 1, 2));
     EXPECT_EQ(blackCount(), 0);
 }
 
@@ -133,8 +135,9 @@ TEST_F(Beams, StemsAtOneXDoNotBreakTheBeam) {
     stemAt(3, 1950, 1000);
     YokoBarRec bar;
     bar.Thickness = 90;
-    EXPECT_NO_THROW(CalcYokoBar1stUp(0, 1, 3, bar));
-    EXPECT_NEAR(LastYokoBarSlope, 300.0 / 900, 1e-6);
+    const std::optional<FirstBeamLine> line = CalcYokoBar1stUp(0, 1, 3, bar);
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(line->slope, 300.0 / 900, 1e-6);
     EXPECT_EQ(bar.EndLeft, 1950);
 }
 
@@ -157,14 +160,12 @@ TEST_F(Beams, HookLengths) {
         SCOPED_TRACE(testing::Message() << "second at " << c.secondX);
         stemAt(1, 1050, 1000, c.firstAttr);
         stemAt(2, c.secondX, 1000, c.secondAttr);
-        LastYokoBarSlope = 0;
-        LastYokoBarShift = 0;
         YokoBarRec bar;
         bar.Thickness = 90;
         if ((c.firstAttr & kDown) == 0) {
-            CalcYokoBarHookUp(0, 1, 2, 1, bar);
+            CalcYokoBarHookUp(0, 1, 2, 1, 0, bar);
         } else {
-            CalcYokoBarHookDown(0, 1, 2, 1, bar);
+            CalcYokoBarHookDown(0, 1, 2, 1, 0, bar);
         }
         EXPECT_EQ(bar.StartLeft, c.startLeft);
         EXPECT_EQ(bar.EndLeft - bar.StartLeft, c.width);
@@ -176,21 +177,25 @@ TEST_F(Beams, SecondBeamKeepsItsDistanceUnderAShiftedFirstBeam) {
     stemAt(2, 1500, 850, 0, kJurokubu);
     stemAt(3, 1950, 1000, 0, kJurokubu);
     stemAt(4, 2400, 1000, 0, kJurokubu);
-    PutYokoBar1st(0, 1, 4);
-    ASSERT_NE(LastYokoBarShift, 0);
+    YokoBarRec first;
+    first.Thickness = 90;
+    const std::optional<FirstBeamLine> line = CalcYokoBar1stUp(0, 1, 4, first);
+    ASSERT_TRUE(line);
+    ASSERT_NE(line->shift, 0);
     YokoBarRec second;
     second.Thickness = 90;
-    CalcYokoBar2ndUp(0, 1, 4, second);
+    CalcYokoBar2ndUp(0, 1, 4, line->slope, second);
     EXPECT_EQ(second.StartTop, tip(1) + 135);  // 1.5 beam thicknesses under the first beam
-    EXPECT_EQ(second.EndTop, CInt(LastYokoBarSlope * (2400 - 1050) + second.StartTop));
+    EXPECT_EQ(second.EndTop, CInt(line->slope * (2400 - 1050) + second.StartTop));
 
     // Stems down: 1.5 thicknesses over the first beam's upper edge.
     stemAt(1, 1050, 2000, kDown, kJurokubu);
     stemAt(2, 1500, 2150, kDown, kJurokubu);
-    PutYokoBar1st(0, 1, 2);
+    const std::optional<double> slope = PutYokoBar1st(0, 1, 2);
+    ASSERT_TRUE(slope);
     YokoBarRec over;
     over.Thickness = 90;
-    CalcYokoBar2ndDown(0, 1, 2, over);
+    CalcYokoBar2ndDown(0, 1, 2, *slope, over);
     const int firstBeamTop = tip(1) - 90 + 15;
     EXPECT_EQ(over.StartTop, firstBeamTop - 135);
 }
@@ -198,10 +203,11 @@ TEST_F(Beams, SecondBeamKeepsItsDistanceUnderAShiftedFirstBeam) {
 TEST_F(Beams, HookAtTheSecondStemFollowsTheBeamSlope) {
     stemAt(1, 1050, 1200, kDot);
     stemAt(2, 1650, 900, 0, kJurokubu);
-    PutYokoBar1st(0, 1, 2);  // slope -0.5 through both tips
+    const std::optional<double> slope = PutYokoBar1st(0, 1, 2);  // -0.5 through both tips
+    ASSERT_TRUE(slope);
     YokoBarRec hook;
     hook.Thickness = 90;
-    CalcYokoBarHookUp(0, 1, 2, 1, hook);
+    CalcYokoBarHookUp(0, 1, 2, 1, *slope, hook);
     EXPECT_EQ(hook.StartLeft, 1650 - 140);
     EXPECT_EQ(hook.StartTop, 1200 + 135 - 230);  // the first beam's height there, less 0.5 x 460
     EXPECT_EQ(hook.EndTop, hook.StartTop - 70);

@@ -17,6 +17,7 @@
 #include "core/quorim_binding.h"
 #include "documents/tab_file.h"
 #include "render/burn_in.h"
+#include "render/rhythm_notes.h"
 #include "render/row_picture.h"
 #include "render/window_events.h"
 #include "row_fixture.h"
@@ -450,6 +451,41 @@ TEST(RowRedrawTwips, ScreenFactors) {
     GetTwipsPerPixel(x, y);
     EXPECT_EQ(x, 15.0f);
     EXPECT_EQ(y, 15.0f);
+}
+
+// The second group of the row is a dotted eighth that sounds no string (a column left without a
+// fret) and a sixteenth: one stemmed note, so no first beam and nothing for the hook between them
+// to hang from. The hook took the slope of the beam before it: under a falling beam it was drawn
+// across the TAB lines, under a level one at the top of the picture, under a rising one nowhere.
+// The group now draws the same whatever the group before it is.
+TEST_F(RowRedraw, AGroupWithoutAFirstBeamTakesNothingFromTheGroupBefore) {
+    open("hook_after_a_silent_note.tab");
+    SyosetsuRec& measure = state().TabData[0].SyosetsuData[0];
+    // Notes 1 and 2 are a beamed pair of eighths; a sounding string and its fret each.
+    auto pitchPair = [&](int firstString, int firstFret, int secondString, int secondFret) {
+        for (int n : {1, 2}) {
+            OnpuRec& note = measure.OnpuData[n];
+            for (int k = 1; k <= 6; ++k) note.Exist[k] = 0;
+            const int str = n == 1 ? firstString : secondString;
+            note.Exist[str] = 255;
+            note.Flet[str] = static_cast<uint8_t>(n == 1 ? firstFret : secondFret);
+            note.OnpuType[str] = kHachibu;
+        }
+    };
+    ReDrawTAB(RedrawScope::WholeRow);
+    // From a little left of where a hook to the sixteenth's stem would start to the picture's end;
+    // the first group's heads and ledger lines lie further left.
+    const int right = PixelOf(measure.OnpuData[4].Onpu5SenPos[0][kTateX]) - 20;
+    const int width = picture().width() - right;
+    const QImage falling = picture().copy(right, 0, width, picture().height());
+
+    const std::pair<int, int> pairs[][2] = {{{6, 0}, {1, 12}}, {{3, 2}, {3, 2}}};  // rising, level
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(testing::Message() << "string " << pair[0].first << " then " << pair[1].first);
+        pitchPair(pair[0].first, pair[0].second, pair[1].first, pair[1].second);
+        ReDrawTAB(RedrawScope::WholeRow);
+        EXPECT_EQ(differingPixels(picture().copy(right, 0, width, picture().height()), falling), 0);
+    }
 }
 
 }  // namespace
