@@ -327,6 +327,7 @@ struct PreselectedCase {
     bool staff;
     const char* field;
 };
+void PrintTo(const PreselectedCase& c, std::ostream* os) { *os << c.name; }
 
 class TabAreaPreselected : public TabAreaTest,
                            public ::testing::WithParamInterface<PreselectedCase> {};

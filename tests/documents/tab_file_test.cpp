@@ -417,6 +417,7 @@ struct RefusedFile {
     const char* lines;
     const char* why;
 };
+void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.name; }
 
 class RefusedTabFile : public TabFileTest, public ::testing::WithParamInterface<RefusedFile> {};
 
@@ -522,7 +523,11 @@ TEST_P(TakenTabFile, ReadsBackTheSameAfterASave) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TakenTabFile,
                          ::testing::Values("worked_example.tab", "headerless.tab",
-                                           "zero_position.tab", "precise_coordinates.tab"));
+                                           "zero_position.tab", "precise_coordinates.tab"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 // A measure position of 0 takes the settings' left edge; the width is measured to the next edge
 // the file gives, as it will be once the row is saved.

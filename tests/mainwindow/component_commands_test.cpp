@@ -237,6 +237,7 @@ struct UserTuningCase {
     const char* key;
     int tuningClass;
 };
+void PrintTo(const UserTuningCase& c, std::ostream* os) { *os << c.name; }
 
 class ComponentCommandsUserTuning : public ComponentCommandsTest,
                                     public ::testing::WithParamInterface<UserTuningCase> {};

@@ -301,6 +301,7 @@ struct ArrowCase {
     int from;
     int to;
 };
+void PrintTo(const ArrowCase& c, std::ostream* os) { *os << c.from << "_to_" << c.to; }
 
 class MeasureArrows : public Program, public ::testing::WithParamInterface<ArrowCase> {};
 
@@ -340,7 +341,8 @@ TEST_P(MeasureArrows, OneClickMovesOneMeasure) {
 
 INSTANTIATE_TEST_SUITE_P(Arrows, MeasureArrows,
                          ::testing::Values(ArrowCase{QStyle::SC_ScrollBarSubLine, 4, 5},
-                                           ArrowCase{QStyle::SC_ScrollBarAddLine, 8, 7}));
+                                           ArrowCase{QStyle::SC_ScrollBarAddLine, 8, 7}),
+                         [](const auto& info) { return testing::PrintToString(info.param); });
 
 }  // namespace
 

@@ -159,6 +159,7 @@ struct TextEditorCase {
     bool desktopHandler;  // the desktop's text/plain application is the recorder
     const char* options;  // what the recorder gets before the path
 };
+void PrintTo(const TextEditorCase& c, std::ostream* os) { *os << c.name; }
 
 class ProjectFileAsText : public ProjectProgram,
                           public ::testing::WithParamInterface<TextEditorCase> {
@@ -353,6 +354,7 @@ struct ElideCase {
     int width;                // in average letters
     const char* shownEnding;  // what the cut text ends with
 };
+void PrintTo(const ElideCase& c, std::ostream* os) { *os << c.name; }
 
 class ElidedPathTest : public ::testing::TestWithParam<ElideCase> {};
 
@@ -448,6 +450,7 @@ struct BusyCase {
     std::function<void(ProjectProgram&)> work;
     std::function<bool()> inside;
 };
+void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
 
 class ProjectProgramBusy : public ProjectProgram, public ::testing::WithParamInterface<BusyCase> {
 public:

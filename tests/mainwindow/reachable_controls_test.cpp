@@ -86,7 +86,8 @@ TEST_P(ReachableDialogs, EveryControlIsNamedAndOnTheKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, ReachableDialogs,
                          ::testing::Values("mnuSeteiSyosetsu", "mnuSeteiKey", "mnuEditItyou",
-                                           "mnuSeteiTuning", "mnuSeteiKyotsu", "mnuHelpAbout"));
+                                           "mnuSeteiTuning", "mnuSeteiKyotsu", "mnuHelpAbout"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ReachableControls, TheRepeatDialogOfTheMarkPickerAndTheTextDialogOfARow) {
     RowWindow* window = newRow(4);

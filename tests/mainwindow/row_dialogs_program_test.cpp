@@ -389,6 +389,7 @@ struct KeyModeCase {
     const char* key;  // the row's key afterwards
     int sharps;       // key signature drawn: sharps, or minus the flats
 };
+void PrintTo(const KeyModeCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyMode : public RowDialogsTest, public ::testing::WithParamInterface<KeyModeCase> {};
 

@@ -119,6 +119,7 @@ struct ToolCase {
     int marks;
     int16_t toolAfter;
 };
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
 
 class RowMouseTools : public RowMouse, public ::testing::WithParamInterface<ToolCase> {};
 
@@ -398,6 +399,7 @@ struct PopUpCase {
     const char* item;
     std::function<void(const OnpuRec& before, const SyosetsuRec& after)> changed;
 };
+void PrintTo(const PopUpCase& c, std::ostream* os) { *os << c.name; }
 
 class RowMousePopUp : public RowMouse, public ::testing::WithParamInterface<PopUpCase> {};
 
@@ -603,6 +605,7 @@ struct FretItemCase {
     const char* item;
     std::vector<int> frets;  // strings 1..4 afterwards, -1 silent
 };
+void PrintTo(const FretItemCase& c, std::ostream* os) { *os << c.name; }
 
 class RowMouseFretItem : public RowMouse, public ::testing::WithParamInterface<FretItemCase> {};
 
@@ -656,6 +659,7 @@ struct EmptyNoteCase {
     const char* name;
     std::function<void(RowMouse&)> attempt;
 };
+void PrintTo(const EmptyNoteCase& c, std::ostream* os) { *os << c.name; }
 
 class RowMouseEmptyNote : public RowMouse, public ::testing::WithParamInterface<EmptyNoteCase> {
 public:

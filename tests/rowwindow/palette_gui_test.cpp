@@ -376,6 +376,11 @@ TEST_F(PaletteOnRow, UndoWithoutACopyChangesNothing) {
 
 // The ways a person can choose a fret box; each must act as one left click.
 enum class Use { Mouse, Space, Return, Enter, ToggleAction, PressAction };
+void PrintTo(Use use, std::ostream* os) {
+    static constexpr const char* kNames[] = {"Mouse", "Space",        "Return",
+                                             "Enter", "ToggleAction", "PressAction"};
+    *os << kNames[static_cast<int>(use)];
+}
 
 class FretBoxUse : public PaletteOnRow, public ::testing::WithParamInterface<Use> {
 protected:
@@ -435,7 +440,8 @@ TEST_P(FretBoxUse, ChoosesTheFretOnceAsALeftPressDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Uses, FretBoxUse,
                          ::testing::Values(Use::Mouse, Use::Space, Use::Return, Use::Enter,
-                                           Use::ToggleAction, Use::PressAction));
+                                           Use::ToggleAction, Use::PressAction),
+                         [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST_F(PaletteOnRow, TheToggleActionTicksTheNoteBoxesAndChoosesTheNoteValue) {
     const auto toggle = [this](const char* name) {

@@ -29,6 +29,7 @@ struct KugiriCase {
     bool moved;
     int16_t newLeft;  // x start of the measure after the handle
 };
+void PrintTo(const KugiriCase& c, std::ostream* os) { *os << c.name; }
 
 class KugiriDrop : public ::testing::TestWithParam<KugiriCase> {};
 

@@ -37,6 +37,7 @@ struct LedgerCase {
     bool shown;
     bool above;  // shown above the staff, else on its bottom line
 };
+void PrintTo(const LedgerCase& c, std::ostream* os) { *os << c.name; }
 
 class LedgerCursor : public RowWindowHover, public ::testing::WithParamInterface<LedgerCase> {};
 
@@ -99,6 +100,7 @@ struct HighlightCase {
     int hovered;  // note whose column the pointer is over, 0 the empty picture
     int lit;      // note whose column is highlighted, 0 none
 };
+void PrintTo(const HighlightCase& c, std::ostream* os) { *os << c.name; }
 
 class ColumnHighlight : public RowWindowHover,
                         public ::testing::WithParamInterface<HighlightCase> {};

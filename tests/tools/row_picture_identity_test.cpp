@@ -36,6 +36,7 @@ struct IdentityCase {
     // burnt in: the digest of their digests.
     const char* stages;
 };
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
 
 class RowPictureIdentity : public ::testing::TestWithParam<IdentityCase> {};
 

@@ -32,6 +32,7 @@ struct Case {
     QPoint placed;
     bool overBottomBars;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class PlaceClearOfTest : public ::testing::TestWithParam<Case> {};
 
