@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/platform_state.h"
+
 namespace {
 std::unique_ptr<ProgramState> current = std::make_unique<ProgramState>();
 
@@ -23,5 +25,6 @@ void registerStateReset(void (*reset)()) {
 
 void resetState() {
     current = std::make_unique<ProgramState>();
+    resetPlatformState();
     for (void (*reset)() : layerResets()) reset();
 }

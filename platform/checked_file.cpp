@@ -16,17 +16,12 @@
 #include <new>
 
 #include "platform/own_files.h"
+#include "platform/platform_state.h"
 
 namespace checkedfile {
 namespace {
 
-qint64 spaceLeft = -1;
-bool stopBeforeRename = false;
-bool readOnlyForTests = false;
-bool readOnlyFileSystem = false;
-QString recordFolder;
-// The record folder was made by this process; it stays between writes.
-bool recordFolderMade = false;
+CheckedFileState& kept() { return platformState().checkedFiles; }
 // A record holds two paths and a few short lines.
 constexpr qint64 kMaxRecordBytes = 16 * 1024;
 
@@ -70,30 +65,31 @@ int failWith(int code) {
 // Why path may not be written, as the system says it (a read-only file system included); empty
 // when it may.
 QString writeRefusal(const QString& path) {
-    const int answer = readOnlyFileSystem ? failWith(EROFS)
-                       : readOnlyForTests ? failWith(EACCES)
-                                          : ::access(QFile::encodeName(path).constData(), W_OK);
+    const int answer = kept().readOnlyFileSystem ? failWith(EROFS)
+                       : kept().readOnlyForTests
+                           ? failWith(EACCES)
+                           : ::access(QFile::encodeName(path).constData(), W_OK);
     return answer == 0 ? QString() : systemReason(errno);
 }
 
 // Makes the temporary, never over an existing file; -1 with errno set when it cannot be made.
 int createTemporary(const QString& temporary) {
-    if (readOnlyFileSystem) return failWith(EROFS);
+    if (kept().readOnlyFileSystem) return failWith(EROFS);
     return ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                   0666);
 }
 
 QString recordPath(const QString& suffix) {
-    return recordFolder.isEmpty() ? QString() : QDir(recordFolder).filePath(suffix);
+    return kept().recordFolder.isEmpty() ? QString() : QDir(kept().recordFolder).filePath(suffix);
 }
 
 // Makes the record folder; false when it cannot be, or what stands there is no folder of ours.
 bool makeRecordFolder() {
-    if (ownfiles::makeFolder(recordFolder).isEmpty()) return true;
+    if (ownfiles::makeFolder(kept().recordFolder).isEmpty()) return true;
     // A folder above it is missing.
-    return !ownfiles::present(recordFolder) &&
-           QDir().mkpath(QFileInfo(recordFolder).absolutePath()) &&
-           ownfiles::makeFolder(recordFolder).isEmpty();
+    return !ownfiles::present(kept().recordFolder) &&
+           QDir().mkpath(QFileInfo(kept().recordFolder).absolutePath()) &&
+           ownfiles::makeFolder(kept().recordFolder).isEmpty();
 }
 
 DiskIdentity identityOf(const struct stat& seen) {
@@ -123,7 +119,7 @@ std::optional<DiskIdentity> parseIdentity(const QString& line, const char* what)
 // take it the write goes on unrecorded (the record is not open).
 void writeRecord(QFile& record, const QString& suffix, const QString& target,
                  const QString& temporary) {
-    if (recordFolder.isEmpty()) return;
+    if (kept().recordFolder.isEmpty()) return;
     struct stat folder {};
     if (::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &folder) != 0) {
         return;
@@ -133,11 +129,11 @@ void writeRecord(QFile& record, const QString& suffix, const QString& target,
     constexpr auto mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
     // The folder is made once and kept, which spares each write making and removing it; it may
     // have been removed since, or another thing put in its place.
-    const bool usable =
-        recordFolderMade && ownfiles::refusal(recordFolder, ownfiles::Kind::Folder).isEmpty();
+    const bool usable = kept().recordFolderMade &&
+                        ownfiles::refusal(kept().recordFolder, ownfiles::Kind::Folder).isEmpty();
     if (!usable || !record.open(mode)) {
         if (!makeRecordFolder() || !record.open(mode)) return;
-        recordFolderMade = true;
+        kept().recordFolderMade = true;
     }
     const QByteArray text = (target + QLatin1Char('\n') + temporary + QLatin1Char('\n')).toUtf8() +
                             identityLine("folder", identityOf(folder));
@@ -162,8 +158,8 @@ void addMadeFile(QFile& record, int fd) {
 
 // Writes every byte to the descriptor; a full disk cuts a write short and then fails.
 bool writeAll(int fd, const QByteArray& bytes, QString& error) {
-    const bool cut = spaceLeft >= 0 && bytes.size() > spaceLeft;
-    const qsizetype size = cut ? spaceLeft : bytes.size();
+    const bool cut = kept().spaceLeft >= 0 && bytes.size() > kept().spaceLeft;
+    const qsizetype size = cut ? kept().spaceLeft : bytes.size();
     for (qsizetype done = 0; done < size;) {
         const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(size - done));
         if (n < 0 && errno == EINTR) continue;
@@ -192,8 +188,8 @@ void dropRecord(QFile& record) {
 
 // Removes the record folder when it holds nothing.
 void removeRecordFolder() {
-    if (!recordFolder.isEmpty()) ::rmdir(QFile::encodeName(recordFolder).constData());
-    recordFolderMade = false;
+    if (!kept().recordFolder.isEmpty()) ::rmdir(QFile::encodeName(kept().recordFolder).constData());
+    kept().recordFolderMade = false;
 }
 
 // Writes bytes into the open temporary and, with Flush::ToDisk, makes sure that all of them
@@ -339,7 +335,7 @@ bool replace(const QString& path, const QByteArray& bytes, QString& error, Flush
     bool done = made && fillTemporary(fd, bytes, flush, error);
     if (made) ::close(fd);
     if (done) markComplete(record);
-    if (done && stopBeforeRename) {
+    if (done && kept().stopBeforeRename) {
         error = QStringLiteral("名前を変える前に止めました。");
         return false;
     }
@@ -481,17 +477,17 @@ std::optional<QByteArray> readOwnFile(const QString& path, qint64 maxBytes, QStr
 }
 
 void setSaveRecordFolder(const QString& folder) {
-    if (folder == recordFolder) return;
+    if (folder == kept().recordFolder) return;
     removeRecordFolder();
-    recordFolder = folder;
+    kept().recordFolder = folder;
 }
 
 std::vector<UnfinishedSave> unfinishedSaves() {
     std::vector<UnfinishedSave> saves;
-    if (recordFolder.isEmpty()) return saves;
+    if (kept().recordFolder.isEmpty()) return saves;
     static const QRegularExpression suffixName(QStringLiteral("^[A-Za-z0-9]{6}$"));
-    const QDir folder(recordFolder);
-    for (const QString& name : ownfiles::fileNames(recordFolder)) {
+    const QDir folder(kept().recordFolder);
+    for (const QString& name : ownfiles::fileNames(kept().recordFolder)) {
         QString error;
         const std::optional<QByteArray> text =
             readOwnFile(folder.filePath(name), kMaxRecordBytes, error);
@@ -535,8 +531,8 @@ bool renameTemporaryToTarget(const UnfinishedSave& save) {
 }
 
 void forgetUnfinishedSaves() {
-    if (recordFolder.isEmpty()) return;
-    ownfiles::removeFiles(recordFolder, ownfiles::fileNames(recordFolder));
+    if (kept().recordFolder.isEmpty()) return;
+    ownfiles::removeFiles(kept().recordFolder, ownfiles::fileNames(kept().recordFolder));
     removeRecordFolder();
 }
 
@@ -546,11 +542,11 @@ std::vector<UnfinishedSave> takeUnfinishedSaves() {
     return saves;
 }
 
-void setSpaceLeftForTests(qint64 bytes) { spaceLeft = bytes; }
+void setSpaceLeftForTests(qint64 bytes) { kept().spaceLeft = bytes; }
 
-void setStopBeforeRenameForTests(bool stop) { stopBeforeRename = stop; }
+void setStopBeforeRenameForTests(bool stop) { kept().stopBeforeRename = stop; }
 
-void setReadOnlyForTests(bool readOnly) { readOnlyForTests = readOnly; }
-void setReadOnlyFileSystemForTests(bool readOnly) { readOnlyFileSystem = readOnly; }
+void setReadOnlyForTests(bool readOnly) { kept().readOnlyForTests = readOnly; }
+void setReadOnlyFileSystemForTests(bool readOnly) { kept().readOnlyFileSystem = readOnly; }
 
 }  // namespace checkedfile

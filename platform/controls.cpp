@@ -1,6 +1,5 @@
 #include "platform/controls.h"
 
-int nextZOrder() {
-    static int counter = 0;
-    return ++counter;
-}
+#include "platform/platform_state.h"
+
+int nextZOrder() { return ++platformState().lastZOrder; }

@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/platform_state.h"
+
 namespace msgbox {
 namespace {
 
@@ -9,13 +11,15 @@ public:
 };
 
 DefaultAnswerService defaultService;
-MessageBoxService* current = &defaultService;
 
 }  // namespace
 
-MessageBoxService& service() { return *current; }
+MessageBoxService& service() {
+    MessageBoxService* installed = platformState().messageBox;
+    return installed ? *installed : defaultService;
+}
 
-void setService(MessageBoxService* s) { current = s ? s : &defaultService; }
+void setService(MessageBoxService* s) { platformState().messageBox = s; }
 
 int defaultAnswer(int style) {
     switch (style & 7) {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "platform/platform_state.h"
+
 namespace {
 
 QPointer<QWidget> mainWidgetPointer;
@@ -27,7 +29,6 @@ public:
 };
 
 WidgetFileDialogService widgetService;
-filedlg::FileDialogService* installed = nullptr;
 
 }  // namespace
 
@@ -48,8 +49,11 @@ void setMainWidget(QWidget* widget) { mainWidgetPointer = widget; }
 
 namespace filedlg {
 
-FileDialogService& service() { return installed ? *installed : widgetService; }
-void setService(FileDialogService* service) { installed = service; }
+FileDialogService& service() {
+    FileDialogService* installed = platformState().fileDialog;
+    return installed ? *installed : widgetService;
+}
+void setService(FileDialogService* service) { platformState().fileDialog = service; }
 
 QString qtNameFilters(const QString& classicFilter) {
     const QStringList parts = classicFilter.split(QLatin1Char('|'));
