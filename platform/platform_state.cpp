@@ -1,14 +1,15 @@
 #include "platform/platform_state.h"
 
-namespace {
-PlatformState current;
-}  // namespace
-
-PlatformState& platformState() { return current; }
+PlatformState& platformState() {
+    // Made on first use, so a service installed while other objects are made finds it.
+    static PlatformState state;
+    return state;
+}
 
 void resetPlatformState() {
+    PlatformState& state = platformState();
     PlatformState fresh;
-    fresh.messageBox = current.messageBox;
-    fresh.fileDialog = current.fileDialog;
-    current = fresh;
+    fresh.messageBox = state.messageBox;
+    fresh.fileDialog = state.fileDialog;
+    state = fresh;
 }
