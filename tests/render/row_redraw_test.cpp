@@ -462,6 +462,7 @@ TEST_F(RowRedraw, AGroupWithoutAFirstBeamTakesNothingFromTheGroupBefore) {
     open("hook_after_a_silent_note.tab");
     SyosetsuRec& measure = state().TabData[0].SyosetsuData[0];
     // Notes 1 and 2 are a beamed pair of eighths; a sounding string and its fret each.
+    const uint8_t eighth = measure.OnpuData[1].OnpuTick[1];
     auto pitchPair = [&](int firstString, int firstFret, int secondString, int secondFret) {
         for (int n : {1, 2}) {
             OnpuRec& note = measure.OnpuData[n];
@@ -470,6 +471,7 @@ TEST_F(RowRedraw, AGroupWithoutAFirstBeamTakesNothingFromTheGroupBefore) {
             note.Exist[str] = 255;
             note.Flet[str] = static_cast<uint8_t>(n == 1 ? firstFret : secondFret);
             note.OnpuType[str] = kHachibu;
+            note.OnpuTick[str] = eighth;
         }
     };
     ReDrawTAB(RedrawScope::WholeRow);
