@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
+#include "windowmodels/place_note.h"
 #include "windowmodels/row_controls.h"
 #include "windowmodels/row_drawing.h"
 #include "windowmodels/undo_area.h"
@@ -32,9 +33,26 @@ constexpr int kMarkKinds = 9;  // segno .. swing, "0" to "8"
 // limits of the drawing's integer arithmetic.
 constexpr double kMaxTwips = 16777216.0;
 
-// Far above any row the writer writes (a row of 8 measures of 24 six-string notes is about
-// 50 KB; labels take what their captions take), far below what takes long to read.
-constexpr qint64 kMaxTabFileBytes = 2 * 1024 * 1024;
+// The most a row can count: texts and marks up to the header's 16-bit counts, notes up to 24 in
+// each of 8 measures.
+constexpr qint64 kMostTexts = 32767;
+constexpr qint64 kMostMarks = 32767;
+constexpr qint64 kMostNotes = 8 * 24;
+// The longest lines the writer writes for them at whole positions and sizes of up to
+// -16777216 twips: a text without its caption, a mark with a one-digit tag, a note record of 42
+// items of up to 6 characters, and the header and measure record.
+constexpr qint64 kLongestTextLine = 7 + 4 * 10 + 3 + 9 + 2;
+constexpr qint64 kLongestMarkLine = 6 + 4 * 10 + 3 + 2;
+constexpr qint64 kLongestNoteLine = 42 * 7 + 2;
+constexpr qint64 kLongestHeadLines = 64 + 42 * 16;
+// Room for captions: 128 bytes for each of the most texts.
+constexpr qint64 kCaptionRoom = kMostTexts * 128;
+// The fullest row the store can count, written, with that room for captions: the reader takes
+// it and the writer writes no more (a row past it, with longer captions or numbers written
+// longer, is refused when saved).
+constexpr qint64 kMaxTabFileBytes = kMostTexts * kLongestTextLine + kMostMarks * kLongestMarkLine +
+                                    kMostNotes * kLongestNoteLine + kLongestHeadLines +
+                                    kCaptionRoom;
 
 struct TextLine {
     double top, left, height, width;
@@ -192,7 +210,19 @@ BArray<int16_t, 0, kMaxSyosetsu> settingsLefts(const DanPosRec& inForce, int16_t
 }
 
 // A measure's width is the distance to the next left edge, which is all the file keeps of it.
-void checkWidths(const TabFileContent& file) {
+// Each edge lies where the drawing can place the measure's notes and add its offsets to them.
+void checkMeasureEdges(const TabFileContent& file) {
+    for (int m = 0; m <= file.syosetsuCount; ++m) {
+        const int edge = file.lefts[m];
+        if (edge < -kMaxNoteLeft || edge > kMaxNoteLeft) {
+            fail(
+                QStringLiteral("小節 %1 の%2の位置 %3 は描けません（-%4〜%4 の範囲にありません）。")
+                    .arg(m < file.syosetsuCount ? m + 1 : m)
+                    .arg(m < file.syosetsuCount ? QStringLiteral("左端") : QStringLiteral("右端"))
+                    .arg(edge)
+                    .arg(kMaxNoteLeft));
+        }
+    }
     for (int m = 0; m < file.syosetsuCount; ++m) {
         const int width = file.lefts[m + 1] - file.lefts[m];
         if (width < 0 || width > 32767) {
@@ -244,7 +274,7 @@ TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16
         readTexts(in, file);
         readMarks(in, file);
         readMeasures(in, file, lineCnt);
-        checkWidths(file);
+        checkMeasureEdges(file);
         file.legacy = !file.header || file.version.isEmpty() || file.version < QLatin1String("301");
         while (!in.atEnd()) {
             IntRec rec;
@@ -434,9 +464,24 @@ std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
     return std::nullopt;
 }
 
+QString TabFileSizeRefusal(const QByteArray& bytes) {
+    if (bytes.size() <= kMaxTabFileBytes) return QString();
+    return QStringLiteral(
+               "行が %1 バイトになり、TABファイルの上限 %2 バイトを超えます。"
+               "テキストを減らすか短くしてください。")
+        .arg(bytes.size())
+        .arg(kMaxTabFileBytes);
+}
+
 bool WriteTabFile(const QString& path) {
     const QByteArray bytes = TabFileBytes();
-    QString error;
+    QString error = TabFileSizeRefusal(bytes);
+    if (!error.isEmpty()) {
+        ShowMsg(QStringLiteral("TABファイル「%1」に書き込めませんでした。\r\n%2\r\n"
+                               "元のファイルはそのまま残します。")
+                    .arg(path, error));
+        return false;
+    }
     if (WriteRecordFile(path, bytes, error)) {
         rememberSeen(path, bytes);
         return true;

@@ -112,6 +112,26 @@ TEST_F(RenderRowTool, DrawsOverfullMeasuresAndHugeLabels) {
     }
 }
 
+// Measures whose edges lie as far out either way as the reader takes them: the notes, chord
+// names and bar lines of each are drawn in every layout.
+TEST_F(RenderRowTool, MeasuresAtTheFarthestEdgesAreDrawnInEveryLayout) {
+    for (const char* file :
+         {"measure_edges_at_the_right_limit.tab", "measure_edges_at_the_left_limit.tab"}) {
+        for (int layout : {1, 3, 4, 5}) {
+            SCOPED_TRACE(std::string(file) + " layout " + std::to_string(layout));
+            const QString png = out_.filePath(QStringLiteral("far_%1.png").arg(layout));
+            QFile::remove(png);
+            const ToolRun r =
+                run({QStringLiteral("--folder"), appDir_, QStringLiteral("--tab"),
+                     QStringLiteral(DOCUMENTS_FIXTURES "/") + file, QStringLiteral("--out"), png,
+                     QStringLiteral("--layout"), QString::number(layout)});
+            EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+            EXPECT_TRUE(r.errors.isEmpty()) << r.errors.toStdString();
+            EXPECT_EQ(QImage(png).size(), QSize(641, 297));
+        }
+    }
+}
+
 struct Fixture {
     const char* file;
     const char* instrument;  // "" keeps the settings file's guitar
