@@ -16,7 +16,6 @@
 #include "platform/codepage.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
-#include "windowmodels/place_note.h"
 #include "windowmodels/row_controls.h"
 #include "windowmodels/row_drawing.h"
 #include "windowmodels/undo_area.h"
@@ -210,19 +209,7 @@ BArray<int16_t, 0, kMaxSyosetsu> settingsLefts(const DanPosRec& inForce, int16_t
 }
 
 // A measure's width is the distance to the next left edge, which is all the file keeps of it.
-// Each edge lies where the drawing can place the measure's notes and add its offsets to them.
-void checkMeasureEdges(const TabFileContent& file) {
-    for (int m = 0; m <= file.syosetsuCount; ++m) {
-        const int edge = file.lefts[m];
-        if (edge < -kMaxNoteLeft || edge > kMaxNoteLeft) {
-            fail(
-                QStringLiteral("小節 %1 の%2の位置 %3 は描けません（-%4〜%4 の範囲にありません）。")
-                    .arg(m < file.syosetsuCount ? m + 1 : m)
-                    .arg(m < file.syosetsuCount ? QStringLiteral("左端") : QStringLiteral("右端"))
-                    .arg(edge)
-                    .arg(kMaxNoteLeft));
-        }
-    }
+void checkWidths(const TabFileContent& file) {
     for (int m = 0; m < file.syosetsuCount; ++m) {
         const int width = file.lefts[m + 1] - file.lefts[m];
         if (width < 0 || width > 32767) {
@@ -274,7 +261,7 @@ TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16
         readTexts(in, file);
         readMarks(in, file);
         readMeasures(in, file, lineCnt);
-        checkMeasureEdges(file);
+        checkWidths(file);
         file.legacy = !file.header || file.version.isEmpty() || file.version < QLatin1String("301");
         while (!in.atEnd()) {
             IntRec rec;

@@ -157,7 +157,9 @@ int headRoom(const OnpuRec& target) {
 
 // A measure holds as many notes of any length as the file or the palette gives it, so the
 // notes may run far past the measure. Notes that would start past the end of the row are drawn
-// closer together, to end there: they stay in sight, and in reach of the drawing (kMaxNoteLeft).
+// closer together, to end there: they stay in sight, and in reach of the drawing, which adds
+// its offsets to a note's left in 16-bit twips.
+constexpr int64_t kMaxNoteLeft = 24000;
 constexpr int64_t kLastNoteRoom = kLeadIn;  // as much room before the row's end as after its start
 
 // The lefts of slots 1..last of measure p: each after the room of the notes before it.
@@ -178,11 +180,11 @@ void measureLefts(int16_t p, int16_t last, BArray<int16_t, 1, kMaxOnpu>& lefts) 
     // A row whose end is not laid out (before its first measure) has only the drawing's limit.
     const int16_t end = pos.SyosetsuPos[s.SyosetsuCount].Left;
     const bool rowLaidOut = end > pos.SyosetsuPos[0].Left;
-    const int64_t reach =
-        std::min<int64_t>(kMaxNoteLeft, rowLaidOut ? int64_t{end} : int64_t{kMaxNoteLeft});
-    // A measure that starts at the very end of 16-bit twips keeps its notes there.
+    const int64_t reach = std::min(kMaxNoteLeft, rowLaidOut ? int64_t{end} : kMaxNoteLeft);
+    // A measure that starts farther out than the drawing reaches keeps its notes where it
+    // reaches, off the picture as the measure is.
     auto twips = [](int64_t x) {
-        return static_cast<int16_t>(std::clamp<int64_t>(x, -32768, 32767));
+        return static_cast<int16_t>(std::clamp<int64_t>(x, -kMaxNoteLeft, kMaxNoteLeft));
     };
     if (farthest <= std::max(reach, base)) {
         for (int16_t q = 1; q <= last; ++q) lefts[q] = twips(wide[q]);

@@ -33,11 +33,6 @@ bool GetSyosetsuFromX(float x, int16_t& syosetsu);
 // True when the note may go into the measure passed back (which may be the next one).
 bool CheckSyosetsuFull(int16_t& syosetsu);
 
-// The farthest a note's left goes from 0 either way (twips): notes past the end of the row are
-// drawn closer together to end before it, and the drawing adds its offsets to a note's left in
-// 16-bit twips. A measure edge farther out than this cannot be drawn.
-inline constexpr int16_t kMaxNoteLeft = 24000;
-
 // x (twips) of note slot q of measure p of the current row.
 int16_t GetOnpuLeft(int16_t p, int16_t q);
 

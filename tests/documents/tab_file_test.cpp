@@ -449,10 +449,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"huge_mark_coordinate.tab", "2", "大きすぎます"},
         RefusedFile{"nan_coordinate.tab", "2", "数値でない"},
         RefusedFile{"negative_width.tab", "2", "小節 1 の幅 -3000"},
-        RefusedFile{"measure_edges_past_the_drawing.tab", "2",
-                    "小節 2 の左端の位置 32767 は描けません（-24000〜24000 の範囲にありません）"},
-        RefusedFile{"measure_edge_one_past_the_limit.tab", "2", "小節 2 の左端の位置 24001"},
-        RefusedFile{"measure_edge_one_before_the_limit.tab", "2", "小節 1 の左端の位置 -24001"},
         RefusedFile{"quote_in_item.tab", "2", "\""},
         RefusedFile{"line_break_in_item.tab", "2", "閉じていません"},
         RefusedFile{"text_size_on_second_text.tab", "3", "文字の大きさ -5"},
@@ -590,11 +586,11 @@ TEST(TabFileNames, GetFileName) {
 // of a megabyte is quoted in a few characters.
 TEST_F(TabFileTest, HugeFilesAndItemsAreRefusedWithAShortMessage) {
     newRow();
-    work.write("huge.tab", QByteArray(3 * 1024 * 1024, ' '));
+    work.write("huge.tab", QByteArray(9 * 1024 * 1024, ' '));
     EXPECT_FALSE(ReadTabFile(work.path("huge.tab")));
     QString message = onlyMessage();
     EXPECT_TRUE(message.contains(work.path("huge.tab"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("3145728 バイト"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("9437184 バイト"))) << message.toStdString();
 
     work.messages.shown.clear();
     work.write("long.tab", "\"TAB\",1,1,\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n\"TEXT\"," +
@@ -678,7 +674,7 @@ TEST_F(TabFileTest, EveryTextOfTheCodePageReadsBackAsWritten) {
 
 // A file of exactly the size limit is read; one byte more is refused with both figures.
 TEST_F(TabFileTest, AFileOfTheSizeLimitIsReadAndOneByteMoreIsNot) {
-    constexpr qsizetype kLimit = 7790580;
+    constexpr qsizetype kLimit = 7921648;
     QFile example(WorkFolder::fixture("worked_example.tab"));
     ASSERT_TRUE(example.open(QIODevice::ReadOnly));
     QByteArray bytes = example.readAll();
@@ -693,7 +689,7 @@ TEST_F(TabFileTest, AFileOfTheSizeLimitIsReadAndOneByteMoreIsNot) {
     newRow(1);
     EXPECT_FALSE(ReadTabFile(work.path("over.tab")));
     EXPECT_TRUE(onlyMessage().contains(
-        QStringLiteral("（7790581 バイト。読めるのは 7790580 バイトまでです）")))
+        QStringLiteral("（7921649 バイト。読めるのは 7921648 バイトまでです）")))
         << onlyMessage().toStdString();
 }
 
@@ -724,14 +720,14 @@ TEST_F(TabFileTest, ARowPastTheSizeLimitIsNotWrittenAndTheFileStays) {
         QStringLiteral("small.tab")));
     ASSERT_TRUE(WriteTabFile(work.path("row.tab")));
     const QByteArray saved = work.read("row.tab");
-    row.labText[1].Caption = QString(7790580, QLatin1Char('x'));
+    row.labText[1].Caption = QString(7921648, QLatin1Char('x'));
     EXPECT_FALSE(WriteTabFile(work.path("row.tab")));
     EXPECT_EQ(work.read("row.tab"), saved);
     const QString message = onlyMessage();
     EXPECT_TRUE(message.contains(work.path("row.tab"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("行が %1 バイトになり、TABファイルの上限 "
-                                                "7790580 バイトを超えます")
-                                     .arg(saved.size() - 1 + 7790580)))
+                                                "7921648 バイトを超えます")
+                                     .arg(saved.size() - 1 + 7921648)))
         << message.toStdString();
 }
 

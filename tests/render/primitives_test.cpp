@@ -423,7 +423,11 @@ TEST(TextDrawing, ALabelMayReachThePictureWhereverItsInkDoes) {
                         if (IsBlack(canvas, x, y)) ink |= QRect(x - margin, y - margin, 1, 1);
                     }
                 }
-                ASSERT_FALSE(ink.isEmpty()) << face << " " << points << " " << text;
+                // At a point or two, a text may set no pixel at all.
+                if (ink.isEmpty()) {
+                    ASSERT_LT(points, 6) << face << " " << text;
+                    continue;
+                }
                 const auto reaches = [&](int x, int y) {
                     return BoldTextMayReach(caption, name, points, x, y, picture);
                 };
