@@ -422,19 +422,17 @@ void DrawBoldText(QImage& dest, const QString& text, const QString& face, double
     // on 32-bit pixels.
     const bool runsFit = dest.format() == QImage::Format_RGB32 && color.alpha() == 255;
     const GlyphsKey key{face, pixels, text};
-    if (runsFit) {
-        const TextGlyphs* glyphs = keptGlyphs(key);
-        if (glyphs != nullptr && glyphs->cached) {
-            fillRuns(dest, *glyphs, x, y, color.rgba());
-            return;
-        }
+    const TextGlyphs* glyphs = runsFit ? keptGlyphs(key) : nullptr;
+    if (glyphs != nullptr && glyphs->cached) {
+        fillRuns(dest, *glyphs, x, y, color.rgba());
+        return;
     }
     ResolvedFont& resolved = resolvedFont(face, pixels);
-    if (runsFit && keptGlyphs(key) == nullptr) {
+    if (runsFit && glyphs == nullptr) {
         const std::optional<qint64> advance = measuredAdvance(resolved, text);
         if (advance && x + *advance + canvasMargin(resolved) < 0) return;  // left of it
         if (advance && canvasPixels(resolved, *advance) <= kMaxCanvasPixels) {
-            const TextGlyphs* glyphs = keep(key, inkOf(resolved, text, static_cast<int>(*advance)));
+            glyphs = keep(key, inkOf(resolved, text, static_cast<int>(*advance)));
             if (glyphs->cached) {
                 fillRuns(dest, *glyphs, x, y, color.rgba());
                 return;
