@@ -1,14 +1,15 @@
-// A TAB file of many distinct text labels, read and drawn as the editor draws it: 256 characters
-// each at 20 points, half of them on the row picture and half far above it. Each iteration
-// opens a new row and a file of captions no iteration drew before (neither timed), then reads
-// and draws the file: burnt into the row picture as for the score (BM_BurnIn), or composed over
-// it as the row window shows it and composed again where one label moved (BM_Compose). Runs
-// without a display, in the program folder of the build (or MORVEL_APP_DIR).
+// TAB files of many distinct text labels, read and drawn as the editor draws them (Labels says
+// which: labels on the picture, labels off it that set no pixel, at one size or thousands).
+// Each iteration opens a new row and a file of captions no iteration drew before (neither
+// timed), then reads and draws the file: burnt into the row picture as for the score
+// (BM_BurnIn), or composed over it as the row window shows it and composed again where one label
+// moved (BM_Compose). Runs without a display, in the program folder of the build (or
+// MORVEL_APP_DIR).
 //
-// Counters, in MB: start_MB, the memory the process holds before the case; peak_MB, the most it
-// held during the case; next_MB, what it holds once a small file is opened in a new row after
-// the last iteration; kept_MB, the glyphs of texts kept for drawing again. Run one case per
-// process (--benchmark_filter) for memory figures of that case alone.
+// per_label is the time of one label. Counters in MB: start_MB, the memory the process holds before
+// the case; peak_MB, the most it held during the case; next_MB, what it holds once a small file is
+// opened in a new row after the last iteration; kept_MB, the glyphs of texts kept for drawing
+// again. Run one case per process (--benchmark_filter) for memory figures of that case alone.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -24,6 +26,7 @@
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
 #include "documents/tab_file.h"
+#include "platform/codepage.h"
 #include "render/burn_in.h"
 #include "render/offscreen_row.h"
 #include "render/row_composition.h"
@@ -52,24 +55,82 @@ void resetPeak() {
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
-// A file of labels captions drawn from seed: with half shown, every second one on the picture of
-// that size (in twips); the others far above it.
-QString writeLabels(int labels, bool halfShown, unsigned seed, double width, double height) {
+// The pixel height of a font of points on this screen (96 pixels per inch).
+int pixelsOf(double points) { return static_cast<int>(points * 96 / 72 + 0.5); }
+
+// What the labels of a file are and where they lie.
+enum class Labels {
+    // 256 random letters at 20 points, every second one on the picture, the others far above.
+    HalfShown,
+    // The same, all far above the picture.
+    NoneShown,
+    // 8 bytes each, at sizes spread over 1 to 2048 points, each an eighth of its height (and
+    // 3 pixels) below the picture: beyond what the font's glyphs can cover.
+    SizesBelow,
+    // 14 kanji each, at 40 sizes, placed as SizesBelow.
+    KanjiBelow,
+    // At 9 points, 30 pixels below the picture: 2 pixels inside a margin of twice the font
+    // height and 8 pixels, which a test of the height alone lets through.
+    NinePointsBelow,
+    // 8 bytes each at sizes spread over 1 to 2048 points, on the picture.
+    SizesShown,
+    // At 9 points, with ink on the bottom rows of the picture.
+    NinePointsOnBottom,
+};
+
+QByteArray kanjiCaption(int i) {
+    static const QString kanji = QString::fromUtf8("楽譜段小節音符休符記号五線譜表調拍子弦");
+    QString caption;
+    for (int k = 0; k < 14; ++k) caption += kanji[(i + k * 7) % kanji.size()];
+    return caption.toUtf8();
+}
+
+// A file of labels as kind says, captions drawn from seed, on a picture of that size (pixels).
+// Written in UTF-8 only where the captions are ASCII; kanji go in code page 932.
+QString writeLabels(Labels kind, int labels, unsigned seed, int width, int height) {
     static const QByteArray letters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> letter(0, static_cast<int>(letters.size()) - 1);
-    QByteArray bytes =
-        "\"TAB\",1," + QByteArray::number(labels) + ",\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n";
+    QString text = QStringLiteral("\"TAB\",1,%1,\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n").arg(labels);
     for (int i = 0; i < labels; ++i) {
-        QByteArray caption(256, ' ');
-        for (char& c : caption) c = letters[letter(random)];
-        const int top =
-            halfShown && i % 2 == 0 ? static_cast<int>(height * (i % 40) / 40) : -100000;
-        const int left = static_cast<int>(width * (i % 16) / 16);
-        bytes += "\"TEXT\"," + QByteArray::number(top) + ',' + QByteArray::number(left) +
-                 ",390,6000,\"" + caption + "\",20\r\n";
+        QString caption;
+        double points = 20;
+        int top = 0;  // pixels
+        const int left = width * (i % 16) / 16;
+        switch (kind) {
+            case Labels::HalfShown:
+            case Labels::NoneShown:
+                for (int c = 0; c < 256; ++c) caption += QLatin1Char(letters[letter(random)]);
+                top = kind == Labels::HalfShown && i % 2 == 0 ? height * (i % 40) / 40 : -6667;
+                break;
+            case Labels::SizesBelow:
+            case Labels::SizesShown:
+                caption = QStringLiteral("C%1").arg((seed * 7919 + i) % 10000000, 7, 10,
+                                                    QLatin1Char('0'));
+                points = 1 + 2047.0 * i / std::max(1, labels - 1);
+                top = kind == Labels::SizesBelow ? height + pixelsOf(points) / 8 + 3
+                                                 : height * (i % 40) / 40 - pixelsOf(points) / 2;
+                break;
+            case Labels::KanjiBelow:
+                caption = QString::fromUtf8(kanjiCaption(i + static_cast<int>(seed)));
+                points = 6 + 52 * (i % 40);
+                top = height + pixelsOf(points) / 8 + 3;
+                break;
+            case Labels::NinePointsBelow:
+            case Labels::NinePointsOnBottom:
+                caption = QStringLiteral("Coda %1").arg(i + 100000 * seed);
+                points = 9;
+                top = kind == Labels::NinePointsBelow ? height + 30 : height - 10;
+                break;
+        }
+        text += QStringLiteral("\"TEXT\",%1,%2,1,1,\"%3\",%4\r\n")
+                    .arg(top * 15)
+                    .arg(left * 15)
+                    .arg(caption)
+                    .arg(points);
     }
+    const QByteArray bytes = codepage::toCp932(text).value_or(QByteArray());
     const QString path = files->filePath(QStringLiteral("labels%1.tab").arg(seed));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
@@ -88,7 +149,8 @@ std::unique_ptr<OffscreenRow> openRow() {
 
 template <typename Draw>
 void drawLabels(benchmark::State& st, Draw draw) {
-    const int labels = static_cast<int>(st.range(0));
+    const auto kind = static_cast<Labels>(st.range(0));
+    const int labels = static_cast<int>(st.range(1));
     st.counters["start_MB"] = statusMB("VmRSS");
     resetPeak();
     unsigned seed = 0;
@@ -98,8 +160,7 @@ void drawLabels(benchmark::State& st, Draw draw) {
         row.reset();
         row = openRow();
         const QImage& picture = row->window().picTAB.Picture;
-        const QString path = writeLabels(labels, st.range(1) != 0, ++seed, picture.width() * 15.0,
-                                         picture.height() * 15.0);
+        const QString path = writeLabels(kind, labels, ++seed, picture.width(), picture.height());
         st.ResumeTiming();
         if (!OpenTabFile(kTrue, path)) st.SkipWithError("the file is refused");
         ReDrawTAB(RedrawScope::WholeRow);
@@ -107,10 +168,13 @@ void drawLabels(benchmark::State& st, Draw draw) {
     }
     st.counters["peak_MB"] = statusMB("VmHWM");
     st.counters["kept_MB"] = KeptTextGlyphCost().keptBytes / 1048576.0;
+    st.counters["per_label"] = benchmark::Counter(
+        static_cast<double>(labels),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     row.reset();
     row = openRow();
     const QImage& picture = row->window().picTAB.Picture;
-    OpenTabFile(kTrue, writeLabels(1, true, 0, picture.width() * 15.0, picture.height() * 15.0));
+    OpenTabFile(kTrue, writeLabels(Labels::HalfShown, 1, 0, picture.width(), picture.height()));
     ReDrawTAB(RedrawScope::WholeRow);
     draw(row->window());
     st.counters["next_MB"] = statusMB("VmRSS");
@@ -130,9 +194,14 @@ void BM_Compose(benchmark::State& st) {
     });
 }
 
-// Arguments: the number of labels; 1 when half of them are on the picture, 0 when none is.
+// Arguments: what the labels are (Labels) and how many.
 void labelCases(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"labels", "half_shown"})->Args({600, 1})->Args({4096, 1})->Args({7000, 0});
+    b->ArgNames({"kind", "labels"});
+    b->Args({int(Labels::HalfShown), 600})->Args({int(Labels::HalfShown), 4096});
+    b->Args({int(Labels::NoneShown), 7000});
+    b->Args({int(Labels::SizesBelow), 1513})->Args({int(Labels::KanjiBelow), 32767});
+    b->Args({int(Labels::NinePointsBelow), 32767});
+    b->Args({int(Labels::SizesShown), 1742})->Args({int(Labels::NinePointsOnBottom), 32767});
 }
 
 BENCHMARK(BM_BurnIn)->Apply(labelCases)->Unit(benchmark::kMillisecond);

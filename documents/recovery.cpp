@@ -234,10 +234,13 @@ bool SaveRecoveryTabFile() {
             path = takeFreeCopyName();
         }
         // The folder is made at start; it may have been removed since.
-        QString error = ownfiles::makeFolder(RecoveryFolder());
+        // A copy that could not be read back is not written: the previous one stays.
+        const QByteArray bytes = TabFileBytes();
+        QString error = TabFileSizeRefusal(bytes);
+        if (error.isEmpty()) error = ownfiles::makeFolder(RecoveryFolder());
         // Not forced to the disk: see checkedfile::Flush.
-        written = error.isEmpty() && checkedfile::replaceOwnFile(path, TabFileBytes(), error,
-                                                                 checkedfile::Flush::ToSystem);
+        written = error.isEmpty() &&
+                  checkedfile::replaceOwnFile(path, bytes, error, checkedfile::Flush::ToSystem);
         if (written && !s.RecoveryCopies.contains(path)) s.RecoveryCopies << path;
         // Said once, not at every edit while the disk stays full.
         if (!written && !s.RecoveryWriteReported) {

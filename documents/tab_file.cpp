@@ -32,9 +32,26 @@ constexpr int kMarkKinds = 9;  // segno .. swing, "0" to "8"
 // limits of the drawing's integer arithmetic.
 constexpr double kMaxTwips = 16777216.0;
 
-// Far above any row the writer writes (a row of 8 measures of 24 six-string notes is about
-// 50 KB; labels take what their captions take), far below what takes long to read.
-constexpr qint64 kMaxTabFileBytes = 2 * 1024 * 1024;
+// The most a row can count: texts and marks up to the header's 16-bit counts, notes up to 24 in
+// each of 8 measures.
+constexpr qint64 kMostTexts = 32767;
+constexpr qint64 kMostMarks = 32767;
+constexpr qint64 kMostNotes = 8 * 24;
+// The longest lines the writer writes for them at whole positions and sizes of up to
+// -16777216 twips: a text without its caption, a mark with a one-digit tag, a note record of 42
+// items of up to 6 characters, and the header and measure record.
+constexpr qint64 kLongestTextLine = 7 + 4 * 10 + 3 + 9 + 2;
+constexpr qint64 kLongestMarkLine = 6 + 4 * 10 + 3 + 2;
+constexpr qint64 kLongestNoteLine = 42 * 7 + 2;
+constexpr qint64 kLongestHeadLines = 64 + 42 * 16;
+// Room for captions: 128 bytes for each of the most texts.
+constexpr qint64 kCaptionRoom = kMostTexts * 128;
+// The fullest row the store can count, written, with that room for captions: the reader takes
+// it and the writer writes no more (a row past it, with longer captions or numbers written
+// longer, is refused when saved).
+constexpr qint64 kMaxTabFileBytes = kMostTexts * kLongestTextLine + kMostMarks * kLongestMarkLine +
+                                    kMostNotes * kLongestNoteLine + kLongestHeadLines +
+                                    kCaptionRoom;
 
 struct TextLine {
     double top, left, height, width;
@@ -434,9 +451,24 @@ std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
     return std::nullopt;
 }
 
+QString TabFileSizeRefusal(const QByteArray& bytes) {
+    if (bytes.size() <= kMaxTabFileBytes) return QString();
+    return QStringLiteral(
+               "行が %1 バイトになり、TABファイルの上限 %2 バイトを超えます。"
+               "テキストを減らすか短くしてください。")
+        .arg(bytes.size())
+        .arg(kMaxTabFileBytes);
+}
+
 bool WriteTabFile(const QString& path) {
     const QByteArray bytes = TabFileBytes();
-    QString error;
+    QString error = TabFileSizeRefusal(bytes);
+    if (!error.isEmpty()) {
+        ShowMsg(QStringLiteral("TABファイル「%1」に書き込めませんでした。\r\n%2\r\n"
+                               "元のファイルはそのまま残します。")
+                    .arg(path, error));
+        return false;
+    }
     if (WriteRecordFile(path, bytes, error)) {
         rememberSeen(path, bytes);
         return true;

@@ -25,7 +25,11 @@ std::optional<SeenChange> ChangedSinceSeen(const QString& path);
 
 // The text of the current row as WriteTabFile writes it.
 QByteArray TabFileBytes();
-// Writes the current row to path, replacing the file only when the whole file was written.
+// Empty when bytes are few enough for ReadTabFile to take them; otherwise why they are not
+// written, with their size and the limit.
+QString TabFileSizeRefusal(const QByteArray& bytes);
+// Writes the current row to path, replacing the file only when the whole file was written; a row
+// that ReadTabFile would refuse for its size is not written at all, and the file stays as it was.
 // A failure is reported with a message naming the file and gives false. The row remembers
 // what it wrote (ChangedSinceSeen).
 bool WriteTabFile(const QString& path);

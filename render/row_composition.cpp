@@ -84,7 +84,8 @@ void collect(const frmDocument& w, std::vector<Item>& items) {
     auto addText = [&](const QString& caption, const QString& face, double points, double left,
                        double top) {
         Item item = textOf(caption, face, points, left, top);
-        if (BoldTextMayReach(points, item.x, item.y, size)) items.push_back(std::move(item));
+        if (BoldTextMayReach(caption, face, points, item.x, item.y, size))
+            items.push_back(std::move(item));
     };
     if (w.labAsisto.Visible && !w.labAsisto.Transparent) {
         items.push_back(fillOf(w.labAsisto, w.labAsisto.BackColor));

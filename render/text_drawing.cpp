@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
+#include <QRawFont>
 #include <QRect>
 #include <algorithm>
-#include <map>
+#include <cmath>
+#include <list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,20 +37,20 @@ struct TextGlyphs {
     QRect ink;  // the runs' bounding box, relative as they are
 };
 
-// A bold font with its ascent and the glyphs of the texts drawn in it so far, resolved once:
-// every fret number of a row is drawn in the same font, and finding the font and shaping a text
-// cost more than setting its pixels.
+// A bold font with its ascent, resolved once: every fret number of a row is drawn in the same
+// font, and finding the font costs more than setting a text's pixels.
 struct ResolvedFont {
     QFont font;
     int ascent = 0;
     int pixels = 0;
-    QHash<QString, TextGlyphs> texts;
 };
 
-// The kept glyphs of all fonts are dropped together when they would pass this many bytes: a row
-// has few distinct fret numbers, chord names and texts, and a file of thousands of distinct
-// labels must not keep them all.
+// Resolved fonts and kept glyphs are let go least recently used when they would pass this many
+// bytes: a row has few distinct fret numbers, chord names and texts, and a file of thousands of
+// distinct labels must not keep them all.
 constexpr qint64 kMaxKeptBytes = qint64{4} << 20;
+// What a resolved font is counted as: its engine with its metrics and its outline cache.
+constexpr qint64 kResolvedFontBytes = qint64{64} << 10;
 
 // A text is captured on a canvas of its own only when the canvas is small: capturing is worth
 // it for the short texts drawn again and again (fret numbers, chord names); a longer or larger
@@ -57,10 +59,37 @@ constexpr qint64 kMaxKeptBytes = qint64{4} << 20;
 constexpr qsizetype kMaxCapturedLength = 256;
 constexpr qint64 kMaxCanvasPixels = qint64{1} << 16;
 
-// The fonts resolved so far, what their kept glyphs take, and how much capturing cost.
+using FontKey = std::pair<QString, int>;  // face, pixels
+
+struct GlyphsKey {
+    QString face;
+    int pixels;
+    QString text;
+    bool operator==(const GlyphsKey&) const = default;
+};
+size_t qHash(const GlyphsKey& key, size_t seed) {
+    return qHashMulti(seed, key.face, key.pixels, key.text);
+}
+
+struct KeptFont {
+    FontKey key;
+    ResolvedFont resolved;
+};
+struct KeptText {
+    GlyphsKey key;
+    TextGlyphs glyphs;
+    qint64 bytes;
+};
+
+// The fonts resolved and the glyphs kept, each in order of last use (most recent first), what
+// they are counted as, and how much resolving and capturing cost.
 struct FontCache {
-    std::map<std::pair<QString, int>, ResolvedFont> fonts;
+    std::list<KeptFont> fonts;
+    QHash<FontKey, std::list<KeptFont>::iterator> fontIndex;
+    std::list<KeptText> texts;
+    QHash<GlyphsKey, std::list<KeptText>::iterator> textIndex;
     qint64 keptBytes = 0;
+    qint64 resolutions = 0;
     qint64 captures = 0;
     qint64 capturedPixels = 0;
 };
@@ -70,18 +99,12 @@ FontCache& fontCache() {
     return cache;
 }
 
-// Room round a text of that many pixels high; no glyph sets a pixel further out.
+// Room round a text of that many pixels high on the capture canvas; no glyph of any installed
+// font sets a pixel further out.
 int marginOf(int pixels) { return 2 * pixels + 8; }
 
 // Room round the text on the capture canvas.
 int canvasMargin(const ResolvedFont& resolved) { return marginOf(resolved.pixels); }
-
-// Whether a text of that many pixels high at x, y may set a pixel of a picture of that size.
-bool mayReach(int pixels, qint64 x, qint64 y, const QSize& picture) {
-    const qint64 margin = marginOf(pixels);
-    return y + pixels + margin >= 0 && y - margin <= picture.height() &&
-           x <= picture.width() + margin;
-}
 
 QFont makeBoldFont(const QString& face, int pixels) {
     InstallFontSubstitutions();
@@ -96,15 +119,110 @@ QFont makeBoldFont(const QString& face, int pixels) {
     return font;
 }
 
+// How far the glyphs of a face reach from the top left corner of a text's cell, as fractions
+// of the pixel size: its ascent and the box of all its glyphs (the font's own header), taken
+// once per face from a large size. Glyphs that come from another font are bounded by marginOf.
+struct FaceReach {
+    QRawFont raw;
+    double above = 2;  // above the cell's top
+    double below = 3;  // below the cell's top
+    double left = 2;   // left of the text's start
+};
+
+FaceReach measureFace(const QString& face) {
+    constexpr int kReferencePixels = 512;
+    FaceReach reach;
+    reach.raw = QRawFont::fromFont(makeBoldFont(face, kReferencePixels));
+    const QByteArray head = reach.raw.fontTable("head");
+    if (!reach.raw.isValid() || head.size() < 54) return reach;
+    const auto at = [&](int offset) {
+        return static_cast<qint16>((uchar(head[offset]) << 8) | uchar(head[offset + 1]));
+    };
+    const double unitsPerEm = static_cast<quint16>(at(18));
+    if (unitsPerEm <= 0) return reach;
+    const double ascent = reach.raw.ascent() / kReferencePixels;
+    reach.left = std::max(0.0, -at(36) / unitsPerEm);
+    reach.above = std::max(0.0, at(42) / unitsPerEm - ascent);
+    reach.below = ascent + std::max(0.0, -at(38) / unitsPerEm);
+    return reach;
+}
+
+const FaceReach& faceReach(const QString& face) {
+    static QHash<QString, FaceReach> faces;
+    auto found = faces.constFind(face);
+    if (found != faces.constEnd()) return *found;
+    // Faces come from the program's few; a file cannot name one, but stay bounded all the same.
+    if (faces.size() >= 64) faces.clear();
+    return *faces.insert(face, measureFace(face));
+}
+
+// Whether a text of that many pixels high at x, y may set a pixel of a picture of that size,
+// judged by the height alone.
+bool mayReach(int pixels, qint64 x, qint64 y, const QSize& picture) {
+    const qint64 margin = marginOf(pixels);
+    return y + pixels + margin >= 0 && y - margin <= picture.height() &&
+           x <= picture.width() + margin;
+}
+
+// The same judged by the face's glyphs, as long as the text's characters all have one: each
+// reach scaled to the size, with room for hinting and synthetic bold.
+bool faceMayReach(const QString& face, const QString& text, int pixels, qint64 x, qint64 y,
+                  const QSize& picture) {
+    if (!mayReach(pixels, x, y, picture)) return false;
+    // A text whose cell starts on the picture is drawn, as nearly all are.
+    if (x >= 0 && x < picture.width() && y >= 0 && y < picture.height()) return true;
+    constexpr qsizetype kMostChecked = 4096;
+    if (text.size() > kMostChecked) return true;
+    const FaceReach& reach = faceReach(face);
+    if (!reach.raw.isValid()) return true;
+    for (const QChar c : text) {
+        if (c.isSurrogate() || !reach.raw.supportsCharacter(c)) return true;
+    }
+    const qint64 slack = 2 + pixels / 16;
+    const auto scaled = [&](double fraction) {
+        return static_cast<qint64>(std::ceil(fraction * pixels)) + slack;
+    };
+    return y + scaled(reach.below) >= 0 && y - scaled(reach.above) < picture.height() &&
+           x - scaled(reach.left) < picture.width();
+}
+
+// The text's glyphs are counted as their runs, their key and the hash and list nodes round them.
+qint64 keptBytesOf(const GlyphsKey& key, const TextGlyphs& glyphs) {
+    constexpr qint64 kNodes = 96;
+    return qint64(glyphs.runs.capacity() * sizeof(InkRun)) +
+           (key.text.size() + key.face.size()) * qint64{sizeof(QChar)} + qint64{sizeof(KeptText)} +
+           kNodes;
+}
+
+// Lets go the least recently used fonts and glyphs until bytes more fit the bound.
+void makeRoom(qint64 bytes) {
+    FontCache& cache = fontCache();
+    while (cache.keptBytes + bytes > kMaxKeptBytes && !cache.texts.empty()) {
+        const KeptText& last = cache.texts.back();
+        cache.keptBytes -= last.bytes;
+        cache.textIndex.remove(last.key);
+        cache.texts.pop_back();
+    }
+    // A font in use stays: the newest is never let go here.
+    while (cache.keptBytes + bytes > kMaxKeptBytes && cache.fonts.size() > 1) {
+        cache.keptBytes -= kResolvedFontBytes;
+        cache.fontIndex.remove(cache.fonts.back().key);
+        cache.fonts.pop_back();
+    }
+}
+
 void forgetFonts() {
     FontCache& cache = fontCache();
     cache.fonts.clear();
+    cache.fontIndex.clear();
+    cache.texts.clear();
+    cache.textIndex.clear();
     cache.keptBytes = 0;
 }
 
 // By face and pixel size; emptied when the installed fonts change.
 ResolvedFont& resolvedFont(const QString& face, int pixels) {
-    std::map<std::pair<QString, int>, ResolvedFont>& fonts = fontCache().fonts;
+    FontCache& cache = fontCache();
     // Fonts belong to the application that resolved them.
     static QPointer<QGuiApplication> watched;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -115,14 +233,20 @@ ResolvedFont& resolvedFont(const QString& face, int pixels) {
             QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, forgetFonts);
         }
     }
-    auto key = std::make_pair(face, pixels);
-    auto found = fonts.find(key);
-    if (found == fonts.end()) {
-        QFont font = makeBoldFont(face, pixels);
-        const int ascent = QFontMetrics(font).ascent();
-        found = fonts.emplace(std::move(key), ResolvedFont{font, ascent, pixels, {}}).first;
+    FontKey key(face, pixels);
+    auto found = cache.fontIndex.constFind(key);
+    if (found != cache.fontIndex.constEnd()) {
+        cache.fonts.splice(cache.fonts.begin(), cache.fonts, *found);
+        return cache.fonts.front().resolved;
     }
-    return found->second;
+    QFont font = makeBoldFont(face, pixels);
+    const int ascent = QFontMetrics(font).ascent();
+    ++cache.resolutions;
+    cache.fonts.push_front({key, ResolvedFont{font, ascent, pixels}});
+    cache.fontIndex.insert(key, cache.fonts.begin());
+    makeRoom(kResolvedFontBytes);
+    cache.keptBytes += kResolvedFontBytes;
+    return cache.fonts.front().resolved;
 }
 
 void paintText(QImage& dest, const ResolvedFont& resolved, const QString& text, int x, int y,
@@ -183,28 +307,24 @@ TextGlyphs inkOf(const ResolvedFont& resolved, const QString& text, int advance)
     return glyphs;
 }
 
-// What keeping a text's glyphs costs: its runs, its characters and the hash node round them.
-qint64 keptBytesOf(const QString& text, const TextGlyphs& glyphs) {
-    constexpr qint64 kNode = 64;
-    return qint64(glyphs.runs.capacity() * sizeof(InkRun)) + text.size() * qint64{sizeof(QChar)} +
-           qint64{sizeof(TextGlyphs)} + kNode;
-}
-
-// Keeps the text's glyphs, dropping those of every font first when they would pass the bound.
-const TextGlyphs* keep(ResolvedFont& resolved, const QString& text, TextGlyphs glyphs) {
+// Keeps the text's glyphs, letting go the least recently used first when they would pass the
+// bound.
+const TextGlyphs* keep(const GlyphsKey& key, TextGlyphs glyphs) {
     FontCache& cache = fontCache();
-    const qint64 bytes = keptBytesOf(text, glyphs);
-    if (cache.keptBytes + bytes > kMaxKeptBytes) {
-        for (auto& [key, font] : cache.fonts) font.texts.clear();
-        cache.keptBytes = 0;
-    }
+    const qint64 bytes = keptBytesOf(key, glyphs);
+    makeRoom(bytes);
     cache.keptBytes += bytes;
-    return &*resolved.texts.insert(text, std::move(glyphs));
+    cache.texts.push_front({key, std::move(glyphs), bytes});
+    cache.textIndex.insert(key, cache.texts.begin());
+    return &cache.texts.front().glyphs;
 }
 
-const TextGlyphs* keptGlyphs(const ResolvedFont& resolved, const QString& text) {
-    auto found = resolved.texts.constFind(text);
-    return found != resolved.texts.constEnd() ? &*found : nullptr;
+const TextGlyphs* keptGlyphs(const GlyphsKey& key) {
+    FontCache& cache = fontCache();
+    auto found = cache.textIndex.constFind(key);
+    if (found == cache.textIndex.constEnd()) return nullptr;
+    cache.texts.splice(cache.texts.begin(), cache.texts, *found);
+    return &cache.texts.front().glyphs;
 }
 
 // Paints only the characters of the text that can set pixels of dest, where the whole text
@@ -294,32 +414,39 @@ QFont BoldFont(const QString& face, double points) {
 
 void DrawBoldText(QImage& dest, const QString& text, const QString& face, double points, int x,
                   int y, const QColor& color) {
-    // A text that sets no pixel of the picture is neither measured, painted nor kept.
+    // A text that sets no pixel of the picture is neither measured, painted nor kept, and needs
+    // no font of its size.
     const int pixels = std::max(1, FontPixelHeight(points));
-    if (!mayReach(pixels, x, y, dest.size())) return;
-    ResolvedFont& resolved = resolvedFont(face, pixels);
+    if (!faceMayReach(face, text, pixels, x, y, dest.size())) return;
     // Runs give the painter's pixels where the painter sets them as they are: an opaque colour
     // on 32-bit pixels.
-    if (dest.format() == QImage::Format_RGB32 && color.alpha() == 255) {
-        const TextGlyphs* glyphs = keptGlyphs(resolved, text);
-        if (glyphs == nullptr) {
-            const std::optional<qint64> advance = measuredAdvance(resolved, text);
-            if (advance && x + *advance + canvasMargin(resolved) < 0) return;  // left of it
-            if (advance && canvasPixels(resolved, *advance) <= kMaxCanvasPixels)
-                glyphs = keep(resolved, text, inkOf(resolved, text, static_cast<int>(*advance)));
-        }
-        if (glyphs != nullptr && glyphs->cached) {
-            fillRuns(dest, *glyphs, x, y, color.rgba());
-            return;
+    const bool runsFit = dest.format() == QImage::Format_RGB32 && color.alpha() == 255;
+    const GlyphsKey key{face, pixels, text};
+    const TextGlyphs* glyphs = runsFit ? keptGlyphs(key) : nullptr;
+    if (glyphs != nullptr && glyphs->cached) {
+        fillRuns(dest, *glyphs, x, y, color.rgba());
+        return;
+    }
+    ResolvedFont& resolved = resolvedFont(face, pixels);
+    if (runsFit && glyphs == nullptr) {
+        const std::optional<qint64> advance = measuredAdvance(resolved, text);
+        if (advance && x + *advance + canvasMargin(resolved) < 0) return;  // left of it
+        if (advance && canvasPixels(resolved, *advance) <= kMaxCanvasPixels) {
+            glyphs = keep(key, inkOf(resolved, text, static_cast<int>(*advance)));
+            if (glyphs->cached) {
+                fillRuns(dest, *glyphs, x, y, color.rgba());
+                return;
+            }
         }
     }
     paintVisiblePart(dest, resolved, text, x, y, color);
 }
 
 QRect BoldTextBounds(const QString& text, const QString& face, double points, int x, int y) {
-    const ResolvedFont& resolved = resolvedFont(face, std::max(1, FontPixelHeight(points)));
-    const TextGlyphs* glyphs = keptGlyphs(resolved, text);
+    const int pixels = std::max(1, FontPixelHeight(points));
+    const TextGlyphs* glyphs = keptGlyphs({face, pixels, text});
     if (glyphs != nullptr && glyphs->cached) return glyphs->ink.translated(x, y);
+    const ResolvedFont& resolved = resolvedFont(face, pixels);
     // The box no glyph passes; measuring a huge text would cost what drawing it costs, so its
     // box runs on to the right.
     const qint64 margin = canvasMargin(resolved);
@@ -330,11 +457,13 @@ QRect BoldTextBounds(const QString& text, const QString& face, double points, in
                  QPoint(static_cast<int>(right), static_cast<int>(y + resolved.pixels + margin)));
 }
 
-bool BoldTextMayReach(double points, int x, int y, const QSize& picture) {
-    return mayReach(std::max(1, FontPixelHeight(points)), x, y, picture);
+bool BoldTextMayReach(const QString& text, const QString& face, double points, int x, int y,
+                      const QSize& picture) {
+    return faceMayReach(face, text, std::max(1, FontPixelHeight(points)), x, y, picture);
 }
 
 TextGlyphCost KeptTextGlyphCost() {
     const FontCache& cache = fontCache();
-    return {cache.keptBytes, cache.captures, cache.capturedPixels};
+    return {cache.keptBytes, cache.captures, cache.capturedPixels,
+            static_cast<qint64>(cache.fonts.size()), cache.resolutions};
 }

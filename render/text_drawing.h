@@ -1,7 +1,7 @@
 #pragma once
 // Text drawn into the row picture: bold, without antialiasing, on a transparent background, in
-// a font resolved once for each face and size. Stored font names (Times New Roman, ＭＳ Ｐ明朝 …)
-// are drawn in the installed fonts that stand in for them.
+// a font resolved once for each face and size while it is in use. Stored font names (Times New
+// Roman, ＭＳ Ｐ明朝 …) are drawn in the installed fonts that stand in for them.
 
 #include <QColor>
 #include <QFont>
@@ -19,11 +19,11 @@ QFont BoldFont(const QString& face, double points);
 
 // Draws text with the top left corner of its first character cell at x, y (pixels). A text
 // that sets no pixel of dest costs next to nothing: it is neither painted nor kept.
-// Forgets the fonts resolved so far; the next text resolves its font again.
-void ForgetResolvedFonts();
-
 void DrawBoldText(QImage& dest, const QString& text, const QString& face, double points, int x,
                   int y, const QColor& color = Qt::black);
+
+// Forgets the fonts resolved so far; the next text resolves its font again.
+void ForgetResolvedFonts();
 
 // A rectangle holding every pixel DrawBoldText would set for the same text at x, y: its ink
 // where the text's pixels are kept, otherwise the box round its advance that no glyph passes,
@@ -31,14 +31,19 @@ void DrawBoldText(QImage& dest, const QString& text, const QString& face, double
 QRect BoldTextBounds(const QString& text, const QString& face, double points, int x, int y);
 
 // Whether DrawBoldText may set a pixel of a picture of that size for a text at x, y, judged
-// without measuring the text: false only for a text wholly above, below or right of it.
-bool BoldTextMayReach(double points, int x, int y, const QSize& picture);
+// without measuring the text or resolving a font of its size, by what the face's glyphs can
+// cover: false only for a text wholly above, below or right of it.
+bool BoldTextMayReach(const QString& text, const QString& face, double points, int x, int y,
+                      const QSize& picture);
 
-// What the kept glyphs of texts cost: the bytes kept now, and the texts painted on a canvas of
-// their own to capture their pixels so far, with the canvases' pixels.
+// What the kept glyphs of texts and the resolved fonts cost: the bytes kept now (both counted),
+// the texts painted on a canvas of their own to capture their pixels so far, with the canvases'
+// pixels, the fonts resolved now and the fonts resolved so far.
 struct TextGlyphCost {
     qint64 keptBytes = 0;
     qint64 captures = 0;
     qint64 capturedPixels = 0;
+    qint64 fonts = 0;
+    qint64 resolutions = 0;
 };
 TextGlyphCost KeptTextGlyphCost();

@@ -59,8 +59,15 @@ for target in "${targets[@]}"; do
   max_len=8192
   case "$target" in
     tab | interface) inputs+=("${tab_inputs[@]}") ;;
-    # Up to files of hundreds of labels.
-    draw) inputs+=("${tab_inputs[@]}"); limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256); max_len=65536 ;;
+    # Up to files of hundreds of labels and many measures: inputs grow to the maximum at once
+    # (libFuzzer would otherwise grow them a few bytes at a time and stay near the seeds), and
+    # the dictionary brings the numbers where the drawing's arithmetic ends.
+    draw)
+      inputs+=("${tab_inputs[@]}")
+      limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 -len_control=0
+        -dict="$root/fuzz/draw.dict")
+      max_len=65536
+      ;;
     settings | profile) inputs+=("$root/build-fuzz/seeds") ;;
   esac
   stamp="$(mktemp)"

@@ -175,9 +175,10 @@ void measureLefts(int16_t p, int16_t last, BArray<int16_t, 1, kMaxOnpu>& lefts) 
     const int16_t end = pos.SyosetsuPos[s.SyosetsuCount].Left;
     const bool rowLaidOut = end > pos.SyosetsuPos[0].Left;
     const int64_t reach = std::min(kMaxNoteLeft, rowLaidOut ? int64_t{end} : kMaxNoteLeft);
-    // A measure that starts at the very end of 16-bit twips keeps its notes there.
+    // A measure that starts farther out than the drawing reaches keeps its notes where it
+    // reaches, off the picture as the measure is.
     auto twips = [](int64_t x) {
-        return static_cast<int16_t>(std::clamp<int64_t>(x, -32768, 32767));
+        return static_cast<int16_t>(std::clamp<int64_t>(x, -kMaxNoteLeft, kMaxNoteLeft));
     };
     if (farthest <= std::max(reach, base)) {
         for (int16_t q = 1; q <= last; ++q) lefts[q] = twips(wide[q]);

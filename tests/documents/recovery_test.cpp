@@ -207,6 +207,31 @@ TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
     EXPECT_EQ(work.messages.shown.size(), 2u);
 }
 
+// The recovery copy of the fullest row is read back; a row past the size limit writes no copy,
+// keeps the previous one and says so once.
+TEST_F(RecoveryTest, TheFullestRowsCopyReadsBackAndALargerRowKeepsThePreviousCopy) {
+    work.write("fullest.tab", FullestTabRow());
+    DoFileNew();
+    ASSERT_TRUE(OpenTabFile(1, work.path("fullest.tab")));
+    ASSERT_TRUE(SaveRecoveryTabFile());
+    const QByteArray copy = work.read("Recovery/#rec00.tab");
+    EXPECT_GT(copy.size(), FullestTabRow().size());
+    DoFileNew();
+    ASSERT_TRUE(OpenTabFile(1, work.path("Recovery/#rec00.tab")));
+    EXPECT_EQ(state().CurDanForm->labText.count(), 32768);
+    EXPECT_TRUE(work.messages.shown.empty());
+    ASSERT_TRUE(SaveRecoveryTabFile());
+    const QString path = CurrentRecoveryFilePath();
+    const QByteArray previous = work.read(path);
+
+    state().CurDanForm->labText[1].Caption = QString(7921648, QLatin1Char('x'));
+    for (int edit = 0; edit < 3; ++edit) EXPECT_FALSE(SaveRecoveryTabFile());
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("上限 7921648 バイト")))
+        << work.messages.shown[0].text.toStdString();
+    EXPECT_EQ(work.read(path), previous);
+}
+
 TEST_F(RecoveryTest, NoOrNoFlagRestoresNothing) {
     struct Case {
         QString flag;  // null: missing

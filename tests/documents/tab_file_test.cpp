@@ -591,11 +591,11 @@ TEST(TabFileNames, GetFileName) {
 // of a megabyte is quoted in a few characters.
 TEST_F(TabFileTest, HugeFilesAndItemsAreRefusedWithAShortMessage) {
     newRow();
-    work.write("huge.tab", QByteArray(3 * 1024 * 1024, ' '));
+    work.write("huge.tab", QByteArray(9 * 1024 * 1024, ' '));
     EXPECT_FALSE(ReadTabFile(work.path("huge.tab")));
     QString message = onlyMessage();
     EXPECT_TRUE(message.contains(work.path("huge.tab"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("3145728 バイト"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("9437184 バイト"))) << message.toStdString();
 
     work.messages.shown.clear();
     work.write("long.tab", "\"TAB\",1,1,\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n\"TEXT\"," +
@@ -679,7 +679,7 @@ TEST_F(TabFileTest, EveryTextOfTheCodePageReadsBackAsWritten) {
 
 // A file of exactly the size limit is read; one byte more is refused with both figures.
 TEST_F(TabFileTest, AFileOfTheSizeLimitIsReadAndOneByteMoreIsNot) {
-    constexpr qsizetype kLimit = 2 * 1024 * 1024;
+    constexpr qsizetype kLimit = 7921648;
     QFile example(WorkFolder::fixture("worked_example.tab"));
     ASSERT_TRUE(example.open(QIODevice::ReadOnly));
     QByteArray bytes = example.readAll();
@@ -694,8 +694,46 @@ TEST_F(TabFileTest, AFileOfTheSizeLimitIsReadAndOneByteMoreIsNot) {
     newRow(1);
     EXPECT_FALSE(ReadTabFile(work.path("over.tab")));
     EXPECT_TRUE(onlyMessage().contains(
-        QStringLiteral("（2097153 バイト。読めるのは 2097152 バイトまでです）")))
+        QStringLiteral("（7921649 バイト。読めるのは 7921648 バイトまでです）")))
         << onlyMessage().toStdString();
+}
+
+// The fullest row the format can count is read, written (its mark tags quoted, so longer than
+// it was read) and read again the same.
+TEST_F(TabFileTest, TheFullestRowIsWrittenAndReadBack) {
+    work.write("fullest.tab", FullestTabRow());
+    FakeRowWindow& first = newRow();
+    ASSERT_TRUE(ReadTabFile(work.path("fullest.tab"))) << onlyMessage().toStdString();
+    const ReadBack read = readBack(first);
+    ASSERT_TRUE(WriteTabFile(work.path("saved.tab"))) << onlyMessage().toStdString();
+    EXPECT_GT(work.read("saved.tab").size(), FullestTabRow().size());
+
+    windows.rows.clear();
+    FakeRowWindow& second = newRow(1);
+    ASSERT_TRUE(ReadTabFile(work.path("saved.tab"))) << onlyMessage().toStdString();
+    EXPECT_EQ(readBack(second).texts, read.texts);
+    EXPECT_EQ(readBack(second).marks.size(), 32767u);
+    EXPECT_EQ(state().TabData[1].SyosetsuData[7].OnpuCount, 24);
+}
+
+// A row that the reader would refuse for its size is not written: the message gives the size
+// and the limit, and the file saved before stays as it was.
+TEST_F(TabFileTest, ARowPastTheSizeLimitIsNotWrittenAndTheFileStays) {
+    FakeRowWindow& row = newRow();
+    ASSERT_TRUE(ReadTabFileBytes(
+        lines({"\"TAB\",1,1,\"C\",0,22,\"\",\"\",\"\",\"303\"", "\"TEXT\",1,2,3,4,\"x\",9"}),
+        QStringLiteral("small.tab")));
+    ASSERT_TRUE(WriteTabFile(work.path("row.tab")));
+    const QByteArray saved = work.read("row.tab");
+    row.labText[1].Caption = QString(7921648, QLatin1Char('x'));
+    EXPECT_FALSE(WriteTabFile(work.path("row.tab")));
+    EXPECT_EQ(work.read("row.tab"), saved);
+    const QString message = onlyMessage();
+    EXPECT_TRUE(message.contains(work.path("row.tab"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("行が %1 バイトになり、TABファイルの上限 "
+                                                "7921648 バイトを超えます")
+                                     .arg(saved.size() - 1 + 7921648)))
+        << message.toStdString();
 }
 
 // A number beyond what its item holds is said to be out of range, however many digits it has.

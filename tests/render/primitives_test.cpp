@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "render/pen_drawing.h"
 #include "render/raster_ops.h"
@@ -340,21 +345,113 @@ TEST(TextDrawing, TextsOffThePictureAreNeitherPaintedNorCaptured) {
     EXPECT_EQ(BlackIn(drawn, drawn.rect()), 0);
 }
 
-// The glyphs kept for drawing texts again stay within a few MB, however many distinct labels a
-// file holds; a text drawn again is drawn from them.
-TEST(TextDrawing, KeptGlyphsStayWithinAFewMegabytes) {
-    constexpr qint64 kMostKeptBytes = qint64{8} << 20;
+// Bytes the heap holds now, as the allocator counts them.
+qint64 heapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<qint64>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<qint64>(mallinfo2().uordblks);
+#endif
+}
+
+// The resolved fonts and kept glyphs take at most 4 MiB, measured as the heap grows, however many
+// distinct labels a file holds; a text drawn again and again stays kept while the others pass
+// through, least recently used first.
+TEST(TextDrawing, KeptGlyphsStayWithinTheirBytesAndTheLeastRecentlyUsedGo) {
+    constexpr qint64 kMostKeptBytes = qint64{4} << 20;
+    constexpr qint64 kSlack = qint64{1} << 20;  // the heap's own pieces and Qt's glyph cache
+    const QString arial = QStringLiteral("Arial");
+    const QString chorus = QStringLiteral("Chorus, every time");
     QImage drawn = blank(300, 60);
+    ForgetResolvedFonts();
+    DrawBoldText(drawn, chorus, arial, 14.25, 10, 10);
+    const qint64 before = heapBytes();
     // Kept all together, these would take about 17 MB.
     for (int i = 0; i < 4000; ++i) {
-        DrawBoldText(drawn, QStringLiteral("Bridge %1, then the coda").arg(i),
-                     QStringLiteral("Arial"), 14.25, 10, 10);
+        const qint64 captures = KeptTextGlyphCost().captures;
+        if (i % 50 == 0) DrawBoldText(drawn, chorus, arial, 14.25, 10, 30);
+        ASSERT_EQ(KeptTextGlyphCost().captures, captures) << i;
+        DrawBoldText(drawn, QStringLiteral("Bridge %1, then the coda").arg(i), arial, 14.25, 10,
+                     10);
         ASSERT_LE(KeptTextGlyphCost().keptBytes, kMostKeptBytes) << i;
     }
-    const qint64 captures = KeptTextGlyphCost().captures;
-    DrawBoldText(drawn, QStringLiteral("Bridge 3999, then the coda"), QStringLiteral("Arial"),
-                 14.25, 10, 30);
+    EXPECT_LE(heapBytes() - before, kMostKeptBytes + kSlack);
+    // The newest are kept; the oldest were let go.
+    qint64 captures = KeptTextGlyphCost().captures;
+    DrawBoldText(drawn, QStringLiteral("Bridge 3999, then the coda"), arial, 14.25, 10, 30);
     EXPECT_EQ(KeptTextGlyphCost().captures, captures);
+    DrawBoldText(drawn, QStringLiteral("Bridge 0, then the coda"), arial, 14.25, 10, 30);
+    EXPECT_EQ(KeptTextGlyphCost().captures, captures + 1);
+}
+
+// Texts at thousands of sizes keep a bounded number of fonts, and the font in use stays.
+TEST(TextDrawing, ResolvedFontsStayBounded) {
+    QImage drawn = blank(300, 60);
+    ForgetResolvedFonts();
+    for (int i = 0; i < 600; ++i) {
+        DrawBoldText(drawn, QStringLiteral("7"), QStringLiteral("Times New Roman"), 1 + i * 0.75,
+                     10, 10);
+        DrawBoldText(drawn, QStringLiteral("12"), QStringLiteral("Times New Roman"), 14.25, 10, 10);
+    }
+    EXPECT_LE(KeptTextGlyphCost().fonts, 64);
+    const qint64 resolutions = KeptTextGlyphCost().resolutions;
+    DrawBoldText(drawn, QStringLiteral("13"), QStringLiteral("Times New Roman"), 14.25, 10, 10);
+    EXPECT_EQ(KeptTextGlyphCost().resolutions, resolutions);
+}
+
+// Whether a label may reach the picture is judged by what its face's glyphs can cover: wherever
+// the painter sets a pixel of the picture, the judgement says it may; a label beyond that costs
+// no font and no shaping, at any size.
+TEST(TextDrawing, ALabelMayReachThePictureWhereverItsInkDoes) {
+    const QSize picture(200, 80);
+    const char* faces[] = {"Times New Roman", "Arial", "ＭＳ Ｐゴシック", "ＭＳ Ｐ明朝"};
+    const char* texts[] = {"Åg|", "Coda", "イントロ", "÷ÉÇ_", "楽譜"};
+    for (const char* face : faces) {
+        const QString name = QString::fromUtf8(face);
+        for (double points : {1.0, 6.0, 9.0, 14.25, 40.0, 130.0}) {
+            for (const char* text : texts) {
+                const QString caption = QString::fromUtf8(text);
+                const QFont font = BoldFont(name, points);
+                const QFontMetrics metrics(font);
+                const int margin = 3 * metrics.height() + 8;
+                QImage canvas = blank(metrics.horizontalAdvance(caption) + 2 * margin,
+                                      metrics.height() + 2 * margin);
+                DrawBoldText(canvas, caption, name, points, margin, margin);
+                QRect ink;
+                for (int y = 0; y < canvas.height(); ++y) {
+                    for (int x = 0; x < canvas.width(); ++x) {
+                        if (IsBlack(canvas, x, y)) ink |= QRect(x - margin, y - margin, 1, 1);
+                    }
+                }
+                // At a point or two, a text may set no pixel at all.
+                if (ink.isEmpty()) {
+                    ASSERT_LT(points, 6) << face << " " << text;
+                    continue;
+                }
+                const auto reaches = [&](int x, int y) {
+                    return BoldTextMayReach(caption, name, points, x, y, picture);
+                };
+                const std::string where =
+                    std::string(face) + " " + std::to_string(points) + " " + text;
+                // Ink on the bottom row, the top row, the right column.
+                EXPECT_TRUE(reaches(10, picture.height() - 1 - ink.top())) << where;
+                EXPECT_TRUE(reaches(10, -ink.bottom())) << where;
+                EXPECT_TRUE(reaches(picture.width() - 1 - ink.left(), 10)) << where;
+            }
+        }
+    }
+    // Just below the picture by an eighth of its height, a label at any size costs nothing.
+    QImage drawn = blank(picture.width(), picture.height());
+    ForgetResolvedFonts();
+    const TextGlyphCost before = KeptTextGlyphCost();
+    for (int i = 0; i <= 2047; i += 7) {
+        const int below = picture.height() + FontPixelHeight(1 + i) / 8 + 3;
+        DrawBoldText(drawn, QStringLiteral("Coda %1").arg(i), QStringLiteral("ＭＳ Ｐゴシック"),
+                     1 + i, 10, below);
+    }
+    EXPECT_EQ(KeptTextGlyphCost().resolutions, before.resolutions);
+    EXPECT_EQ(KeptTextGlyphCost().captures, before.captures);
+    EXPECT_EQ(BlackIn(drawn, drawn.rect()), 0);
 }
 
 // Far off the picture, however large or long, a label sets no pixel of it.

@@ -112,6 +112,33 @@ TEST_F(RenderRowTool, DrawsOverfullMeasuresAndHugeLabels) {
     }
 }
 
+// Measures whose edges lie at the ends of 16-bit twips, as the reader takes them (the smallest:
+// edges 1, 32767, 32767, 32767, 32767): the notes, chord names and bar lines of each are drawn
+// in every layout without a message.
+TEST_F(RenderRowTool, MeasuresAtTheEndsOfSixteenBitsAreDrawnInEveryLayout) {
+    const std::pair<const char*, const char*> files[] = {{"measure_edges_at_32767.tab", "1"},
+                                                         {"measure_edges_at_both_ends.tab", ""}};
+    for (const auto& [file, instrument] : files) {
+        for (int layout : {1, 3, 4, 5}) {
+            SCOPED_TRACE(std::string(file) + " layout " + std::to_string(layout));
+            const QString png = out_.filePath(QStringLiteral("far_%1.png").arg(layout));
+            QFile::remove(png);
+            QStringList args{
+                QStringLiteral("--folder"), appDir_,
+                QStringLiteral("--tab"),    QStringLiteral(DOCUMENTS_FIXTURES "/") + file,
+                QStringLiteral("--out"),    png,
+                QStringLiteral("--layout"), QString::number(layout)};
+            if (*instrument)
+                args << QStringLiteral("--instrument") << QString::fromUtf8(instrument);
+            const ToolRun r = run(args);
+            EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+            EXPECT_FALSE(r.errors.contains(QStringLiteral("render-row:")))
+                << r.errors.toStdString();
+            EXPECT_EQ(QImage(png).size(), QSize(641, 297));
+        }
+    }
+}
+
 struct Fixture {
     const char* file;
     const char* instrument;  // "" keeps the settings file's guitar
