@@ -1,5 +1,8 @@
 #include "core/desktop.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "core/program_state.h"
 #include "platform/shell_open.h"
 
@@ -12,6 +15,11 @@ void SetFormLoadedQuery(std::function<bool(const QString&)> query) {
     services().isFormLoaded = std::move(query);
 }
 
-void ShellOpen(const QString& documentPath, const QString&) {
-    platform::openDocument(documentPath);
+ShellOpenResult ShellOpen(const QString& documentPath, const QString& workFolder,
+                          QString* absolutePath) {
+    const QDir folder(workFolder.isEmpty() ? QDir::currentPath() : workFolder);
+    const QString path = QDir::cleanPath(folder.absoluteFilePath(documentPath));
+    if (absolutePath) *absolutePath = path;
+    if (!QFileInfo(path).isFile()) return ShellOpenResult::NoDocument;
+    return platform::openDocument(path) ? ShellOpenResult::Opened : ShellOpenResult::NoOpener;
 }

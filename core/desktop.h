@@ -9,5 +9,14 @@
 bool IsFormLoaded(const QString& windowName);
 void SetFormLoadedQuery(std::function<bool(const QString&)> query);
 
-// Opens the document with its associated program; a failure is ignored.
-void ShellOpen(const QString& documentPath, const QString& workFolder = QString());
+// How an attempt to open a document ended.
+enum class ShellOpenResult {
+    Opened,      // handed to the desktop's opener
+    NoDocument,  // no such file
+    NoOpener,    // the desktop has no program to open it
+};
+
+// Opens the document with its associated program. A relative path is taken in workFolder, or in
+// the current folder when workFolder is empty; documentPath is then its absolute path.
+ShellOpenResult ShellOpen(const QString& documentPath, const QString& workFolder,
+                          QString* absolutePath = nullptr);

@@ -1,11 +1,13 @@
 #include "core/setting_items.h"
 
-int16_t ParseIntItem(const QString& item) {
+double ParseNumberItem(const QString& item) {
     bool ok = false;
     const double value = item.trimmed().toDouble(&ok);
     if (!ok) throw ConversionError("not a number: '" + item.toStdString() + "'");
-    return CInt(value);
+    return value;
 }
+
+int16_t ParseIntItem(const QString& item) { return CInt(ParseNumberItem(item)); }
 
 namespace detail {
 void ForEachItem(const QString& text, const std::function<void(int, const QString&)>& store) {

@@ -17,6 +17,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The number a setting item holds: throws ConversionError when it is not a number.
+double ParseNumberItem(const QString& item);
+
 // Number conversion of one setting item: throws ConversionError when it is not a number and
 // OverflowError when it does not fit an Integer.
 int16_t ParseIntItem(const QString& item);
@@ -38,7 +41,8 @@ void SplitStr(const QString& text, Array& array) {
     detail::ForEachItem(text, [&](int i, const QString& item) { array[i] = item; });
 }
 
-// Pixel items turned into twips (vertical twips per pixel); an empty item keeps the element.
+// Pixel items turned into twips (vertical twips per pixel), multiplied before they are rounded;
+// an empty item keeps the element.
 template <typename Array>
 void SplitPosY(const QString& text, Array& array) {
     detail::ForEachItem(text, [&](int i, const QString& item) {
@@ -46,6 +50,6 @@ void SplitPosY(const QString& text, Array& array) {
             (void)array[i];  // still an index error past the array
             return;
         }
-        array[i] = CInt(static_cast<double>(ParseIntItem(item)) * TwipsPerPixelY());
+        array[i] = CInt(ParseNumberItem(item) * TwipsPerPixelY());
     });
 }

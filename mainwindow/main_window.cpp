@@ -415,8 +415,7 @@ void MainWindow::buildMenus() {
     connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
 
     QMenu* help = menu("mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    addItem(help, mnuHelpManual, "mnuHelpManual",
-            [] { ShellOpen(QStringLiteral("ﾏﾆｭｱﾙ/Index.html"), QDir::currentPath()); });
+    addItem(help, mnuHelpManual, "mnuHelpManual", [this] { mnuHelpManual_Click(); });
     addItem(help, mnuHelpContents, "mnuHelpContents", [this] { showNoHelpFile(); });
     addItem(help, mnuHelpSearch, "mnuHelpSearch", [this] { showNoHelpFile(); });
     help->addSeparator();
@@ -475,6 +474,19 @@ void MainWindow::registerCommands() {
         connect(refresh, &QPushButton::clicked, this,
                 [this] { runHandler([] { componentCommands().Command1_Click(); }); });
     }
+}
+
+// The manual page in the folder ﾏﾆｭｱﾙ of the current folder, opened by the desktop.
+void MainWindow::mnuHelpManual_Click() {
+    QString page;
+    const ShellOpenResult result =
+        ShellOpen(QStringLiteral("ﾏﾆｭｱﾙ/Index.html"), QDir::currentPath(), &page);
+    if (result == ShellOpenResult::Opened) return;
+    const QString text = result == ShellOpenResult::NoDocument
+                             ? QStringLiteral("ﾏﾆｭｱﾙのページがありません。")
+                             : QStringLiteral("ﾏﾆｭｱﾙを開くプログラムが見つかりません。");
+    ShowMsg(text + QStringLiteral("\r\n") + QDir::toNativeSeparators(page), QStringLiteral("48"),
+            Caption);
 }
 
 void MainWindow::showNoHelpFile() {

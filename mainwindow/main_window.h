@@ -101,6 +101,7 @@ private:
     QString shownCaption(const MenuItemControl& item) const;
     // Runs a registered command; false when none is registered under that name.
     bool runCommand(const QString& name);
+    void mnuHelpManual_Click();
     void showNoHelpFile();
     void registerCommands();
     void tileSubWindows(Qt::Orientation along);

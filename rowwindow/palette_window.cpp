@@ -771,18 +771,13 @@ void PaletteWindow::startDrag() {
     run([] {});
 }
 
-QString PaletteMimeType() { return QStringLiteral("application/x-morvel-palette-note"); }
-
 QMimeData* MakePaletteMimeData() {
     auto* data = new QMimeData;
-    data->setData(PaletteMimeType(), QByteArray::number(QCoreApplication::applicationPid()));
+    data->setText(QStringLiteral("aaaa"));
     return data;
 }
 
-bool IsPaletteDrag(const QMimeData* data) {
-    if (!data || !data->hasFormat(PaletteMimeType())) return false;
-    return data->data(PaletteMimeType()) == QByteArray::number(QCoreApplication::applicationPid());
-}
+bool IsPaletteDrag(const QMimeData* data) { return data && data->hasText(); }
 
 void InstallPalette() {
     setVxSetFletFactory([]() -> VxSetFlet* { return new PaletteWindow(mainWidget()); });

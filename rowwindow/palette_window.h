@@ -148,9 +148,8 @@ private:
     int shownStrings_ = -1;  // the strings the preview was painted for
 };
 
-// The private format of a drag of the palette's note; a drop of anything else, or of this
-// format from another program, places nothing.
-QString PaletteMimeType();
+// The data of a drag of the palette's note: a plain text that nobody reads. A drop of any text,
+// from this program or another, places the palette's current note on the current row.
 QMimeData* MakePaletteMimeData();
 bool IsPaletteDrag(const QMimeData* data);
 

@@ -406,22 +406,11 @@ void RowWindow::mouseMoveEvent(QMouseEvent* event) {
     });
 }
 
+// A note's column and a rest picture show the I-beam; every other place the default pointer.
 void RowWindow::updatePointer(const RowHit& hit) {
-    switch (hit.kind) {
-        case RowHit::LabKugiri:
-            setCursor(Qt::SizeHorCursor);
-            break;
-        case RowHit::LabChord:
-        case RowHit::LabText:
-        case RowHit::PicRepMark:
-            setCursor(Qt::SizeAllCursor);
-            break;
-        case RowHit::LabInx:
-        case RowHit::PicKyufu:
-            setCursor(Qt::PointingHandCursor);
-            break;
-        default:
-            unsetCursor();
-            break;
+    if (hit.kind == RowHit::LabInx || hit.kind == RowHit::PicKyufu) {
+        setCursor(Qt::IBeamCursor);
+    } else {
+        unsetCursor();
     }
 }

@@ -488,7 +488,7 @@ void RowWindow::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void RowWindow::dropEvent(QDropEvent* event) {
-    // Only the palette of this program, only on the current row.
+    // Only on the current row: another row would take the note at the current row's place.
     if (unloading_ || !IsPaletteDrag(event->mimeData()) || state().CurDanForm != this) {
         event->ignore();
         return;

@@ -87,15 +87,15 @@ constexpr FingeringRow kFingerings[] = {
 };
 
 constexpr size_t kComparedBytes = 10;
-constexpr int32_t kLowestRoot = 12;   // C
-constexpr int32_t kHighestRoot = 23;  // B
+constexpr int32_t kLowestRoot = 12;  // C
 
 }  // namespace
 
 extern "C" QUORIM_API int32_t GetChord(int32_t root, const char* typeName, int32_t form,
                                        int32_t* frets) {
-    // Outside these ranges the shift below would give frets that belong to no chord.
-    if (root < kLowestRoot || root > kHighestRoot || form < 0 || form > 4) return 0;
+    // Below C the shift below would go negative and give frets under the nut. Roots above B
+    // take the stored forms an octave or more up the neck.
+    if (root < kLowestRoot || form < 0 || form > 4) return 0;
 
     const FingeringRow* row = nullptr;
     for (const FingeringRow& candidate : kFingerings) {

@@ -159,9 +159,11 @@ void CopySyosetsu(int16_t srcDan, int16_t srcSyosetsu, int16_t dstDan, int16_t d
             break;
         }
     }
-    if (!stopped) rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
-    // The palette comes back even when the drawing stopped.
-    loadVxSetFlet().SetVisible(true);
+    // A stopped copy leaves the palette hidden.
+    if (!stopped) {
+        loadVxSetFlet().SetVisible(true);
+        rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
+    }
     if (dialog) dialog->Enabled = true;
 }
 

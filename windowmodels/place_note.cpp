@@ -99,9 +99,9 @@ bool CheckSyosetsuFull(int16_t& syosetsu) {
             return false;
         }
         if (ShowMsg(QStringLiteral("@0003\r\n@0004"), QStringLiteral("36")) != 6) return false;
-        // The next measure must have room too, or the note would overfill it.
+        // The next measure takes the note even when it is full too, up to the slots it has.
         const int16_t next = static_cast<int16_t>(syosetsu + 1);
-        if (!SyosetsuHasRoom(dan.SyosetsuData[next])) {
+        if (dan.SyosetsuData[next].OnpuCount >= kMaxOnpu) {
             ShowMsg(QStringLiteral("@0003"), QStringLiteral("0"));
             return false;
         }

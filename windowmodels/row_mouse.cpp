@@ -54,8 +54,8 @@ bool MoveKugiri(DanPosRec& pos, int16_t syosetsuCount, int16_t k, double x, doub
         return false;
     }
     const bool last = k == syosetsuCount - 1;
-    const double lo = pos.SyosetsuPos[k].Left + kMinSyosetsuWidth;
-    double hi = last ? rowLimit : pos.SyosetsuPos[k + 2].Left - kMinSyosetsuWidth;
+    const double lo = pos.SyosetsuPos[k].Left;
+    double hi = last ? rowLimit : pos.SyosetsuPos[k + 2].Left;
     hi = std::min(hi, 32767.0);
     if (!(x == x) || hi < lo) return false;
     const int16_t at = CInt(std::clamp(x, lo, hi));

@@ -22,14 +22,12 @@ void Area5HosokuLine(frmDocument& window, float x, float y);
 // (which also moves the string-line cursor there). 0 when none.
 int16_t GetStringOfPress();
 
-// Narrowest measure a bar-line drop leaves: one fret label.
-constexpr int16_t kMinSyosetsuWidth = 300;
-
 // Moves the closing bar line of measure k (handle k) of a row of syosetsuCount measures to x:
 // measure k ends there, measure k + 1 starts there and keeps its end; the handle of the last
-// measure moves the row's end, no further than rowLimit. x is clamped so that no measure
-// becomes narrower than kMinSyosetsuWidth. False, with nothing changed, for a handle that names
-// no measure or a layout that leaves no room.
+// measure moves the row's end, no further than rowLimit. x is clamped between the bar lines
+// beside it, so the measures stay in order and no width leaves the Integer range. False, with
+// nothing changed, for a handle that names no measure or a layout whose bar lines are out of
+// order.
 bool MoveKugiri(DanPosRec& pos, int16_t syosetsuCount, int16_t k, double x, double rowLimit);
 
 // Moves the staff head of string s (1..6) between its sharp and its flat notation: one staff

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
+#include "core/staff_click.h"
 
 namespace {
 
@@ -89,6 +92,56 @@ TEST_F(KeyStaffTest, SetKeyOnpuMovesTheLettersOfTheSignature) {
         int16_t pitch = c.pitch;
         SetKeyOnpu(pitch);
         EXPECT_EQ(pitch, c.result) << c.key.toStdString() << " " << c.pitch;
+    }
+}
+
+// Every key, major and minor, in either clef: a click on each step of the staff gives the step's
+// natural pitch moved a semitone when the signature names its letter (F♯ major's E becomes E♯).
+TEST_F(KeyStaffTest, EveryKeyMovesTheLettersOfItsSignatureInEitherClef) {
+    const struct {
+        const char16_t* major;
+        const char16_t* minor;
+        const char* sharpened;
+        const char* flattened;
+    } keys[] = {
+        {u"C", u"Am", "", ""},          {u"G", u"Em", "F", ""},
+        {u"D", u"Bm", "FC", ""},        {u"A", u"F#m", "FCG", ""},
+        {u"E", u"C#m", "FCGD", ""},     {u"B", u"G#m", "FCGDA", ""},
+        {u"F#", u"D#m", "FCGDAE", ""},  {u"C#", u"A#m", "FCGDAEB", ""},
+        {u"F", u"Dm", "", "B"},         {u"B♭", u"Gm", "", "BE"},
+        {u"E♭", u"Cm", "", "BEA"},      {u"A♭", u"Fm", "", "BEAD"},
+        {u"D♭", u"B♭m", "", "BEADG"},   {u"G♭", u"E♭m", "", "BEADGC"},
+        {u"C♭", u"A♭m", "", "BEADGCF"},
+    };
+    // The natural pitches of the steps -9..18 of each clef, top down.
+    const int16_t treble[] = {47, 45, 43, 41, 40, 38, 36, 35, 33, 31, 29, 28, 26, 24,
+                              23, 21, 19, 17, 16, 14, 12, 11, 9,  7,  5,  4,  2,  0};
+    const int16_t bass[] = {38, 36, 35, 33, 31, 29, 28, 26, 24, 23, 21, 19, 17, 16,
+                            14, 12, 11, 9,  7,  5,  4,  2,  0,  0,  0,  0,  0,  0};
+    const char letters[] = "C?D?EF?G?A?B";
+    // Staff top 1000 twips, line spacing 100: a click is read 217.5 twips lower.
+    state().DanPos[0].Area5Sen.Top = 1000;
+    state().DanPos[0].Interval5Sen = 100;
+    for (const auto& key : keys) {
+        for (const char16_t* name : {key.major, key.minor}) {
+            for (int16_t clef : {0, 1}) {
+                useKey(QString::fromUtf16(name), clef);
+                for (int k = -9; k <= 18; ++k) {
+                    const int16_t natural = (clef == 0 ? treble : bass)[k + 9];
+                    const char letter = letters[natural % 12];
+                    const int expected = natural + (std::strchr(key.sharpened, letter) ? 1 : 0) -
+                                         (std::strchr(key.flattened, letter) ? 1 : 0);
+                    int16_t pitch = 99;
+                    const bool found = GetPitchFromPos(0, 1000 + 50.0f * k - 1 - 217.5f, pitch);
+                    const std::string where = QString::fromUtf16(name).toStdString() +
+                                              (clef ? " bass" : " treble") + " step " +
+                                              std::to_string(k);
+                    // A flat key lowers the lowest C below every table.
+                    EXPECT_EQ(found, expected >= 0) << where;
+                    if (expected >= 0) EXPECT_EQ(pitch, expected) << where;
+                }
+            }
+        }
     }
 }
 

@@ -65,3 +65,20 @@ TEST(MessageTable, HoldsTheUsedIdsOnly) {
     EXPECT_EQ(resources::messageText(29),
               QStringLiteral("これ以上段数を増やすことは出来ません。ﾌﾟﾛｼﾞｪｸﾄを分けて作成してください。"));
 }
+
+TEST(QuotedPiece, ShowsControlCharactersByTheirCodeInCapitalsAndCutsLongTexts) {
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("02:b.tab"), QStringLiteral("02:b.tab")},
+        {QString(QChar(0)), QStringLiteral("<U+0000>")},
+        {QStringLiteral("a\tb"), QStringLiteral("a<U+0009>b")},
+        {QString(QChar(0x1f)), QStringLiteral("<U+001F>")},
+        {QString(QChar(0x7f)), QStringLiteral("<U+007F>")},
+        {QString(QChar(0x9b)), QStringLiteral("<U+009B>")},
+        {QStringLiteral("ﾏﾆｭｱﾙ"), QStringLiteral("ﾏﾆｭｱﾙ")},
+        {QString(41, u'x'), QString(40, u'x') + QStringLiteral("…")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QuotedPiece(c.text), c.shown) << c.shown.toStdString();
+}

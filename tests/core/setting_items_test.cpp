@@ -51,6 +51,11 @@ TEST(Splitters, SplitPosYTurnsPixelsIntoTwipsAndSkipsEmptyItems) {
     EXPECT_EQ(values[0], 150);
     EXPECT_EQ(values[1], 5);
     EXPECT_EQ(values[2], 450);
+    // Multiplied before it is rounded: 10.5 pixels are 157.5 twips, 0.1 pixels 1.5 twips.
+    SplitPosY(QStringLiteral("10.5,0.1"), values);
+    EXPECT_EQ(values[0], 158);
+    EXPECT_EQ(values[1], 2);
+    EXPECT_THROW(SplitPosY(QStringLiteral("x"), values), ConversionError);
     // 3000 pixels are 45000 twips: too large for an Integer, reported rather than wrapped.
     EXPECT_THROW(SplitPosY(QStringLiteral("3000"), values), OverflowError);
     EXPECT_THROW(SplitPosY(QStringLiteral("1,2,3,4,5,6"), values), IndexError);

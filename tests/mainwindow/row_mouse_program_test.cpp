@@ -210,31 +210,69 @@ TEST_F(RowMouse, PressesWhileTheRowIsDrawingAreIgnored) {
     EXPECT_EQ(measure(1).OnpuCount, 1);
 }
 
-TEST_F(RowMouse, OnlyThePalettesOwnDragPlacesItsNote) {
+TEST_F(RowMouse, AnyTextDroppedOnTheCurrentRowPlacesThePalettesNote) {
     openRow();
     VxSetFlet& p = palette();
     p.ClearFlet();
     p.SetFletPosNo(1, 4);
     // As a drag manager delivers them: the drop goes where the entering drag was accepted.
-    auto drop = [&](QMimeData* data, double x, double y) {
+    auto drop = [&](RowWindow* on, QMimeData* data, double x, double y) {
         QDragEnterEvent enter(px(x, y), Qt::CopyAction, data, Qt::LeftButton, {});
-        QApplication::sendEvent(w, &enter);
+        QApplication::sendEvent(on, &enter);
         QDropEvent event(QPointF(px(x, y)), Qt::CopyAction, data, Qt::LeftButton, {});
-        QApplication::sendEvent(w, &event);
+        QApplication::sendEvent(on, &event);
         QApplication::processEvents();
     };
+    // Text of any program, whatever it says, places the note, as the palette's own drag does.
     QMimeData text;
     text.setText(QStringLiteral("55"));
-    drop(&text, measureX(1), tabLine(1));
-    EXPECT_EQ(measure(1).OnpuCount, 0);
-    std::unique_ptr<QMimeData> own(MakePaletteMimeData());
-    drop(own.get(), measureX(1), tabLine(1));
+    drop(w, &text, measureX(1), tabLine(1));
     ASSERT_EQ(measure(1).OnpuCount, 1);
     EXPECT_EQ(note(1, 1).Exist[1], 255);
     EXPECT_EQ(note(1, 1).Flet[1], 3);
-    // Text dropped where the palette's drag was accepted before is still refused.
-    drop(&text, measureX(2), tabLine(1));
-    EXPECT_EQ(measure(2).OnpuCount, 0);
+    std::unique_ptr<QMimeData> own(MakePaletteMimeData());
+    drop(w, own.get(), measureX(2), tabLine(1));
+    ASSERT_EQ(measure(2).OnpuCount, 1);
+    EXPECT_EQ(note(2, 1).Flet[1], 3);
+    // Data without text places nothing.
+    QMimeData picture;
+    picture.setData(QStringLiteral("image/png"), "png");
+    drop(w, &picture, measureX(3), tabLine(1));
+    EXPECT_EQ(measure(3).OnpuCount, 0);
+
+    // A row that is not the current one takes no drop.
+    newRow();
+    ASSERT_EQ(rows().size(), 2u);
+    ASSERT_NE(state().CurDanForm, w);
+    p.ClearFlet();
+    p.SetFletPosNo(1, 4);
+    drop(w, &text, measureX(3), tabLine(1));
+    EXPECT_EQ(measure(3).OnpuCount, 0);
+    for (int m = 0; m < state().SyosetsuCount; ++m) {
+        EXPECT_EQ(state().TabData[1].SyosetsuData[m].OnpuCount, 0) << m;
+    }
+}
+
+TEST_F(RowMouse, ColumnsAndRestPicturesShowTheIBeamAndOtherControlsTheDefaultPointer) {
+    openRow();
+    addNote({{1, 3}});
+    addQuarterRest();
+    auto pointerAt = [&](double x, double y) {
+        QTest::mouseMove(w, px(x, y));
+        QApplication::processEvents();
+        return w->cursor().shape();
+    };
+    EXPECT_EQ(pointerAt(columnX(0, 1), staffLine(2)), Qt::IBeamCursor);
+    EXPECT_EQ(pointerAt(measureX(2), staffLine(2)), Qt::ArrowCursor);
+    const PictureControl rest = w->picKyufu[1];
+    ASSERT_TRUE(rest.Visible);
+    EXPECT_EQ(pointerAt(rest.Left + rest.Width / 2, rest.Top + rest.Height / 2), Qt::IBeamCursor);
+    // A bar-line handle shows no size pointer.
+    main->toolButton("Kugiri")->trigger();
+    const LabelControl handle = w->labKugiri[1];
+    ASSERT_TRUE(handle.Visible);
+    EXPECT_EQ(pointerAt(handle.Left + handle.Width / 2, handle.Top + handle.Height / 2),
+              Qt::ArrowCursor);
 }
 
 // --- Column selection and erasing ---
@@ -315,6 +353,13 @@ TEST_F(RowMouse, EraseOnALineTheInstrumentLacksKeepsTheNote) {
 TEST_F(RowMouse, BarLineDropsMoveTheLineWithinItsNeighbours) {
     openRow();
     const int dan = state().DanIndex;
+    // A note in measure 1, which a drop below leaves without width.
+    palette().ClearFlet();
+    palette().SetFletPosNo(1, 3);
+    state().SyosetsuIndex = 1;
+    palette().cmdAdd_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(measure(1).OnpuCount, 1);
     main->toolButton("Kugiri")->trigger();
     QApplication::processEvents();
     ASSERT_EQ(state().ToolMode, kToolKugiri);
@@ -338,10 +383,12 @@ TEST_F(RowMouse, BarLineDropsMoveTheLineWithinItsNeighbours) {
     // The handle sits on the moved line.
     EXPECT_NEAR(handle(1).Left + handle(1).Width / 2, 4500, handle(1).Width);
 
-    // Beyond the next bar line: held a minimum measure width before it.
+    // Beyond the next bar line: held on it, and the measure between, now of no width, is drawn.
     drag(0, before.SyosetsuPos[3].Left + 600);
-    EXPECT_EQ(state().DanPos[dan].SyosetsuPos[1].Left, 4500 - kMinSyosetsuWidth);
+    EXPECT_EQ(state().DanPos[dan].SyosetsuPos[1].Left, 4500);
+    EXPECT_EQ(state().DanPos[dan].SyosetsuPos[1].Width, 0);
     EXPECT_EQ(state().DanPos[dan].SyosetsuPos[2].Left, 4500);
+    for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
 
     // Eight measures: the last handle moves the row's end only.
     main->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->setValue(1);

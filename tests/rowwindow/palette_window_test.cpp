@@ -232,15 +232,17 @@ TEST_F(PaletteWindowTest, TheScrollBarRelabelsTheFretsAndDropsTheChoices) {
     EXPECT_TRUE(find<QToolButton>("optFlet1_0")->isChecked());
 }
 
-TEST_F(PaletteWindowTest, OnlyThisProgramsPaletteDragIsADrop) {
+TEST_F(PaletteWindowTest, ThePalettesDragCarriesTextAndAnyTextIsADrop) {
     std::unique_ptr<QMimeData> ours(MakePaletteMimeData());
+    EXPECT_EQ(ours->text(), QStringLiteral("aaaa"));
     EXPECT_TRUE(IsPaletteDrag(ours.get()));
     QMimeData text;
-    text.setText(QStringLiteral("aaaa"));
-    EXPECT_FALSE(IsPaletteDrag(&text));
-    QMimeData foreign;
-    foreign.setData(PaletteMimeType(), "1");
-    EXPECT_FALSE(IsPaletteDrag(&foreign));
+    text.setText(QStringLiteral("55"));
+    EXPECT_TRUE(IsPaletteDrag(&text));
+    QMimeData other;
+    other.setData(QStringLiteral("application/octet-stream"), "1");
+    EXPECT_FALSE(IsPaletteDrag(&other));
+    EXPECT_FALSE(IsPaletteDrag(nullptr));
 }
 
 // A message box during which the last row window closes, unloading the palette.

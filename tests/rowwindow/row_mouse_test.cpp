@@ -68,16 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
                       KugiriCase{"LastOfFour", 4, 3, 9500, true, 9500},
                       KugiriCase{"LastOfEight", 8, 7, 9600, true, 9600},
                       KugiriCase{"LastBeyondPicture", 8, 7, 40000, true, 12000},
-                      KugiriCase{"BeyondRightNeighbour", 4, 1, 9000, true, 7000 - 300},
-                      KugiriCase{"LeftOfOwnStart", 4, 1, 500, true, 3000 + 300},
-                      KugiriCase{"FarOutOfRange", 4, 0, -1e9, true, 1300},
+                      KugiriCase{"BeyondRightNeighbour", 4, 1, 9000, true, 7000},
+                      KugiriCase{"LeftOfOwnStart", 4, 1, 500, true, 3000},
+                      KugiriCase{"CloseToTheNeighbour", 4, 1, 6900, true, 6900},
+                      KugiriCase{"JustRightOfOwnStart", 4, 1, 3100, true, 3100},
+                      KugiriCase{"FarOutOfRange", 4, 0, -1e9, true, 1000},
                       KugiriCase{"HandleOfNoMeasure", 4, 4, 5000, false, 0},
                       KugiriCase{"NegativeHandle", 4, -1, 5000, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KugiriDrop, RefusesALayoutWithNoRoomAndNotANumber) {
     DanPosRec pos = fourMeasures();
-    pos.SyosetsuPos[3].Left = 3400;  // measures 1 and 2 together narrower than two minimum widths
+    pos.SyosetsuPos[3].Left = 2900;  // bar lines out of order: measure 1 would end before it starts
     const DanPosRec before = pos;
     EXPECT_FALSE(MoveKugiri(pos, 4, 1, 3100, 12000));
     EXPECT_FALSE(MoveKugiri(pos, 4, 2, std::nan(""), 12000));

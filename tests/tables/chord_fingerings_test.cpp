@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,11 @@ TEST_F(ChordFingeringsTest, FormsMovedToTheRootAndOrderedUpTheNeck) {
         {12,
          u"13(♭9)",
          {Frets{1, 0, 1, 2}, Frets{4, 5, 4, 3}, Frets{7, 6, 9, 6}, Frets{12, 9, 10, 9}, none}},
+        // Above B the forms are moved on by an octave: the C form lies at fret 15.
+        {24,
+         u"Major",
+         {Frets{3, 3, 4, 5}, Frets{7, 8, 7, 5}, Frets{7, 8, 7, 9}, Frets{10, 12, 12, 12},
+          Frets{15, 12, 12, 12}}},
         {13,
          u"△7",
          {Frets{3, 1, 1, 1}, Frets{4, 4, 5, 5}, Frets{8, 8, 8, 6}, Frets{11, 9, 12, 10}, none}},
@@ -91,11 +97,18 @@ TEST_F(ChordFingeringsTest, TypeNameIsComparedOnItsFirstTenBytes) {
     EXPECT_EQ(chord(12, QString(), 0), std::nullopt);
 }
 
-TEST_F(ChordFingeringsTest, RootOrFormOutsideTheRangeFindsNothing) {
-    for (int32_t root : {-1, 0, 11, 24, 99}) {
+TEST_F(ChordFingeringsTest, RootBelowCOrFormOutsideTheRangeFindsNothing) {
+    for (int32_t root : {std::numeric_limits<int32_t>::min(), -1, 0, 11}) {
         EXPECT_EQ(chord(root, typeName(u"Major"), 0), std::nullopt) << root;
     }
     for (int32_t form : {-1, 5, 100}) {
         EXPECT_EQ(chord(12, typeName(u"Major"), form), std::nullopt) << form;
     }
+}
+
+TEST_F(ChordFingeringsTest, TheHighestRootsAreMovedWithoutOverflow) {
+    constexpr int32_t top = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(chord(top, typeName(u"Major"), 0), (Frets{top - 21, top - 21, top - 20, top - 19}));
+    EXPECT_EQ(chord(top, typeName(u"Major"), 4), (Frets{top - 9, top - 12, top - 12, top - 12}));
+    EXPECT_EQ(chord(top, typeName(u"m"), 4), std::nullopt);
 }

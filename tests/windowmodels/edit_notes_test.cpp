@@ -176,12 +176,12 @@ TEST_F(CopyMeasure, CopyingAMeasureOntoItselfLeavesItAsItWas) {
     EXPECT_TRUE(windows.copyDialog.Enabled);
 }
 
-TEST_F(CopyMeasure, AStoppedDrawingEndsTheCopyButThePaletteComesBack) {
+TEST_F(CopyMeasure, AStoppedDrawingEndsTheCopyAndLeavesThePaletteHidden) {
     windows.drawing.putSyosetsuResults = {std::nullopt, true, false};
     CopySyosetsu(0, 0, 1, 1);
     EXPECT_EQ(frets(1, 1), (Frets{1, 2, 3}));
     EXPECT_TRUE(windows.drawing.named("ReDrawTAB").empty());
-    EXPECT_EQ(windows.palette().visibility, (std::vector<bool>{false, true}));
+    EXPECT_EQ(windows.palette().visibility, (std::vector<bool>{false}));
     EXPECT_TRUE(windows.copyDialog.Enabled);
 }
 

@@ -99,6 +99,42 @@ TEST_F(PlaceNote, TheUndoCopyIsTheRowBeforeThePlacement) {
     EXPECT_EQ(frets(1), (std::vector<int>{4, 5}));
 }
 
+// A note is placed when a string of the instrument sounds or when a tie or a slur carries it,
+// also without a sounding string; anything else is an empty note, which is never placed.
+TEST_F(PlaceNote, OnlyANoteWithASoundingStringATieOrASlurIsPlaced) {
+    auto silent = [](uint8_t attr) {
+        OnpuRec note = makeNote(kShibu, 0, attr);
+        note.Exist[1] = 0;
+        return note;
+    };
+    OnpuRec sixthString = silent(0);
+    sixthString.Exist[6] = 255;
+    const struct {
+        const char* name;
+        OnpuRec note;
+        int16_t lineCnt;
+        bool placed;
+    } cases[] = {
+        {"string 1 sounds", makeNote(kShibu), 5, true},
+        {"a rest", makeNote(kShibuKyufu), 5, true},
+        {"nothing sounds", silent(0), 5, false},
+        {"slur alone", silent(kAttrSlurMask), 5, true},
+        {"tie alone", silent(kAttrTieMask), 5, true},
+        {"dotted alone", silent(kAttrDottedMask), 5, false},
+        {"string 6 of six", sixthString, 5, true},
+        {"string 6 of four", sixthString, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state().LineCnt = c.lineCnt;
+        measure(0) = SyosetsuRec{};
+        EXPECT_EQ(IsEmptyOnpu(c.note), !c.placed);
+        place(c.note, 2000);
+        EXPECT_EQ(measure(0).OnpuCount, c.placed ? 1 : 0);
+        EXPECT_TRUE(box.shown.empty());
+    }
+}
+
 TEST_F(PlaceNote, AFullLastMeasureShowsMessage3AloneAndChangesNothing) {
     fill(3, {makeNote(kZen)});
     state().RecoveryFlag = 0;
@@ -139,9 +175,20 @@ TEST_F(PlaceNote, AnsweringNoChangesNothing) {
     EXPECT_EQ(windows.main.count("SaveRecoveryTabFile"), 0);
 }
 
-TEST_F(PlaceNote, TheOfferedMeasureMustHaveRoomToo) {
+TEST_F(PlaceNote, TheOfferedMeasureTakesTheNoteEvenWhenItIsFullToo) {
     fill(1, {makeNote(kZen)});
-    fill(2, {makeNote(kNibu), makeNote(kNibu)});
+    fill(2, {makeNote(kNibu, 5), makeNote(kNibu, 6)});
+    box.answer(6);
+    place(makeNote(kShibu, 7), 5000);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(frets(2), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(state().SyosetsuIndex, 2);
+    EXPECT_EQ(measure(1).OnpuCount, 1);
+}
+
+TEST_F(PlaceNote, AnOfferedMeasureOfTwentyFourNotesRefusesTheTwentyFifth) {
+    fill(1, {makeNote(kZen)});
+    for (int i = 0; i < kMaxOnpu; ++i) fill(2, {makeNote(kSanjuniBu)});
     const DanRec before = state().TabData[0];
     box.answer(6);
     place(makeNote(kShibu), 5000);
