@@ -314,13 +314,29 @@ private:
 };
 
 // Qt's own interface of a tab bar reads its current page as its name; this one reads the name it
-// was given, the current page as its value.
-class PageTabs : public QAccessibleWidget {
+// was given, the current page as its value: its caption as text, its place (from 1) as number,
+// which is all of the value that reaches assistive technology on this desktop.
+class PageTabs : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit PageTabs(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
     ~PageTabs() override {
         for (QAccessible::Id id : std::as_const(tabs_)) QAccessible::deleteAccessibleInterface(id);
     }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return bar()->currentIndex() + 1; }
+    void setCurrentValue(const QVariant& value) override {
+        const int index = value.toInt() - 1;
+        if (index >= 0 && index < bar()->count() && bar()->isTabEnabled(index))
+            bar()->setCurrentIndex(index);
+    }
+    QVariant maximumValue() const override { return bar()->count(); }
+    QVariant minimumValue() const override { return 1; }
+    QVariant minimumStepSize() const override { return 1; }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)

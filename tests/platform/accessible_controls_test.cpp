@@ -11,10 +11,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
+
+#include "platform/message_box_widget.h"
+#include "support/on_modal.h"
 
 namespace {
 
@@ -150,6 +154,27 @@ TEST(ToolWindowReading, PlainToolWindowIsAWindowWithItsCaption) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog)->role(), QAccessible::Dialog);
     auto* inner = new QWidget(&main);
     EXPECT_NE(QAccessible::queryAccessibleInterface(inner)->role(), QAccessible::Window);
+}
+
+}  // namespace
+
+namespace {
+
+// A message's CR LF line ends are shown and read as line ends, never as characters.
+TEST(MessageBoxReading, LineEndsOfAMessageAreReadAsLineEnds) {
+    QString shown;
+    QString read;
+    onModal<QMessageBox>([&](QMessageBox& box) {
+        shown = box.text();
+        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&box))
+            read = face->text(QAccessible::Value) + face->text(QAccessible::Description);
+        box.accept();
+    });
+    msgbox::WidgetMessageBoxService boxes;
+    boxes.show(QStringLiteral("保存されていません。\r\n保存しますか？\r"), 0,
+               QStringLiteral("Morvel"));
+    EXPECT_EQ(shown, QStringLiteral("保存されていません。\n保存しますか？\n"));
+    EXPECT_FALSE(read.contains(u'\r')) << read.toStdString();
 }
 
 }  // namespace

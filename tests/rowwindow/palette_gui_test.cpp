@@ -696,6 +696,13 @@ TEST_F(PaletteOnRow, ThePageTabsAreNamedForWhatTheyAre) {
     EXPECT_EQ(palette->tabOnpu.Tab, 2);
     EXPECT_TRUE(third->state().selected);
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("ｵﾌﾟｼｮﾝ"));
+    // The page's place as a number, the value assistive technology reads and sets.
+    QAccessibleValueInterface* place = face->valueInterface();
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->currentValue().toInt(), 3);
+    EXPECT_EQ(place->maximumValue().toInt(), 4);
+    place->setCurrentValue(4);
+    EXPECT_EQ(palette->tabOnpu.Tab, 3);
 }
 
 // Tab goes through the palette as it is seen: the fret rows, the fret window below them, the
