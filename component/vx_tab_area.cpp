@@ -139,6 +139,8 @@ VxTabArea::VxTabArea(QWidget* parent) : QDialog(parent, kWindowFlags) {
 
     Frame1_ = new QGroupBox;
     Frame1_->setObjectName(QStringLiteral("Frame1"));
+    // Each group of options read by the page it stands on.
+    Frame1_->setAccessibleName(QStringLiteral("ＴＡＢ譜"));
     auto* grid1 = new QGridLayout(Frame1_);
     addRow(grid1, 0, optDan_[3], txtTop_,
            QStringLiteral("TAB譜の一番上のラインをクリックしてください。"));
@@ -149,6 +151,7 @@ VxTabArea::VxTabArea(QWidget* parent) : QDialog(parent, kWindowFlags) {
 
     Frame2_ = new QGroupBox;
     Frame2_->setObjectName(QStringLiteral("Frame2"));
+    Frame2_->setAccessibleName(QStringLiteral("五線譜"));
     auto* grid2 = new QGridLayout(Frame2_);
     addRow(grid2, 0, optDan2_[0], txtTop2_,
            QStringLiteral("５線譜の一番上のラインをクリックしてください。"));

@@ -51,7 +51,7 @@ std::optional<int16_t> KeyShift(const QString& from, const QString& to) {
 VxKey::VxKey(const QString& tag, QWidget* parent) : QDialog(parent, kFixedDialogFlags), tag_(tag) {
     named(this, QStringLiteral("VxKey"), QStringLiteral("Ｋｅｙの設定"));
     setWindowTitle(QStringLiteral("Ｋｅｙの設定"));
-    frmKeyType_ = named(new QGroupBox, QStringLiteral("frmKeyType"));
+    frmKeyType_ = named(new QGroupBox, QStringLiteral("frmKeyType"), QStringLiteral("Keyの種類"));
     auto* types = new QVBoxLayout(frmKeyType_);
     const QString captions[] = {QStringLiteral("メジャーKey"), QStringLiteral("マイナーKey")};
     for (int i = 0; i <= 1; ++i) {

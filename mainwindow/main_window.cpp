@@ -498,6 +498,7 @@ void MainWindow::showNoHelpFile() {
 void MainWindow::buildToolBars() {
     toolBar_ = addToolBar(QStringLiteral("tbToolBar"));
     toolBar_->setObjectName(QStringLiteral("tbToolBar"));
+    toolBar_->setWindowTitle(QStringLiteral("ツールバー"));  // read and listed by its title
     toolBar_->setMovable(false);
     toolBar_->setIconSize(QSize(24, 24));
     for (int i = 1; i <= 18; ++i) {
@@ -528,6 +529,7 @@ void MainWindow::buildToolBars() {
     addToolBarBreak(Qt::BottomToolBarArea);
     bottomBar_ = new QToolBar(QStringLiteral("Toolbar1"), this);
     bottomBar_->setObjectName(QStringLiteral("Toolbar1"));
+    bottomBar_->setWindowTitle(QStringLiteral("小節と段"));
     bottomBar_->setMovable(false);
     addToolBar(Qt::BottomToolBarArea, bottomBar_);
 
@@ -543,6 +545,8 @@ void MainWindow::buildToolBars() {
     vscroll_ = new QScrollBar(Qt::Vertical, frame);
     vscroll_->setObjectName(QStringLiteral("VScroll1"));
     vscroll_->setAccessibleName(QStringLiteral("小節数"));
+    // The bar keeps 9 − the count: read, and moved by the keys, as the count.
+    ReadReversed(vscroll_);
     vscroll_->setFocusPolicy(Qt::TabFocus);
     vscroll_->setRange(VScroll1.Min, VScroll1.Max);
     vscroll_->setSingleStep(1);

@@ -18,6 +18,7 @@
 #include "mainwindow/settings_menus.h"
 #include "platform/window_services.h"
 #include "resources/glyphs.h"
+#include "rowwindow/option_keys.h"
 #include "rowwindow/tool_windows.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/row_drawing.h"
@@ -33,12 +34,13 @@ struct MarkButton {
     int columnSpan;
     const char* caption;
 };
-// The grid of the picture buttons; 9 is the sliver of no mark.
+// The grid of the picture buttons in reading order, which the arrows follow; 9 is the sliver of
+// no mark.
 const MarkButton kButtons[] = {
-    {10, 0, 1, 1, "ポインタ"},  {0, 0, 2, 1, "セーニョ"}, {3, 1, 1, 1, "D.S."},
-    {4, 1, 2, 1, "D.C."},       {2, 2, 1, 2, "コーダ"},   {1, 3, 1, 1, "To Coda"},
-    {7, 3, 2, 1, "終了"},       {5, 4, 1, 1, "1."},       {6, 4, 2, 1, "2."},
-    {8, 5, 1, 2, "スウィング"}, {9, 0, 0, 1, "なし"},
+    {9, 0, 0, 1, "なし"},    {10, 0, 1, 1, "ポインタ"},  {0, 0, 2, 1, "セーニョ"},
+    {3, 1, 1, 1, "D.S."},    {4, 1, 2, 1, "D.C."},       {2, 2, 1, 2, "コーダ"},
+    {1, 3, 1, 1, "To Coda"}, {7, 3, 2, 1, "終了"},       {5, 4, 1, 1, "1."},
+    {6, 4, 2, 1, "2."},      {8, 5, 1, 2, "スウィング"},
 };
 
 const char* const kStartCaptions[] = {
@@ -58,7 +60,7 @@ vxRepMarkWindow::vxRepMarkWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     ReturnToRowOnEscape(this);
 
-    auto* frame = named(new QGroupBox, QStringLiteral("frmRep"));
+    auto* frame = named(new QGroupBox, QStringLiteral("frmRep"), QStringLiteral("装飾記号"));
     auto* grid = new QGridLayout(frame);
     group_ = new QButtonGroup(this);
     for (const MarkButton& b : kButtons) {
@@ -96,6 +98,9 @@ vxRepMarkWindow::vxRepMarkWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
         });
     });
 
+    // One Tab stop, on the chosen mark; the arrows choose.
+    ChooseWithArrows(group_);
+    connect(group_, &QButtonGroup::idToggled, this, [this] { KeepOneTabStop(group_); });
     TabToCheckedOptions(this);
 
     cmdRepMark_[0] = dialogButton(QStringLiteral("cmdRepMark_0"), QStringLiteral("ﾘﾋﾟｰﾄﾏｰｸ"));

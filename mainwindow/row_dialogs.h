@@ -19,12 +19,12 @@ class MainWindow;
 // shows.
 void RegisterRowDialogCommands(MainWindow& window);
 
-// Gives a widget its control name and its caption, as it is read, as accessible name.
+// Gives a widget its control name and its caption, as it is read, as accessible name. The control
+// name is never read: without a caption a label is read by its text, anything else as Qt reads it.
 template <typename W>
 W* named(W* widget, const QString& name, const QString& caption = QString()) {
     widget->setObjectName(name);
-    QString read = caption.isEmpty() ? name : caption;
-    // A label is read by its text, never by its control name.
+    QString read = caption;
     if constexpr (std::is_base_of_v<QLabel, W>) {
         if (caption.isEmpty()) read = widget->text();
     }

@@ -15,6 +15,7 @@
 #include "core/tuning.h"
 #include "documents/settings_file.h"
 #include "mainwindow/settings_menus.h"
+#include "rowwindow/option_keys.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ VxTuning::VxTuning(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
 
     auto* presets = new QGroupBox;
     presets->setObjectName(QStringLiteral("fraPreset"));
+    presets->setAccessibleName(QStringLiteral("プリセット"));
     auto* presetGrid = new QGridLayout(presets);
     auto* group = new QButtonGroup(this);
     int n = 0;
@@ -132,6 +134,12 @@ VxTuning::VxTuning(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
             if (checked) runGuarded([this, code] { Option1_Click(code); });
         });
     }
+
+    // The arrows pass over the presets of another string count: a click on one is refused
+    // with a message, which arrowing through the list must not raise at each step.
+    ChooseWithArrows(group, [group](const QAbstractButton* b) {
+        return fitsStrings(group->id(const_cast<QAbstractButton*>(b)), state().LineCnt);
+    });
 
     OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
     Cancel_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));

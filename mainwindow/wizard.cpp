@@ -22,6 +22,7 @@
 #include "documents/settings_file.h"
 #include "mainwindow/common_settings_dialog.h"
 #include "mainwindow/settings_menus.h"
+#include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
@@ -50,6 +51,13 @@ QRadioButton* option(const QString& name, const QString& caption, QButtonGroup* 
     b->setAccessibleName(caption);
     group->addButton(b, id);
     return b;
+}
+
+// The holder of one choice's options, read as a group named name.
+QWidget* optionGroupHolder(const QString& name) {
+    auto* holder = new QWidget;
+    NameOptionGroup(holder, name);
+    return holder;
 }
 
 QGroupBox* pageFrame(int n) {
@@ -108,19 +116,23 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
                                     "TAB譜のみ、リズム譜はTAB譜の上", "TAB譜のみ、リズム譜なし"};
     auto* page0 = new QVBoxLayout(frames_[0]);
     page0->addWidget(textLabel(QStringLiteral("作成したいTAB譜の楽器を選択してください。")));
-    auto* instrumentGrid = new QGridLayout;
+    auto* instrumentGrid = new QGridLayout(optionGroupHolder(QStringLiteral("楽器")));
+    instrumentGrid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i <= 6; ++i) {
         Option1_[i] = option(QStringLiteral("Option1_%1").arg(i),
                              QString::fromUtf8(instrumentCaptions[i]), instruments, i);
         instrumentGrid->addWidget(Option1_[i], i % 4, i / 4);
     }
-    page0->addLayout(instrumentGrid);
+    page0->addWidget(instrumentGrid->parentWidget());
     page0->addWidget(textLabel(QStringLiteral("作成する楽譜の様式を選択してください。")));
+    auto* layoutColumn = new QVBoxLayout(optionGroupHolder(QStringLiteral("楽譜の様式")));
+    layoutColumn->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i <= 4; ++i) {
         Option2_[i] = option(QStringLiteral("Option2_%1").arg(i),
                              QString::fromUtf8(layoutCaptions[i]), layouts, i);
-        page0->addWidget(Option2_[i]);
+        layoutColumn->addWidget(Option2_[i]);
     }
+    page0->addWidget(layoutColumn->parentWidget());
     // Never offered; chosen only while the menu's hidden item carries the check mark.
     Option2_[1]->setVisible(false);
     Option1_[0]->setChecked(true);
@@ -146,6 +158,8 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     VScroll1_ = new QScrollBar(Qt::Vertical);
     VScroll1_->setObjectName(QStringLiteral("VScroll1"));
     VScroll1_->setAccessibleName(QStringLiteral("小節数"));
+    // The bar keeps 9 − the count: read, and moved by the keys, as the count.
+    ReadReversed(VScroll1_);
     VScroll1_->setFocusPolicy(Qt::TabFocus);
     VScroll1_->setRange(1, 8);
     VScroll1_->setSingleStep(1);
@@ -159,7 +173,8 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     page2->addLayout(measures);
     page2->addWidget(textLabel(QStringLiteral("拍子を変更できます。")));
     auto* meters = new QButtonGroup(this);
-    auto* meterGrid = new QGridLayout;
+    auto* meterGrid = new QGridLayout(optionGroupHolder(QStringLiteral("拍子")));
+    meterGrid->setContentsMargins(0, 0, 0, 0);
     int n = 0;
     for (const Meter& m : kMeters) {
         optMeter_[m.code] =
@@ -168,7 +183,7 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
         ++n;
     }
     optMeter_[22]->setChecked(true);
-    page2->addLayout(meterGrid);
+    page2->addWidget(meterGrid->parentWidget());
 
     // Step4: key and chords.
     frames_[3] = pageFrame(3);

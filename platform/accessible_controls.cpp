@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr const char* kOptionGroup = "morvelOptionGroup";
+constexpr const char* kReversed = "morvelReversed";
 
 QAccessible::Role roleOf(const QAbstractButton* button) {
     if (qobject_cast<const QCheckBox*>(button)) return QAccessible::CheckBox;
@@ -100,6 +102,13 @@ private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// A key press without modifiers (the keypad's apart), else nullptr.
+const QKeyEvent* plainKeyPress(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return nullptr;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->modifiers() & ~Qt::KeypadModifier ? nullptr : key;
+}
+
 // What a pressable control runs; a child of the control, so it lives as long as the control.
 class Activator : public QObject {
 public:
@@ -112,9 +121,8 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        const QKeyEvent* key = plainKeyPress(event);
+        if (key == nullptr) return false;
         switch (key->key()) {
             case Qt::Key_Space:
             case Qt::Key_Return:
@@ -306,13 +314,29 @@ private:
 };
 
 // Qt's own interface of a tab bar reads its current page as its name; this one reads the name it
-// was given, the current page as its value.
-class PageTabs : public QAccessibleWidget {
+// was given, the current page as its value: its caption as text, its place (from 1) as number,
+// which is all of the value that reaches assistive technology on this desktop.
+class PageTabs : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit PageTabs(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
     ~PageTabs() override {
         for (QAccessible::Id id : std::as_const(tabs_)) QAccessible::deleteAccessibleInterface(id);
     }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return bar()->currentIndex() + 1; }
+    void setCurrentValue(const QVariant& value) override {
+        const int index = value.toInt() - 1;
+        if (index >= 0 && index < bar()->count() && bar()->isTabEnabled(index))
+            bar()->setCurrentIndex(index);
+    }
+    QVariant maximumValue() const override { return bar()->count(); }
+    QVariant minimumValue() const override { return 1; }
+    QVariant minimumStepSize() const override { return 1; }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
@@ -346,6 +370,78 @@ private:
     mutable QHash<int, QAccessible::Id> tabs_;
 };
 
+// A slider read as the count it sets, min + max − its value.
+class ReversedSlider : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ReversedSlider(QAbstractSlider* slider)
+        : QAccessibleWidget(slider, slider->inherits("QScrollBar") ? QAccessible::ScrollBar
+                                                                   : QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return QString::number(count(slider()->value()));
+        const QString text = QAccessibleWidget::text(t);
+        return t == QAccessible::Description ? describedOnce(*this, text) : text;
+    }
+    QVariant currentValue() const override { return count(slider()->value()); }
+    void setCurrentValue(const QVariant& value) override {
+        slider()->setValue(count(value.toInt()));
+    }
+    QVariant maximumValue() const override { return slider()->maximum(); }
+    QVariant minimumValue() const override { return slider()->minimum(); }
+    QVariant minimumStepSize() const override { return slider()->singleStep(); }
+
+private:
+    QAbstractSlider* slider() const { return static_cast<QAbstractSlider*>(widget()); }
+    // The same sum turns a value into its count and back.
+    int count(int value) const { return slider()->minimum() + slider()->maximum() - value; }
+};
+
+// The keys of a reversed slider, each moving the count its own way whatever Qt's own
+// direction for the orientation is.
+class ReversedKeys : public QObject {
+public:
+    explicit ReversedKeys(QAbstractSlider* slider) : QObject(slider), slider_(slider) {
+        slider->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QKeyEvent* key = plainKeyPress(event);
+        if (key == nullptr) return false;
+        // Moving the value down raises the count.
+        static const QHash<int, QAbstractSlider::SliderAction> kActions{
+            {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+            {Qt::Key_Right, QAbstractSlider::SliderSingleStepSub},
+            {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+            {Qt::Key_Left, QAbstractSlider::SliderSingleStepAdd},
+            {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+            {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+            {Qt::Key_Home, QAbstractSlider::SliderToMaximum},
+            {Qt::Key_End, QAbstractSlider::SliderToMinimum}};
+        const auto action = kActions.constFind(key->key());
+        if (action == kActions.constEnd()) return false;
+        slider_->triggerAction(*action);
+        return true;
+    }
+
+private:
+    QAbstractSlider* slider_;
+};
+
+// A QWidget, or one of our own classes made directly on it.
+bool isPlainWidget(const QWidget* widget) {
+    const QMetaObject* meta = widget->metaObject();
+    while (meta != nullptr && meta != &QWidget::staticMetaObject &&
+           !QByteArrayView(meta->className()).startsWith("Q"))
+        meta = meta->superClass();
+    return meta == &QWidget::staticMetaObject;
+}
+
 bool hasMenu(const QAbstractButton* button) {
     if (auto* tool = qobject_cast<const QToolButton*>(button)) return tool->menu() != nullptr;
     if (auto* push = qobject_cast<const QPushButton*>(button)) return push->menu() != nullptr;
@@ -362,6 +458,13 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     }
     if (auto* box = qobject_cast<QComboBox*>(object)) return new NamedComboBox(box);
     if (auto* bar = qobject_cast<QTabBar*>(object)) return new PageTabs(bar);
+    if (auto* slider = qobject_cast<QAbstractSlider*>(object);
+        slider && slider->property(kReversed).toBool())
+        return new ReversedSlider(slider);
+    // A tool window of plain widgets (the palette and its aids): a window with its caption, not
+    // the filler Qt reads it as.
+    if (widget->isWindow() && widget->windowType() == Qt::Tool && isPlainWidget(widget))
+        return new ReadWidget(widget, QAccessible::Window);
     if (widget->property(kOptionGroup).toBool())
         return new ReadWidget(widget, QAccessible::Grouping);
     auto* button = qobject_cast<QAbstractButton*>(object);
@@ -443,6 +546,15 @@ QPushButton* dialogButton(const QString& name, const QString& caption) {
     // known yet.
     button->setAutoDefault(true);
     return button;
+}
+
+void ReadReversed(QAbstractSlider* slider) {
+    slider->setProperty(kReversed, true);
+    new ReversedKeys(slider);
+    // Asked about already while assistive technology listens: that answer reads the value.
+    QAccessibleInterface* known = QAccessible::queryAccessibleInterface(slider);
+    if (known != nullptr && dynamic_cast<ReversedSlider*>(known) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }
 
 void KeepOneTabStop(const QList<QAbstractButton*>& options) {

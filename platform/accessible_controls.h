@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QAbstractSlider;
 class QAction;
 class QPushButton;
 class QString;
@@ -46,6 +47,11 @@ void ActivateOnKeys(QWidget* control, std::function<void()> activate);
 // focus; the dialog's default button acts only while no other push button has it. Make a
 // button the default once it is in its dialog: only then does the dialog keep it as its own.
 QPushButton* dialogButton(const QString& name, const QString& caption);
+
+// A slider whose value runs against what it sets (a count kept as min + max − count): read and
+// set by assistive technology as that count, and moved by the keys the way the count goes: Up
+// and Right raise it, Down and Left lower it, Home and End give its lowest and highest.
+void ReadReversed(QAbstractSlider* slider);
 
 // Of a set of exclusive options only the checked one takes the focus by Tab (the first enabled,
 // shown one when none is checked); the others take it by a click or the arrow keys.

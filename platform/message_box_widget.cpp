@@ -13,7 +13,9 @@ int WidgetMessageBoxService::show(const QString& text, int style, const QString&
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    // Message texts keep the CR LF of their table; shown and read, a line end is one LF.
+    box.setText(
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
     switch (style & 0x70) {
         case 16: box.setIcon(QMessageBox::Critical); break;
         case 32: box.setIcon(QMessageBox::Question); break;

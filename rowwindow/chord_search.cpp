@@ -8,6 +8,7 @@
 
 #include "core/score_store.h"
 #include "platform/accessible_controls.h"
+#include "rowwindow/option_keys.h"
 #include "rowwindow/tool_windows.h"
 
 namespace {
@@ -48,6 +49,7 @@ ChordSearchWindow::ChordSearchWindow(VxSetFlet& palette)
     setButton_ = new QPushButton(cmdChordSet.Caption, this);
     setButton_->setObjectName(QStringLiteral("cmdChordSet"));
     setButton_->setAccessibleName(cmdChordSet.Caption);
+    PressWithEnter(setButton_);
     row->addWidget(setButton_);
 
     connect(cmbChord_, &QComboBox::activated, this,

@@ -4,12 +4,30 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QPointer>
+#include <utility>
 
 #include "platform/accessible_controls.h"
 
 namespace {
 
 bool choosable(const QAbstractButton* b) { return b->isEnabled() && !b->isHidden(); }
+
+// What the arrows of one group may choose besides an enabled, shown option; a child of the group.
+class ArrowRule : public QObject {
+public:
+    ArrowRule(QButtonGroup* group, std::function<bool(const QAbstractButton*)> canChoose)
+        : QObject(group), canChoose_(std::move(canChoose)) {}
+    bool allows(const QAbstractButton* b) const {
+        return choosable(b) && (!canChoose_ || canChoose_(b));
+    }
+
+private:
+    std::function<bool(const QAbstractButton*)> canChoose_;
+};
+
+const ArrowRule* arrowRuleOf(const QButtonGroup* group) {
+    return group ? group->findChild<ArrowRule*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
 
 class OptionKeys : public QObject {
 public:
@@ -39,6 +57,9 @@ protected:
                 return jump(button, key->key() == Qt::Key_End);
             case Qt::Key_Up:
             case Qt::Key_Down:
+                // A group on its own: the arrows across its options choose as Left and Right do.
+                if (button->group() && !button->group()->property(kBelow).isValid())
+                    return step(button, key->key() == Qt::Key_Down ? 1 : -1);
                 return toRow(button, key->key() == Qt::Key_Down ? kBelow : kAbove);
             default:
                 return false;
@@ -47,29 +68,29 @@ protected:
 
 private:
     bool step(QAbstractButton* button, int direction) {
-        QButtonGroup* group = button->group();
-        if (group == nullptr || !group->property(kArrows).toBool()) return false;
-        const QList<QAbstractButton*> options = group->buttons();
-        chooseFrom(options, options.indexOf(button) + direction, direction, true);
+        const ArrowRule* rule = arrowRuleOf(button->group());
+        if (rule == nullptr) return false;
+        const QList<QAbstractButton*> options = button->group()->buttons();
+        chooseFrom(*rule, options, options.indexOf(button) + direction, direction, true);
         return true;
     }
 
     // Home and End: the first or the last option that can be chosen.
     bool jump(QAbstractButton* button, bool toEnd) {
-        QButtonGroup* group = button->group();
-        if (group == nullptr || !group->property(kArrows).toBool()) return false;
-        const QList<QAbstractButton*> options = group->buttons();
-        chooseFrom(options, toEnd ? options.size() - 1 : 0, toEnd ? -1 : 1, false);
+        const ArrowRule* rule = arrowRuleOf(button->group());
+        if (rule == nullptr) return false;
+        const QList<QAbstractButton*> options = button->group()->buttons();
+        chooseFrom(*rule, options, toEnd ? options.size() - 1 : 0, toEnd ? -1 : 1, false);
         return true;
     }
 
     // Chooses the first option that can be chosen from index on in direction, as a click does,
     // and gives it the focus; an option already chosen is clicked again only when asked.
-    static void chooseFrom(const QList<QAbstractButton*>& options, qsizetype index, int direction,
-                           bool clickChosen) {
+    static void chooseFrom(const ArrowRule& rule, const QList<QAbstractButton*>& options,
+                           qsizetype index, int direction, bool clickChosen) {
         for (qsizetype i = index; i >= 0 && i < options.size(); i += direction) {
             QPointer<QAbstractButton> next = options[i];
-            if (!choosable(next)) continue;
+            if (!rule.allows(next)) continue;
             if (clickChosen || !next->isChecked()) next->click();
             if (next && choosable(next)) {
                 next->setFocus(direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -99,15 +120,15 @@ private:
 
 public:
     static constexpr const char* kEnter = "morvelPressWithEnter";
-    static constexpr const char* kArrows = "morvelChooseWithArrows";
     static constexpr const char* kAbove = "morvelRowAbove";
     static constexpr const char* kBelow = "morvelRowBelow";
 };
 
 }  // namespace
 
-void ChooseWithArrows(QButtonGroup* group) {
-    group->setProperty(OptionKeys::kArrows, true);
+void ChooseWithArrows(QButtonGroup* group, std::function<bool(const QAbstractButton*)> canChoose) {
+    delete const_cast<ArrowRule*>(arrowRuleOf(group));
+    new ArrowRule(group, std::move(canChoose));
     for (QAbstractButton* b : group->buttons()) b->installEventFilter(&OptionKeys::instance());
 }
 

@@ -4,6 +4,7 @@
 // a click does; Return and the keypad's Enter press a focused button as Space does. The same on
 // every style, whatever Qt's own arrow handling of grouped buttons does.
 
+#include <functional>
 #include <vector>
 
 class QAbstractButton;
@@ -11,8 +12,10 @@ class QButtonGroup;
 
 // Left and Right on an option of group choose the next enabled, shown option in the group's
 // order (a click on it) and move the focus to it; at either end nothing happens. Home and End
-// choose the first and the last such option.
-void ChooseWithArrows(QButtonGroup* group);
+// choose the first and the last such option. Up and Down do the same unless the group is one of
+// stacked rows. Options for which canChoose is false are passed over (a click still reaches them).
+void ChooseWithArrows(QButtonGroup* group,
+                      std::function<bool(const QAbstractButton*)> canChoose = {});
 
 // Option groups stacked as rows, top first: Up and Down on an option move the focus to the Tab
 // stop of the nearest usable row above or below, choosing nothing; at the top and bottom

@@ -206,7 +206,8 @@ void PaletteWindow::bindButton(QPushButton* button, CommandButtonControl& data,
 }
 
 QWidget* PaletteWindow::stringRow(QWidget* parent, const QString& frameName,
-                                  const QString& labelName, LabelControl& caption) {
+                                  const QString& labelName, LabelControl& caption,
+                                  const QString& what) {
     auto* frame = new QWidget(parent);
     frame->setObjectName(frameName);
     auto* line = new QHBoxLayout(frame);
@@ -222,10 +223,10 @@ QWidget* PaletteWindow::stringRow(QWidget* parent, const QString& frameName,
     auto* holder = new QWidget(frame);
     (new QHBoxLayout(holder))->setContentsMargins(0, 0, 0, 0);
     holder->layout()->setSpacing(0);
-    NameOptionGroup(holder, caption.Caption);
+    NameOptionGroup(holder, caption.Caption + what);
     line->addWidget(holder);
     line->addStretch();
-    stringGroups_.push_back({holder, &caption});
+    stringGroups_.push_back({holder, &caption, what});
     return holder;
 }
 
@@ -418,8 +419,9 @@ void PaletteWindow::build() {
     efectsLayout->setHorizontalSpacing(12);
     for (int s = 1; s <= kMaxStrings; ++s) {
         const int k = s - 1;
-        QWidget* holder = stringRow(efects, QStringLiteral("frmLine2_%1").arg(k),
-                                    QStringLiteral("labLine2_%1").arg(k), labLine2[k]);
+        QWidget* holder =
+            stringRow(efects, QStringLiteral("frmLine2_%1").arg(k),
+                      QStringLiteral("labLine2_%1").arg(k), labLine2[k], QStringLiteral("のｴﾌｪｸﾄ"));
         QWidget* frame = holder->parentWidget();
         QButtonGroup* group = optionGroup(frame);
         for (int i = 0; i <= 4; ++i) {
@@ -483,10 +485,9 @@ void PaletteWindow::build() {
     }
     root->addLayout(bottom);
 
-    // Tab runs from the fret rows to the commands that use them, then to the fret window and
-    // the pages: a note is chosen and added without passing the pages.
+    // Tab follows the palette as it is seen, top to bottom: the fret rows, the fret window
+    // below them, the page tabs, the page, then the commands at the bottom.
     std::vector<QWidget*> chain(fretOptions_.begin(), fretOptions_.end());
-    chain.insert(chain.end(), commands_.begin(), commands_.end());
     chain.push_back(scroll_);
     chain.push_back(tabs_->tabBar());
     for (int page = 0; page < tabs_->count(); ++page) {
@@ -494,6 +495,7 @@ void PaletteWindow::build() {
             if (w->focusPolicy() != Qt::NoFocus) chain.push_back(w);
         }
     }
+    chain.insert(chain.end(), commands_.begin(), commands_.end());
     for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
     for (QButtonGroup* group : groups_) ChooseWithArrows(group);
 }
@@ -558,7 +560,7 @@ void PaletteWindow::syncFromData() {
     for (NamedGroup& g : stringGroups_) {
         if (g.shownName != g.string->Caption) {
             g.shownName = g.string->Caption;
-            setName(g.widget, g.string->Caption);
+            setName(g.widget, g.string->Caption + g.what);
         }
     }
     for (QButtonGroup* group : groups_) group->setExclusive(true);
@@ -567,9 +569,16 @@ void PaletteWindow::syncFromData() {
         showAs(box, shown.visible, data->Visible);
         enableAs(box, shown.enabled, data->Enabled);
     }
+    // The rest buttons lie over クリア and 更新 in their cells: what they cover is not shown.
+    const auto coveredBy = [this](const CommandButtonControl* data) -> const Control* {
+        if (data == &cmdClear) return &cmdDelete_kyf;
+        if (data == &cmdUpdate) return &cmdUpdate_kyf;
+        return nullptr;
+    };
     for (auto& [button, data, shown] : buttons_) {
         enableAs(button, shown.enabled, data->Enabled);
-        showAs(button, shown.visible, data->Visible);
+        const Control* over = coveredBy(data);
+        showAs(button, shown.visible, data->Visible && !(over && over->Visible));
     }
     for (auto& [frame, data, shown] : frames_) {
         // A frame's options can be chosen only while it is shown and enabled.

@@ -64,8 +64,9 @@ private:
     void startDrag();
     // A frame of one string's row: its label, then the holder of the caller's options, read as
     // a group named by the string. Returns the holder.
+    // A row of options for one string, read as the string's caption followed by what.
     QWidget* stringRow(QWidget* parent, const QString& frameName, const QString& labelName,
-                       LabelControl& caption);
+                       LabelControl& caption, const QString& what = QString());
     void place(QWidget* widget, const Control& data);
     // An exclusive group of options, one Tab stop, chosen with the arrow keys.
     QButtonGroup* optionGroup(QWidget* owner);
@@ -123,6 +124,7 @@ private:
     struct NamedGroup {
         QWidget* widget;
         const LabelControl* string;
+        QString what;
         std::optional<QString> shownName{};
     };
     std::vector<NamedGroup> stringGroups_;

@@ -96,6 +96,12 @@ PianoKeyboardWindow::PianoKeyboardWindow(VxSetFlet& palette)
         });
     }
     for (QPushButton* b : blacks) b->raise();  // drawn over the white keys
+    // Tab as read, left to right: the clear button, then the keys in pitch order.
+    QWidget* previous = clear;
+    for (QPushButton* k : keyButtons_) {
+        setTabOrder(previous, k);
+        previous = k;
+    }
     setFixedSize(px(420 + 480 * white), py(2175));
     syncFromData();
 }

@@ -1,11 +1,14 @@
 #include "rowwindow/triplet_options.h"
 
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/score_store.h"
+#include "platform/accessible_controls.h"
+#include "rowwindow/option_keys.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/vx_set_flet.h"
 
@@ -44,13 +47,16 @@ TripletOptionsWindow::TripletOptionsWindow(VxSetFlet& palette)
         root->addWidget(box);
         return new QVBoxLayout(box);
     };
+    // Each frame one exclusive group: one Tab stop on its choice, the arrows choose.
     const auto option = [this](QVBoxLayout* column, const QString& name, OptionButtonControl& data,
                                auto group, int i) {
         auto* button = new QRadioButton(data.Caption, column->parentWidget());
         button->setObjectName(name);
         button->setAccessibleName(data.Caption);
-        button->setAutoExclusive(false);
         column->addWidget(button);
+        auto* buttons = column->parentWidget()->findChild<QButtonGroup*>();
+        if (buttons == nullptr) buttons = new QButtonGroup(column->parentWidget());
+        buttons->addButton(button, i);
         connect(button, &QRadioButton::clicked, this, [this, group, i] {
             QPointer<TripletOptionsWindow> self(this);
             act([this, group, i](VxSetFlet&) { selectOption(this->*group, i); });
@@ -68,6 +74,8 @@ TripletOptionsWindow::TripletOptionsWindow(VxSetFlet& palette)
         typeButtons_[i] = option(type, QStringLiteral("optType_%1").arg(i), optType[i],
                                  &TripletOptionsWindow::optType, i);
     }
+    for (QButtonGroup* group : {bunNoteButtons_[0]->group(), typeButtons_[0]->group()})
+        ChooseWithArrows(group);
     syncFromData();
 }
 
@@ -119,6 +127,8 @@ void TripletOptionsWindow::syncFromData() {
         typeButtons_[i]->setEnabled(optType[i].Enabled);
         typeButtons_[i]->setVisible(optType[i].Visible);
     }
+    KeepOneTabStop(bunNoteButtons_[0]->group());
+    KeepOneTabStop(typeButtons_[0]->group());
 }
 
 TripletOptionsWindow* TripletOptionsInstance() {

@@ -86,7 +86,7 @@ protected:
     int presses = 0;
 };
 
-TEST_F(PaletteKeyboard, FourNotesAndARestWithAtMostSixtyKeys) {
+TEST_F(PaletteKeyboard, FourNotesAndARestWithAtMostSeventyKeys) {
     trigger("menuWindowFlet");
     ASSERT_NE(palette(), nullptr);
     ASSERT_TRUE(focusInPalette());
@@ -96,24 +96,26 @@ TEST_F(PaletteKeyboard, FourNotesAndARestWithAtMostSixtyKeys) {
     const int frets[] = {0, 2, 4, 5};
     int shown = -1;  // the fret chosen on the row, -1 silent
     for (int fret : frets) {
-        tabUntil([] { return inFretRow(3); }, shown >= 0);
+        // Tab runs through the palette as it is seen: the commands at the bottom are reached
+        // from the fret rows backwards, and the rows from the commands forwards.
+        tabUntil([] { return inFretRow(3); });
         for (; shown < fret; ++shown) press(Qt::Key_Right);
         ASSERT_TRUE(palette()->optFlet[3][fret + 1].Value) << fret;
         ASSERT_EQ(focused(), palette()->findChild<QWidget*>(QStringLiteral("optFlet3_%1").arg(fret + 1)));
-        tabTo("cmdAdd");
+        tabTo("cmdAdd", true);
         press(Qt::Key_Return);
     }
 
     // A quarter rest: the page 休符, the rest, then 同じ小節に追加; the first measure is full, so the
     // palette asks whether the rest goes into the next one, and Return says はい.
-    tabUntil([] { return qobject_cast<QTabBar*>(focused()) != nullptr; });
+    tabUntil([] { return qobject_cast<QTabBar*>(focused()) != nullptr; }, true);
     press(Qt::Key_Right);
     EXPECT_EQ(palette()->tabOnpu.Tab, 1);
     // The rests are one Tab stop, the eighth chosen; Left chooses the quarter.
     tabTo("optKyufu_1");
     press(Qt::Key_Left);
     EXPECT_EQ(palette()->frmKyufu.Tag, "0");
-    tabTo("cmdAdd", true);
+    tabTo("cmdAdd");
     QString asked;
     QTimer answer;
     answer.setInterval(10);
@@ -131,7 +133,9 @@ TEST_F(PaletteKeyboard, FourNotesAndARestWithAtMostSixtyKeys) {
     answer.stop();
     EXPECT_TRUE(asked.contains(QStringLiteral("次の小節に追加しますか？"))) << asked.toStdString();
 
-    EXPECT_LE(presses, 60);
+    // 69 keys: Tab in reading order passes the fret window, the pages or the other commands
+    // between a fret row and 同じ小節に追加 (60 when the commands came straight after the rows).
+    EXPECT_LE(presses, 70);
     RecordProperty("keys", presses);
     const DanRec& row = state().TabData[state().DanIndex];
     ASSERT_EQ(row.SyosetsuData[0].OnpuCount, 4);

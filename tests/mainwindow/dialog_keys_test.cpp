@@ -134,7 +134,8 @@ TEST_F(DialogKeys, ReturnOnTheTuningsCancelAppliesNothing) {
     EXPECT_EQ(state().NowTuning, tuning);
 }
 
-// A preset refused for its strings leaves the check and the Tab stop on the preset in force.
+// A preset refused for its strings (clicked: the arrows pass over it) leaves the check and the
+// Tab stop on the preset in force.
 TEST_F(DialogKeys, ARefusedTuningLeavesTheTabStopOnThePresetInForce) {
     ASSERT_NE(newRow(4, 1), nullptr);  // ukulele (low G), four strings
     QString entered;
@@ -145,7 +146,11 @@ TEST_F(DialogKeys, ARefusedTuningLeavesTheTabStopOnThePresetInForce) {
             return;
         }
         EXPECT_TRUE(TabTo(QStringLiteral("Option1_1")));
-        KeyToFocused(Qt::Key_Up);  // ギター, six strings: refused
+        KeyToFocused(Qt::Key_Up);  // ギター, six strings: passed over, the end of the way
+        EXPECT_EQ(FocusedName(), QStringLiteral("Option1_1"));
+        EXPECT_TRUE(box.shown.empty());
+        // ギター clicked: refused with a message.
+        dialog.findChild<QAbstractButton*>(QStringLiteral("Option1_0"))->click();
         EXPECT_TRUE(TabTo(QStringLiteral("Cancel")));
         for (int i = 0; i < 40 && !qobject_cast<QRadioButton*>(QApplication::focusWidget()); ++i)
             KeyToFocused(Qt::Key_Tab, Qt::ShiftModifier);

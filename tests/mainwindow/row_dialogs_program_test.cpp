@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
@@ -34,6 +35,7 @@
 #include "row_dialogs_fixture.h"
 #include "rowwindow/palette_window.h"
 #include "support/copy_dialog_drive.h"
+#include "support/focus_keys.h"
 #include "windowmodels/row_drawing.h"
 
 namespace {
@@ -307,6 +309,41 @@ TEST_F(RowDialogsTest, MarkPickerChoosesTheToolAndClosesWithTheLastRow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(vxRepMarkInstance(), nullptr);
+}
+
+// The picker reads as a window with its caption and its marks as one named group, which is one
+// Tab stop on the chosen mark; the arrows choose the mark beside it in reading order.
+TEST_F(RowDialogsTest, MarkPickerIsOneTabStopAndTheArrowsChoose) {
+    ASSERT_NE(newRow(4), nullptr);
+    trigger("mnuEditRepMark");
+    vxRepMarkWindow* picker = markPickerWindow();
+    ASSERT_NE(picker, nullptr);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(picker);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("装飾設定"));
+    QAccessibleInterface* group =
+        QAccessible::queryAccessibleInterface(picker->button(9))->parent();
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("装飾記号"));
+
+    picker->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(picker));
+    picker->findChild<QWidget*>(QStringLiteral("cmdRepMark_1"))->setFocus();
+    ASSERT_TRUE(KeyToFocused(Qt::Key_Tab));
+    EXPECT_EQ(FocusedName(), QStringLiteral("optRep_9"));  // なし, chosen
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Up, 9},   {Qt::Key_Right, 10},
+                                             {Qt::Key_Down, 0}, {Qt::Key_Down, 3},
+                                             {Qt::Key_Left, 0}, {Qt::Key_End, 8}};
+    for (const auto& [key, mark] : steps) {
+        ASSERT_TRUE(KeyToFocused(key));
+        EXPECT_EQ(FocusedName(), QStringLiteral("optRep_%1").arg(mark)) << int(key);
+        EXPECT_TRUE(picker->button(mark)->isChecked());
+        EXPECT_EQ(picker->frmRep.Tag, QString::number(mark));
+    }
+    EXPECT_EQ(state().ToolMode, 4);
+    ASSERT_TRUE(KeyToFocused(Qt::Key_Tab));
+    ASSERT_TRUE(KeyToFocused(Qt::Key_Tab, Qt::ShiftModifier));
+    EXPECT_EQ(FocusedName(), QStringLiteral("optRep_8"));
 }
 
 struct TranspositionCase {

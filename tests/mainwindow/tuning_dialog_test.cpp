@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include "dialogs_fixture.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/checked_file.h"
+#include "support/focus_keys.h"
 
 namespace {
 
@@ -78,6 +81,38 @@ TEST(TuningDialog, PresetsAgainstTheStringCount) {
         }
         EXPECT_EQ(state().LineCnt, lineCnt);
     }
+}
+
+// On a ukulele the arrows go from preset to preset of four strings, passing over the others
+// without a message; the presets are read as one named group.
+TEST(TuningDialog, ArrowsPassOverPresetsOfAnotherStringCount) {
+    DialogsFixture f;
+    mnuSeteiGakki_Click(1);
+    f.windows.openRow(0);
+    VxTuning dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.option(1)->setFocus();
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(dialog.option(1))->parent();
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("プリセット"));
+    const std::pair<Qt::Key, int> steps[] = {
+        {Qt::Key_Down, 2},  {Qt::Key_Down, 3},  {Qt::Key_Right, 4},
+        {Qt::Key_Down, 98}, {Qt::Key_Down, 98}, {Qt::Key_Up, 4},
+        {Qt::Key_Home, 1},  {Qt::Key_Up, 1},    {Qt::Key_End, 98}};
+    for (const auto& [key, code] : steps) {
+        ASSERT_TRUE(KeyToFocused(key));
+        EXPECT_EQ(FocusedName(), QStringLiteral("Option1_%1").arg(code)) << int(key);
+        EXPECT_EQ(state().GakkiCode, code);
+        EXPECT_TRUE(dialog.option(code)->isChecked());
+    }
+    EXPECT_EQ(f.messages(), QStringList());
+    // Tab leaves the presets from the chosen one and comes back to it.
+    ASSERT_TRUE(KeyToFocused(Qt::Key_Tab));
+    EXPECT_FALSE(FocusedName().startsWith(QStringLiteral("Option1_")));
+    ASSERT_TRUE(KeyToFocused(Qt::Key_Tab, Qt::ShiftModifier));
+    EXPECT_EQ(FocusedName(), QStringLiteral("Option1_98"));
 }
 
 TEST(TuningDialog, OkOnAUserTuningWritesThatTuningOnly) {

@@ -22,6 +22,7 @@
 #include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"
 #include "rowwindow/triplet_options.h"
+#include "support/focus_keys.h"
 #include "support/reachable_controls.h"
 
 namespace {
@@ -444,6 +445,86 @@ TEST_F(PaletteAidsTest, TheAidWindowsAreNamedAndReachedByTab) {
     TripletOptionsWindow* triplets = openTriplets(kShibu, 0);
     ASSERT_TRUE(triplets);
     EXPECT_EQ(UnreachableControls(triplets).join(u'\n').toStdString(), "");
+}
+
+// Tab goes through the piano as it is seen, left to right: the clear button, then every key in
+// pitch order, black keys among the white ones.
+TEST_F(PaletteAidsTest, TabGoesThroughThePianoKeysInPitchOrder) {
+    usePalette(kGuitar);
+    PianoKeyboardWindow* piano = openPiano();
+    ASSERT_TRUE(piano);
+    piano->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(piano));
+    piano->findChild<QWidget*>(QStringLiteral("cmdClear"))->setFocus();
+    const QList<QWidget*> stops = TabStopsFrom(QApplication::focusWidget());
+    QStringList expected{QStringLiteral("cmdClear")};
+    for (int i = 0; i < PianoKeyboardWindow::kKeys; ++i)
+        expected << QStringLiteral("key_%1").arg(i);
+    QStringList names;
+    for (const QWidget* w : stops) names << w->objectName();
+    EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    EXPECT_EQ(ReadingOrderFaults(stops).join(u'\n').toStdString(), "");
+}
+
+// Return and the keypad's Enter on the focused Set button search as a click does.
+TEST_F(PaletteAidsTest, ReturnOnTheFocusedSetButtonSearches) {
+    usePalette(kUkuleleLowG);
+    ChordSearchWindow* search = openChordSearch();
+    ASSERT_TRUE(search);
+    pick(search->cmbChord(), QStringLiteral("C"));
+    search->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+    search->setButton()->setFocus();
+    ASSERT_TRUE(KeyToFocused(Qt::Key_Return));
+    EXPECT_EQ(search->setButton()->text(), QStringLiteral("Next"));
+    EXPECT_EQ(search->cmdChordSet.Tag, QStringLiteral("1"));
+    EXPECT_EQ(soundedClasses(bufferFrets()), (std::set<int>{0, 4, 7}));
+    ASSERT_TRUE(KeyToFocused(Qt::Key_Enter, Qt::KeypadModifier));
+    EXPECT_EQ(search->cmdChordSet.Tag, QStringLiteral("2"));
+}
+
+// Each frame of the triplet options is one Tab stop, on its chosen option; the arrows choose the
+// option beside, passing over the greyed and hidden patterns, and stop at the ends.
+TEST_F(PaletteAidsTest, TheTripletFramesAreOneTabStopEachAndTheArrowsChoose) {
+    usePalette(kGuitar);
+    TripletOptionsWindow* window = openTriplets(kShibu, 0);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->findChild<QWidget*>(QStringLiteral("optBunNote_1"))->setFocus();
+    const auto stops = [] {
+        QStringList names;
+        for (const QWidget* w : TabStopsFrom(QApplication::focusWidget())) names << w->objectName();
+        return names.join(u' ').toStdString();
+    };
+    EXPECT_EQ(stops(), "optBunNote_1 optType_0");
+    const struct {
+        Qt::Key key;
+        const char* focused;
+        int16_t rhythm;
+        int16_t pattern;
+    } steps[] = {
+        {Qt::Key_Down, "optBunNote_2", kRenpu2, 0},
+        {Qt::Key_Down, "optBunNote_2", kRenpu2, 0},
+        {Qt::Key_Up, "optBunNote_1", kRenpu4, 0},
+        {Qt::Key_Left, "optBunNote_0", kRenpu8, 0},
+        {Qt::Key_Tab, "optType_0", kRenpu8, 0},
+        {Qt::Key_Down, "optType_0", kRenpu8, 0},  // the other patterns are greyed
+        {Qt::Key_Tab, "optBunNote_0", kRenpu8, 0},
+        {Qt::Key_Right, "optBunNote_1", kRenpu4, 0},
+        {Qt::Key_Tab, "optType_0", kRenpu4, 0},
+        {Qt::Key_Down, "optType_1", kRenpu4, 1},
+        {Qt::Key_Right, "optType_2", kRenpu4, 2},
+        {Qt::Key_Down, "optType_2", kRenpu4, 2},
+        {Qt::Key_Home, "optType_0", kRenpu4, 0},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(KeyToFocused(step.key));
+        EXPECT_EQ(FocusedName().toStdString(), step.focused) << int(step.key);
+        EXPECT_EQ(state().NowRhythm, step.rhythm) << step.focused;
+        EXPECT_EQ(state().NowRenpuType, step.pattern) << step.focused;
+    }
+    EXPECT_EQ(stops(), "optType_0 optBunNote_1");
 }
 
 TEST_F(PaletteAidsTest, TheAidWindowsCloseWithThePaletteAndActNoMoreAfterTheLastRow) {

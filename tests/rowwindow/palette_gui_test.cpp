@@ -13,6 +13,7 @@
 #include "rowwindow/chord_search.h"
 #include "rowwindow/piano_keyboard.h"
 #include "rowwindow/triplet_options.h"
+#include "support/focus_keys.h"
 #include "support/reachable_controls.h"
 
 namespace {
@@ -655,8 +656,8 @@ TEST_F(PaletteOnRow, OptionGroupsReadAsNamedGroupsOfRadioButtons) {
         int count;
     } cases[] = {
         {"optFlet3_6", "5フレット", "３弦", 6, 17},    {"optFlet1_0", "なし", "１弦", 0, 17},
-        {"optFlet6_16", "15フレット", "６弦", 16, 17}, {"optEfect3_0", "なし", "３弦", 0, 5},
-        {"optEfect3_1", "Ho", "３弦", 1, 5},           {"optLen_2", "４分音符", "音価", 2, 6},
+        {"optFlet6_16", "15フレット", "６弦", 16, 17}, {"optEfect3_0", "なし", "３弦のｴﾌｪｸﾄ", 0, 5},
+        {"optEfect3_1", "Ho", "３弦のｴﾌｪｸﾄ", 1, 5},    {"optLen_2", "４分音符", "音価", 2, 6},
         {"optKyufu_4", "全休符", "休符", 4, 5}};
     for (const auto& c : cases) {
         auto* w = palette->findChild<QAbstractButton*>(QString::fromLatin1(c.option));
@@ -701,6 +702,69 @@ TEST_F(PaletteOnRow, ThePageTabsAreNamedForWhatTheyAre) {
     EXPECT_EQ(palette->tabOnpu.Tab, 2);
     EXPECT_TRUE(third->state().selected);
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("ｵﾌﾟｼｮﾝ"));
+    // The page's place as a number, the value assistive technology reads and sets.
+    QAccessibleValueInterface* place = face->valueInterface();
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->currentValue().toInt(), 3);
+    EXPECT_EQ(place->maximumValue().toInt(), 4);
+    place->setCurrentValue(4);
+    EXPECT_EQ(palette->tabOnpu.Tab, 3);
+}
+
+// Tab goes through the palette as it is seen: the fret rows, the fret window below them, the
+// page tabs, the page, and the commands at the bottom, each row left to right.
+TEST_F(PaletteOnRow, TabFollowsThePaletteTopToBottom) {
+    palette->TakeFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+    const QList<QWidget*> stops = TabStopsFrom(QApplication::focusWidget());
+    EXPECT_EQ(ReadingOrderFaults(stops).join(u'\n').toStdString(), "");
+    QStringList names;
+    for (const QWidget* w : stops) names << w->objectName();
+    const auto at = [&names](const char* name) { return names.indexOf(QString::fromLatin1(name)); };
+    ASSERT_GE(at("HScroll1"), 0) << names.join(u' ').toStdString();
+    EXPECT_TRUE(names.first().startsWith("optFlet1_"));
+    EXPECT_LT(at("HScroll1"), at("qt_tabwidget_tabbar"));
+    EXPECT_LT(at("qt_tabwidget_tabbar"), at("chkSlar"));
+    EXPECT_LT(at("chkSlar"), at("cmdUndo"));
+    EXPECT_EQ(names.last(), "cmdInsert_1");
+}
+
+// The rest page's buttons stand over クリア and 更新: only what a person sees is shown and read,
+// one 削除 and one 更新; the notes page shows クリア and 更新 again.
+TEST_F(PaletteOnRow, TheRestPageShowsOnlyTheButtonsOnTop) {
+    const auto shownNames = [this] {
+        QStringList names;
+        for (const char* name : {"cmdClear", "cmdUpdate", "cmdDelete_kyf", "cmdUpdate_kyf"}) {
+            auto* button = palette->findChild<QWidget*>(QString::fromLatin1(name));
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+            EXPECT_EQ(face->state().invisible, !button->isVisible()) << name;
+            if (button->isVisible()) names << face->text(QAccessible::Name);
+        }
+        return names.join(u' ');
+    };
+    palette->show();
+    page(1);
+    palette->syncFromData();
+    EXPECT_EQ(shownNames(), QStringLiteral("削除 更新"));
+    page(0);
+    palette->syncFromData();
+    EXPECT_EQ(shownNames(), QStringLiteral("クリア 更新"));
+}
+
+// A fret row and the effect row of the same string are read apart.
+TEST_F(PaletteOnRow, FretRowsAndEffectRowsAreReadApart) {
+    for (int k = 0; k < 3; ++k) {
+        auto* frets = palette->findChild<QWidget*>(QStringLiteral("optFlet%1_0").arg(k + 1));
+        auto* effects = palette->findChild<QWidget*>(QStringLiteral("optEfect%1_0").arg(k + 1));
+        ASSERT_TRUE(frets && effects);
+        QAccessibleInterface* fretRow = QAccessible::queryAccessibleInterface(frets)->parent();
+        QAccessibleInterface* effectRow = QAccessible::queryAccessibleInterface(effects)->parent();
+        EXPECT_EQ(fretRow->role(), QAccessible::Grouping);
+        EXPECT_EQ(effectRow->role(), QAccessible::Grouping);
+        EXPECT_EQ(fretRow->text(QAccessible::Name), palette->labLine[k].Caption);
+        EXPECT_NE(effectRow->text(QAccessible::Name), fretRow->text(QAccessible::Name));
+        EXPECT_TRUE(effectRow->text(QAccessible::Name).startsWith(palette->labLine2[k].Caption));
+    }
 }
 
 }  // namespace

@@ -128,8 +128,8 @@ TEST_F(PaletteWindowTest, ASyncSetsOnlyWhatChanged) {
     EXPECT_TRUE(find<QToolButton>("optFlet2_6")->accessibleName().contains(QStringLiteral("17")));
     EXPECT_GT(events.count, 0);
 
-    // The fret and effect boxes of a string are a group named by it: a renamed string renames
-    // the group.
+    // The fret and effect boxes of a string are groups named by it, the effects read apart: a
+    // renamed string renames the groups.
     palette->labLine[1].Caption = QStringLiteral("Ｘ弦");
     palette->labLine2[1].Caption = QStringLiteral("Ｙ弦");
     palette->syncFromData();
@@ -139,7 +139,7 @@ TEST_F(PaletteWindowTest, ASyncSetsOnlyWhatChanged) {
             ->text(QAccessible::Name);
     };
     EXPECT_EQ(groupOf("optFlet2_6"), QStringLiteral("Ｘ弦"));
-    EXPECT_EQ(groupOf("optEfect2_1"), QStringLiteral("Ｙ弦"));
+    EXPECT_EQ(groupOf("optEfect2_1"), QStringLiteral("Ｙ弦のｴﾌｪｸﾄ"));
 }
 
 // A sync leaves a widget alone while the data is as the sync last set it, so a check made on the

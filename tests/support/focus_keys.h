@@ -31,3 +31,32 @@ inline bool TabTo(const QString& name, bool back = false) {
     }
     return FocusedName() == name;
 }
+
+// The controls Tab reaches from start, start first, until it comes back to start (a hundred at
+// most).
+inline QList<QWidget*> TabStopsFrom(QWidget* start) {
+    QList<QWidget*> stops{start};
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* at = QApplication::focusWidget();
+        if (at == nullptr || at == start) break;
+        stops << at;
+    }
+    return stops;
+}
+
+// Where Tab goes against the reading of the window, top to bottom and left to right: each stop
+// after the first lies below the one before or, beside it, to its right. One line per fault.
+inline QStringList ReadingOrderFaults(const QList<QWidget*>& stops) {
+    QStringList faults;
+    const auto place = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint()), w->size()); };
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const QRect a = place(stops[i - 1]);
+        const QRect b = place(stops[i]);
+        const bool below = b.center().y() > a.bottom();
+        const bool besideRight = b.center().y() >= a.top() && b.center().x() > a.center().x();
+        if (!below && !besideRight)
+            faults << stops[i - 1]->objectName() + QStringLiteral(" -> ") + stops[i]->objectName();
+    }
+    return faults;
+}

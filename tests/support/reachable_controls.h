@@ -2,8 +2,9 @@
 // Walks the controls of a window as assistive technology sees them (Qt's accessibility
 // interface): every control that a person can use must carry a name that says what it is (not
 // its control name, not its value, no '&' access mark, not the name of another control of its
-// kind), offer its action (press, toggle) and be reachable with the Tab key; the items of the
-// window's menus are named without '&' too. Returns one line per fault, empty when there is none.
+// kind, an option in a named group), offer its action (press, toggle) and be reachable with the
+// Tab key; the items of the window's menus are named without '&' too, and the window is read as a
+// window or dialog with its caption. Returns one line per fault, empty when there is none.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -120,12 +121,25 @@ inline QStringList UnreachableControls(QWidget* window) {
     QStringList faults = UnnamedMenuItems(window);
     // Two controls of one kind and name cannot be told apart by ear.
     QHash<QString, QString> named;  // kind and name -> the control that has it
+    // The window itself is read as a window or dialog with its caption (a child window of the
+    // frame by the frame of its own).
+    if (QAccessibleInterface* face =
+            window->isWindow() ? QAccessible::queryAccessibleInterface(window) : nullptr) {
+        const QAccessible::Role role = face->role();
+        if (role != QAccessible::Window && role != QAccessible::Dialog)
+            faults << window->objectName() + QStringLiteral(": window read as role ") +
+                          QString::number(role);
+        if (face->text(QAccessible::Name) != window->windowTitle())
+            faults << window->objectName() + QStringLiteral(": window not read by its caption");
+    }
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (auto* label = qobject_cast<QLabel*>(w); label && IsOwnShownControl(w, window)) {
+        // A frame or label is read by what a person sees, never by its control name.
+        if (!IsUsableControl(w) && IsOwnShownControl(w, window) && !w->isWindow()) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
             const QString name = face ? face->text(QAccessible::Name) : QString();
-            if (!name.isEmpty() && name == w->objectName() && name != label->text())
-                faults << name + QStringLiteral(": label read by its control name");
+            const auto* label = qobject_cast<QLabel*>(w);
+            if (!name.isEmpty() && name == w->objectName() && !(label && name == label->text()))
+                faults << name + QStringLiteral(": read by its control name");
         }
         if (!IsUsableControl(w) || !IsOwnShownControl(w, window)) continue;
         const QString id =
@@ -156,6 +170,9 @@ inline QStringList UnreachableControls(QWidget* window) {
         } else {
             named.insert(key, id);
         }
+        // An option is read in the group of its choice.
+        if (face->role() == QAccessible::RadioButton && heardGroup(face).isEmpty())
+            faults << id + QStringLiteral(": option in no named group");
         // The edit field of a combo box is read on its own.
         if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) {
             QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(box->lineEdit());
