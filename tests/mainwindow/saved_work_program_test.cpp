@@ -110,33 +110,32 @@ TEST_P(FullDisk, KeepsTheFileAndSaysWhichAndWhyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, FullDisk,
-    ::testing::Values(
-        FullDiskCase{"TabSave",
-                     [](SavedWork& t) {
-                         t.savedRow("melody.tab");
-                         return t.path("melody.tab");
-                     },
-                     [](SavedWork& t) { t.trigger("mnuFileSave"); }},
-        FullDiskCase{"Settings",
-                     [](SavedWork& t) { return t.path("Morvel.ini"); },
-                     [](SavedWork& t) {
-                         t.trigger("mnuSeteiGakki(1)");
-                         // Not stored, so not in force: the menu shows what the file holds.
-                         EXPECT_TRUE(t.main->mnuSeteiGakki[0].Checked);
-                         EXPECT_EQ(state().GakkiCode, 0);
-                     }},
-        FullDiskCase{"ScorePicture",
-                     [](SavedWork& t) {
-                         t.newRow();
-                         t.composed();
-                         t.dialogs.answer(t.path("score.bmp"));
-                         t.trigger("mnuFileSaveAs");
-                         return t.path("score.bmp");
-                     },
-                     [](SavedWork& t) {
-                         t.dialogs.answer(t.path("score.bmp"));
-                         t.trigger("mnuFileSaveAs");
-                     }}),
+    ::testing::Values(FullDiskCase{"TabSave",
+                                   [](SavedWork& t) {
+                                       t.savedRow("melody.tab");
+                                       return t.path("melody.tab");
+                                   },
+                                   [](SavedWork& t) { t.trigger("mnuFileSave"); }},
+                      FullDiskCase{"Settings", [](SavedWork& t) { return t.path("Morvel.ini"); },
+                                   [](SavedWork& t) {
+                                       t.trigger("mnuSeteiGakki(1)");
+                                       // Not stored, so not in force: the menu shows what the file
+                                       // holds.
+                                       EXPECT_TRUE(t.main->mnuSeteiGakki[0].Checked);
+                                       EXPECT_EQ(state().GakkiCode, 0);
+                                   }},
+                      FullDiskCase{"ScorePicture",
+                                   [](SavedWork& t) {
+                                       t.newRow();
+                                       t.composed();
+                                       t.dialogs.answer(t.path("score.bmp"));
+                                       t.trigger("mnuFileSaveAs");
+                                       return t.path("score.bmp");
+                                   },
+                                   [](SavedWork& t) {
+                                       t.dialogs.answer(t.path("score.bmp"));
+                                       t.trigger("mnuFileSaveAs");
+                                   }}),
     [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
 // ---- A save that is cancelled or fails keeps the row from closing ----
@@ -179,39 +178,41 @@ TEST_P(CloseAfterSave, KeepsTheRowAndItsRecoveryCopy) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CloseAfterSave,
     ::testing::Combine(
-        ::testing::Values(CloseCase{"Close",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileClose");
-                                    }},
-                          CloseCase{"CloseAll",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);  // ask about each row
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileCloseAll");
-                                    }},
-                          CloseCase{"SaveAll",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);  // save all rows
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileSaveAll");
-                                    }},
-                          CloseCase{"OpenProject",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.throughWizard("mnuFileProjectOpen");
-                                    }},
-                          CloseCase{"ComposeProject",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.throughWizard("mnuFileProjectToGakufu");
-                                    }},
-                          CloseCase{"Exit",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileExit");
-                                        QApplication::processEvents();
-                                    }}),
+        ::testing::
+            Values(CloseCase{"Close",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);
+                                 t.trigger("mnuFileClose");
+                             }},
+                   CloseCase{"CloseAll",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);  // ask about each row
+                                 t.box.answer(kYes);
+                                 t.trigger("mnuFileCloseAll");
+                             }},
+                   CloseCase{"SaveAll",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);  // save all rows
+                                 t.box.answer(kYes);
+                                 t.trigger("mnuFileSaveAll");
+                             }},
+                   CloseCase{"OpenProject",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);
+                                 t.throughWizard("mnuFileProjectOpen");
+                             }},
+                   CloseCase{"ComposeProject",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);
+                                 t.throughWizard("mnuFileProjectToGakufu");
+                             }},
+                   CloseCase{
+                       "Exit",
+                       [](SavedWork& t) {
+                           t.box.answer(kYes);
+                           t.trigger("mnuFileExit");
+                           QApplication::processEvents();
+                       }}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<CloseCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
@@ -294,7 +295,7 @@ QList<QByteArray> namesOnDisk(const QString& folder) {
 }
 
 // "テスト.tab" in code page 932, as unpacked from a Windows archive: the bytes are not UTF-8, and
-// the file dialog gives the program the name as the file system's listing reads it. The row is
+// a file dialog hands the program its path as text, each such byte read as U+FFFD. The row is
 // neither opened nor saved under a name that only looks like it.
 TEST_F(SavedWork, ANameThatIsNotUtf8IsRefusedNamingItAndNothingIsWritten) {
     savedRow(QStringLiteral("melody.tab"));
@@ -306,28 +307,32 @@ TEST_F(SavedWork, ANameThatIsNotUtf8IsRefusedNamingItAndNothingIsWritten) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, content.constData(), content.size()), content.size());
     ::close(fd);
-    const QStringList listed = QDir(path("archive")).entryList(QDir::Files);
-    ASSERT_EQ(listed.size(), 1);
-    const QString shown = QDir(path("archive")).filePath(listed[0]);
-    const size_t rowsBefore = rows().size();
+    // What a file dialog hands over: its path as text, the bytes read as UTF-8.
+    const QString shown = QFile::decodeName(file);
+    ASSERT_TRUE(shown.contains(QChar::ReplacementCharacter));
 
     box.shown.clear();
     dialogs.answer(shown);
-    trigger("mnuFileOpen");
-    EXPECT_EQ(rows().size(), rowsBefore);
+    trigger("mnuFileTABSave");
+    EXPECT_EQ(messagesNaming(shown, QStringLiteral("UTF-8でない")), 1);
+    EXPECT_EQ(rows().back()->Tag.mid(2), path("melody.tab"));
+
+    box.shown.clear();
+    dialogs.answer(shown);
+    throughWizard("mnuFileOpen");
     EXPECT_EQ(messagesNaming(shown, QStringLiteral("UTF-8でない")), 1);
     EXPECT_EQ(messagesNaming(shown, QStringLiteral("「テスト.tab」")), 1);
+    for (RowWindow* r : rows()) EXPECT_NE(r->Tag.mid(2), shown);
 
-    box.shown.clear();
-    dialogs.answer(shown);
-    trigger("mnuFileSaveAs");
-    EXPECT_EQ(messagesNaming(shown, QStringLiteral("UTF-8でない")), 1);
     EXPECT_EQ(namesOnDisk(path("archive")), QList<QByteArray>{name});
     QFile original;
     ASSERT_TRUE(original.open(::open(file.constData(), O_RDONLY), QIODevice::ReadOnly,
                               QFileDevice::AutoCloseHandle));
     EXPECT_EQ(original.readAll(), content);
-    EXPECT_EQ(rows().back()->Tag.mid(2), path("melody.tab"));
+    // The temporary folder's clean-up does not see the name either.
+    for (const QByteArray& left : namesOnDisk(path("archive"))) {
+        ::unlink((QFile::encodeName(path("archive")) + '/' + left).constData());
+    }
 }
 
 // ---- A save killed between its temporary and its rename ----
@@ -380,30 +385,29 @@ TEST_P(KilledSave, TheNextStartNamesTheTemporaryOrRemovesItWhenTheFileIsNewer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, KilledSave,
-    ::testing::Combine(
-        ::testing::Values(KilledCase{"Row", "good.tab",
-                                     [](SavedWork& t, const QString& file) {
-                                         if (t.rows().empty()) {
-                                             t.newRow();
-                                             t.dialogs.answer(file);
-                                         }
-                                         t.trigger("mnuFileSave");
-                                     }},
-                          KilledCase{"Project", "song.tbp",
-                                     [](SavedWork& t, const QString& file) {
-                                         t.dialogs.answer(file);
-                                         t.throughWizard("mnuProjectNew");
-                                     }},
-                          KilledCase{"ScorePicture", "score.bmp",
-                                     [](SavedWork& t, const QString& file) {
-                                         if (gakufuInstance() == nullptr) {
-                                             t.newRow();
-                                             t.composed();
-                                         }
-                                         t.dialogs.answer(file);
-                                         t.trigger("mnuFileSaveAs");
-                                     }}),
-        ::testing::Bool()),
+    ::testing::Combine(::testing::Values(KilledCase{"Row", "good.tab",
+                                                    [](SavedWork& t, const QString& file) {
+                                                        if (t.rows().empty()) {
+                                                            t.newRow();
+                                                            t.dialogs.answer(file);
+                                                        }
+                                                        t.trigger("mnuFileSave");
+                                                    }},
+                                         KilledCase{"Project", "song.tbp",
+                                                    [](SavedWork& t, const QString& file) {
+                                                        t.dialogs.answer(file);
+                                                        t.throughWizard("mnuProjectNew");
+                                                    }},
+                                         KilledCase{"ScorePicture", "score.bmp",
+                                                    [](SavedWork& t, const QString& file) {
+                                                        if (gakufuInstance() == nullptr) {
+                                                            t.newRow();
+                                                            t.composed();
+                                                        }
+                                                        t.dialogs.answer(file);
+                                                        t.trigger("mnuFileSaveAs");
+                                                    }}),
+                       ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<KilledCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "FileNewer" : "TemporaryNewer");
