@@ -9,8 +9,10 @@
 #include "component/midi_playback_window.h"
 #include "component/parlex_module.h"
 #include "core/twips.h"
+#include "platform/checked_file.h"
 #include "platform/message_box_widget.h"
 #include "platform/midi.h"
+#include "platform/own_files.h"
 #include "platform/registry.h"
 
 #define PARLEX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -71,6 +73,9 @@ public:
         if (!out) return com::kPointer;
         *out = nullptr;
         if (outer) return com::kNoAggregation;
+        // The library's own copy of the file layer records its writes (Morvel.ini) where the
+        // editor records its own, so a killed write is settled at the next start alike.
+        checkedfile::setSaveRecordFolder(ownfiles::saveRecordFolder());
         auto* object = new parlex::ClsParlex;
         const com::HResult hr = object->QueryInterface(iid, out);
         object->Release();

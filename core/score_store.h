@@ -170,6 +170,9 @@ struct ScoreState {
     int16_t GakufuLoading = 0;
     QString LastFolder;
     QString WorkFolder;
+    // The folder of the program's binaries: its libParlex.so is the only component this copy
+    // runs, whatever another copy registered.
+    QString ProgramFolder;
     int16_t WizardMode = 0;
     int16_t FletFormMove = 0;
     int16_t RhythmReDraw = 0;

@@ -20,6 +20,7 @@
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "core/vb_math.h"
+#include "documents/own_component.h"
 #include "documents/project_file.h"
 #include "documents/recovery.h"
 #include "documents/settings_file.h"
@@ -27,7 +28,7 @@
 #include "platform/component.h"
 #include "platform/own_files.h"
 #include "platform/parlex_api.h"
-#include "platform/registry.h"
+#include "platform/user_config.h"
 #include "resources/message_table.h"
 #include "windowmodels/frm_main.h"
 
@@ -85,7 +86,7 @@ QStringList refusedOwnNames() {
         {QStringLiteral("Morvel.ini"), ownfiles::Kind::File},
         {kLockFileName, ownfiles::Kind::File},
         {QStringLiteral("Recovery"), ownfiles::Kind::Folder},
-        {QStringLiteral("Recovery/saving"), ownfiles::Kind::Folder},
+        {ownfiles::saveRecordFolder(), ownfiles::Kind::Folder},
     };
     for (const auto& [name, kind] : names) {
         const QString refusal = ownfiles::refusal(here.absoluteFilePath(name), kind);
@@ -100,44 +101,14 @@ QSettings userSettings() { return QSettings(QStringLiteral("Morvel"), QStringLit
 
 QString settingsKey(const QString& key) { return QStringLiteral("Settings/") + key; }
 
-// True when the registry names another file than the given library as the component's server.
-bool RegisteredElsewhere(const QString& library) {
-    const std::optional<QString> path =
-        registry::readValue(com::InprocServerKey(parlex::kClsidParlex));
-    if (!path) return false;
-    const QString ours = QFileInfo(library).canonicalFilePath();
-    const QFileInfo registered(*path);
-    const QString theirs =
-        registered.exists() ? registered.canonicalFilePath() : QDir::cleanPath(*path);
-    return ours != theirs;
-}
-
-// Silent: the component's commands say it when they cannot make the component.
-void RegisterComponent(const QString& library) {
-    static_cast<void>(com::RegisterServerLibrary(library));
-}
-
-// The component is the one of the program folder: a registration of another build's library is
-// replaced before anything loads it. Then one object is made and let go; when that fails the
-// library of the program folder registers itself, in this process. The start goes on whatever
-// the registration gives.
+// The component is the one of the program folder: a registration of another folder's library
+// is set back before anything is loaded, and one object is made from the own library and let
+// go. A missing own library loads nothing. The start goes on, silent, whatever this gives: the
+// component's commands say it when they are used.
 void CheckComponent(const QString& programFolder) {
-    const QString library = programFolder.isEmpty()
-                                ? QString()
-                                : QDir(programFolder).absoluteFilePath(QStringLiteral("libParlex.so"));
-    bool registered = false;
-    if (!library.isEmpty() && QFileInfo(library).isFile() && RegisteredElsewhere(library)) {
-        RegisterComponent(library);
-        registered = true;
-    }
+    state().ProgramFolder = programFolder;
     parlex::_clsParlex* object = nullptr;
-    const com::HResult hr = com::CreateInstance(parlex::kClsidParlex, parlex::kIidClsParlex,
-                                                reinterpret_cast<void**>(&object));
-    if (com::Succeeded(hr) && object != nullptr) {
-        object->Release();
-        return;
-    }
-    if (!library.isEmpty() && !registered) RegisterComponent(library);
+    if (com::Succeeded(CreateOwnComponent(&object)) && object != nullptr) object->Release();
 }
 
 }  // namespace
@@ -154,6 +125,17 @@ bool SaveUserSetting(const QString& key, const QString& value) {
 }
 
 QString UserSettingsFile() { return userSettings().fileName(); }
+
+QString UnwritableUserSettings() {
+    if (!userconfig::known()) {
+        return QStringLiteral(
+            "ホームフォルダーが分からない（環境変数 HOME も XDG_CONFIG_HOME もない）"
+            "ため、ユーザー設定（ウィンドウの位置、異常終了の印）と演奏部品の登録"
+            "を保存できません。");
+    }
+    return QStringLiteral("ユーザー設定「%1」に書き込めませんでした。")
+        .arg(QDir::toNativeSeparators(UserSettingsFile()));
+}
 
 int32_t GetUserNumber(const QString& key, int32_t defaultValue) {
     bool ok = false;
@@ -192,6 +174,7 @@ int16_t ReadRunFlag() {
 }
 
 bool WriteRunFlag(int16_t value) {
+    if (!userconfig::known()) return false;
     QSettings settings = userSettings();
     settings.setValue(settingsKey(RunFlagKey()), QString::number(value));
     if (pathRunFlagKey() != RunFlagKey()) settings.remove(settingsKey(pathRunFlagKey()));
@@ -226,7 +209,7 @@ bool CheckSystem(const QString& programFolder) {
     }
     ownfiles::makeFolder(QDir::current().absoluteFilePath(QStringLiteral("Recovery")));
     // Saves in progress are recorded in the locked folder, where no other copy reads them.
-    checkedfile::setSaveRecordFolder(QDir::current().filePath(QStringLiteral("Recovery/saving")));
+    checkedfile::setSaveRecordFolder(ownfiles::saveRecordFolder());
     return true;
 }
 

@@ -28,12 +28,16 @@ QString RunFlagKey();
 bool WriteRunFlag(int16_t value);
 // Where the per-user settings are kept.
 QString UserSettingsFile();
+// What a start says when the per-user settings cannot be written: the file, or, without a home
+// folder, what is not kept (nothing is read or written then, never at the root of the disk).
+QString UnwritableUserSettings();
 
 // The checks of the working folder (the current folder). False when Morvel.ini is missing or
 // another running copy holds the folder's lock (Morvel.lock): the message has been shown and
-// the program is to end without touching anything. Else the folder is locked for this copy, the
-// component is made once (and registered silently from programFolder when that fails) and the
-// Recovery folder is created when missing; neither reports anything.
+// the program is to end without touching anything. Else the folder is locked for this copy,
+// programFolder becomes the folder whose component this copy runs (own_component.h), the
+// component is made once from it (its registration set back to it when it names another) and
+// the Recovery folder is created when missing; neither reports anything.
 bool CheckSystem(const QString& programFolder);
 
 // The first editing state: start values, the settings file, the instrument menu, the recent

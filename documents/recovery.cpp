@@ -278,8 +278,7 @@ void CheckRecovery() {
     if (s.RestorePending != 0 && rowsLeft) offerRestore();
     if (!WriteRunFlag(1)) {
         // Locked, the rows left behind tell of an abnormal end without the flag.
-        ShowMsg(QStringLiteral("ユーザー設定「%1」に書き込めませんでした。\r\n")
-                    .arg(QDir::toNativeSeparators(UserSettingsFile())) +
+        ShowMsg(UnwritableUserSettings() + QStringLiteral("\r\n") +
                 (ownFolder
                      ? QStringLiteral("異常終了した場合は、次回の起動時にリカバリーフォルダーに"
                                       "残ったファイルから復元を確認します。")

@@ -1,5 +1,6 @@
 #include "mainwindow/component_commands.h"
 
+#include <QFileInfo>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "core/score_store.h"
 #include "core/vb_math.h"
 #include "documents/interface_file.h"
+#include "documents/own_component.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/window_services.h"
 #include "windowmodels/frm_document.h"
@@ -63,15 +65,19 @@ parlex::_clsParlex* ComponentCommands::takeParlex() {
 }
 
 parlex::_clsParlex* ComponentCommands::create() {
-    void* out = nullptr;
-    const com::HResult hr = com::CreateInstance(parlex::kClsidParlex, parlex::kIidClsParlex, &out);
+    if (!QFileInfo(OwnComponentLibrary()).isFile()) {
+        ShowMsg(MissingComponentMessage());
+        return nullptr;
+    }
+    parlex::_clsParlex* out = nullptr;
+    const com::HResult hr = CreateOwnComponent(&out);
     if (com::Failed(hr) || !out) {
         ShowMsg(
             QStringLiteral("演奏・TAB譜領域設定の部品 (Parlex) を作成できませんでした。\r\n%1 %2")
                 .arg(hresultText(hr), com::LastLoadError()));
         return nullptr;
     }
-    return static_cast<parlex::_clsParlex*>(out);
+    return out;
 }
 
 bool ComponentCommands::putPlaybackProperties(parlex::_clsParlex& object, int32_t rows) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/file_names.h"
 #include "platform/own_files.h"
 #include "platform/platform_state.h"
 
@@ -289,6 +290,8 @@ QString temporaryPath(const QString& target, const QString& suffix) {
 namespace {
 
 bool replace(const QString& path, const QByteArray& bytes, QString& error, Flush flush, bool own) {
+    error = filenames::refusal(path);
+    if (!error.isEmpty()) return false;
     // One look at the path tells a plain file from a link; only a link is followed by name.
     struct stat seen {};
     const int looked = ::lstat(QFile::encodeName(path).constData(), &seen);
@@ -441,6 +444,8 @@ std::optional<QByteArray> readFile(const QString& path, QString& error) {
 }
 
 std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString& error) {
+    error = filenames::refusal(path);
+    if (!error.isEmpty()) return std::nullopt;
     if (existsButNotRegular(path)) {
         error = notRegularReason();
         return std::nullopt;

@@ -60,7 +60,18 @@ HResult CreateInstance(const QUuid& clsid, const QUuid& iid, void** out) {
         lastError() = QStringLiteral("class not registered: ") + clsid.toString();
         return kClassNotRegistered;
     }
-    void* handle = loadLibrary(QDir::cleanPath(*path));
+    return CreateInstanceFrom(*path, clsid, iid, out);
+}
+
+HResult CreateInstanceFrom(const QString& absolutePath, const QUuid& clsid, const QUuid& iid,
+                           void** out) {
+    if (!out) return kPointer;
+    *out = nullptr;
+    if (!QDir::isAbsolutePath(absolutePath)) {
+        lastError() = QStringLiteral("not an absolute path: ") + absolutePath;
+        return kDllNotFound;
+    }
+    void* handle = loadLibrary(QDir::cleanPath(absolutePath));
     if (!handle) return kDllNotFound;
     auto getClassObject =
         reinterpret_cast<DllGetClassObjectFunction>(findExport(handle, "DllGetClassObject"));

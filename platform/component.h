@@ -61,6 +61,10 @@ using DllRegisterServerFunction = HResult (*)();
 // absolute), kDllNotFound (the library cannot be loaded), kErrorInDll (no DllGetClassObject),
 // or what the factory gives. On failure *out is null.
 HResult CreateInstance(const QUuid& clsid, const QUuid& iid, void** out);
+// The same from the library at absolutePath, whatever the registry names: kDllNotFound for a
+// relative path or a library that cannot be loaded.
+HResult CreateInstanceFrom(const QString& absolutePath, const QUuid& clsid, const QUuid& iid,
+                           void** out);
 
 // Loads the library by its absolute path and calls its DllRegisterServer, in this process.
 // A relative path is refused (kDllNotFound), so no search path or current folder is used.

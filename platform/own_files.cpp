@@ -62,6 +62,8 @@ bool ownRegularFile(int folder, const char* name) {
 
 }  // namespace
 
+QString saveRecordFolder() { return QDir::current().filePath(QStringLiteral("Recovery/saving")); }
+
 QString refusal(const QString& path, Kind kind) {
     struct stat seen {};
     if (::lstat(QFile::encodeName(path).constData(), &seen) != 0) return QString();

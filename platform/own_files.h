@@ -16,6 +16,10 @@ enum class Kind { File, Folder };
 // link, another user's, or not of its kind. Empty when it may, or when nothing is there.
 QString refusal(const QString& path, Kind kind);
 
+// The working folder's folder of save records, Recovery/saving: the editor's writes and its
+// component's are recorded there alike.
+QString saveRecordFolder();
+
 // Whether anything stands at path, a link included (pointing anywhere or nowhere).
 bool present(const QString& path);
 

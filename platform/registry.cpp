@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/user_config.h"
+
 namespace registry {
 
 namespace {
@@ -25,12 +27,15 @@ bool synced(QSettings& hive) {
 QString hivePath() {
     const QString overridden = qEnvironmentVariable("MORVEL_REGISTRY");
     if (!overridden.isEmpty()) return overridden;
+    if (!userconfig::known()) return QString();
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Morvel/registry.ini");
 }
 
 std::optional<QString> readValue(const QString& key, const QString& name) {
-    QSettings hive(hivePath(), QSettings::IniFormat);
+    const QString path = hivePath();
+    if (path.isEmpty()) return std::nullopt;
+    QSettings hive(path, QSettings::IniFormat);
     const QVariant value = hive.value(valuePath(key, name));
     if (!value.isValid()) return std::nullopt;
     return value.toString();
@@ -38,6 +43,7 @@ std::optional<QString> readValue(const QString& key, const QString& name) {
 
 bool writeValue(const QString& key, const QString& name, const QString& value) {
     const QString path = hivePath();
+    if (path.isEmpty()) return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSettings hive(path, QSettings::IniFormat);
     hive.setValue(valuePath(key, name), value);
@@ -45,7 +51,9 @@ bool writeValue(const QString& key, const QString& name, const QString& value) {
 }
 
 bool deleteKey(const QString& key) {
-    QSettings hive(hivePath(), QSettings::IniFormat);
+    const QString path = hivePath();
+    if (path.isEmpty()) return false;
+    QSettings hive(path, QSettings::IniFormat);
     hive.remove(key);
     return synced(hive);
 }

@@ -7,7 +7,8 @@
 
 namespace registry {
 
-// The hive file in use.
+// The hive file in use; empty when the user's configuration folder is not known, and then
+// nothing is read or written.
 QString hivePath();
 
 // The value of name under key; an empty name is the key's default value. nullopt when the key

@@ -1,6 +1,9 @@
 #include "rowwindow/guarded_handler.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/score_store.h"
@@ -11,30 +14,73 @@
 
 namespace {
 
+// The loaded run-time elements of a control array (index 1 up), by index.
+template <typename T>
+using KeptControls = std::vector<std::optional<T>>;
+
+template <typename T>
+KeptControls<T> keep(ControlArray<T>& controls) {
+    KeptControls<T> kept(static_cast<size_t>(controls.ubound()) + 1);
+    controls.forEach([&](int i, T& control) {
+        if (i >= 1) kept[static_cast<size_t>(i)] = control;
+    });
+    return kept;
+}
+
+// Loads, unloads and sets the elements so that the array holds what was kept.
+template <typename T>
+void putBack(ControlArray<T>& controls, const KeptControls<T>& kept) {
+    const int last = std::max(controls.ubound(), static_cast<int>(kept.size()) - 1);
+    for (int i = last; i >= 1; --i) {
+        const bool wanted = static_cast<size_t>(i) < kept.size() && kept[i].has_value();
+        if (!wanted) {
+            if (controls.exists(i)) controls.unload(i);
+            continue;
+        }
+        if (!controls.exists(i)) controls.load(i);
+        controls[i] = *kept[i];
+    }
+}
+
+// What a recovery file keeps of a text or a mark: a difference in it is a change of the row.
+bool sameText(const LabelControl& a, const LabelControl& b) {
+    return a.Caption == b.Caption && a.Left == b.Left && a.Top == b.Top &&
+           a.font.Size == b.font.Size && a.Visible == b.Visible;
+}
+bool sameMark(const PictureControl& a, const PictureControl& b) {
+    return a.Tag == b.Tag && a.Left == b.Left && a.Top == b.Top && a.Visible == b.Visible;
+}
+
+template <typename T, typename Same>
+bool unchanged(ControlArray<T>& controls, const KeptControls<T>& kept, Same same) {
+    const int last = std::max(controls.ubound(), static_cast<int>(kept.size()) - 1);
+    for (int i = 1; i <= last; ++i) {
+        const bool was = static_cast<size_t>(i) < kept.size() && kept[i].has_value();
+        if (was != controls.exists(i)) return false;
+        if (was && !same(controls[i], *kept[i])) return false;
+    }
+    return true;
+}
+
 // The free texts and marks of a row live only in its window's controls.
-QString annotationsOf(frmDocument* window) {
+struct Annotations {
+    KeptControls<LabelControl> texts;
+    KeptControls<PictureControl> marks;
+};
+
+Annotations annotationsOf(frmDocument* window) {
     if (!window) return {};
-    QString text;
-    window->labText.forEach([&](int i, LabelControl& l) {
-        if (i >= 1)
-            text += QStringLiteral("T%1|%2|%3|%4|%5|%6\n")
-                        .arg(i)
-                        .arg(l.Caption)
-                        .arg(l.Left)
-                        .arg(l.Top)
-                        .arg(l.font.Size)
-                        .arg(l.Visible);
-    });
-    window->picRepMark.forEach([&](int i, PictureControl& p) {
-        if (i >= 1)
-            text += QStringLiteral("M%1|%2|%3|%4|%5\n")
-                        .arg(i)
-                        .arg(p.Tag)
-                        .arg(p.Left)
-                        .arg(p.Top)
-                        .arg(p.Visible);
-    });
-    return text;
+    return {keep(window->labText), keep(window->picRepMark)};
+}
+
+bool sameAnnotations(frmDocument& window, const Annotations& kept) {
+    return unchanged(window.labText, kept.texts, sameText) &&
+           unchanged(window.picRepMark, kept.marks, sameMark);
+}
+
+bool stillLoaded(const frmDocument* window) {
+    const std::vector<frmDocument*>& windows = loadedRowWindows();
+    return window && std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
 }  // namespace
@@ -47,7 +93,7 @@ void RunGuardedHandler(const std::function<void()>& handler) {
     const DanRec row = known ? s.TabData[dan] : DanRec{};
     const DanPosRec layout = known ? s.DanPos[dan] : DanPosRec{};
     const QString key = known ? s.DanKey[dan] : QString();
-    const QString annotations = annotationsOf(window);
+    const Annotations annotations = annotationsOf(window);
     frmMain* main = frmMainInstance();
     const int writes = main ? main->RecoveryWrites : 0;
     try {
@@ -56,6 +102,13 @@ void RunGuardedHandler(const std::function<void()>& handler) {
         if (known) {
             s.TabData[dan] = row;
             s.DanPos[dan] = layout;
+            s.DanKey[dan] = key;
+        }
+        // The handler may have closed the window.
+        if (stillLoaded(window)) {
+            putBack(window->labText, annotations.texts);
+            putBack(window->picRepMark, annotations.marks);
+            window->Refresh();
         }
         ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
         return;
@@ -66,7 +119,7 @@ void RunGuardedHandler(const std::function<void()>& handler) {
     if (!known || s.DanIndex != dan || s.CurDanForm != window || window == nullptr) return;
     if (!IsDanFormCaption(window->Caption)) return;
     const bool changed = !(s.TabData[dan] == row) || !(s.DanPos[dan] == layout) ||
-                         s.DanKey[dan] != key || annotationsOf(window) != annotations;
+                         s.DanKey[dan] != key || !sameAnnotations(*window, annotations);
     if (!changed) return;
     main->SaveRecoveryTabFile();
 }

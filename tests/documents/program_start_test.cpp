@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -441,6 +442,57 @@ TEST_F(ProgramStartTest, AComponentOfAnotherBuildIsReplacedByTheProgramFoldersOw
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     EXPECT_FALSE(maps.readAll().contains(QFile::encodeName(QFileInfo(other).canonicalFilePath())));
     EXPECT_TRUE(work.messages.shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+bool mapped(const QString& library) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) &&
+           maps.readAll().contains(QFile::encodeName(QFileInfo(library).canonicalFilePath()));
+}
+
+// A program folder without its own library: the registration names another folder's, which is
+// neither loaded nor made this copy's, and the start stays silent.
+TEST_F(ProgramStartTest, AMissingOwnComponentLoadsNoOtherFoldersInItsPlace) {
+    ASSERT_TRUE(QDir().mkpath(work.path("own")));
+    ASSERT_TRUE(QDir().mkpath(work.path("other-copy")));
+    const QString other = work.path("other-copy/libParlex.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MORVEL_PROGRAM_FOLDER "/libParlex.so"), other));
+    ASSERT_TRUE(com::RegisterInprocServer(parlex::kClsidParlex, other));
+
+    ASSERT_TRUE(StartProgram(windows.main, work.path("own")));
+    EXPECT_FALSE(mapped(other));
+    EXPECT_TRUE(work.messages.shown.empty());
+}
+
+// Without HOME and XDG_CONFIG_HOME the system's library takes the root of the file system for the
+// home folder. Run in a child process whose root is a folder of the test: the per-user settings,
+// the run flag and the registry hive are not written, nothing goes to /.config, and what is not
+// kept is said.
+TEST_F(ProgramStartTest, WithoutAHomeFolderNothingIsWrittenAtTheRoot) {
+    ASSERT_TRUE(QDir().mkpath(work.path("root")));
+    const QByteArray root = QFile::encodeName(work.path("root"));
+    const ChildEnd end = runInChild(
+        [&]() -> QString {
+            if (::chroot(root.constData()) != 0 || ::chdir("/") != 0) {
+                return QStringLiteral("skip: no chroot in the namespace");
+            }
+            qunsetenv("HOME");
+            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv("MORVEL_REGISTRY");
+            const bool written =
+                SaveUserSetting(QStringLiteral("MainLeft"), QStringLiteral("5")) | WriteRunFlag(1) |
+                com::RegisterInprocServer(parlex::kClsidParlex, QStringLiteral("/libParlex.so"));
+            return QStringLiteral("%1 %2").arg(written).arg(UnwritableUserSettings());
+        },
+        true);
+    if (end.skipped()) GTEST_SKIP() << end.said.toStdString();
+    EXPECT_TRUE(end.said.startsWith(QStringLiteral("0 "))) << end.said.toStdString();
+    EXPECT_TRUE(end.said.contains(QStringLiteral("HOME"))) << end.said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(work.path("root/.config")));
 }
 
 }  // namespace

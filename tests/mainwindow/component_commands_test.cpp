@@ -54,6 +54,7 @@ protected:
         ASSERT_EQ(com::RegisterServerLibrary(ComponentFolder::appFile("libParlex.so")), com::kOk)
             << com::LastLoadError().toStdString();
         ScoreState& s = state();
+        s.ProgramFolder = QStringLiteral(MORVEL_PROGRAM_FOLDER);
         s.GakkiCode = 1;  // ukulele, low G
         s.LineCnt = 3;
         s.SyosetsuCount = 1;

@@ -33,18 +33,23 @@
 #include "windowmodels/frm_main.h"
 #include "windowmodels/row_window_registry.h"
 
+// A copy of the program folder in the folder to, every file its owner's.
+inline void copyProgramFolder(const QString& to) {
+    QDirIterator it(QStringLiteral(MORVEL_PROGRAM_FOLDER), QDir::Files);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString copy = QDir(to).filePath(it.fileName());
+        QFile::copy(from, copy);
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
 class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         previous_ = QDir::currentPath();
-        QDirIterator it(QStringLiteral(MORVEL_PROGRAM_FOLDER), QDir::Files);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            QFile::copy(from, folder.filePath(it.fileName()));
-            QFile(folder.filePath(it.fileName()))
-                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        copyProgramFolder(folder.path());
         QDir::setCurrent(folder.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path("user"));
         qputenv("MORVEL_REGISTRY", path("registry.ini").toLocal8Bit());

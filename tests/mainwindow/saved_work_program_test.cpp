@@ -2,7 +2,10 @@
 // while rows close, save dialogs that keep to their own kind of file, and what a save killed
 // before its rename leaves for the next start.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QPushButton>
@@ -273,6 +276,62 @@ TEST_F(SavedWork, OpeningAFifoNamedLikeATabFileIsRefusedWithoutWaiting) {
     throughWizard("mnuFileOpen");
     EXPECT_EQ(messagesNaming(path("pipe.tab"), QStringLiteral("通常のファイルではありません")), 1);
     for (RowWindow* r : rows()) EXPECT_NE(r->Tag, "00" + path("pipe.tab"));
+}
+
+// ---- A name that is not UTF-8 ----
+
+// The names of a folder as the disk holds them, bytes and all.
+QList<QByteArray> namesOnDisk(const QString& folder) {
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// "テスト.tab" in code page 932, as unpacked from a Windows archive: the bytes are not UTF-8, and
+// a file dialog hands the program its path as text, each such byte read as U+FFFD. The row is
+// neither opened nor saved under a name that only looks like it.
+TEST_F(SavedWork, ANameThatIsNotUtf8IsRefusedNamingItAndNothingIsWritten) {
+    savedRow(QStringLiteral("melody.tab"));
+    const QByteArray content = bytesOf(path("melody.tab"));
+    ASSERT_TRUE(QDir().mkpath(path("archive")));
+    const QByteArray name("\x83\x65\x83\x58\x83\x67.tab");
+    const QByteArray file = QFile::encodeName(path("archive")) + '/' + name;
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, content.constData(), content.size()), content.size());
+    ::close(fd);
+    // What a file dialog hands over: its path as text, the bytes read as UTF-8.
+    const QString shown = QFile::decodeName(file);
+    ASSERT_TRUE(shown.contains(QChar::ReplacementCharacter));
+
+    box.shown.clear();
+    dialogs.answer(shown);
+    trigger("mnuFileTABSave");
+    EXPECT_EQ(messagesNaming(shown, QStringLiteral("UTF-8でない")), 1);
+    EXPECT_EQ(rows().back()->Tag.mid(2), path("melody.tab"));
+
+    box.shown.clear();
+    dialogs.answer(shown);
+    throughWizard("mnuFileOpen");
+    EXPECT_EQ(messagesNaming(shown, QStringLiteral("UTF-8でない")), 1);
+    EXPECT_EQ(messagesNaming(shown, QStringLiteral("「テスト.tab」")), 1);
+    for (RowWindow* r : rows()) EXPECT_NE(r->Tag.mid(2), shown);
+
+    EXPECT_EQ(namesOnDisk(path("archive")), QList<QByteArray>{name});
+    QFile original;
+    ASSERT_TRUE(original.open(::open(file.constData(), O_RDONLY), QIODevice::ReadOnly,
+                              QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(original.readAll(), content);
+    // The temporary folder's clean-up does not see the name either.
+    for (const QByteArray& left : namesOnDisk(path("archive"))) {
+        ::unlink((QFile::encodeName(path("archive")) + '/' + left).constData());
+    }
 }
 
 // ---- A save killed between its temporary and its rename ----
