@@ -18,6 +18,7 @@
 #include "mainwindow/score_window.h"
 #include "new_row.h"
 #include "rowwindow/chord_search.h"
+#include "rowwindow/guarded_handler.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"
 #include "support/focus_keys.h"
@@ -337,6 +338,24 @@ TEST_F(WindowKeys, CtrlTabHeldReachesEveryWindow) {
             EXPECT_EQ(r->Caption, back ? QStringLiteral("3段目") : QStringLiteral("1段目"));
         }
     }
+}
+
+// A command that fails after moving the measure count's arrow says so and leaves the count, the
+// arrow and the row's record as they were.
+TEST_F(WindowKeys, AFailedCommandLeavesTheMeasureCountAsItWas) {
+    newRow();
+    const int16_t count = state().SyosetsuCount;
+    const int value = main->VScroll1.Value;
+    RunGuardedHandler([this] {
+        main->VScroll1.setValue(main->VScroll1.Value - 1);
+        throw std::logic_error("no current row window");
+    });
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, QStringLiteral("この操作を実行できませんでした。"));
+    EXPECT_EQ(state().SyosetsuCount, count);
+    EXPECT_EQ(state().TabData[state().DanIndex].SyosetsuCnt, count);
+    EXPECT_EQ(main->VScroll1.Value, value);
+    EXPECT_EQ(main->lblSyou.Caption, QStringLiteral("小節数:%1").arg(count));
 }
 
 }  // namespace
