@@ -14,6 +14,7 @@
 #include "documents/own_component.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/window_services.h"
+#include "rowwindow/guarded_handler.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/open_row_windows.h"
@@ -34,7 +35,7 @@ com::HResult answer(F&& handler) {
         handler();
         return com::kOk;
     } catch (const std::exception& e) {
-        ShowMsg(QString::fromUtf8(e.what()));
+        ShowMsg(FaultText(e));
         return com::kFail;
     }
 }

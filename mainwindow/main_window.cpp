@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -92,6 +93,23 @@ QIcon glyphIcon(const QString& text) {
     return QIcon(pixmap);
 }
 
+// The commands that act on the current row, by the names of their menu items and tool-bar
+// buttons: unavailable while no row is open.
+bool needsRow(const QString& name) {
+    static const QSet<QString> names = {
+        QStringLiteral("mnuEditUndo"),      QStringLiteral("mnuEditCopy"),
+        QStringLiteral("mnuSeteiSyosetsu"), QStringLiteral("mnuEditDeleteSyosetsu_Item"),
+        QStringLiteral("mnuEditGakufu"),    QStringLiteral("mnuEditGakufu2"),
+        QStringLiteral("mnuEditItyou"),     QStringLiteral("mnuViewRefresh"),
+        QStringLiteral("mnuViewReDraw"),    QStringLiteral("mnuViewMIDI"),
+        QStringLiteral("mnuSeteiTAB"),      QStringLiteral("mnuSeteiTuning"),
+        QStringLiteral("mnuSeteiKey"),      QStringLiteral("menuWindowFlet"),
+        QStringLiteral("mnuEditRepMark"),   QStringLiteral("mnuFileSaveAs"),
+        QStringLiteral("tbToolBar_Copy"),   QStringLiteral("tbToolBar_Midi"),
+        QStringLiteral("tbToolBar_Gakufu"), QStringLiteral("tbToolBar_Kugiri")};
+    return names.contains(name) || name.startsWith(QStringLiteral("mnuEditDeleteSyosetsu("));
+}
+
 QString toolGlyph(const QString& key) {
     static const std::map<QString, QString> glyphs = {
         {"New", "新"},   {"Open", "開"},    {"Save", "保"}, {"Print", "印"}, {"Cut", "切"},
@@ -145,6 +163,20 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         auto* shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::ApplicationShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step] { cycleWindows(step); });
+    }
+    // Ctrl+Tab and Ctrl+Shift+Tab go on to the next and previous child window in the order of
+    // the window menu, each press at once: with Ctrl held down every open window is reached.
+    for (const auto& [key, step] :
+         {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+          std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            if (step > 0) {
+                mdi_->activateNextSubWindow();
+            } else {
+                mdi_->activatePreviousSubWindow();
+            }
+        });
     }
     InstallInputGate();
     InstallPalette();
@@ -643,10 +675,11 @@ void MainWindow::SyncControls() {
     if (syncing_) return;
     syncing_ = true;
     setWindowTitle(Caption);
+    const bool rowOpen = CheckDanForm(1);
     for (auto& [action, item] : items_) {
         action->setText(shownCaption(*item));
         action->setVisible(item->Visible);
-        action->setEnabled(item->Enabled);
+        action->setEnabled(item->Enabled && (rowOpen || !needsRow(action->objectName())));
         if (action->isCheckable()) action->setChecked(item->Checked);
     }
     // The recent projects are listed under a separator of their own.
@@ -662,7 +695,7 @@ void MainWindow::SyncControls() {
         const ToolButtonControl& b = tbToolBar[i];
         if (b.Separator) continue;
         QAction* a = buttons_[b.Key];
-        a->setEnabled(b.Enabled);
+        a->setEnabled(b.Enabled && (rowOpen || !needsRow(a->objectName())));
         a->setVisible(b.Visible);
         if (b.TwoState) a->setChecked(b.Value == 1);
     }
@@ -670,7 +703,7 @@ void MainWindow::SyncControls() {
     lblSyouWidget_->setText(lblSyou.Caption);
     statusText_->setText(sbStatusBar.Caption);
     vscroll_->setValue(VScroll1.Value);
-    vscroll_->setEnabled(VScroll1.Enabled);
+    vscroll_->setEnabled(VScroll1.Enabled && rowOpen);
     for (int i = 0; i <= 9; ++i) {
         danButtons_[i]->setVisible(optDanNo[i].Visible);
         danButtons_[i]->setChecked(optDanNo[i].Value);

@@ -23,6 +23,7 @@
 #include "render/raster_ops.h"
 #include "render/row_picture.h"
 #include "render/window_events.h"
+#include "rowwindow/guarded_handler.h"
 #include "windowmodels/busy.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
@@ -364,7 +365,7 @@ void Timer1_Timer() {
         CreateGakufu(mode);
         if (GakufuWindow* window = gakufuInstance()) window->SetScroll();
     } catch (const std::exception& e) {
-        ShowMsg(QString::fromLocal8Bit(e.what()));
+        ShowMsg(FaultText(e));
     }
     main.SyncControls();
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "render/row_picture.h"
+#include "rowwindow/tool_windows.h"
 #include "windowmodels/frm_main.h"
 
 namespace {
@@ -57,6 +58,8 @@ ScoreWindow::ScoreWindow(QMdiArea* area) {
     setObjectName(QStringLiteral("frmGakufu"));
     setAccessibleName(kCaption);
     setWindowTitle(kCaption);
+    // The keyboard's place in the window, as a row window is; Tab goes on to its scroll bars.
+    setFocusPolicy(Qt::TabFocus);
     picture_ = new PictureBox(picGakufu, this);
     picture_->resize(PixelOf(3555), PixelOf(4335));
     yoko_ = new QScrollBar(Qt::Horizontal, this);
@@ -104,7 +107,12 @@ void ScoreWindow::ShowWindow() {
     if (QMdiArea* area = sub_->mdiArea()) area->setActiveSubWindow(sub_);
     // Also when the frame is not the active window (the palette is): the frame's keys, Ctrl+S
     // among them, must reach the score once the frame is active again.
-    sub_->setFocus(Qt::OtherFocusReason);
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool ScoreWindow::focusNextPrevChild(bool next) {
+    QWidget* from = QApplication::focusWidget();
+    return MoveFocusInFrame(from != nullptr && isAncestorOf(from) ? from : this, next);
 }
 
 void ScoreWindow::Refresh() {

@@ -33,6 +33,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // On to the main window's next control after its own, not round the child window's.
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;  // Form_Resize
     void closeEvent(QCloseEvent* event) override;    // Form_Unload
 

@@ -1,12 +1,17 @@
 #include "rowwindow/guarded_handler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <new>
 #include <optional>
 #include <vector>
 
 #include "core/messages.h"
+#include "core/quorim_binding.h"
 #include "core/score_store.h"
+#include "documents/record_file.h"
+#include "platform/checked_file.h"
 #include "render/row_redraw.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
@@ -85,6 +90,17 @@ bool stillLoaded(const frmDocument* window) {
 
 }  // namespace
 
+QString FaultText(const std::exception& e) {
+    // The file readers and the table library say what went wrong in words of their own.
+    if (dynamic_cast<const RecordFileError*>(&e) != nullptr ||
+        dynamic_cast<const quorim::QuorimError*>(&e) != nullptr) {
+        return QString::fromUtf8(e.what());
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr)
+        return checkedfile::systemReason(ENOMEM);
+    return QStringLiteral("この操作を実行できませんでした。");
+}
+
 void RunGuardedHandler(const std::function<void()>& handler) {
     ScoreState& s = state();
     const int16_t dan = s.DanIndex;
@@ -110,7 +126,15 @@ void RunGuardedHandler(const std::function<void()>& handler) {
             putBack(window->picRepMark, annotations.marks);
             window->Refresh();
         }
-        ShowMsg(QString::fromUtf8(e.what()), QStringLiteral("16"));
+        // The measure count shown goes back with the record: a failure said, nothing changed.
+        if (main != nullptr && main == frmMainInstance() && known && window != nullptr &&
+            s.CurDanForm == window) {
+            try {
+                main->ShowSyosetsuCountOfRow(s.TabData[dan].SyosetsuCnt);
+            } catch (const std::exception&) {
+            }
+        }
+        ShowMsg(FaultText(e), QStringLiteral("16"));
         return;
     }
     // Every change of the current row reaches its recovery file, so that a crash loses nothing

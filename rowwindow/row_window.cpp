@@ -126,6 +126,22 @@ void RowWindow::ActivateProc() {
     frmDocument::ActivateProc();
 }
 
+namespace {
+// While a row is open one is current: the one last used, as a click on it would make it.
+void currentAfterClose(const QMdiSubWindow* closed) {
+    QMdiArea* area = closed ? closed->mdiArea() : nullptr;
+    if (area == nullptr) return;
+    const QList<QMdiSubWindow*> used = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = used.crbegin(); it != used.crend(); ++it) {
+        auto* row = qobject_cast<RowWindow*>((*it)->widget());
+        if (*it != closed && row && !row->isUnloading() && !(*it)->isHidden()) {
+            row->BringToFront();
+            return;
+        }
+    }
+}
+}  // namespace
+
 bool RowWindow::Unload() {
     if (unloading_) return true;
     unloading_ = true;
@@ -142,9 +158,12 @@ bool RowWindow::Unload() {
     }
     Visible = false;
     unregisterRowWindow(this);
-    if (state().CurDanForm == this) state().CurDanForm = nullptr;
+    const bool wasCurrent = state().CurDanForm == this;
+    if (wasCurrent) state().CurDanForm = nullptr;
     if (lastActivated == this) lastActivated = nullptr;
+    // Hiding the window activates the area's next child window, which may be a row.
     if (sub_) sub_->hide();
+    if (wasCurrent && state().CurDanForm == nullptr) currentAfterClose(sub_);
     // Code that called us, or a redraw yielding below us, may still use the window.
     QPointer<QMdiSubWindow> sub = sub_;
     ReleaseAfterDrawing([sub, self] {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "core/score_store.h"
+#include "platform/window_services.h"
 #include "rowwindow/row_window.h"
 #include "windowmodels/window_placement.h"
 
@@ -20,10 +21,11 @@ bool isTabStop(const QWidget* w, const QWidget* frame) {
         return false;
     }
     if (qobject_cast<const QMdiArea*>(w)) return false;
-    // Of the child windows only the current one's own widget: Ctrl+Tab goes from row to row.
+    // Of the child windows only the active one's controls, not its frame: Ctrl+Tab goes from
+    // window to window.
     for (const QWidget* p = w; p != nullptr && p != frame; p = p->parentWidget()) {
         if (const auto* sub = qobject_cast<const QMdiSubWindow*>(p)) {
-            return w == sub->widget() && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+            return w != sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
         }
     }
     return true;
@@ -75,9 +77,13 @@ void GiveFocusTo(QWidget* window) {
 
 void FocusCurrentRow() {
     auto* row = dynamic_cast<RowWindow*>(state().CurDanForm);
-    if (row == nullptr || !row->isVisible()) return;
-    row->window()->activateWindow();
-    row->setFocus(Qt::ActiveWindowFocusReason);
+    if (row != nullptr && row->isVisible()) {
+        row->window()->activateWindow();
+        row->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    // Without a row, the main window all the same: its menus and other windows stay in reach.
+    GiveFocusTo(mainWidget());
 }
 
 void ReturnToRowOnEscape(QWidget* window) {

@@ -26,5 +26,5 @@ void FocusCurrentRow();
 // Escape in `window` gives the keyboard back to the current row.
 void ReturnToRowOnEscape(QWidget* window);
 // Moves the focus from `from` to the next (or previous) Tab stop of its main window, of whose
-// child windows only the active one's own widget is a stop; false when there is none.
+// child windows only the active one's controls are stops; false when there is none.
 bool MoveFocusInFrame(QWidget* from, bool next);

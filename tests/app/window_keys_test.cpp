@@ -4,6 +4,8 @@
 // Tab leaves the row for the main window's other controls and Ctrl+Tab goes to the next row.
 
 #include <QAbstractButton>
+#include <QMdiArea>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
@@ -12,10 +14,14 @@
 #include "mainwindow/program_fixture.h"
 #include "mainwindow/project_list.h"
 #include "mainwindow/rep_mark.h"
+#include "mainwindow/score_composition.h"
+#include "mainwindow/score_window.h"
 #include "new_row.h"
 #include "rowwindow/chord_search.h"
+#include "rowwindow/guarded_handler.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"
+#include "support/focus_keys.h"
 #include "windowmodels/vx_set_flet.h"
 
 namespace {
@@ -66,7 +72,41 @@ protected:
         return window != nullptr && focused() != nullptr && focused()->window() == window &&
                QApplication::activeWindow() == window;
     }
+    QMdiArea* area() const { return main->findChild<QMdiArea*>(); }
+    // 楽譜作成 with the score window shown and active.
+    void composeScore() {
+        main->Timer1.Interval = 20;
+        trigger(QStringLiteral("mnuEditGakufu"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !main->Timer1.Enabled && !GakufuComposing() && scoreWindow(); }, 5000));
+        // The offscreen platform activates the tool windows shown on the way; a window manager
+        // leaves the main window active.
+        main->activateWindow();
+        QApplication::processEvents();
+    }
+    // The window numbered n in the window menu's list, chosen as Alt+W n chooses it.
+    void chooseWindow(int n) {
+        auto* menu = main->findChild<QMenu*>(QStringLiteral("mnuWindow"));
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        const QString prefix = QStringLiteral("&%1 ").arg(n);
+        for (QAction* a : menu->actions()) {
+            if (a->text().startsWith(prefix)) {
+                a->trigger();
+                QApplication::processEvents();
+                return;
+            }
+        }
+        FAIL() << "no window " << n << " in the window menu";
+    }
+    static std::vector<QString> shownTexts(const ScriptedMessageBox& box) {
+        std::vector<QString> texts;
+        for (const ShownMessage& m : box.shown) texts.push_back(m.text);
+        return texts;
+    }
 };
+
+constexpr int kNo = 7;
 
 TEST_F(WindowKeys, TabLeavesTheRowForTheMainWindowsControlsAndComesBack) {
     newRow();
@@ -151,6 +191,7 @@ TEST_F(WindowKeys, F6GoesRoundTheRowThePaletteAndTheAidsAndEscapeComesBack) {
     }
 
     ASSERT_TRUE(onTheRow());
+    std::vector<QWidget*> forward;
     for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
         std::vector<QWidget*> order;
         for (size_t i = 0; i < windows.size(); ++i) {
@@ -163,8 +204,158 @@ TEST_F(WindowKeys, F6GoesRoundTheRowThePaletteAndTheAidsAndEscapeComesBack) {
         EXPECT_TRUE(onTheRow()) << nameOf(focused());
         if (modifiers == Qt::NoModifier) {
             EXPECT_EQ(order.front(), palette());
+            forward = order;
+        } else {
+            // The same round the other way: the windows before the main window, last first.
+            std::vector<QWidget*> back(forward.rbegin() + 1, forward.rend());
+            back.push_back(main.get());
+            EXPECT_EQ(order, back) << "Shift+F6 does not go back the way F6 came";
         }
     }
+}
+
+// Two rows and the score window; the second row, chosen from the window menu, closes: the first
+// becomes current as a click on it would make it, and the commands of a row act on it.
+TEST_F(WindowKeys, ClosingTheCurrentRowMakesAnotherOneCurrent) {
+    newRow();
+    newRow();
+    RowWindow* first = row(QStringLiteral("1段目"));
+    composeScore();
+    ASSERT_TRUE(main->GakufuIsActive());
+    chooseWindow(2);
+    ASSERT_EQ(currentRow(), row(QStringLiteral("2段目")));
+    ASSERT_TRUE(onTheRow()) << nameOf(focused());
+
+    box.answer(kNo);  // not saved
+    press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(row(QStringLiteral("2段目")), nullptr) << "Ctrl+W did not close the row";
+    EXPECT_EQ(currentRow(), first);
+    EXPECT_TRUE(onTheRow()) << nameOf(focused());
+
+    // The measure count's arrow acts on the row now current, and says nothing.
+    const size_t said = box.shown.size();
+    ASSERT_TRUE(TabTo(QStringLiteral("VScroll1")));
+    const int16_t before = state().TabData[first->RowIndex()].SyosetsuCnt;
+    press(Qt::Key_Up);
+    EXPECT_EQ(box.shown.size(), said) << shownTexts(box).back().toStdString();
+    const int16_t after = state().TabData[first->RowIndex()].SyosetsuCnt;
+    EXPECT_NE(after, before);
+    EXPECT_EQ(main->lblSyou.Caption, QStringLiteral("小節数:%1").arg(after));
+}
+
+// With no row open the commands of a row are unavailable, and F6 and Escape still reach the main
+// window from an aid window.
+TEST_F(WindowKeys, WithNoRowOpenTheRowCommandsAreUnavailableAndTheMainWindowInReach) {
+    newRow();
+    const char* rowCommands[] = {"mnuSeteiKey",    "mnuSeteiTuning", "mnuSeteiSyosetsu",
+                                 "mnuEditItyou",   "mnuEditGakufu",  "mnuViewRefresh",
+                                 "menuWindowFlet", "mnuEditUndo",    "mnuEditDeleteSyosetsu(0)"};
+    for (const char* name : rowCommands) {
+        EXPECT_TRUE(main->action(QString::fromLatin1(name))->isEnabled()) << name << " with a row";
+    }
+    EXPECT_TRUE(main->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->isEnabled());
+
+    box.answer(kNo);
+    trigger(QStringLiteral("mnuFileClose"));
+    ASSERT_TRUE(rows().empty());
+    QApplication::processEvents();
+    for (const char* name : rowCommands) {
+        EXPECT_FALSE(main->action(QString::fromLatin1(name))->isEnabled()) << name << " without";
+    }
+    EXPECT_FALSE(main->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->isEnabled());
+    EXPECT_FALSE(main->toolButton(QStringLiteral("Gakufu"))->isEnabled());
+    EXPECT_TRUE(main->action(QStringLiteral("mnuFileNew"))->isEnabled());
+
+    trigger(QStringLiteral("menuWindowProject"));
+    QWidget* projects = projectListInstance();
+    ASSERT_TRUE(inWindow(projects)) << nameOf(focused());
+    press(Qt::Key_F6);
+    EXPECT_TRUE(inWindow(main.get())) << "F6: " << nameOf(focused());
+    press(Qt::Key_F6);
+    ASSERT_TRUE(inWindow(projects)) << nameOf(focused());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(inWindow(main.get())) << "Escape: " << nameOf(focused());
+}
+
+// The score window is one stop of the main window's Tab order with its own controls: Tab goes
+// on from it to its scroll bars and the tool bar, and comes back round to it.
+TEST_F(WindowKeys, TabGoesThroughTheScoreWindowAndOn) {
+    newRow();
+    composeScore();
+    main->activateWindow();
+    QApplication::processEvents();
+    ScoreWindow* score = scoreWindow();
+    ASSERT_NE(score, nullptr);
+    ASSERT_TRUE(score->isAncestorOf(focused()) || focused() == score) << nameOf(focused());
+    const QWidget* start = focused();
+    const QWidget* newButton =
+        main->findChild<QToolBar*>("tbToolBar")->widgetForAction(main->toolButton("New"));
+    for (const bool back : {false, true}) {
+        std::set<const QWidget*> reached;
+        for (int i = 0; i < 60; ++i) {
+            press(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            if (focused() == start) break;
+            reached.insert(focused());
+        }
+        EXPECT_EQ(focused(), start)
+            << "Tab did not come round to the score; on " << nameOf(focused());
+        for (const QWidget* control : {static_cast<const QWidget*>(score->scrlTate()), newButton}) {
+            if (control->isVisible()) {
+                EXPECT_TRUE(reached.count(control))
+                    << nameOf(control) << (back ? " by Shift+Tab" : "");
+            }
+        }
+        EXPECT_TRUE(score->scrlTate()->isVisible() || score->scrlYoko()->isVisible());
+    }
+}
+
+// With Ctrl held down, each Tab goes on to the next window: every open window is reached, in the
+// order of the window menu, and Ctrl+Shift+Tab goes back the same way.
+TEST_F(WindowKeys, CtrlTabHeldReachesEveryWindow) {
+    newRow();
+    newRow();
+    newRow();
+    composeScore();
+    const QList<QMdiSubWindow*> listed = area()->subWindowList();
+    for (const bool back : {false, true}) {
+        const Qt::KeyboardModifiers ctrl =
+            back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+        QTest::keyPress(focused(), Qt::Key_Control, Qt::ControlModifier);
+        std::vector<QMdiSubWindow*> visited;
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab, ctrl);
+            QApplication::processEvents();
+            visited.push_back(area()->activeSubWindow());
+            EXPECT_EQ(focused() != nullptr ? focused()->window() : nullptr, main.get());
+        }
+        QTest::keyRelease(focused(), Qt::Key_Control);
+        QApplication::processEvents();
+        EXPECT_EQ(std::set<QMdiSubWindow*>(visited.begin(), visited.end()),
+                  std::set<QMdiSubWindow*>(listed.begin(), listed.end()))
+            << (back ? "Ctrl+Shift+Tab" : "Ctrl+Tab");
+        EXPECT_TRUE(main->GakufuIsActive()) << "not round to where it started";
+        if (auto* r = qobject_cast<RowWindow*>(visited.front()->widget())) {
+            EXPECT_EQ(r->Caption, back ? QStringLiteral("3段目") : QStringLiteral("1段目"));
+        }
+    }
+}
+
+// A command that fails after moving the measure count's arrow says so and leaves the count, the
+// arrow and the row's record as they were.
+TEST_F(WindowKeys, AFailedCommandLeavesTheMeasureCountAsItWas) {
+    newRow();
+    const int16_t count = state().SyosetsuCount;
+    const int value = main->VScroll1.Value;
+    RunGuardedHandler([this] {
+        main->VScroll1.setValue(main->VScroll1.Value - 1);
+        throw std::logic_error("no current row window");
+    });
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, QStringLiteral("この操作を実行できませんでした。"));
+    EXPECT_EQ(state().SyosetsuCount, count);
+    EXPECT_EQ(state().TabData[state().DanIndex].SyosetsuCnt, count);
+    EXPECT_EQ(main->VScroll1.Value, value);
+    EXPECT_EQ(main->lblSyou.Caption, QStringLiteral("小節数:%1").arg(count));
 }
 
 }  // namespace

@@ -264,7 +264,8 @@ TEST_F(Program, AnExceptionInAHandlerIsShownAndLeavesTheRowAsItWas) {
     });
     EXPECT_EQ(state().TabData[0], before);
     ASSERT_FALSE(box.shown.empty());
-    EXPECT_EQ(box.shown.back().text, "broken step");
+    // Said in words of the program's own, not the internal text.
+    EXPECT_EQ(box.shown.back().text, QStringLiteral("この操作を実行できませんでした。"));
     EXPECT_TRUE(main->isVisible());
 }
 
