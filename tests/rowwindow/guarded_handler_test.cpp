@@ -113,7 +113,7 @@ TEST_F(GuardedHandler, AnExceptionPutsBackTheRowItsKeyTextsAndMarks) {
     ASSERT_TRUE(row.picRepMark.exists(1));
     EXPECT_EQ(row.picRepMark[1].Tag, QStringLiteral("3"));
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("mid-edit"));
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("この操作を実行できませんでした。"));
     EXPECT_EQ(recoveryWrites(), 0);
 }
 
