@@ -5,6 +5,8 @@
 // real file or folder of this user, never a symbolic link. Folders are listed and emptied through
 // a handle opened without following a link, so that nothing outside them is touched.
 
+#include <sys/stat.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,9 @@ enum class Kind { File, Folder };
 // Why path may not serve as one of the program's own files or folders, naming it: a symbolic
 // link, another user's, or not of its kind. Empty when it may, or when nothing is there.
 QString refusal(const QString& path, Kind kind);
+
+// The same for what lstat or fstat saw at path.
+QString refusalOf(const QString& path, const struct stat& seen, Kind kind);
 
 // Whether anything stands at path, a link included (pointing anywhere or nowhere).
 bool present(const QString& path);
