@@ -85,7 +85,7 @@ std::optional<QByteArray> readOwnFile(const QString& path, qint64 maxBytes, QStr
 // record that outlives its process names a temporary that a kill left beside its target.
 // The folder is made at the first write and kept between writes; it is removed, when empty, as
 // another folder is set or by forgetUnfinishedSaves. An empty folder records nothing, and so
-// does one that is a link or another user's.
+// does one that is a link or another user's, or whose parent is a link.
 void setSaveRecordFolder(const QString& folder);
 
 struct UnfinishedSave {
@@ -120,8 +120,9 @@ std::vector<UnfinishedSave> takeUnfinishedSaves();
 // Tests only: every write of more than bytes bytes fails as on a full disk (after writing that
 // many into its temporary file); a negative value lifts it.
 void setSpaceLeftForTests(qint64 bytes);
-// Tests only: while set, a write stops after its temporary is complete and before the rename,
-// leaving the temporary and its record as a kill at that point leaves them, and fails.
+// Tests only: while set, a write stops after its temporary is complete and before the rename
+// (in place: once the old content is kept, before the file is written), leaving the temporary
+// and its record as a kill at that point leaves them, and fails.
 void setStopBeforeRenameForTests(bool stop);
 // Tests only: while set, the system's answer to whether an existing file may be written is
 // EACCES, as for a read-only file for anyone but root; the system is not asked.

@@ -71,8 +71,11 @@ gid_t anotherGroup() {
 // A row of another group, with an extended attribute and an ACL entry, keeps all three and its
 // mode through a save, and so does a recovery copy.
 TEST_F(CheckedFileKeepsTest, ASaveKeepsGroupModeAclAndExtendedAttributes) {
-    const gid_t group = anotherGroup();
-    if (group == 0) GTEST_SKIP() << "the process has no second group to give the file";
+    gid_t group = anotherGroup();
+    if (group == 0) {
+        std::printf("Left out: another group (the process has none to give the file).\n");
+        group = ::getegid();
+    }
     for (const checkedfile::Flush flush :
          {checkedfile::Flush::ToDisk, checkedfile::Flush::ToSystem}) {
         SCOPED_TRACE(static_cast<int>(flush));

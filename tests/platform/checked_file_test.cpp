@@ -20,6 +20,13 @@
 
 namespace {
 
+// Giving a file to another user needs root; without it the case is left out, and said.
+bool mayGiveFilesAway() {
+    if (::geteuid() == 0) return true;
+    std::printf("Left out, as giving a file to another user needs root: that case.\n");
+    return false;
+}
+
 class CheckedFileTest : public FileTestFolder {
 protected:
     QStringList names() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -161,7 +168,10 @@ TEST_F(CheckedFileTest, AnOwnFileIsNeverALinkOrAnotherUsers) {
     notes.write("notes\n");
     notes.close();
     put("foreign.tab", "theirs\r\n");
-    ASSERT_EQ(::chown(QFile::encodeName(path("foreign.tab")).constData(), 65534, 65534), 0);
+    const bool foreign = mayGiveFilesAway();
+    if (foreign) {
+        ASSERT_EQ(::chown(QFile::encodeName(path("foreign.tab")).constData(), 65534, 65534), 0);
+    }
     ASSERT_TRUE(QFile::link(victim, path("link.tab")));
     ASSERT_TRUE(QFile::link(QDir(elsewhere.path()).filePath("new.tab"), path("dangling.tab")));
     struct Case {
@@ -172,6 +182,7 @@ TEST_F(CheckedFileTest, AnOwnFileIsNeverALinkOrAnotherUsers) {
          {Case{"link.tab", "シンボリックリンク"}, Case{"dangling.tab", "シンボリックリンク"},
           Case{"foreign.tab", "ほかのユーザー"}}) {
         SCOPED_TRACE(c.name);
+        if (!foreign && QByteArray(c.name) == "foreign.tab") continue;
         QString error;
         EXPECT_FALSE(checkedfile::replaceOwnFile(path(c.name), "ours\r\n", error));
         EXPECT_TRUE(error.contains(path(c.name))) << error.toStdString();
@@ -221,6 +232,7 @@ TEST_F(CheckedFileTest, ARecordTakesOnlyTheTemporaryItsSaveMade) {
     const QString records = path("records");
     for (const char* change : {"temporary replaced", "record of another user"}) {
         SCOPED_TRACE(change);
+        if (QString(change) == "record of another user" && !mayGiveFilesAway()) continue;
         checkedfile::setSaveRecordFolder(records);
         put("row.tab", "old\r\n");
         QString error;
