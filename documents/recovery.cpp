@@ -93,10 +93,21 @@ void settleUnfinishedSaves() {
     const QString recovery = QFileInfo(RecoveryFolder()).canonicalFilePath();
     QStringList complete;
     QStringList cutShort;
+    QStringList oldContent;
     for (const checkedfile::UnfinishedSave& save : checkedfile::unfinishedSaves()) {
         const QFileInfo target(save.target);
         const QFileInfo left(save.temporary);
-        if (left.canonicalPath() == recovery) {
+        if (save.inPlace) {
+            // The temporary holds the old content of a file written in place: put back where
+            // the write may have stopped halfway, or no longer needed.
+            if (!save.complete || save.written) {
+                checkedfile::removeTemporary(save);
+            } else if (!checkedfile::putBackInPlace(save)) {
+                oldContent << QStringLiteral("「%1」（「%2」の元の内容）")
+                                  .arg(QDir::toNativeSeparators(save.temporary),
+                                       QDir::toNativeSeparators(save.target));
+            }
+        } else if (left.canonicalPath() == recovery) {
             if (!save.complete || !checkedfile::renameTemporaryToTarget(save)) {
                 checkedfile::removeTemporary(save);
             }
@@ -111,7 +122,7 @@ void settleUnfinishedSaves() {
     }
     // Only once every temporary is settled: a kill before this settles them again.
     checkedfile::forgetUnfinishedSaves();
-    if (complete.isEmpty() && cutShort.isEmpty()) return;
+    if (complete.isEmpty() && cutShort.isEmpty() && oldContent.isEmpty()) return;
     QString text = QStringLiteral(
         "前回、次のファイルの保存が終わる前に終了しました。"
         "元のファイルは保存前のままです。\r\n");
@@ -125,7 +136,13 @@ void settleUnfinishedSaves() {
         text += QStringLiteral(
                     "次の一時ファイルは書き込みの途中で終わっていて、保存しようとした"
                     "内容の一部しかありません。\r\n") +
-                cutShort.join(QStringLiteral("\r\n"));
+                cutShort.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
+    if (!oldContent.isEmpty()) {
+        text += QStringLiteral(
+                    "次のファイルは書き込みの途中で終わり、元に戻せませんでした。"
+                    "元の内容は一時ファイルに残っています。\r\n") +
+                oldContent.join(QStringLiteral("\r\n"));
     }
     ShowMsg(text.trimmed(), QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));
 }

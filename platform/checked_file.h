@@ -2,7 +2,9 @@
 // Whole-file writes that either replace the file with every byte given or leave it as it was,
 // and reads that refuse anything but a regular file. Every writer of the program goes through
 // here: each step is checked (a buffered write can leave an empty file after a full disk) and
-// the new file's size is compared before it takes the old one's place.
+// the new file's size is compared before it takes the old one's place. A write opens the folder
+// once and takes every later step through that handle, so a folder swapped in meanwhile is never
+// written; a read opens without blocking and looks at what it opened.
 
 #include <sys/types.h>
 
@@ -54,19 +56,24 @@ enum class Flush {
     ToSystem,
 };
 
-// Replaces path by bytes through a temporary file beside it (temporaryPath), renamed over it at
-// the end. False, with the reason in error, when any step fails;
-// the old file then stays as it was and the temporary is removed. A path that names something
-// other than a regular file is refused before anything is written.
+// Replaces path by bytes through a temporary file beside it (temporaryPath), made readable by
+// its owner alone and given the old file's owner, group, extended attributes (its ACL among
+// them) and mode before it is renamed over it. Where the system refuses one of them, or the file
+// has other hard links, the bytes are written into the file itself instead, its old content kept
+// in the temporary until they are all there. False, with the reason in error, when any step
+// fails; the old file then stays as it was and the temporary is removed. A path that names
+// something other than a regular file is refused before anything is written.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error,
                  Flush flush = Flush::ToDisk);
 // The same for a file the program names itself (see platform/own_files.h): refused, naming it,
-// when it is a symbolic link or another user's, where replaceFile follows a link to its file.
+// when it or its folder is a symbolic link, or it is another user's, where replaceFile follows a
+// link to its file.
 bool replaceOwnFile(const QString& path, const QByteArray& bytes, QString& error,
                     Flush flush = Flush::ToDisk);
 
-// The bytes of a regular file; nullopt, with the reason in error, when it cannot be read. A
-// FIFO, device or folder is refused before it is opened, so that reading never blocks.
+// The bytes of a regular file; nullopt, with the reason in error, when it cannot be read. It is
+// opened without blocking and then looked at: a FIFO, device or folder is refused, never waited
+// on.
 std::optional<QByteArray> readFile(const QString& path, QString& error);
 // The same, refusing at once (with its size in error) a file of more than maxBytes bytes.
 std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, QString& error);
@@ -78,7 +85,7 @@ std::optional<QByteArray> readOwnFile(const QString& path, qint64 maxBytes, QStr
 // record that outlives its process names a temporary that a kill left beside its target.
 // The folder is made at the first write and kept between writes; it is removed, when empty, as
 // another folder is set or by forgetUnfinishedSaves. An empty folder records nothing, and so
-// does one that is a link or another user's.
+// does one that is a link or another user's, or whose parent is a link.
 void setSaveRecordFolder(const QString& folder);
 
 struct UnfinishedSave {
@@ -89,6 +96,10 @@ struct UnfinishedSave {
     // The folder of the target and the temporary, and the temporary the write made.
     DiskIdentity folder;
     DiskIdentity file;
+    // The write went into the target itself; the temporary holds the target's old content.
+    bool inPlace = false;
+    // Written in place and whole: the old content is no longer needed.
+    bool written = false;
 };
 // The saves recorded in the folder that never finished and whose temporary is still there, in
 // the folder the record names and the very file the write made. Only for records of a process
@@ -98,6 +109,9 @@ std::vector<UnfinishedSave> unfinishedSaves();
 // temporary are still the ones recorded; false, touching nothing, when they are not.
 bool removeTemporary(const UnfinishedSave& save);
 bool renameTemporaryToTarget(const UnfinishedSave& save);
+// For a save written in place: puts the old content the temporary holds back into the target,
+// which keeps its owner and links, and removes the temporary.
+bool putBackInPlace(const UnfinishedSave& save);
 // Removes every record, and the folder.
 void forgetUnfinishedSaves();
 // unfinishedSaves, then forgetUnfinishedSaves.
@@ -106,8 +120,9 @@ std::vector<UnfinishedSave> takeUnfinishedSaves();
 // Tests only: every write of more than bytes bytes fails as on a full disk (after writing that
 // many into its temporary file); a negative value lifts it.
 void setSpaceLeftForTests(qint64 bytes);
-// Tests only: while set, a write stops after its temporary is complete and before the rename,
-// leaving the temporary and its record as a kill at that point leaves them, and fails.
+// Tests only: while set, a write stops after its temporary is complete and before the rename
+// (in place: once the old content is kept, before the file is written), leaving the temporary
+// and its record as a kill at that point leaves them, and fails.
 void setStopBeforeRenameForTests(bool stop);
 // Tests only: while set, the system's answer to whether an existing file may be written is
 // EACCES, as for a read-only file for anyone but root; the system is not asked.

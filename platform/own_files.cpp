@@ -22,18 +22,6 @@ QString systemRefusal(const QString& path, int code) {
         .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(code)));
 }
 
-// The refusal of what lstat or fstat saw at path.
-QString refusalOf(const QString& path, const struct stat& seen, Kind kind) {
-    if (S_ISLNK(seen.st_mode)) return named(path, "はシンボリックリンクです。");
-    if (kind == Kind::Folder && !S_ISDIR(seen.st_mode))
-        return named(path, "はフォルダーではありません。");
-    if (kind == Kind::File && !S_ISREG(seen.st_mode)) {
-        return named(path, "は通常のファイルではありません。");
-    }
-    if (seen.st_uid != ::geteuid()) return named(path, "はほかのユーザーのものです。");
-    return QString();
-}
-
 // The folder opened without following a link, or -1 with the refusal (empty when missing).
 int openFolder(const QString& path, QString& why) {
     const int fd = ::open(QFile::encodeName(path).constData(),
@@ -63,6 +51,17 @@ bool ownRegularFile(int folder, const char* name) {
 }  // namespace
 
 QString saveRecordFolder() { return QDir::current().filePath(QStringLiteral("Recovery/saving")); }
+
+QString refusalOf(const QString& path, const struct stat& seen, Kind kind) {
+    if (S_ISLNK(seen.st_mode)) return named(path, "はシンボリックリンクです。");
+    if (kind == Kind::Folder && !S_ISDIR(seen.st_mode))
+        return named(path, "はフォルダーではありません。");
+    if (kind == Kind::File && !S_ISREG(seen.st_mode)) {
+        return named(path, "は通常のファイルではありません。");
+    }
+    if (seen.st_uid != ::geteuid()) return named(path, "はほかのユーザーのものです。");
+    return QString();
+}
 
 QString refusal(const QString& path, Kind kind) {
     struct stat seen {};

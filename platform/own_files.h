@@ -5,6 +5,8 @@
 // real file or folder of this user, never a symbolic link. Folders are listed and emptied through
 // a handle opened without following a link, so that nothing outside them is touched.
 
+#include <sys/stat.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,9 @@ QString refusal(const QString& path, Kind kind);
 // The working folder's folder of save records, Recovery/saving: the editor's writes and its
 // component's are recorded there alike.
 QString saveRecordFolder();
+
+// The same for what lstat or fstat saw at path.
+QString refusalOf(const QString& path, const struct stat& seen, Kind kind);
 
 // Whether anything stands at path, a link included (pointing anywhere or nowhere).
 bool present(const QString& path);

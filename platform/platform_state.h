@@ -26,8 +26,6 @@ struct CheckedFileState {
     bool readOnlyFileSystem = false;
     // Where saves in progress are recorded; none: they are not recorded.
     QString recordFolder;
-    // The record folder was made by this process; it stays between writes.
-    bool recordFolderMade = false;
 };
 
 struct PlatformState {

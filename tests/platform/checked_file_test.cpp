@@ -9,39 +9,27 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <cstdio>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "file_test_folder.h"
 #include "platform/profile.h"
 #include "support/child_process.h"
 
 namespace {
 
-class CheckedFileTest : public ::testing::Test {
+// Giving a file to another user needs root; without it the case is left out, and said.
+bool mayGiveFilesAway() {
+    if (::geteuid() == 0) return true;
+    std::printf("Left out, as giving a file to another user needs root: that case.\n");
+    return false;
+}
+
+class CheckedFileTest : public FileTestFolder {
 protected:
-    void TearDown() override {
-        checkedfile::setSpaceLeftForTests(-1);
-        checkedfile::setStopBeforeRenameForTests(false);
-        checkedfile::setReadOnlyForTests(false);
-        checkedfile::setSaveRecordFolder(QString());
-        checkedfile::setReadOnlyFileSystemForTests(false);
-    }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-    void put(const QString& name, const QByteArray& bytes) {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray bytes(const QString& name) const {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
-    }
     QStringList names() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
-
-    QTemporaryDir dir;
 };
 
 // A write left to the system (a recovery copy) checks its bytes as one forced to the disk.
@@ -116,9 +104,9 @@ TEST_F(CheckedFileTest, AFileOfTheLimitIsReadAndOneByteMoreIsRefused) {
     }
 }
 
-// Reading or writing a FIFO must be refused before opening it: opening one blocks until a
-// writer comes.
-TEST_F(CheckedFileTest, NonRegularFilesAreRefusedWithoutOpeningThem) {
+// Reading or writing a FIFO must be refused without waiting: a blocking open waits for a writer
+// that never comes.
+TEST_F(CheckedFileTest, NonRegularFilesAreRefusedWithoutBlocking) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.tab")).constData(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tab"));
     for (const char* name : {"pipe.tab", "folder.tab"}) {
@@ -180,7 +168,10 @@ TEST_F(CheckedFileTest, AnOwnFileIsNeverALinkOrAnotherUsers) {
     notes.write("notes\n");
     notes.close();
     put("foreign.tab", "theirs\r\n");
-    ASSERT_EQ(::chown(QFile::encodeName(path("foreign.tab")).constData(), 65534, 65534), 0);
+    const bool foreign = mayGiveFilesAway();
+    if (foreign) {
+        ASSERT_EQ(::chown(QFile::encodeName(path("foreign.tab")).constData(), 65534, 65534), 0);
+    }
     ASSERT_TRUE(QFile::link(victim, path("link.tab")));
     ASSERT_TRUE(QFile::link(QDir(elsewhere.path()).filePath("new.tab"), path("dangling.tab")));
     struct Case {
@@ -191,6 +182,7 @@ TEST_F(CheckedFileTest, AnOwnFileIsNeverALinkOrAnotherUsers) {
          {Case{"link.tab", "シンボリックリンク"}, Case{"dangling.tab", "シンボリックリンク"},
           Case{"foreign.tab", "ほかのユーザー"}}) {
         SCOPED_TRACE(c.name);
+        if (!foreign && QByteArray(c.name) == "foreign.tab") continue;
         QString error;
         EXPECT_FALSE(checkedfile::replaceOwnFile(path(c.name), "ours\r\n", error));
         EXPECT_TRUE(error.contains(path(c.name))) << error.toStdString();
@@ -240,6 +232,7 @@ TEST_F(CheckedFileTest, ARecordTakesOnlyTheTemporaryItsSaveMade) {
     const QString records = path("records");
     for (const char* change : {"temporary replaced", "record of another user"}) {
         SCOPED_TRACE(change);
+        if (QString(change) == "record of another user" && !mayGiveFilesAway()) continue;
         checkedfile::setSaveRecordFolder(records);
         put("row.tab", "old\r\n");
         QString error;
@@ -385,6 +378,25 @@ TEST_F(CheckedFileTest, NamesUpToTheLimitAreWrittenAndReplacedInPlace) {
         EXPECT_EQ(names(), QStringList{name});
         QFile::remove(path(name));
     }
+}
+
+// A record holds two full paths: the unfinished save of a target whose path nears the system's
+// limit of 4096 bytes is still named at the next start.
+TEST_F(CheckedFileTest, TheUnfinishedSaveOfALongPathIsStillNamed) {
+    QString folder = dir.path();
+    while (QFile::encodeName(folder).size() < 3600) folder += "/" + QString(80, QChar(0x3042));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/" + QString(60, QChar('r')) + ".tab";
+    checkedfile::setSaveRecordFolder(path("records"));
+    QString error;
+    checkedfile::setStopBeforeRenameForTests(true);
+    ASSERT_FALSE(checkedfile::replaceFile(target, "unfinished\r\n", error));
+    checkedfile::setStopBeforeRenameForTests(false);
+    const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::takeUnfinishedSaves();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].target, target);
+    EXPECT_TRUE(saves[0].complete);
+    EXPECT_TRUE(QFile::remove(saves[0].temporary));
 }
 
 // Only a temporary that received every byte is complete: one cut short by a kill is not.

@@ -1,0 +1,164 @@
+// Saves and reads while the real system changes under them: a thread or child process renames
+// folders and files in a loop, with no seam of the program's.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+#include "file_test_folder.h"
+#include "platform/checked_file.h"
+#include "support/child_process.h"
+
+namespace {
+
+// The names in the folder, joined, so that a failure shows them.
+std::string entries(const QString& folder) {
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .join(QLatin1Char(' '))
+        .toStdString();
+}
+
+// Swaps a folder for a link to another folder and back, again and again, until it is stopped;
+// the folder is then back in its place.
+class FolderSwapper {
+public:
+    FolderSwapper(const QString& folder, const QString& other)
+        : folder_(QFile::encodeName(folder)),
+          aside_(QFile::encodeName(folder + ".real")),
+          other_(QFile::encodeName(other)),
+          thread_([this] { run(); }) {}
+    ~FolderSwapper() { stop(); }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    int swaps() const { return swaps_; }
+
+private:
+    void run() {
+        while (!stop_) {
+            if (::rename(folder_.constData(), aside_.constData()) != 0) continue;
+            [[maybe_unused]] const int linked = ::symlink(other_.constData(), folder_.constData());
+            std::this_thread::yield();
+            ::unlink(folder_.constData());
+            ::rename(aside_.constData(), folder_.constData());
+            ++swaps_;
+            std::this_thread::yield();
+        }
+    }
+
+    const QByteArray folder_;
+    const QByteArray aside_;
+    const QByteArray other_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> swaps_{0};
+    std::thread thread_;
+};
+
+using CheckedFileRaceTest = FileTestFolder;
+
+// The recovery folder and its record folder are the program's own: while Recovery/ is now and
+// then a link to another folder, no recovery write reaches that folder, and none leaves a
+// temporary or a record behind in either.
+TEST_F(CheckedFileRaceTest, ARecoveryFolderSwappedForALinkIsNeverWrittenThrough) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Recovery/saving"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    put("other/#rec00.tab", "theirs\r\n");
+    checkedfile::setSaveRecordFolder(path("Recovery/saving"));
+    int written = 0;
+    FolderSwapper swapper(path("Recovery"), path("other"));
+    for (int i = 0; i < 200; ++i) {
+        QString error;
+        written += checkedfile::replaceOwnFile(path("Recovery/#rec00.tab"),
+                                               QByteArray(4096, static_cast<char>('a' + i % 26)),
+                                               error, checkedfile::Flush::ToSystem);
+    }
+    swapper.stop();
+    EXPECT_GT(written, 0);
+    EXPECT_GT(swapper.swaps(), 0);
+    EXPECT_EQ(entries(path("other")), "#rec00.tab");
+    EXPECT_EQ(bytes("other/#rec00.tab"), QByteArray("theirs\r\n"));
+    EXPECT_EQ(entries(path("Recovery")), "#rec00.tab saving");
+    EXPECT_EQ(entries(path("Recovery/saving")), "");
+    EXPECT_EQ(bytes("Recovery/#rec00.tab").size(), 4096);
+}
+
+// A row's folder swapped for a link to another folder during saves: each save is made whole in
+// one folder, and none leaves a temporary behind in either, nor a record.
+TEST_F(CheckedFileRaceTest, ASaveWhoseFolderIsSwappedLeavesNoTemporaryInEitherFolder) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("rows"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    put("rows/row.tab", "old\r\n");
+    put("elsewhere/row.tab", "theirs\r\n");
+    checkedfile::setSaveRecordFolder(path("records"));
+    QSet<QByteArray> saved{"old\r\n", "theirs\r\n"};
+    FolderSwapper swapper(path("rows"), path("elsewhere"));
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray bytes = "save " + QByteArray::number(i) + QByteArray(4096, 'x');
+        saved << bytes;
+        QString error;
+        checkedfile::replaceFile(path("rows/row.tab"), bytes, error);
+    }
+    swapper.stop();
+    EXPECT_GT(swapper.swaps(), 0);
+    for (const char* folder : {"rows", "elsewhere"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(entries(path(folder)), "row.tab");
+        EXPECT_TRUE(saved.contains(bytes(QString(folder) + "/row.tab")));
+    }
+    EXPECT_EQ(entries(path("records")), "");
+}
+
+// A FIFO renamed over a row's file, again and again, while the file is read (as opening a row,
+// the check before a save and a project load read it): every read ends at once, with the bytes
+// of the file or a refusal, and none waits for a writer that never comes.
+TEST_F(CheckedFileRaceTest, AFifoRenamedOverTheFileNeverHoldsARead) {
+    const QByteArray row = QFile::encodeName(path("row.tab"));
+    const QByteArray fifo = QFile::encodeName(path("fifo"));
+    const QByteArray fresh = QFile::encodeName(path("fresh"));
+    put("row.tab", "row\r\n");
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        for (;;) {
+            ::mkfifo(fifo.constData(), 0600);
+            ::rename(fifo.constData(), row.constData());
+            const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            [[maybe_unused]] const ssize_t n = ::write(fd, "row\r\n", 5);
+            ::close(fd);
+            ::rename(fresh.constData(), row.constData());
+        }
+    }
+    ASSERT_GT(swapper, 0);
+    const ChildEnd end = runInChild([&]() -> QString {
+        // A read that hangs ends the child by this alarm.
+        ::alarm(60);
+        int read = 0;
+        int refused = 0;
+        for (int i = 0; i < 2000; ++i) {
+            QString error;
+            const std::optional<QByteArray> bytes =
+                checkedfile::readFile(path("row.tab"), 1000, error);
+            if (bytes && *bytes != "row\r\n") return QStringLiteral("read %1").arg(*bytes);
+            if (!bytes && error != QStringLiteral("通常のファイルではありません。") &&
+                error != QStringLiteral("ファイルかフォルダーがありません。")) {
+                return error;
+            }
+            (bytes ? read : refused)++;
+        }
+        return QStringLiteral("%1 %2").arg(read > 0).arg(refused > 0);
+    });
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(end.signal, 0) << "a read hung";
+    EXPECT_EQ(end.said, QStringLiteral("1 1"));
+}
+
+}  // namespace
