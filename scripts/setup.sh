@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
-  build-essential cmake g++ ninja-build pkg-config \
+  build-essential cmake g++ ninja-build pkg-config lld \
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl1-mesa-dev libglib2.0-dev qt6-translations-l10n \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libfluidsynth-dev librtmidi-dev timgm6mb-soundfont \

@@ -18,5 +18,12 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DMORVEL_SANITIZE=ON -DMORVEL_BUILD_BENCH=OFF
 cmake --build build-sanitize --parallel "$(nproc)"
+# CTest starts the longest tests first once it knows their times: a first run takes them from the
+# plain suite's run (the same tests, in the same proportions).
+costs=Testing/Temporary/CTestCostData.txt
+if [ -f "build/$costs" ] && [ ! -f "build-sanitize/$costs" ]; then
+  mkdir -p "build-sanitize/$(dirname "$costs")"
+  cp "build/$costs" "build-sanitize/$costs"
+fi
 cd build-sanitize
 ctest --output-on-failure --parallel "$(nproc)"
