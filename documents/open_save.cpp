@@ -85,7 +85,9 @@ bool saveCurrent(QString& file) {
         if (name.isEmpty()) return false;
     }
     file = name;
-    if (!overwriteAgreed(name) || !WriteTabFile(name)) return false;
+    // What the question below compares is what the write must still find there.
+    const checkedfile::SaveCheck checked = checkedfile::checkBeforeSave(name);
+    if (!overwriteAgreed(name) || !WriteTabFile(name, &checked)) return false;
     if (window.BoundFile() != kNoFile) return true;
     window.BindFile(name);
     if (s.ProjectFile.isEmpty()) return true;

@@ -460,7 +460,7 @@ QString TabFileSizeRefusal(const QByteArray& bytes) {
         .arg(kMaxTabFileBytes);
 }
 
-bool WriteTabFile(const QString& path) {
+bool WriteTabFile(const QString& path, const checkedfile::SaveCheck* checked) {
     const QByteArray bytes = TabFileBytes();
     QString error = TabFileSizeRefusal(bytes);
     if (!error.isEmpty()) {
@@ -469,7 +469,10 @@ bool WriteTabFile(const QString& path) {
                     .arg(path, error));
         return false;
     }
-    if (WriteRecordFile(path, bytes, error)) {
+    const bool written = checked != nullptr
+                             ? checkedfile::replaceCheckedFile(path, bytes, *checked, error)
+                             : WriteRecordFile(path, bytes, error);
+    if (written) {
         rememberSeen(path, bytes);
         return true;
     }

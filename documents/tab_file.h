@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/checked_file.h"
+
 // Version text this program writes in the header.
 inline constexpr const char* kTabFileVersion = "303";
 
@@ -31,8 +33,9 @@ QString TabFileSizeRefusal(const QByteArray& bytes);
 // Writes the current row to path, replacing the file only when the whole file was written; a row
 // that ReadTabFile would refuse for its size is not written at all, and the file stays as it was.
 // A failure is reported with a message naming the file and gives false. The row remembers
-// what it wrote (ChangedSinceSeen).
-bool WriteTabFile(const QString& path);
+// what it wrote (ChangedSinceSeen). With checked, the file is written only where checked saw it
+// (checkedfile::replaceCheckedFile).
+bool WriteTabFile(const QString& path, const checkedfile::SaveCheck* checked = nullptr);
 
 // Reads path into the current row and its window, which should be new (an empty row, no texts
 // and no marks). The whole file is read and checked first; a file that cannot be read, or is

@@ -115,7 +115,7 @@ mode_t newFileMode() {
 QString writeRefusal(int folder, const QByteArray& name) {
     const int answer = kept().readOnlyFileSystem ? failWith(EROFS)
                        : kept().readOnlyForTests ? failWith(EACCES)
-                                          : ::faccessat(folder, name.constData(), W_OK, 0);
+                                                 : ::faccessat(folder, name.constData(), W_OK, 0);
     return answer == 0 ? QString() : systemReason(errno);
 }
 
@@ -252,7 +252,8 @@ void removeRecordFolder() {
     Descriptor folder(openRecordFolder(false, parent));
     if (!folder) return;
     folder.reset();
-    ::unlinkat(parent.get(), QFile::encodeName(QFileInfo(kept().recordFolder).fileName()).constData(),
+    ::unlinkat(parent.get(),
+               QFile::encodeName(QFileInfo(kept().recordFolder).fileName()).constData(),
                AT_REMOVEDIR);
 }
 
@@ -505,6 +506,21 @@ FileIdentity identityAt(const QString& path) {
     return identity;
 }
 
+SaveCheck checkBeforeSave(const QString& path) {
+    const QString target = finalTarget(QFileInfo(path).absoluteFilePath());
+    SaveCheck checked;
+    struct stat seen {};
+    if (::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &seen) == 0) {
+        checked.folderFound = true;
+        checked.folder = identityOf(seen);
+    }
+    if (::lstat(QFile::encodeName(target).constData(), &seen) == 0) {
+        checked.fileFound = true;
+        checked.file = identityOf(seen);
+    }
+    return checked;
+}
+
 QString temporaryPath(const QString& target, const QString& suffix) {
     const QFileInfo info(target);
     const QByteArray name = QFile::encodeName(info.fileName());
@@ -519,7 +535,8 @@ namespace {
 
 // Every step after the folder is opened goes through its handle, so that a folder swapped in
 // meanwhile is never written, and a temporary is never left where its record does not say.
-bool replace(const QString& path, const QByteArray& bytes, QString& error, Flush flush, bool own) {
+bool replace(const QString& path, const QByteArray& bytes, QString& error, Flush flush, bool own,
+             const SaveCheck* checked = nullptr) {
     error = filenames::refusal(path);
     if (!error.isEmpty()) return false;
     // Only a link the person chose is followed, by name, to the file it leads to.
@@ -549,6 +566,19 @@ bool replace(const QString& path, const QByteArray& bytes, QString& error, Flush
             return false;
         }
         present = true;
+    }
+    if (checked != nullptr) {
+        struct stat opened {};
+        const bool sameFolder = checked->folderFound && ::fstat(folder.get(), &opened) == 0 &&
+                                identityOf(opened) == checked->folder;
+        const bool sameFile =
+            present == checked->fileFound && (!present || identityOf(seen) == checked->file);
+        if (!sameFolder || !sameFile) {
+            error = QStringLiteral(
+                "保存を確かめた後に、ファイルかその入っているフォルダーが入れ替わりました。"
+                "何も書き込んでいません。");
+            return false;
+        }
     }
     if (own && present) {
         error = ownfiles::refusalOf(path, seen, ownfiles::Kind::File);
@@ -736,6 +766,11 @@ bool recordedTemporaryThere(const UnfinishedSave& save) {
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error, Flush flush) {
     return replace(path, bytes, error, flush, false);
+}
+
+bool replaceCheckedFile(const QString& path, const QByteArray& bytes, const SaveCheck& checked,
+                        QString& error) {
+    return replace(path, bytes, error, Flush::ToDisk, false, &checked);
 }
 
 bool replaceOwnFile(const QString& path, const QByteArray& bytes, QString& error, Flush flush) {

@@ -41,6 +41,16 @@ struct FileIdentity {
 };
 FileIdentity identityAt(const QString& path);
 
+// What a save of path was agreed on: the folder that holds the file it writes (through a link at
+// path, the file the link leads to) and that file, as they stood when they were checked.
+struct SaveCheck {
+    bool folderFound = false;
+    DiskIdentity folder;
+    bool fileFound = false;
+    DiskIdentity file;
+};
+SaveCheck checkBeforeSave(const QString& path);
+
 // The temporary of a write to target: the target's name, a dot and the six letters or digits of
 // suffix; when that name would be too long for the folder, a short hidden name in the same
 // folder (a dot, the suffix, ".tmp").
@@ -65,6 +75,11 @@ enum class Flush {
 // something other than a regular file is refused before anything is written.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error,
                  Flush flush = Flush::ToDisk);
+// The same, refused before anything is written when the folder opened, or what stands in it at
+// the file's name, is no longer what checked saw (a folder swapped for a link since, a file put
+// in its place): the save goes only where the person agreed to it.
+bool replaceCheckedFile(const QString& path, const QByteArray& bytes, const SaveCheck& checked,
+                        QString& error);
 // The same for a file the program names itself (see platform/own_files.h): refused, naming it,
 // when it or its folder is a symbolic link, or it is another user's, where replaceFile follows a
 // link to its file.

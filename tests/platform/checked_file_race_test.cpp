@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "file_test_folder.h"
@@ -117,6 +118,89 @@ TEST_F(CheckedFileRaceTest, ASaveWhoseFolderIsSwappedLeavesNoTemporaryInEitherFo
     EXPECT_EQ(entries(path("records")), "");
 }
 
+// A save goes only where it was checked: with the row's folder swapped for a link now and then,
+// a save checked in the row's own folder never lands in the other one.
+TEST_F(CheckedFileRaceTest, ASaveCheckedInItsFolderNeverLandsInTheFolderSwappedIn) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("rows"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    put("rows/row.tab", "old\r\n");
+    put("elsewhere/row.tab", "theirs\r\n");
+    struct stat rows {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("rows")).constData(), &rows), 0);
+    const checkedfile::DiskIdentity ownFolder{static_cast<quint64>(rows.st_dev),
+                                              static_cast<quint64>(rows.st_ino)};
+    int landed = 0;
+    FolderSwapper swapper(path("rows"), path("elsewhere"));
+    while (swapper.swaps() == 0) std::this_thread::yield();
+    for (int i = 0; i < 200 || (landed == 0 && i < 100000); ++i) {
+        // A check that finds the link is a question the person is asked; here the answer is no.
+        const checkedfile::SaveCheck checked = checkedfile::checkBeforeSave(path("rows/row.tab"));
+        if (checked.folder != ownFolder) continue;
+        QString error;
+        if (checkedfile::replaceCheckedFile(path("rows/row.tab"), "save\r\n", checked, error)) {
+            ++landed;
+        }
+    }
+    swapper.stop();
+    EXPECT_GT(swapper.swaps(), 0);
+    EXPECT_GT(landed, 0);
+    EXPECT_EQ(bytes("elsewhere/row.tab"), QByteArray("theirs\r\n"));
+    EXPECT_EQ(entries(path("elsewhere")), "row.tab");
+    EXPECT_EQ(entries(path("rows")), "row.tab");
+}
+
+// What changed between the check and the write, one case at a time: nothing is written, in
+// either place, and the reason is said.
+TEST_F(CheckedFileRaceTest, AFolderOrFileChangedSinceTheCheckIsNotWritten) {
+    struct Case {
+        const char* name;
+        // Given the row's folder and the other folder.
+        std::function<void(const QByteArray&, const QByteArray&)> change;
+    };
+    const Case cases[] = {
+        {"folder swapped for a link",
+         [](const QByteArray& rows, const QByteArray& elsewhere) {
+             ASSERT_EQ(::rename(rows.constData(), (rows + ".real").constData()), 0);
+             ASSERT_EQ(::symlink(elsewhere.constData(), rows.constData()), 0);
+         }},
+        {"file renamed over", [](const QByteArray& rows, const QByteArray&) {
+             QFile fresh(QFile::decodeName(rows + "/fresh.tab"));
+             ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+             fresh.write("fresh\r\n");
+             fresh.close();
+             ASSERT_EQ(::rename((rows + "/fresh.tab").constData(), (rows + "/row.tab").constData()),
+                       0);
+         }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("rows")).removeRecursively();
+        ::unlink(QFile::encodeName(path("rows")).constData());
+        QDir(path("rows.real")).removeRecursively();
+        QDir(path("elsewhere")).removeRecursively();
+        ASSERT_TRUE(QDir(dir.path()).mkdir("rows"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+        put("rows/row.tab", "old\r\n");
+        put("elsewhere/row.tab", "theirs\r\n");
+        const checkedfile::SaveCheck checked = checkedfile::checkBeforeSave(path("rows/row.tab"));
+        c.change(QFile::encodeName(path("rows")), QFile::encodeName(path("elsewhere")));
+        const QByteArray before = bytes("rows/row.tab");
+        QString error;
+        EXPECT_FALSE(
+            checkedfile::replaceCheckedFile(path("rows/row.tab"), "save\r\n", checked, error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(bytes("rows/row.tab"), before);
+        EXPECT_EQ(bytes("elsewhere/row.tab"), QByteArray("theirs\r\n"));
+        EXPECT_EQ(entries(path("elsewhere")), "row.tab");
+    }
+    // Unchanged, it is written.
+    const checkedfile::SaveCheck checked = checkedfile::checkBeforeSave(path("elsewhere/row.tab"));
+    QString error;
+    EXPECT_TRUE(
+        checkedfile::replaceCheckedFile(path("elsewhere/row.tab"), "save\r\n", checked, error))
+        << error.toStdString();
+    EXPECT_EQ(bytes("elsewhere/row.tab"), QByteArray("save\r\n"));
+}
+
 // A FIFO renamed over a row's file, again and again, while the file is read (as opening a row,
 // the check before a save and a project load read it): every read ends at once, with the bytes
 // of the file or a refusal, and none waits for a writer that never comes.
@@ -142,7 +226,8 @@ TEST_F(CheckedFileRaceTest, AFifoRenamedOverTheFileNeverHoldsARead) {
         ::alarm(60);
         int read = 0;
         int refused = 0;
-        for (int i = 0; i < 2000; ++i) {
+        // On a busy machine one kind may take a while to come round: read on until both have.
+        for (int i = 0; i < 2000 || read == 0 || refused == 0; ++i) {
             QString error;
             const std::optional<QByteArray> bytes =
                 checkedfile::readFile(path("row.tab"), 1000, error);
