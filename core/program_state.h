@@ -2,7 +2,9 @@
 // The process-wide state of the editor in one owner: the score, the editing state kept beside
 // it, the drawing under way, the windows the program keeps and the hooks through which the
 // layers above core make windows and run commands. resetState() gives the start state of all
-// of it; constant tables and memos of constant data stay with their code.
+// of it and of the platform layer's own (platform/platform_state.h); constant tables and memos
+// of constant data stay with their code. What else a process keeps, and the reset does not
+// reach, the README lists.
 
 #include <QString>
 #include <cstdint>
