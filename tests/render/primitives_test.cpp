@@ -7,7 +7,8 @@
 #include <QPainter>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// GCC ships no header for it; the AddressSanitizer runtime has the function.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "render/pen_drawing.h"
