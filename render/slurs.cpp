@@ -161,10 +161,10 @@ void GetSlarPos2(const OnpuRec& note, const OnpuRec& prevNote, SlarWork& work, S
         top = y1 > y2 ? y1 - d : y1;
         direction = kSlarUp;
     }
-    work.left = CInt(left);
-    work.top = CInt(top);
-    work.height = CInt(2 * d);
-    work.width = CInt(2 * dx);
+    work.left = left;
+    work.top = top;
+    work.height = 2 * d;
+    work.width = 2 * dx;
     box = {left, top, left + 2 * dx, top + 2 * d};
 }
 

@@ -18,12 +18,13 @@ struct SlarBox {
     int32_t bottom = 0;
 };
 
-// Work values of an ellipse: left, top, height, width, twips.
+// Work values of an ellipse: left, top, height, width, twips. 32 bits: the ellipse of two notes
+// far apart is twice their distance wide, past what 16 bits hold.
 struct SlarWork {
-    int16_t left = 0;
-    int16_t top = 0;
-    int16_t height = 0;
-    int16_t width = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t height = 0;
+    int32_t width = 0;
 };
 
 // Arc kinds: a head arc, or an arc between fret numbers with its caption.

@@ -61,7 +61,9 @@ for target in "${targets[@]}"; do
     tab | interface) inputs+=("${tab_inputs[@]}") ;;
     # Up to files of hundreds of labels and many measures: inputs grow to the maximum at once
     # (libFuzzer would otherwise grow them a few bytes at a time and stay near the seeds), and
-    # the dictionary brings the numbers where the drawing's arithmetic ends.
+    # the dictionary brings the numbers where the drawing's arithmetic ends. The targets of
+    # files of items (draw, tab, interface) also set whole numbers, or runs of them along a line,
+    # to those numbers.
     draw)
       inputs+=("${tab_inputs[@]}")
       limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 -len_control=0

@@ -113,11 +113,13 @@ TEST_F(RenderRowTool, DrawsOverfullMeasuresAndHugeLabels) {
 }
 
 // Measures whose edges lie at the ends of 16-bit twips, as the reader takes them (the smallest:
-// edges 1, 32767, 32767, 32767, 32767): the notes, chord names and bar lines of each are drawn
-// in every layout without a message.
+// edges 1, 32767, 32767, 32767, 32767; and a slur from a note of a measure at -32768 to the
+// next, whose arc is wider than 16 bits): the notes, chord names and bar lines of each are
+// drawn in every layout without a message.
 TEST_F(RenderRowTool, MeasuresAtTheEndsOfSixteenBitsAreDrawnInEveryLayout) {
     const std::pair<const char*, const char*> files[] = {{"measure_edges_at_32767.tab", "1"},
-                                                         {"measure_edges_at_both_ends.tab", ""}};
+                                                         {"measure_edges_at_both_ends.tab", ""},
+                                                         {"slur_between_far_notes.tab", "1"}};
     for (const auto& [file, instrument] : files) {
         for (int layout : {1, 3, 4, 5}) {
             SCOPED_TRACE(std::string(file) + " layout " + std::to_string(layout));
