@@ -61,13 +61,19 @@ size_t mutateItems(uint8_t* data, size_t size, size_t maxSize, unsigned seed, By
     const std::vector<Item> items = random() % 2 == 0 ? std::vector<Item>{} : numbers(input);
     if (items.empty()) return bytes(data, size, maxSize);
 
-    const size_t first = random() % items.size();
+    // A line first, then a number on it: each record gets its share, however few numbers it
+    // holds beside lines of many.
+    std::vector<size_t> lineStarts;  // the first item of each line with numbers
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (k == 0 || items[k].line != items[k - 1].line) lineStarts.push_back(k);
+    }
+    const size_t line = random() % lineStarts.size();
+    const size_t lineEnd = line + 1 < lineStarts.size() ? lineStarts[line + 1] : items.size();
+    const size_t first = lineStarts[line] + random() % (lineEnd - lineStarts[line]);
     size_t last = first;  // one item, or a run along its line
     if (random() % 2 != 0) {
         const size_t run = 1 + random() % 16;
-        while (last + 1 < items.size() && last - first + 1 < run &&
-               items[last + 1].line == items[first].line)
-            ++last;
+        while (last + 1 < lineEnd && last - first + 1 < run) ++last;
     }
     std::string value;
     if (random() % 4 == 0) {
