@@ -329,13 +329,13 @@ const TextGlyphs* keptGlyphs(const GlyphsKey& key) {
 
 // Paints only the characters of the text that can set pixels of dest, where the whole text
 // would have put them. Characters before the picture are left out only when there are many:
-// then each is placed by its own advance, without the kerning of its neighbours.
+// then each is placed by its own advance, without the kerning of its neighbours. Called only
+// for a text that may reach dest.
 void paintVisiblePart(QImage& dest, const ResolvedFont& resolved, const QString& text, int x, int y,
                       const QColor& color) {
     constexpr qsizetype kMaxHiddenLead = 4096;
     constexpr qint64 kMaxHiddenLeadPixels = qint64{1} << 18;
     constexpr int kTrailing = 16;  // past the right edge, for kerning the advances leave out
-    if (!mayReach(resolved.pixels, x, y, dest.size())) return;
     const qint64 margin = canvasMargin(resolved);
     const qint64 rightEnd = qint64{dest.width()} + margin;
     const QFontMetrics metrics(resolved.font);
