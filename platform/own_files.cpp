@@ -8,7 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
-#include <cstring>
+
+#include "platform/checked_file.h"
 
 namespace ownfiles {
 namespace {
@@ -19,7 +20,7 @@ QString named(const QString& path, const char* text) {
 
 QString systemRefusal(const QString& path, int code) {
     return QStringLiteral("「%1」: %2")
-        .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(code)));
+        .arg(QDir::toNativeSeparators(path), checkedfile::systemReason(code));
 }
 
 // The folder opened without following a link, or -1 with the refusal (empty when missing).

@@ -2,6 +2,7 @@
 // per-user settings cannot be written, and a row comes back exactly once after kills during its
 // recovery write and during the restore.
 
+#include <QProcess>
 #include <QTest>
 
 #include "core/messages.h"
@@ -184,6 +185,33 @@ TEST_F(CrashRecovery, KillsDuringARecoveryWriteAndItsRestoreBringTheRowBackOnce)
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(frets(0), (QList<int>{1, 4}));
     EXPECT_EQ(recoveryFiles(folder.path()), QStringList{"#rec00.tab"});
+}
+
+// The Recovery folder removed while the program runs, and the working folder made immutable so
+// that it cannot be made again: the message names the folder with the system's reason in
+// Japanese, as every other file message does.
+TEST_F(CrashRecovery, ARecoveryFolderThatCannotBeMadeAgainIsSaidWithAJapaneseReason) {
+    ASSERT_TRUE(start());
+    newRow();
+    addNote(1);
+    ASSERT_TRUE(QDir(path("Recovery")).removeRecursively());
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder.path()}) != 0) {
+        GTEST_SKIP() << "no immutable folders on this file system";
+    }
+    struct Unfreeze {
+        QString folder;
+        ~Unfreeze() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder}); }
+    } unfreeze{folder.path()};
+    box.shown.clear();
+    addNote(2);
+    QStringList said;
+    for (const ShownMessage& m : box.shown) said << m.text;
+    EXPECT_EQ(said, QStringList{QStringLiteral(
+                                    "リカバリーファイル「%1」に書き込めませんでした。\r\n"
+                                    "「%2」: この操作は許可されていません。\r\n"
+                                    "前回のリカバリーファイルを残します。書き込めるようになるまで、"
+                                    "このメッセージは再び表示しません。")
+                                    .arg(path("Recovery/#rec00.tab"), path("Recovery"))});
 }
 
 }  // namespace
