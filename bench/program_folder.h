@@ -36,7 +36,7 @@ inline bool prepareFolder(const QTemporaryDir& folder) {
         QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QDir::setCurrent(folder.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("user"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath("user")));
     qputenv("MORVEL_REGISTRY", folder.filePath("registry.ini").toLocal8Bit());
     qputenv("MORVEL_MIDI", "record");
     return true;

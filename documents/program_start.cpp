@@ -1,16 +1,20 @@
 #include "documents/program_start.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QSysInfo>
 #include <QUrl>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -25,6 +29,7 @@
 #include "documents/recovery.h"
 #include "documents/settings_file.h"
 #include "platform/checked_file.h"
+#include "platform/codepage.h"
 #include "platform/component.h"
 #include "platform/own_files.h"
 #include "platform/parlex_api.h"
@@ -53,8 +58,21 @@ bool HolderHasEnded(const QLockFile& lock) {
            errno == ESRCH;
 }
 
-// False when another running copy holds the working folder; the program is then to end
-// without touching anything.
+// Why no lock can be made in the working folder, as the system would say it, with a line end;
+// empty when the folder itself shows no reason. The lock library tells only whether it was a
+// matter of permission.
+QString LockFailureReason() {
+    const QString lineEnd = QStringLiteral("\r\n");
+    if (::access(".", W_OK) != 0) return checkedfile::systemReason(errno) + lineEnd;
+    struct statvfs disk {};
+    if (::statvfs(".", &disk) == 0 && (disk.f_bavail == 0 || disk.f_favail == 0)) {
+        return checkedfile::systemReason(ENOSPC) + lineEnd;
+    }
+    return QString();
+}
+
+// False when another running copy holds the working folder or no lock can be made there; the
+// program is then to end without touching anything.
 bool LockWorkFolder() {
     const QString path = QDir::current().filePath(kLockFileName);
     auto lock = std::make_unique<QLockFile>(path);
@@ -66,13 +84,27 @@ bool LockWorkFolder() {
         locked = lock->tryLock(0);
     }
     if (!locked && lock->error() == QLockFile::LockFailedError) {
-        ShowMsg((QStringLiteral("このフォルダー（%1）では、Morvelがすでに起動しています。") + kBreak +
-                 QStringLiteral("同じフォルダーで二つ目のMorvelを起動することはできません。"))
-                    .arg(QDir::currentPath()),
-                QStringLiteral("16"));
+        ShowMsg(
+            (QStringLiteral("このフォルダー（%1）では、Morvelがすでに起動しています。") + kBreak +
+             QStringLiteral("同じフォルダーで二つ目のMorvelを起動することはできません。"))
+                .arg(QDir::currentPath()),
+            QStringLiteral("16"));
         return false;
     }
-    // A folder where no lock can be made still runs, as it did before locks.
+    // Without the lock this copy could not tell its own recovery files and save records from
+    // those of another copy running there, and its end or its start would remove them.
+    if (!locked) {
+        ShowMsg(
+            QStringLiteral(
+                "このフォルダー（%1）にロックファイル「%2」を作れないため、起動できません。\r\n")
+                    .arg(QDir::currentPath(), kLockFileName) +
+                LockFailureReason() +
+                QStringLiteral("ロックがないと、同じフォルダーで動いているほかのMorvelの"
+                               "リカバリーファイルを消してしまうことがあります。\r\n"
+                               "何も変更していません。"),
+            QStringLiteral("16"));
+        return false;
+    }
     programLock = std::move(lock);
     return true;
 }
@@ -97,7 +129,8 @@ QStringList refusedOwnNames() {
     return refusals;
 }
 
-QSettings userSettings() { return QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel")); }
+// Only where userconfig::known(): elsewhere there is no file.
+QSettings userSettings() { return QSettings(UserSettingsFile(), QSettings::IniFormat); }
 
 QString settingsKey(const QString& key) { return QStringLiteral("Settings/") + key; }
 
@@ -111,25 +144,82 @@ void CheckComponent(const QString& programFolder) {
     if (com::Succeeded(CreateOwnComponent(&object)) && object != nullptr) object->Release();
 }
 
+bool isUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+// A path as a person would read it: each part that is not UTF-8 as code page 932 text.
+QString readablePath(const QByteArray& path) {
+    QStringList parts;
+    for (const QByteArray& part : path.split('/')) {
+        parts << (isUtf8(part) ? QString::fromUtf8(part) : codepage::fromCp932Lenient(part));
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QByteArray workFolderBytes() {
+    std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
+    return path ? QByteArray(path.get()) : QByteArray();
+}
+
+QByteArray programFolderBytes() {
+    QByteArray path(4096, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0) return QByteArray();
+        if (n < path.size()) {
+            path.truncate(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return path.left(path.lastIndexOf('/'));
+}
+
 }  // namespace
 
+QString FolderPathRefusal() {
+    const std::pair<QString, QByteArray> folders[] = {
+        {QStringLiteral("プログラムのフォルダー"), programFolderBytes()},
+        {QStringLiteral("作業フォルダー"), workFolderBytes()},
+    };
+    QStringList refused;
+    for (const auto& [what, path] : folders) {
+        if (!isUtf8(path)) refused << QStringLiteral("%1「%2」").arg(what, readablePath(path));
+    }
+    if (refused.isEmpty()) return QString();
+    const QString lineEnd = QStringLiteral("\r\n");
+    return QStringLiteral(
+               "次のフォルダーの名前にUTF-8でない文字があり、そのパスではファイルを"
+               "読むことも書くこともできないため、起動できません"
+               "（名前はコードページ 932 として読んだものです）。") +
+           lineEnd + refused.join(lineEnd) + lineEnd +
+           QStringLiteral(
+               "フォルダーの名前を付け直してから起動してください。何も変更していません。");
+}
+
 QString GetUserSetting(const QString& key, const QString& defaultValue) {
+    if (!userconfig::known()) return defaultValue;
     return userSettings().value(settingsKey(key), defaultValue).toString();
 }
 
 bool SaveUserSetting(const QString& key, const QString& value) {
+    if (!userconfig::known()) return false;
     QSettings settings = userSettings();
     settings.setValue(settingsKey(key), value);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
 
-QString UserSettingsFile() { return userSettings().fileName(); }
+QString UserSettingsFile() { return userconfig::file(QStringLiteral("Morvel.conf")); }
 
 QString UnwritableUserSettings() {
     if (!userconfig::known()) {
         return QStringLiteral(
-            "ホームフォルダーが分からない（環境変数 HOME も XDG_CONFIG_HOME もない）"
+            "ホームフォルダーが分からない（環境変数 HOME と XDG_CONFIG_HOME "
+            "のどちらにも絶対パスがない）"
             "ため、ユーザー設定（ウィンドウの位置、異常終了の印）と演奏部品の登録"
             "を保存できません。");
     }

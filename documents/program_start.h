@@ -26,18 +26,25 @@ int16_t ReadRunFlag();
 QString RunFlagKey();
 // False when it could not be written.
 bool WriteRunFlag(int16_t value);
-// Where the per-user settings are kept.
+// Where the per-user settings are kept; empty when there is no per-user folder (user_config.h).
 QString UserSettingsFile();
 // What a start says when the per-user settings cannot be written: the file, or, without a home
 // folder, what is not kept (nothing is read or written then, never at the root of the disk).
 QString UnwritableUserSettings();
 
-// The checks of the working folder (the current folder). False when Morvel.ini is missing or
-// another running copy holds the folder's lock (Morvel.lock): the message has been shown and
-// the program is to end without touching anything. Else the folder is locked for this copy,
-// programFolder becomes the folder whose component this copy runs (own_component.h), the
-// component is made once from it (its registration set back to it when it names another) and
-// the Recovery folder is created when missing; neither reports anything.
+// Why the program may not run where it was started: the path of its program folder or of the
+// working folder is not UTF-8 (a folder named in code page 932 bytes, say), so that every path
+// made from it would name a look-alike instead; each such folder is named as it reads in code
+// page 932. Read from the system's bytes, before anything else is read, written or loaded.
+// Empty when it may.
+QString FolderPathRefusal();
+
+// The checks of the working folder (the current folder). False when Morvel.ini is missing,
+// another running copy holds the folder's lock (Morvel.lock) or no lock can be made there: the
+// message has been shown and the program is to end without touching anything. Else the folder is
+// locked for this copy, programFolder becomes the folder whose component this copy runs
+// (own_component.h), the component is made once from it (its registration set back to it when it
+// names another) and the Recovery folder is created when missing; neither reports anything.
 bool CheckSystem(const QString& programFolder);
 
 // The first editing state: start values, the settings file, the instrument menu, the recent

@@ -2,16 +2,25 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QScreen>
 
+#include "core/messages.h"
 #include "documents/program_start.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/process_state.h"
 #include "mainwindow/qt_translation.h"
 #include "platform/accessible_controls.h"
 #include "platform/message_box_widget.h"
+#include "platform/user_config.h"
 
 int main(int argc, char* argv[]) {
+    userconfig::directQtSettings();
+    // Qt looks for plugins in the program folder too; a refused one is not looked into.
+    const QString refusedFolder = FolderPathRefusal();
+    if (!refusedFolder.isEmpty()) {
+        QCoreApplication::setLibraryPaths({QLibraryInfo::path(QLibraryInfo::PluginsPath)});
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Morvel"));
     QApplication::setApplicationName(QStringLiteral("Morvel"));
@@ -20,6 +29,10 @@ int main(int argc, char* argv[]) {
 
     msgbox::WidgetMessageBoxService messageBoxes;
     msgbox::setService(&messageBoxes);
+    if (!refusedFolder.isEmpty()) {
+        ShowMsg(refusedFolder, QStringLiteral("16"));
+        return 0;
+    }
 
     // Positions are kept in twips; the screen decides how many make a pixel.
     double twipsX = 15.0;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include "platform/user_config.h"
 
@@ -27,9 +26,7 @@ bool synced(QSettings& hive) {
 QString hivePath() {
     const QString overridden = qEnvironmentVariable("MORVEL_REGISTRY");
     if (!overridden.isEmpty()) return overridden;
-    if (!userconfig::known()) return QString();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Morvel/registry.ini");
+    return userconfig::file(QStringLiteral("registry.ini"));
 }
 
 std::optional<QString> readValue(const QString& key, const QString& name) {

@@ -20,7 +20,7 @@ public:
 class NewRowsFixture {
 public:
     NewRowsFixture() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.path("user"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path("user")));
         setFrmMainInstance(&main);
         setRowWindowFactory([this] {
             windows.rows.push_back(std::make_unique<FakeRowWindow>());

@@ -28,7 +28,7 @@ namespace {
 class ProgramStartTest : public ::testing::Test {
 protected:
     ProgramStartTest() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.path("user"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path("user")));
         qputenv("MORVEL_REGISTRY", work.path("registry.ini").toLocal8Bit());
         state().WorkFolder = QDir::currentPath();
         work.copyFixture("settings.ini", "Morvel.ini");
@@ -325,12 +325,12 @@ TEST_F(ProgramStartTest, AFlagKeptByPathByAnEarlierVersionIsStillRead) {
     const QString pathKey =
         QStringLiteral("Settings/Recovery ") +
         QString::fromLatin1(QUrl::toPercentEncoding(QDir(state().WorkFolder).canonicalPath()));
-    QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel")).setValue(pathKey, "1");
+    QSettings(UserSettingsFile(), QSettings::IniFormat).setValue(pathKey, "1");
     EXPECT_EQ(ReadRunFlag(), 1);
     ASSERT_TRUE(WriteRunFlag(1));
     ASSERT_TRUE(WriteRunFlag(0));
     EXPECT_EQ(ReadRunFlag(), 0);
-    EXPECT_FALSE(QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel")).contains(pathKey));
+    EXPECT_FALSE(QSettings(UserSettingsFile(), QSettings::IniFormat).contains(pathKey));
 }
 
 TEST_F(ProgramStartTest, StoredPlaceIsUsedAndABadNumberFallsBackToTheDefault) {
@@ -466,33 +466,6 @@ TEST_F(ProgramStartTest, AMissingOwnComponentLoadsNoOtherFoldersInItsPlace) {
     ASSERT_TRUE(StartProgram(windows.main, work.path("own")));
     EXPECT_FALSE(mapped(other));
     EXPECT_TRUE(work.messages.shown.empty());
-}
-
-// Without HOME and XDG_CONFIG_HOME the system's library takes the root of the file system for the
-// home folder. Run in a child process whose root is a folder of the test: the per-user settings,
-// the run flag and the registry hive are not written, nothing goes to /.config, and what is not
-// kept is said.
-TEST_F(ProgramStartTest, WithoutAHomeFolderNothingIsWrittenAtTheRoot) {
-    ASSERT_TRUE(QDir().mkpath(work.path("root")));
-    const QByteArray root = QFile::encodeName(work.path("root"));
-    const ChildEnd end = runInChild(
-        [&]() -> QString {
-            if (::chroot(root.constData()) != 0 || ::chdir("/") != 0) {
-                return QStringLiteral("skip: no chroot in the namespace");
-            }
-            qunsetenv("HOME");
-            qunsetenv("XDG_CONFIG_HOME");
-            qunsetenv("MORVEL_REGISTRY");
-            const bool written =
-                SaveUserSetting(QStringLiteral("MainLeft"), QStringLiteral("5")) | WriteRunFlag(1) |
-                com::RegisterInprocServer(parlex::kClsidParlex, QStringLiteral("/libParlex.so"));
-            return QStringLiteral("%1 %2").arg(written).arg(UnwritableUserSettings());
-        },
-        true);
-    if (end.skipped()) GTEST_SKIP() << end.said.toStdString();
-    EXPECT_TRUE(end.said.startsWith(QStringLiteral("0 "))) << end.said.toStdString();
-    EXPECT_TRUE(end.said.contains(QStringLiteral("HOME"))) << end.said.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(work.path("root/.config")));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ protected:
         checkedfile::setStopBeforeRenameForTests(false);
     }
     void setRunFlag(const QString& value) {
-        QSettings settings(QStringLiteral("Morvel"), QStringLiteral("Morvel"));
+        QSettings settings(UserSettingsFile(), QSettings::IniFormat);
         if (value.isNull()) {
             settings.remove(QStringLiteral("Settings/") + RunFlagKey());
         } else {
@@ -40,7 +40,7 @@ protected:
         }
     }
     QString runFlag() const {
-        return QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel"))
+        return QSettings(UserSettingsFile(), QSettings::IniFormat)
             .value(QStringLiteral("Settings/") + RunFlagKey())
             .toString();
     }

@@ -51,7 +51,7 @@ protected:
         previous_ = QDir::currentPath();
         copyProgramFolder(folder.path());
         QDir::setCurrent(folder.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path("user"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("user")));
         qputenv("MORVEL_REGISTRY", path("registry.ini").toLocal8Bit());
         qputenv("MORVEL_MIDI", "record");
         // Qt's own texts as the program shows them.
