@@ -206,12 +206,13 @@ TEST_F(CrashRecovery, ARecoveryFolderThatCannotBeMadeAgainIsSaidWithAJapaneseRea
     addNote(2);
     QStringList said;
     for (const ShownMessage& m : box.shown) said << m.text;
-    EXPECT_EQ(said, QStringList{QStringLiteral(
-                                    "リカバリーファイル「%1」に書き込めませんでした。\r\n"
-                                    "「%2」: この操作は許可されていません。\r\n"
-                                    "前回のリカバリーファイルを残します。書き込めるようになるまで、"
-                                    "このメッセージは再び表示しません。")
-                                    .arg(path("Recovery/#rec00.tab"), path("Recovery"))});
+    EXPECT_EQ(said.join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("リカバリーファイル「%1」に書き込めませんでした。\r\n"
+                             "「%2」: この操作は許可されていません。\r\n"
+                             "前回のリカバリーファイルを残します。書き込めるようになるまで、"
+                             "このメッセージは再び表示しません。")
+                  .arg(path("Recovery/#rec00.tab"), path("Recovery"))
+                  .toStdString());
 }
 
 }  // namespace
