@@ -174,9 +174,9 @@ protected:
 
 // The per-user files go to XDG_CONFIG_HOME when it is an absolute path, else to HOME's .config;
 // with neither (a relative value being none) nothing per user is written anywhere: not at the
-// root of the file system, not in the working folder. The program starts, says what is not kept,
-// and ends through 終了, which stores the window's place and clears the run flag where there is a
-// place for them.
+// root of the file system, not in the working folder, and Qt's own (its file dialog's) neither.
+// The program starts, says what is not kept, shows its file dialog and ends through 終了, which
+// stores the window's place and clears the run flag where there is a place for them.
 TEST_F(StartAndEnd, WithoutAHomeFolderNothingIsWrittenAtTheRoot) {
     struct Case {
         // The values given, "~" standing for the test's folder; nullptr: unset.
@@ -207,6 +207,8 @@ TEST_F(StartAndEnd, WithoutAHomeFolderNothingIsWrittenAtTheRoot) {
         RealProgram program(QFile::encodeName(work + "/Quorim"), QFile::encodeName(work),
                             path(QStringLiteral("said%1").arg(run)));
         program.unset(QStringLiteral("MORVEL_REGISTRY"));
+        // Its wizard confirmed, ﾌｧｲﾙ → 開く shows a file dialog, whose settings Qt keeps per user.
+        program.set(QStringLiteral("MORVEL_DRIVER_RUN"), QStringLiteral("mnuFileOpen"));
         for (const auto& [name, value] :
              {std::pair{"HOME", c.home}, {"XDG_CONFIG_HOME", c.config}}) {
             if (value == nullptr) {
@@ -235,6 +237,8 @@ TEST_F(StartAndEnd, WithoutAHomeFolderNothingIsWrittenAtTheRoot) {
                            QSettings::IniFormat);
             EXPECT_TRUE(kept.contains(QStringLiteral("Settings/MainLeft")));
             EXPECT_TRUE(QFileInfo::exists(path(QString::fromUtf8(c.folder) + "/registry.ini")));
+            EXPECT_TRUE(
+                QFileInfo::exists(path(QString::fromUtf8(c.folder) + "/../QtProject.conf")));
         }
     }
 }

@@ -1,13 +1,16 @@
 // Preloaded (LD_PRELOAD) into the real editor by the tests that start it as a person would. It
 // answers each message box with its default button, after appending the box's text and a line
-// "----" to the file MORVEL_DRIVER_LOG names; once the main window shows with no box open it
-// writes "frmMain" there and ends the program through the File menu's 終了, the program's normal
-// end. With MORVEL_DRIVER_END=0 the program is left running.
+// "----" to the file MORVEL_DRIVER_LOG names, closes each file dialog unanswered and confirms
+// each other dialog with its OK button. Once the main window shows with no box open it writes
+// "frmMain" there, runs the menu items MORVEL_DRIVER_RUN names (object names, comma-separated)
+// and ends the program through the File menu's 終了, the program's normal end. With
+// MORVEL_DRIVER_END=0 the program is left running.
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -22,7 +25,8 @@ void logText(const QString& text) {
 }
 
 void step() {
-    static bool ended = false;
+    static bool shown = false;
+    static int itemsRun = 0;
     QWidget* main = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible()) continue;
@@ -31,13 +35,38 @@ void step() {
             if (QAbstractButton* button = box->defaultButton()) button->click();
             return;
         }
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            logText(QStringLiteral("QFileDialog"));
+            dialog->reject();
+            return;
+        }
+        if (qobject_cast<QDialog*>(w) != nullptr) {
+            if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("OK"))) {
+                logText(w->objectName() + QStringLiteral(" OK"));
+                ok->click();
+                return;
+            }
+        }
         if (w->objectName() == QStringLiteral("frmMain")) main = w;
     }
-    if (main == nullptr || ended) return;
-    ended = true;
-    logText(QStringLiteral("frmMain"));
-    if (qEnvironmentVariable("MORVEL_DRIVER_END") == QStringLiteral("0")) return;
-    if (QAction* exit = main->findChild<QAction*>(QStringLiteral("mnuFileExit"))) exit->trigger();
+    if (main == nullptr) return;
+    if (!shown) {
+        shown = true;
+        logText(QStringLiteral("frmMain"));
+    }
+    // One menu item a step, each once every dialog it opened is done.
+    const QStringList items =
+        qEnvironmentVariable("MORVEL_DRIVER_RUN").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QString next = itemsRun < items.size() ? items[itemsRun++] : QString();
+    if (next.isEmpty()) {
+        if (itemsRun > items.size() ||
+            qEnvironmentVariable("MORVEL_DRIVER_END") == QStringLiteral("0")) {
+            return;
+        }
+        ++itemsRun;
+        next = QStringLiteral("mnuFileExit");
+    }
+    if (QAction* action = main->findChild<QAction*>(next)) action->trigger();
 }
 
 void drive() {
