@@ -209,6 +209,14 @@ TEST_F(RowDialogsTest, TextDialogOkSetsTextFontAndSizeAndCancelKeepsTheLabel) {
         QTest::keyClicks(d.sizeBox(), "1a.4");
         EXPECT_EQ(d.sizeBox()->text(), "14");
         EXPECT_EQ(d.textBox()->font().pointSizeF(), 14);
+        // Backspace is discarded like the other keys that are no digit; Delete still works.
+        QTest::keyClick(d.sizeBox(), Qt::Key_Backspace);
+        EXPECT_EQ(d.sizeBox()->text(), "14");
+        QTest::keyClick(d.sizeBox(), Qt::Key_Left);
+        QTest::keyClick(d.sizeBox(), Qt::Key_Delete);
+        EXPECT_EQ(d.sizeBox()->text(), "1");
+        QTest::keyClicks(d.sizeBox(), "4");
+        EXPECT_EQ(d.sizeBox()->text(), "14");
         d.sizeBox()->setText("0");  // pasted: not a font size
         d.findChild<QPushButton*>("OK")->click();
     });
