@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/score_store.h"
+#include "core/twips.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/accessible_controls.h"
@@ -25,6 +26,7 @@
 #include "windowmodels/frm_document.h"
 #include "windowmodels/row_window_registry.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_placement.h"
 
 namespace {
 
@@ -170,6 +172,11 @@ VxCopyDialog::~VxCopyDialog() {
     if (vxCopyInstance() == this) setVxCopyInstance(nullptr);
 }
 
+void VxCopyDialog::Move(double left, double top) {
+    const QPoint wanted(qRound(left / TwipsPerPixelX()), qRound(top / TwipsPerPixelY()));
+    MoveFrameTo(this, PlaceClearOf(wanted, FrameSizeOf(this), ToolWindowRoom(this)));
+}
+
 void VxCopyDialog::CommboSet() {
     cmbMoto_->clear();
     cmbSaki_->clear();
@@ -260,7 +267,8 @@ void ShowCopyDialog() {
         return;
     }
     openDialog = new VxCopyDialog(mainWidget());
-    // Directly below the palette where there is room; from then on only a person moves it.
+    // Directly below the palette where there is room; it goes there again whenever the palette
+    // is activated.
     if (const auto* palette = dynamic_cast<const QWidget*>(vxSetFletInstance());
         palette && palette->isVisible()) {
         ShowToolWindowAt(openDialog, palette->frameGeometry().bottomLeft() + QPoint(0, 1));

@@ -46,6 +46,9 @@ public:
     QComboBox* targetList() const { return cmbSaki_; }
     MeasureBox* box(int side, int k) const { return side == 0 ? moto_[k] : saki_[k]; }
 
+    // Directly at left, top (screen twips) where that is wholly on the screen and clear of the
+    // current row and the other tool windows; otherwise at the nearest spot that is.
+    void Move(double left, double top) override;
     // Fills both row lists with the open row windows.
     void CommboSet();
     // The state of the eight boxes of a side (0 source, else target) by its chosen row.

@@ -166,7 +166,8 @@ void VxKey::OK_Click() {
         ShowMsg(QStringLiteral("@0036"));
         return;
     }
-    // A shift that takes a fret past the palette is refused there, and nothing changes.
+    // A shift that would take a sounding fret past the palette's last fret is refused there
+    // with a message; the row and its key stay as they were and the dialog stays open.
     if (!rowDrawing().ChgKeyChord(*shift)) return;
     s.DanKey[s.DanIndex] = target;
     rowDrawing().SetKeyMark();

@@ -91,9 +91,11 @@ void VxTextIN::loadLabel() {
 
 bool VxTextIN::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtFontsize_ && event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        // Only digits reach the box, as typed characters; Tab, Enter, Backspace and the other
-        // keys that type nothing keep their work.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        // Only digits reach the box, as typed characters; Backspace is discarded too. Tab,
+        // Enter, Delete and the other keys that type nothing keep their work.
+        if (key->key() == Qt::Key_Backspace) return true;
         if (!typed.isEmpty() && typed[0].isPrint() &&
             (typed[0] < QLatin1Char('0') || typed[0] > QLatin1Char('9'))) {
             return true;

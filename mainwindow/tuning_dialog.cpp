@@ -251,5 +251,15 @@ void VxTuning::Cancel_Click() {
 }
 
 void VxTuning::reject() {
+    if (closing_) {
+        QDialog::reject();
+        return;
+    }
     runGuarded([this] { Cancel_Click(); });
+}
+
+void VxTuning::closeEvent(QCloseEvent* event) {
+    closing_ = true;
+    QDialog::closeEvent(event);
+    closing_ = false;
 }

@@ -27,8 +27,12 @@ public:
     void OK_Click();
     void Cancel_Click();
 
-    // Esc and the title bar's close are Cancel.
+    // Esc is Cancel; closing by the title bar runs neither OK nor Cancel: the preset chosen
+    // last stays in force.
     void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Shows the pitches and strings of preset k, which is in force.
@@ -46,4 +50,5 @@ private:
     int16_t codeAtOpening_ = 0;
     BArray<int16_t, 0, 6> tuningAtOpening_{};
     bool inClick_ = false;
+    bool closing_ = false;  // the title bar's close is under way
 };

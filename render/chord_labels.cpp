@@ -7,6 +7,7 @@
 #include "core/score_store.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr double kTabOnlyLift = 300;
 // The layouts without a staff put the chord names over the TAB lines.
 bool IsLayout(RowLayoutCode code) { return mainWindow().rowLayout.code == code; }
 
-// Highest fret of the marked strings of the row's notes, rests included; -1 when none.
+// Highest sounding fret of the row's notes: rests sound nothing and are left out; -1 when none.
 int HighestFret(const DanRec& row) {
     const ScoreState& s = state();
     int highest = -1;
@@ -24,6 +25,7 @@ int HighestFret(const DanRec& row) {
         const SyosetsuRec& measure = row.SyosetsuData[m];
         for (int n = 1; n <= measure.OnpuCount; ++n) {
             const OnpuRec& note = measure.OnpuData[n];
+            if (IsKyufu(note)) continue;
             for (int str = 1; str <= s.LineCnt + 1; ++str) {
                 if (note.Exist[str] == 255 && note.Flet[str] > highest) highest = note.Flet[str];
             }
@@ -79,18 +81,19 @@ void SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base) {
 bool ChgKeyChord(int16_t shift) {
     ScoreState& s = state();
     DanRec& row = s.TabData[s.DanIndex];
-    // Checked first so that a refused transposition leaves the row as it was: a fret past a
-    // byte would come back as a low fret, a wrong note.
+    // Checked first so that a refused transposition leaves the row as it was: a fret past the
+    // palette's last could be neither shown there nor edited.
     const int highest = HighestFret(row);
-    if (highest >= 0 && highest + shift > kHighestStoredFret) {
+    if (shift > 0 && highest + shift > kLastPaletteFret) {
         ShowMsg(QStringLiteral("移調するとフレットが%1を超えるため、移調できません。")
-                    .arg(kHighestStoredFret));
+                    .arg(kLastPaletteFret));
         return false;
     }
     for (int m = 0; m < s.SyosetsuCount; ++m) {
         SyosetsuRec& measure = row.SyosetsuData[m];
         for (int n = 1; n <= measure.OnpuCount; ++n) {
             OnpuRec& note = measure.OnpuData[n];
+            if (IsKyufu(note)) continue;  // a rest has no pitch to move
             for (int str = 1; str <= s.LineCnt + 1; ++str) {
                 if (note.Exist[str] == 255)
                     note.Flet[str] = static_cast<uint8_t>(note.Flet[str] + shift);

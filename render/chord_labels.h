@@ -5,15 +5,12 @@
 
 #include <cstdint>
 
-// The highest fret a note can hold (a byte); a transposition never goes past it.
-constexpr int kHighestStoredFret = 255;
-
 // Caption, place and visibility of labChord(base + 1) and labChord(base + 2), the chord names of
 // measure syosetsu (base = 2 x syosetsu), from the layout of row dan.
 void SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base);
 
-// Raises the fret of every marked string (a rest's string 1 too) and every chord name of the
-// current row by shift semitones (0 or more). When a fret would go past kHighestStoredFret, which
-// would wrap it round to a low fret, says so and changes nothing; the result is then false. Nothing
-// is redrawn here.
+// Raises the fret of every sounding string (a rest is left as it is) and every chord name of the
+// current row by shift semitones (0 or more). When a shift above 0 would take a sounding fret past
+// the palette's last fret, where it could be neither shown nor edited, says so and changes
+// nothing; the result is then false. Nothing is redrawn here.
 bool ChgKeyChord(int16_t shift);

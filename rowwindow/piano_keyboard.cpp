@@ -164,7 +164,7 @@ void PianoKeyboardWindow::SetFlet() {
     if (count > 0 && SetFletFromPitch(count, pitches, stringIndexes, frets)) {
         for (int j = 0; j < count; ++j) {
             // No fret option shows a fret above the last; the palette scrolls for the others.
-            if (frets[j] < 0 || frets[j] > kHighestFret) continue;
+            if (frets[j] < 0 || frets[j] > kLastPaletteFret) continue;
             p->SetFletPosNo(static_cast<int16_t>(stringIndexes[j] + 1),
                             static_cast<int16_t>(frets[j] + 1));
             if (!stillHere()) return;

@@ -15,7 +15,6 @@ class QPushButton;
 class PianoKeyboardWindow : public PaletteAidWindow {
 public:
     static constexpr int kKeys = 41;
-    static constexpr int kHighestFret = 22;  // the palette's fret options end there
 
     explicit PianoKeyboardWindow(VxSetFlet& palette);
 

@@ -160,6 +160,12 @@ class VxCopy {
 public:
     virtual ~VxCopy() = default;
     bool Enabled = true;
+    // Puts the window's top-left corner at left, top (screen twips), or as near as the screen
+    // and the windows it must not cover allow.
+    virtual void Move(double left, double top) {
+        (void)left;
+        (void)top;
+    }
 };
 
 // The decoration-mark picker: frmRep's Tag holds the chosen kind ("0".."8", "9" none).

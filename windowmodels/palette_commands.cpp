@@ -154,23 +154,24 @@ bool VxSetFlet::noteRowsEmpty() const {
     for (int s = 1; s <= kMaxStrings; ++s) {
         if (!optFlet[s][0].Value) return false;
     }
-    return chkSlar.Value != 1 && chkSlar2.Value != 1;
+    return chkSlar.Value != 1;
 }
 
 void VxSetFlet::cmdAdd_Click() {
     ScoreState& s = state();
-    // A rest exactly when the rests page is shown.
-    const bool rest = tabOnpu.Tab == 1;
-    if (!rest && noteRowsEmpty()) {
+    // The fret rows decide on every page, the rests page too.
+    if (noteRowsEmpty()) {
         rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
         return;
     }
-    if (rest) {
+    // A rest when the rests page is shown.
+    if (tabOnpu.Tab == 1) {
         SetNoteData_kyf();
     } else {
         SetNoteData();
     }
     const PosRect& end = s.DanPos[s.DanIndex].SyosetsuPos[s.SyosetsuIndex + 1];
+    setBefore(end.Left, end.Top);
     AddNewOnpu(end.Left, end.Top);
     if (!stillThere(this)) return;
     MoveVxSetForm(GetLabInxCount(s.SyosetsuIndex), 0);
@@ -186,7 +187,8 @@ void VxSetFlet::cmdInsert_Click(int index) {
         return;
     }
     ScoreState& s = state();
-    const bool rest = tabOnpu.Tab == 1;
+    // The notes page inserts the palette's note; every other page the rest chosen.
+    const bool rest = tabOnpu.Tab != 0;
     if (rest) {
         SetNoteData_kyf();
     } else {
@@ -312,7 +314,7 @@ void VxSetFlet::SetBityoseiNote(int16_t nLine, const QString& sFlag) {
         OnpuRec& note = s.TabData[s.DanIndex].SyosetsuData[sel->syosetsu].OnpuData[sel->onpu];
         if (sFlag == QLatin1String("-")) {
             if (note.Flet[nLine] > 0) --note.Flet[nLine];
-        } else if (note.Flet[nLine] < 22) {
+        } else if (note.Flet[nLine] < kLastPaletteFret) {
             ++note.Flet[nLine];
         }
     }
@@ -334,13 +336,12 @@ void VxSetFlet::ChgNote2Kyufu() {
     const int code = note.OnpuType[str];
     EndSelection();
     if (code >= kSanjuniBu) return;  // thirty-second, triplet values and rests stay
-    // A whole rest record: string 1 carries the rest with its own length, nothing sounds.
-    const auto restCode = static_cast<uint8_t>(code + 21);
+    // String 1 carries the rest, which makes the whole record a rest; the other strings keep
+    // their marks and frets, the attributes and triplet fields stay. The rest takes the length
+    // of the value it came from: a string 1 that did not sound holds no length of this note.
     note.Exist[1] = 255;
-    note.Flet[1] = 1;
-    note.OnpuType[1] = restCode;
-    note.OnpuTick[1] = static_cast<uint8_t>(GetOnpuLength(restCode, note.OnpuAttr));
-    for (int k = 2; k <= kMaxStrings; ++k) note.Exist[k] = 0;
+    note.OnpuType[1] = static_cast<uint8_t>(code + 21);
+    note.OnpuTick[1] = note.OnpuTick[str];
     SyncRowControls();
     s.SyosetsuIndex = m;
     rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);

@@ -57,8 +57,9 @@ void VxSetFlet::optKyufu_Click(int16_t index) {
 }
 
 void VxSetFlet::tabOnpu_Click(int previousTab) {
-    (void)previousTab;
-    // Set up from the page now shown, whatever page was shown before.
+    // The effects page has no mode of its own: what the page before it set up stays in force
+    // while it is shown and after it is left.
+    if (tabOnpu.Tab == 3 || previousTab == 3) return;
     setUpPage(tabOnpu.Tab);
 }
 
@@ -81,12 +82,7 @@ void VxSetFlet::setUpPage(int page) {
     for (PictureControl* glyph : {&pic4Kyufu, &pic8Kyufu, &pic16Kyufu, &pic2Kyufu}) {
         glyph->Visible = false;
     }
-    if (page == 3) {
-        // The effects page keeps the boxes and effects chosen; the preview shows the buffer.
-        rebuildPreview();
-    } else {
-        FletPosClick();
-    }
+    FletPosClick();
     cmdAdd.Enabled = true;
     cmdClear.Enabled = true;
     cmdInsert[0].Enabled = true;

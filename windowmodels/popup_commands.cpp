@@ -39,12 +39,15 @@ void toggle(CheckBoxControl VxSetFlet::*box) {
     if (vxSetFletInstance() == &palette) updateOff(palette);
 }
 
-// Places NowOnpu as a new note at (x, y) of the current row. False when the note is empty, the
-// drawing was stopped or the row went away.
-bool placeAt(float x, float y) {
+// Places NowOnpu as a new note at the string-line marker of the current row, the place the
+// palette keeps in BeforeX and BeforeY. False when the note is empty, the drawing was stopped or
+// the row went away.
+bool placeAtMarker(VxSetFlet& palette) {
     ScoreState& s = state();
     if (IsEmptyOnpu(s.NowOnpu)) return false;
-    AddNewOnpu(x, y);
+    const LabelControl& marker = currentRow()->labFletEdit;
+    palette.setBefore(marker.Left, marker.Top);
+    AddNewOnpu(palette.BeforeX.Caption.toFloat(), palette.BeforeY.Caption.toFloat());
     if (!currentRow()) return false;
     const std::optional<bool> drawn = rowDrawing().PutSyosetsu(s.SyosetsuIndex, 0);
     // A layout that draws nothing is no failure; only a stopped drawing is.
@@ -75,7 +78,7 @@ void menuPupFletNo_Click(int index) {
     if (vxSetFletInstance() != &palette || !currentRow()) return;
     if (newNote) {
         s.NewOnpuFlag = 0;
-        if (!placeAt(s.LastMouseX, s.LastMouseY)) return;
+        if (!placeAtMarker(palette)) return;
     } else if (!palette.UpdateProc()) {
         return;
     }
@@ -138,8 +141,7 @@ void menuPupNotePaste_Click() {
     s.NowOnpu = s.ClipOnpu;
     // At the string-line marker: a right press on the marker itself leaves the last press where
     // it was, which may be another measure.
-    const LabelControl& marker = currentRow()->labFletEdit;
-    if (!placeAt(static_cast<float>(marker.Left), static_cast<float>(marker.Top))) return;
+    if (!placeAtMarker(palette)) return;
     if (vxSetFletInstance() == &palette) updateOff(palette);
 }
 

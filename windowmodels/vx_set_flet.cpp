@@ -22,7 +22,6 @@ namespace {
 VxSetFlet*& palette() { return programState().windows.palette; }
 std::function<VxSetFlet*()>& factory() { return services().makePalette; }
 
-constexpr int kMaxShownFret = 22;  // the window at its last start shows up to fret 22
 constexpr int kWindowFrets = 16;
 
 // Holds QuickUpdateFlag at 0 while the palette sets its own controls.
@@ -62,6 +61,8 @@ int16_t KyufuCodeOfOption(int index) {
 }
 
 VxSetFlet::VxSetFlet() {
+    BeforeX.Caption = QStringLiteral("0");
+    BeforeY.Caption = QStringLiteral("0");
     HScroll1.Min = 1;
     HScroll1.Max = 8;
     HScroll1.Value = 1;
@@ -161,6 +162,11 @@ VxSetFlet::VxSetFlet() {
     chkDownUp.Visible = main && main->rowLayout.staffDrawn;
 }
 
+void VxSetFlet::setBefore(double x, double y) {
+    BeforeX.Caption = QString::number(x);
+    BeforeY.Caption = QString::number(y);
+}
+
 void VxSetFlet::SetFletCaption(int16_t startFlet) {
     fletCaptionStart_ = startFlet;
     for (int s = 1; s <= kMaxStrings; ++s) {
@@ -191,7 +197,7 @@ void VxSetFlet::SetFletPosNo(int16_t stringNo, int16_t fretPlus1) {
         return;
     }
     const int fret = fretPlus1 - 1;
-    if (fret < 0 || fret > kMaxShownFret) return;  // no option shows such a fret
+    if (fret < 0 || fret > kLastPaletteFret) return;  // no option shows such a fret
     int start = HScroll1.Value;
     if (!frameShows(start, fret)) {
         // Move the window once so that the new fret and, where they fit, the frets of the
@@ -371,7 +377,7 @@ void VxSetFlet::fitWindowTo(const OnpuRec& note) {
     int hi = 0;
     bool any = false;
     for (int str = 1; str <= strings(); ++str) {
-        if (note.Exist[str] != 255 || note.Flet[str] > kMaxShownFret) continue;
+        if (note.Exist[str] != 255 || note.Flet[str] > kLastPaletteFret) continue;
         lo = any ? std::min<int>(lo, note.Flet[str]) : note.Flet[str];
         hi = any ? std::max<int>(hi, note.Flet[str]) : note.Flet[str];
         any = true;
@@ -567,7 +573,8 @@ void VxSetFlet::MoveVxSetForm(int16_t nInx, int16_t nKyousei) {
 }
 
 void VxSetFlet::Form_Activate() {
-    // The measure copy window stays where it is: only a person moves a window that is open.
+    // The measure copy window goes directly below the palette.
+    if (VxCopy* copy = vxCopyInstance()) copy->Move(Left, Top + OuterHeight());
 }
 
 VxSetFlet* vxSetFletInstance() { return palette(); }

@@ -50,6 +50,9 @@ struct TabControl : Control {
     }
 };
 
+// The highest fret the palette offers: its fret window at its last start ends there.
+constexpr int kLastPaletteFret = 22;
+
 using FletRow = BArray<OptionButtonControl, 0, 16>;  // 0 silent, 1..16 the fret window
 using EfectRow = BArray<OptionButtonControl, 0, 4>;  // none, Ho, Po, S, blank
 
@@ -78,6 +81,11 @@ public:
     double Height = 2070;
     bool Visible = false;
     QString Caption = QStringLiteral("フレット描画（１小節目）");
+
+    // Hidden labels: where add, paste and the fret pop-up's new note are placed, twips as text.
+    LabelControl BeforeX;
+    LabelControl BeforeY;
+    void setBefore(double x, double y);
 
     // Fret scroll bar (Min 1, Max 8): with Value v the options show frets v - 1 .. v + 14.
     ScrollBarControl HScroll1;
@@ -111,7 +119,8 @@ public:
     // --- Window ---
 
     virtual void SetVisible(bool visible) { Visible = visible; }
-    // The palette became the active window.
+    // The palette became the active window: the measure copy window, when open, goes directly
+    // below it.
     void Form_Activate();
     // Height of the window with its frame, twips.
     virtual double OuterHeight() const { return Height; }
@@ -217,7 +226,7 @@ public:
 private:
     void rebuildPreview();
     void setUpPage(int page);
-    // No fret chosen and neither the tie nor the slur box ticked: the palette makes no note.
+    // No fret chosen and the tie box clear: the palette makes no note.
     bool noteRowsEmpty() const;
     // The selected note when it is a rest; otherwise ends the selection.
     const PaletteSelection* selectedRest();

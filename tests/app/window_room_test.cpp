@@ -2,7 +2,8 @@
 // the program stands below the current row where the row window's height puts it, never over
 // the current row, and covers none of the frame's bars and no row's title bar, also after the
 // rows are arranged; the aid windows cover neither the palette, the current row nor each other;
-// the copy dialog stays where it is; the score window opens whole inside the main window's area.
+// the copy dialog goes below the palette when the palette is activated; the score window opens
+// whole inside the main window's area.
 
 #include <QAbstractButton>
 #include <QMdiSubWindow>
@@ -280,8 +281,10 @@ TEST_F(WindowRoom, ThePaletteIsPlacedAgainAfterTheRowsAreArranged) {
     }
 }
 
-// Choosing a row in the copy dialog brings that row forward; the dialog stays where it is.
-TEST_F(WindowRoom, TheCopyDialogStaysWhereItIs) {
+// The copy dialog opens below the palette, wholly on the screen and clear of the current row.
+// Choosing a row in it brings that row forward and leaves it where a person put it; the palette's
+// activation puts it below the palette again.
+TEST_F(WindowRoom, TheCopyDialogGoesBelowThePaletteWhenThePaletteIsActivated) {
     newRow();
     newRow();
     trigger("mnuEditCopy");
@@ -290,12 +293,25 @@ TEST_F(WindowRoom, TheCopyDialogStaysWhereItIs) {
     const QRect opened = copy->frameGeometry();
     EXPECT_TRUE(screen.contains(opened));
     EXPECT_FALSE(opened.intersects(currentRow()));
+    const QRect below(palette()->frameGeometry().bottomLeft() + QPoint(0, 1), opened.size());
+    // Directly below the palette where that is wholly on the screen (on 1280x960; on the lower
+    // screens the palette's foot leaves no room for it).
+    if (screen.contains(below) && !below.intersects(currentRow())) EXPECT_EQ(opened, below);
+    const auto activate = [](QWidget* window) {
+        window->activateWindow();
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == window; });
+    };
     for (int row : {0, 1, 0}) {
+        copy->move(screen.topLeft());
+        const QPoint put = copy->pos();
         ChooseRow(copy->targetList(), row);
         ASSERT_EQ(state().DanIndex, row);
+        ASSERT_TRUE(activate(main.get()));
+        EXPECT_EQ(copy->pos(), put) << "after row " << row;
         palette()->activateWindow();
-        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == palette(); }));
         EXPECT_EQ(copy->frameGeometry(), opened) << "after row " << row;
+        EXPECT_FALSE(copy->frameGeometry().intersects(currentRow())) << "after row " << row;
     }
     copy->close();
 }

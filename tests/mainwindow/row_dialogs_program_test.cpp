@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -34,6 +35,7 @@
 #include "program_fixture.h"
 #include "row_dialogs_fixture.h"
 #include "rowwindow/palette_window.h"
+#include "rowwindow/tool_windows.h"
 #include "support/copy_dialog_drive.h"
 #include "support/focus_keys.h"
 #include "windowmodels/row_drawing.h"
@@ -175,23 +177,38 @@ TEST_F(CopyDialogTest, DroppingAMeasureOnATargetBoxCopiesItAndAClosedRowTakesNot
     EXPECT_EQ(state().TabData[0].SyosetsuData[3].OnpuData[1].Flet[1], 7);
 }
 
-// Only a person moves the open copy window: the activation of the palette, the main window or
-// the dialog itself leaves it where it was put.
-TEST_F(CopyDialogTest, TheCopyWindowStaysWherePut) {
-    ASSERT_NE(newRow(4), nullptr);
+// The palette's activation puts the open copy window below it; the activation of the main window
+// or of the dialog itself leaves it where it was put. Where directly below the palette would be
+// off the screen or over the current row, the window goes to the nearest spot that is neither.
+TEST_F(CopyDialogTest, ThePaletteActivatedPutsTheCopyWindowBelowIt) {
+    RowWindow* row = newRow(4);
+    ASSERT_NE(row, nullptr);
     auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance());
     ASSERT_NE(palette, nullptr);
     ASSERT_TRUE(palette->isVisible());
     VxCopyDialog* dialog = openCopy();
     ASSERT_NE(dialog, nullptr);
-    palette->move(palette->x() + 37, palette->y() + 11);
+    const QRect screen = palette->screen()->availableGeometry();
+    const QRect rowFrame(row->subWindow()->mapToGlobal(QPoint(0, 0)), row->subWindow()->size());
+    const auto activate = [](QWidget* window) {
+        window->activateWindow();
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == window; });
+    };
+
+    // Moved by a person, the palette near the foot of the screen: directly below it is off the
+    // screen.
+    MoveFrameTo(palette, QPoint(screen.left() + 40,
+                                screen.bottom() - palette->frameGeometry().height() - 10));
     dialog->move(0, 0);
-    for (QWidget* active : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dialog),
-                            static_cast<QWidget*>(palette)}) {
-        active->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == active; }));
-        EXPECT_EQ(dialog->pos(), QPoint(0, 0)) << active->objectName().toStdString();
+    for (QWidget* other : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dialog)}) {
+        ASSERT_TRUE(activate(other));
+        EXPECT_EQ(dialog->pos(), QPoint(0, 0)) << other->objectName().toStdString();
     }
+    ASSERT_TRUE(activate(palette));
+    const QRect placed = dialog->frameGeometry();
+    EXPECT_NE(placed.topLeft(), QPoint(0, 0));
+    EXPECT_TRUE(screen.contains(placed));
+    EXPECT_FALSE(placed.intersects(rowFrame));
 }
 
 TEST_F(RowDialogsTest, TextDialogOkSetsTextFontAndSizeAndCancelKeepsTheLabel) {
@@ -209,6 +226,14 @@ TEST_F(RowDialogsTest, TextDialogOkSetsTextFontAndSizeAndCancelKeepsTheLabel) {
         QTest::keyClicks(d.sizeBox(), "1a.4");
         EXPECT_EQ(d.sizeBox()->text(), "14");
         EXPECT_EQ(d.textBox()->font().pointSizeF(), 14);
+        // Backspace is discarded like the other keys that are no digit; Delete still works.
+        QTest::keyClick(d.sizeBox(), Qt::Key_Backspace);
+        EXPECT_EQ(d.sizeBox()->text(), "14");
+        QTest::keyClick(d.sizeBox(), Qt::Key_Left);
+        QTest::keyClick(d.sizeBox(), Qt::Key_Delete);
+        EXPECT_EQ(d.sizeBox()->text(), "1");
+        QTest::keyClicks(d.sizeBox(), "4");
+        EXPECT_EQ(d.sizeBox()->text(), "14");
         d.sizeBox()->setText("0");  // pasted: not a font size
         d.findChild<QPushButton*>("OK")->click();
     });
@@ -363,8 +388,9 @@ TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
         {"Am", "B♭m", 2, 1, ""},
         {"C", "", 2, -1, "Ｋｅｙを設定してください。"},
         {"H", "C", 2, -1, "Ｋｅｙを設定してください。"},
-        {"C", "A", 20, 9, ""},     // fret 29, past the palette's 22, as a higher neck has it
-        {"C", "A", 250, -1, "*"},  // fret 259 would wrap round to 3
+        {"C", "A", 13, 9, ""},  // fret 22, the palette's last
+        {"C", "A", 14, -1, "移調するとフレットが22を超えるため、移調できません。"},
+        {"C", "A", 250, -1, "移調するとフレットが22を超えるため、移調できません。"},
         // A flat typed with the letter b, and keys typed rather than chosen.
         {"F", "G", 2, 2, "", "Bb", "C"},
         {"F", "G", 2, 2, "", "Ebm7", "Fm7"},
@@ -415,6 +441,57 @@ TEST_F(RowDialogsTest, TranspositionMovesFretsAndChordsUpOrIsRefused) {
             EXPECT_EQ(state().DanKey[0], to);
         }
     }
+}
+
+// A bass row transposed C -> D -> E -> F# -> G♭ -> A♭ -> B through the dialog: a key that would
+// take a fret past the palette's last fret is refused with a message, the dialog stays open and
+// Cancel leaves the row and its key as they were.
+TEST_F(RowDialogsTest, ABassRowIsTransposedUpToThePalettesLastFretAndNoFurther) {
+    ASSERT_NE(newRow(4, 3), nullptr);  // ベース
+    ASSERT_EQ(state().GakkiCode, 3);
+    state().DanKey[0] = QStringLiteral("C");
+    putNote(0, 0, 12);
+    SyosetsuRec& first = measure(0);
+    first.OnpuCount = 2;
+    first.OnpuData[2] = first.OnpuData[1];
+    first.OnpuData[2].OnpuNo = 2;
+    first.OnpuData[2].Flet[1] = 15;
+    putNote(0, 1, 5);
+    measure(1).OnpuData[1].Exist[2] = 255;
+    measure(1).OnpuData[1].Flet[2] = 3;
+    const struct {
+        const char* to;
+        const char* key;  // the row's key afterwards
+        int highest;      // string 1's fret of the second note afterwards
+    } steps[] = {{"D", "D", 17},   {"E", "E", 19},   {"F#", "F#", 21},
+                 {"G♭", "G♭", 21}, {"A♭", "G♭", 21}, {"B", "G♭", 21}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.to);
+        box.shown.clear();
+        const DanRec before = state().TabData[0];
+        bool refusedOpen = false;
+        onModal<VxKey>([&](VxKey& d) {
+            d.targetList()->setCurrentIndex(d.targetList()->findText(QString::fromUtf8(step.to)));
+            d.findChild<QPushButton*>("OK")->click();
+            refusedOpen = d.isVisible();
+            if (refusedOpen) d.findChild<QPushButton*>("Cancel")->click();
+        });
+        trigger("mnuEditItyou");
+        EXPECT_EQ(state().DanKey[0], QString::fromUtf8(step.key));
+        EXPECT_EQ(measure(0).OnpuData[2].Flet[1], step.highest);
+        const bool refused = std::string(step.to) != step.key;
+        EXPECT_EQ(refusedOpen, refused);
+        if (refused) {
+            EXPECT_EQ(state().TabData[0], before);
+            EXPECT_EQ(messages(),
+                      QStringList{"移調するとフレットが22を超えるため、移調できません。"});
+        } else {
+            EXPECT_TRUE(messages().isEmpty());
+        }
+    }
+    EXPECT_EQ(measure(0).OnpuData[1].Flet[1], 18);
+    EXPECT_EQ(measure(1).OnpuData[1].Flet[1], 11);
+    EXPECT_EQ(measure(1).OnpuData[1].Flet[2], 9);
 }
 
 struct KeyModeCase {

@@ -78,6 +78,8 @@ protected:
         VxSetFlet& p = palette();
         p.EndSelection();
         p.ClearFlet();
+        // The fret rows say whether the palette holds anything, on the rests page too.
+        p.SetFletPosNo(1, 1);
         p.tabOnpu.setTab(1);
         selectOption(p.optKyufu, 0);
         state().SyosetsuIndex = 0;
@@ -525,6 +527,34 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A note turned into a rest keeps the marks and frets of its other strings, and is drawn exactly
+// as the rest the rests page makes, whose other strings are silent: no fret number, no head.
+TEST_F(RowMouse, ANoteTurnedIntoARestIsDrawnAsARest) {
+    openRow();
+    addNote({{2, 5}, {3, 7}});
+    addNote({{1, 3}});
+    ReDrawTAB(RedrawScope::WholeRow);
+    QApplication::processEvents();
+    const QImage asNote = w->grab().toImage();
+    state().ToolMode = kToolSelect;
+    click(columnX(0, 1), tabLine(2));
+    noteMenuItem(0, 1, tabLine(2), QStringLiteral("menuPupNoteChgKyufu"));
+    const OnpuRec turned = note(0, 1);
+    ASSERT_TRUE(IsKyufu(turned));
+    EXPECT_EQ(turned.Exist[2], 255);
+    EXPECT_EQ(turned.Flet[3], 7);
+    EXPECT_EQ(turned.OnpuTick[1], 24);
+    ReDrawTAB(RedrawScope::WholeRow);
+    QApplication::processEvents();
+    const QImage shown = w->grab().toImage();
+    EXPECT_NE(shown, asNote);
+
+    for (int str = 2; str <= 4; ++str) note(0, 1).Exist[str] = 0;
+    ReDrawTAB(RedrawScope::WholeRow);
+    QApplication::processEvents();
+    EXPECT_EQ(w->grab().toImage(), shown);
+}
+
 TEST_F(RowMouse, SharpAndFlatNotationMovesTheHeadAndTwiceGivesItBack) {
     openRow();
     addNote({{2, 2}});  // C# on the second string: a head with an accidental
@@ -641,6 +671,30 @@ TEST_F(RowMouse, TheFretItemOnAnEmptyTabPlaceMakesANoteThere) {
     EXPECT_EQ(note(2, 1).Exist[3], 255);
     EXPECT_EQ(note(2, 1).Flet[3], 7);
     EXPECT_EQ(state().NewOnpuFlag, 0);
+}
+
+// The fret item's new note goes where the string-line marker stands, kept in the palette's
+// BeforeX and BeforeY: a press just right of a bar line puts the marker's left edge, and so the
+// note, into the measure before the line.
+TEST_F(RowMouse, TheFretItemsNewNoteGoesToTheMarkersLeftEdge) {
+    openRow();
+    state().ToolMode = kToolSelect;
+    const double bar = pos().SyosetsuPos[2].Left;
+    click(bar + 30, tabLine(3));
+    const LabelControl cursor = w->labFletEdit;
+    ASSERT_TRUE(cursor.Visible);
+    ASSERT_GT(state().LastMouseX, bar);
+    ASSERT_LT(cursor.Left, bar);
+    click(cursor.Left + cursor.Width / 2, cursor.Top + cursor.Height / 2, Qt::RightButton);
+    ASSERT_TRUE(PopUpMenu(2)->isVisible());
+    PopUpMenu(2)->hide();
+    PopUpAction(QStringLiteral("menuPupFletNo(8)"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(measure(2).OnpuCount, 0);
+    ASSERT_EQ(measure(1).OnpuCount, 1);
+    EXPECT_EQ(note(1, 1).Flet[3], 7);
+    EXPECT_EQ(palette().BeforeX.Caption.toDouble(), cursor.Left);
+    EXPECT_EQ(palette().BeforeY.Caption.toDouble(), cursor.Top);
 }
 
 // The fret item changes the string under the press and nothing else of the note, also when the
@@ -787,9 +841,10 @@ TEST_F(RowMouse, ANoteWithATieAndNoFretIsStillAdded) {
     EXPECT_TRUE(note(0, 1).OnpuAttr & kAttrTieMask);
 }
 
-// A slur is content of its own: a note with the slur box ticked and no fret is placed by every
-// path that places a note.
-TEST_F(RowMouse, ANoteWithOnlyASlurIsAddedInsertedPastedAndDropped) {
+// A slur is content of its own where a note is placed from the note buffer: a note with the slur
+// box ticked and no fret is inserted and pasted. The palette's add and the drag of its preview
+// need a fret or the tie box: a slur alone adds nothing and starts no drag.
+TEST_F(RowMouse, ANoteWithOnlyASlurIsInsertedAndPastedButNotAddedOrDragged) {
     openRow();
     VxSetFlet& p = palette();
     const auto slurOnly = [&p] {
@@ -807,12 +862,15 @@ TEST_F(RowMouse, ANoteWithOnlyASlurIsAddedInsertedPastedAndDropped) {
     state().SyosetsuIndex = 0;
     p.cmdAdd_Click();
     QApplication::processEvents();
-    ASSERT_EQ(measure(0).OnpuCount, 1);
-    EXPECT_TRUE(isSlurOnly(note(0, 1)));
+    EXPECT_EQ(measure(0).OnpuCount, 0);
+    EXPECT_FALSE(p.StartDrag());
 
+    addNote({{1, 7}});
+    ASSERT_EQ(measure(0).OnpuCount, 1);
     state().ToolMode = kToolSelect;
     click(columnX(0, 1), tabLine(1));
     ASSERT_NE(p.selectedNote(), nullptr);
+    slurOnly();
     auto* window = dynamic_cast<QWidget*>(&p);
     ASSERT_NE(window, nullptr);
     window->findChild<QPushButton*>(QStringLiteral("cmdInsert_1"))->click();
@@ -832,19 +890,6 @@ TEST_F(RowMouse, ANoteWithOnlyASlurIsAddedInsertedPastedAndDropped) {
     QApplication::processEvents();
     ASSERT_EQ(measure(2).OnpuCount, 1);
     EXPECT_TRUE(isSlurOnly(note(2, 1)));
-
-    slurOnly();
-    ASSERT_TRUE(p.StartDrag());
-    std::unique_ptr<QMimeData> own(MakePaletteMimeData());
-    QDragEnterEvent enter(px(measureX(1), tabLine(1)), Qt::CopyAction, own.get(), Qt::LeftButton,
-                          {});
-    QApplication::sendEvent(w, &enter);
-    QDropEvent drop(QPointF(px(measureX(1), tabLine(1))), Qt::CopyAction, own.get(),
-                    Qt::LeftButton, {});
-    QApplication::sendEvent(w, &drop);
-    QApplication::processEvents();
-    ASSERT_EQ(measure(1).OnpuCount, 1);
-    EXPECT_TRUE(isSlurOnly(note(1, 1)));
 }
 
 TEST_F(RowMouse, PasteBeforeACopyDoesNothingAndAfterOneGoesWhereThePressWas) {

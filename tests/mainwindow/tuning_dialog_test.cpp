@@ -178,7 +178,9 @@ TEST(TuningDialog, FourStringPresetClearsTheUnusedStringsAtOk) {
     EXPECT_EQ(f.ini("TAB", "Gakki"), QStringLiteral("2"));
 }
 
-TEST(TuningDialog, CancelEscAndTheTitleBarRestoreTheTuning) {
+// Cancel and Esc restore the tuning in force at opening; closing by the title bar runs neither
+// OK nor Cancel, so the preset chosen last stays in force. None of them writes the settings file.
+TEST(TuningDialog, CancelAndEscRestoreTheTuningTheTitleBarKeepsThePresetChosen) {
     for (int how = 0; how < 3; ++how) {
         SCOPED_TRACE(how);
         DialogsFixture f;
@@ -188,13 +190,14 @@ TEST(TuningDialog, CancelEscAndTheTitleBarRestoreTheTuning) {
         dialog.show();
         dialog.option(7)->click();
         EXPECT_EQ(state().GakkiCode, 7);
+        const auto openG = state().NowTuning;
         if (how == 0) QTest::mouseClick(dialog.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
         if (how == 1) QTest::keyClick(&dialog, Qt::Key_Escape);
         if (how == 2) dialog.close();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        EXPECT_EQ(state().GakkiCode, 0);
-        EXPECT_EQ(state().NowTuning, tuning);
+        EXPECT_EQ(state().GakkiCode, how == 2 ? 7 : 0);
+        EXPECT_EQ(state().NowTuning, how == 2 ? openG : tuning);
         EXPECT_EQ(f.work.read("Morvel.ini"), file);
     }
 }

@@ -123,7 +123,7 @@ TEST_F(ChordLabelsTest, BurntInLabelsStandAtTheirPlaces) {
     EXPECT_EQ(strayPixels(), 0);
 }
 
-TEST_F(ChordLabelsTest, TranspositionRaisesMarkedFretsRestsIncludedAndChordNames) {
+TEST_F(ChordLabelsTest, TranspositionRaisesSoundingFretsAndChordNames) {
     putNote(0, 1, {{1, 0}, {3, 5}});
     putRest(0, 2);
     putNote(3, 1, {{6, 20}});
@@ -137,7 +137,7 @@ TEST_F(ChordLabelsTest, TranspositionRaisesMarkedFretsRestsIncludedAndChordNames
     EXPECT_EQ(measure(0).OnpuData[1].Flet[1], 2);
     EXPECT_EQ(measure(0).OnpuData[1].Flet[3], 7);
     EXPECT_EQ(measure(0).OnpuData[1].Flet[2], 0);  // silent
-    EXPECT_EQ(measure(0).OnpuData[2].Flet[1], 3);  // the rest's string 1 is marked too
+    EXPECT_EQ(measure(0).OnpuData[2].Flet[1], 1);  // a rest has no pitch to move
     EXPECT_EQ(measure(0).OnpuData[2].OnpuType[1], kShibuKyufu);
     EXPECT_EQ(measure(3).OnpuData[1].Flet[6], 22);  // the palette's highest fret
     EXPECT_EQ(measure(4).OnpuData[1].Flet[2], 1);
@@ -155,29 +155,54 @@ TEST_F(ChordLabelsTest, TranspositionRaisesMarkedFretsRestsIncludedAndChordNames
     EXPECT_EQ(measure(1).ChordName[0], "C#m");
 }
 
-// Frets above the palette's 22 are notes of the row like any other; only a fret that a byte
-// cannot hold is refused, for it would wrap round to a low fret.
-TEST_F(ChordLabelsTest, TranspositionPastTheHighestFretIsRefusedAndChangesNothing) {
+// A shift that would take a sounding fret past the palette's last fret, 22, is refused with a
+// message and the row left as it was; a rest's stored fret does not count.
+TEST_F(ChordLabelsTest, TranspositionPastThePalettesLastFretIsRefusedAndChangesNothing) {
     ScriptedMessageBox box;
-    putNote(0, 1, {{1, 3}});
-    putNote(2, 4, {{5, 21}});
-    measure(0).ChordName[0] = "G";
+    // A bass row: string 1 frets 12 and 15, then string 2 fret 3 with string 1 fret 5.
+    putNote(0, 1, {{1, 12}});
+    putNote(0, 2, {{1, 15}});
+    putNote(1, 1, {{2, 3}, {1, 5}});
+    putRest(1, 2);
+    measure(1).OnpuData[2].Flet[1] = 40;  // a rest's fret as a file may hold it
+    measure(0).ChordName[0] = "C";
+    // C -> D -> E -> F# -> G♭ -> A♭ -> B, each from the key the row is in.
+    const struct {
+        const char* to;
+        int shift;
+        int highest;  // string 1's highest fret afterwards
+        bool refused;
+    } steps[] = {{"D", 2, 17, false},  {"E", 2, 19, false}, {"F#", 2, 21, false},
+                 {"G♭", 0, 21, false}, {"A♭", 2, 21, true}, {"B", 5, 21, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.to);
+        box.shown.clear();
+        const DanRec before = state().TabData[0];
+        EXPECT_EQ(ChgKeyChord(static_cast<int16_t>(step.shift)), !step.refused);
+        EXPECT_EQ(measure(0).OnpuData[2].Flet[1], step.highest);
+        if (step.refused) {
+            EXPECT_TRUE(state().TabData[0] == before);
+            ASSERT_EQ(box.shown.size(), 1u);
+            EXPECT_EQ(box.shown[0].text,
+                      QStringLiteral("移調するとフレットが22を超えるため、移調できません。"));
+        } else {
+            EXPECT_TRUE(box.shown.empty());
+        }
+    }
+    EXPECT_EQ(measure(0).OnpuData[1].Flet[1], 18);
+    EXPECT_EQ(measure(1).OnpuData[1].Flet[2], 9);
+    EXPECT_EQ(measure(1).OnpuData[1].Flet[1], 11);
+    EXPECT_EQ(measure(1).OnpuData[2].Flet[1], 40);
+    EXPECT_EQ(measure(0).ChordName[0], QStringLiteral("F#"));
 
-    EXPECT_TRUE(ChgKeyChord(2));
-    EXPECT_EQ(measure(2).OnpuData[4].Flet[5], 23);
-    EXPECT_EQ(measure(0).OnpuData[1].Flet[1], 5);
-    EXPECT_TRUE(box.shown.empty());
-
-    measure(2).OnpuData[4].Flet[5] = 250;
-    const DanRec before = state().TabData[0];
-    EXPECT_FALSE(ChgKeyChord(6));
-    EXPECT_TRUE(state().TabData[0] == before);
-    ASSERT_EQ(box.shown.size(), 1u);
-    EXPECT_TRUE(box.shown[0].text.contains("255")) << box.shown[0].text.toStdString();
-
-    EXPECT_TRUE(ChgKeyChord(5));
-    EXPECT_EQ(measure(2).OnpuData[4].Flet[5], 255);
-    EXPECT_EQ(box.shown.size(), 1u);
+    // Up to the last fret is taken; a fret above it from a file moves by nothing.
+    EXPECT_TRUE(ChgKeyChord(1));
+    EXPECT_EQ(measure(0).OnpuData[2].Flet[1], 22);
+    measure(0).OnpuData[2].Flet[1] = 250;
+    EXPECT_TRUE(ChgKeyChord(0));
+    EXPECT_EQ(measure(0).OnpuData[2].Flet[1], 250);
+    EXPECT_FALSE(ChgKeyChord(1));
+    EXPECT_EQ(measure(0).OnpuData[2].Flet[1], 250);
 }
 
 TEST_F(ChordLabelsTest, ATransposedRowShowsItsNewFretsAndChordNames) {

@@ -201,6 +201,7 @@ TEST_F(PaletteOnRow, EachEditWritesTheRecoveryFileOnce) {
 }
 
 TEST_F(PaletteOnRow, RestsAreAddedUpdatedAndDeletedOnTheRestsPage) {
+    fret(1, 0);  // the palette holds something only with a fret or the tie box
     page(1);
     click("optKyufu_0");  // quarter rest
     click("cmdAdd");

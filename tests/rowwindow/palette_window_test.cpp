@@ -217,6 +217,12 @@ TEST_F(PaletteWindowTest, TheRestsPageCoversClearAndUpdateWithTheRestButtons) {
     click("optKyufu_0");
     EXPECT_TRUE(find<QLabel>("pic4Kyufu")->isVisible());
     EXPECT_FALSE(find<QLabel>("pic8Kyufu")->isVisible());
+    // With every fret row silent the palette holds nothing to add, on this page too.
+    click("cmdAdd");
+    EXPECT_EQ(measure(0).OnpuCount, 0);
+    tabs->setCurrentIndex(0);
+    click("optFlet1_1");
+    tabs->setCurrentIndex(1);
     click("cmdAdd");
     ASSERT_EQ(measure(0).OnpuCount, 1);
     EXPECT_EQ(measure(0).OnpuData[1].OnpuType[1], kShibuKyufu);

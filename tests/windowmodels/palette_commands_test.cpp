@@ -5,6 +5,7 @@
 
 #include "core/quorim_binding.h"
 #include "palette_fixture.h"
+#include "windowmodels/place_note.h"
 
 namespace {
 
@@ -211,32 +212,84 @@ TEST_F(PaletteCommands, ClearingThePaletteNeverWritesTheSelectedNote) {
     EXPECT_EQ(palette().QuickUpdateFlag, kTrue);
 }
 
-TEST_F(PaletteCommands, RestsAreRestRecordsOnTheRestsPageOnly) {
+// Add makes a rest only on the rests page; insert makes the palette's note only on the notes
+// page and the rest chosen on every other.
+TEST_F(PaletteCommands, AddMakesARestOnTheRestsPageInsertOnEveryPageButTheNotesPage) {
     struct Case {
         const char* name;
         int page;
-        bool rest;
+        bool addRest;
+        bool insertRest;
     };
-    const Case cases[] = {
-        {"notes page", 0, false}, {"rests page", 1, true}, {"effects page", 3, false}};
+    const Case cases[] = {{"notes page", 0, false, false},
+                          {"rests page", 1, true, true},
+                          {"options page", 2, false, true},
+                          {"effects page", 3, false, true}};
     for (const Case& c : cases) {
         measure(0) = SyosetsuRec{};
         fill(0, {makeNote(kShibu, 1)});
         // Strings 5 and 6 sounding in the buffer from an earlier note.
         state().NowOnpu = chord(kShibu, {{5, 3}, {6, 3}});
+        palette().EndSelection();
+        palette().tabOnpu.setTab(0);
         palette().ClearFlet();
         fret(5, 2);
         palette().tabOnpu.setTab(c.page);
         palette().cmdAdd_Click();
+        ASSERT_EQ(measure(0).OnpuCount, 2) << c.name;
         select(0, 1);
         palette().tabOnpu.setTab(c.page);
         palette().cmdInsert_Click(0);
-        for (int k : {1, 3}) {
-            const OnpuRec& note = measure(0).OnpuData[k];
-            EXPECT_EQ(IsKyufu(note), c.rest) << c.name << " slot " << k;
+        ASSERT_EQ(measure(0).OnpuCount, 3) << c.name;
+        const OnpuRec& inserted = measure(0).OnpuData[1];
+        const OnpuRec& added = measure(0).OnpuData[3];
+        EXPECT_EQ(IsKyufu(added), c.addRest) << c.name;
+        EXPECT_EQ(IsKyufu(inserted), c.insertRest) << c.name;
+        // The rest chosen when the palette opened: the eighth rest.
+        if (c.insertRest) EXPECT_EQ(inserted.OnpuType[1], kHachibuKyufu) << c.name;
+        for (const OnpuRec* note : {&added, &inserted}) {
+            if (!IsKyufu(*note)) continue;
             // Strings 5 and 6 keep the buffer's marks (the rests page test of the row window).
-            for (int str = 2; str <= 4 && c.rest; ++str) EXPECT_EQ(note.Exist[str], 0) << c.name;
+            for (int str = 2; str <= 4; ++str) EXPECT_EQ(note->Exist[str], 0) << c.name;
         }
+    }
+}
+
+// The palette is empty when every fret row is silent and the tie box clear, whatever page is
+// shown and whatever the slur box holds: add then only redraws, and the drag of the preview
+// needs a fret or the tie box, except on the rests page.
+TEST_F(PaletteCommands, AnEmptyPaletteAddsNothingOnAnyPage) {
+    struct Case {
+        const char* name;
+        int page;
+        bool slur;
+        bool tie;
+        int added;
+        bool drag;
+    };
+    const Case cases[] = {
+        {"notes page", 0, false, false, 0, false},
+        {"slur box alone", 0, true, false, 0, false},
+        {"tie box alone", 0, false, true, 1, true},
+        {"rests page", 1, false, false, 0, true},
+        {"rests page with the tie box", 1, false, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        measure(0) = SyosetsuRec{};
+        palette().tabOnpu.setTab(0);
+        palette().ClearFlet();
+        palette().chkSlar2.setValue(c.slur ? 1 : 0);
+        palette().chkSlar.setValue(c.tie ? 1 : 0);
+        palette().tabOnpu.setTab(c.page);
+        state().SyosetsuIndex = 0;
+        const size_t redraws = windows.drawing.named("ReDrawTAB").size();
+        palette().cmdAdd_Click();
+        EXPECT_EQ(measure(0).OnpuCount, c.added) << c.name;
+        if (c.added == 0) {
+            EXPECT_EQ(windows.drawing.named("ReDrawTAB").size(), redraws + 1) << c.name;
+        }
+        if (c.added == 1) EXPECT_EQ(IsKyufu(measure(0).OnpuData[1]), c.page == 1) << c.name;
+        EXPECT_EQ(palette().StartDrag(), c.drag) << c.name;
     }
 }
 
@@ -259,19 +312,35 @@ TEST_F(PaletteCommands, RestUpdateAndDeleteActOnTheSelectedRestAndWriteTheRecove
     EXPECT_EQ(recoveries(), 2);
 }
 
+// Turning a note into a rest marks string 1 with the rest of the note's value and changes
+// nothing else of the note but the length string 1 holds.
 TEST_F(PaletteCommands, ANoteTurnedIntoARestAndBack) {
-    fill(0, {chord(kShibu, {{2, 5}, {3, 7}}, kAttrDottedMask)});
+    OnpuRec stored = chord(kShibu, {{2, 5}, {3, 7}}, kAttrDottedMask);
+    // String 1, silent, holds the fret and length of a whole note entered before.
+    stored.Flet[1] = 9;
+    stored.OnpuTick[1] = 96;
+    fill(0, {stored, makeNote(kShibu, 1)});
     select(0, 1);
     palette().ChgNote2Kyufu();
     const OnpuRec& rest = measure(0).OnpuData[1];
     ASSERT_TRUE(IsKyufu(rest));
     EXPECT_EQ(rest.OnpuType[1], kShibuKyufu);
-    EXPECT_EQ(rest.OnpuTick[1], 36);
-    EXPECT_EQ(rest.Exist[2], 0);
-    EXPECT_EQ(rest.Exist[3], 0);
+    EXPECT_EQ(rest.OnpuTick[1], 36);  // the dotted quarter's, not the whole note's 96
+    EXPECT_EQ(rest.Flet[1], 9);
+    EXPECT_EQ(rest.OnpuAttr, kAttrDottedMask);
+    OnpuRec expected = stored;
+    expected.OnpuNo = 1;
+    expected.Exist[1] = 255;
+    expected.OnpuType[1] = kShibuKyufu;
+    expected.OnpuTick[1] = 36;
+    EXPECT_EQ(rest, expected);
+    EXPECT_FALSE(palette().cmdUpdate.Enabled);
+    // The measure counts the rest by its own length.
+    EXPECT_EQ(OnpuLengthTicks(rest), 36);
 
     select(0, 1);
     palette().tabOnpu.setTab(0);
+    palette().ClearFlet();
     fret(4, 2);
     palette().cmdUpdate_Click();
     const OnpuRec& note = measure(0).OnpuData[1];
@@ -302,17 +371,31 @@ TEST_F(PaletteCommands, AFretOutsideTheWindowScrollsOnceAndKeepsTheOtherFrets) {
     EXPECT_LE(palette().HScroll1.Value, 4);
 }
 
-TEST_F(PaletteCommands, PassingThroughTheEffectsPageSetsUpThePageShown) {
+// The effects page has no mode of its own: passing through it sets up nothing, and what the
+// page before it set up stays in force.
+TEST_F(PaletteCommands, TheEffectsPageLeavesThePagesAsTheyWere) {
+    // The rests page's set-up in force (its frame, glyph and buttons), or the notes page's.
+    const auto restsSetUp = [this](bool on, const char* when) {
+        VxSetFlet& p = palette();
+        EXPECT_EQ(p.frmKyufu.Enabled, on) << when;
+        EXPECT_EQ(p.cmdDelete_kyf.Visible, on) << when;
+        EXPECT_EQ(p.cmdUpdate_kyf.Visible, on) << when;
+        EXPECT_EQ(p.pic8Kyufu.Visible, on) << when;
+        EXPECT_EQ(p.labPos[1].Visible, !on) << when;
+        EXPECT_EQ(p.cmdClear.Enabled, !on) << when;
+    };
+    fret(2, 3);
     palette().tabOnpu.setTab(3);
     palette().tabOnpu.setTab(1);
-    EXPECT_TRUE(palette().frmKyufu.Enabled);
-    EXPECT_TRUE(palette().cmdDelete_kyf.Visible);
-    EXPECT_TRUE(palette().pic8Kyufu.Visible);
+    restsSetUp(false, "notes, effects, rests");
+    palette().tabOnpu.setTab(0);
+    palette().tabOnpu.setTab(1);
+    restsSetUp(true, "notes, rests");
     palette().tabOnpu.setTab(3);
     palette().tabOnpu.setTab(0);
-    EXPECT_FALSE(palette().cmdDelete_kyf.Visible);
-    EXPECT_FALSE(palette().pic8Kyufu.Visible);
-    EXPECT_TRUE(palette().cmdClear.Enabled);
+    restsSetUp(true, "rests, effects, notes");
+    palette().tabOnpu.setTab(2);
+    restsSetUp(false, "notes, options");
 }
 
 }  // namespace
@@ -374,6 +457,8 @@ TEST_F(PaletteEvents, ChoosingAFretBuildsTheBufferAndShowsTheBoxesClearForTheNex
 
 TEST_F(PaletteEvents, ADragStartsWithAFretOrATieOrOnTheRestsPage) {
     EXPECT_FALSE(palette().StartDrag());
+    palette().chkSlar2.setValue(1);
+    EXPECT_FALSE(palette().StartDrag());  // a slur alone is no note
     palette().chkSlar.setValue(1);
     EXPECT_TRUE(palette().StartDrag());
     palette().ClearFlet();
@@ -408,6 +493,28 @@ TEST_F(PaletteEvents, ThePaletteFollowsTheSelectedColumnWhenFollowingIsOn) {
     palette().Left = 5;
     palette().MoveVxSetForm(2, 0);
     EXPECT_EQ(palette().Left, 5);
+}
+
+}  // namespace
+
+namespace {
+
+using PaletteWindowState = PaletteFixture;
+
+TEST_F(PaletteWindowState, ActivatedThePalettePutsTheCopyWindowDirectlyBelowIt) {
+    struct RecordingCopy : VxCopy {
+        std::vector<std::pair<double, double>> moves;
+        void Move(double left, double top) override { moves.emplace_back(left, top); }
+    } copy;
+    palette().Left = 1500;
+    palette().Top = 6000;
+    setVxCopyInstance(nullptr);
+    palette().Form_Activate();  // no copy window: nothing to move
+    setVxCopyInstance(&copy);
+    palette().Form_Activate();
+    setVxCopyInstance(&windows.copyDialog);
+    ASSERT_EQ(copy.moves.size(), 1u);
+    EXPECT_EQ(copy.moves[0], std::make_pair(1500.0, 6000.0 + palette().Height));
 }
 
 }  // namespace
