@@ -6,3 +6,4 @@ double TwipsPerPixelX();
 double TwipsPerPixelY();
 void SetTwipsPerPixel(double x, double y);
 inline double TwipsToPixelX(double twips) { return twips / TwipsPerPixelX(); }
+inline double TwipsToPixelY(double twips) { return twips / TwipsPerPixelY(); }

@@ -17,6 +17,7 @@
 #include "windowmodels/vx_set_flet.h"
 
 class QAbstractButton;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -58,18 +59,38 @@ private:
     // Runs one handler of the window: an exception is shown and stops it; the window shows the
     // data afterwards and is released only when the outermost handler returned.
     void run(const std::function<void()>& handler);
+    void startDrag();
+
+    // Making the widgets (palette_pages.cpp), in the order the window shows them.
     void build();
+    void buildFretRows(QBoxLayout* top);
+    // One string's fret options; returns their group.
+    QButtonGroup* buildFretRow(int string, QBoxLayout* rows);
+    void buildPreview(QBoxLayout* top);
+    void buildPages(QBoxLayout* root);
+    QWidget* notesPage();
+    QWidget* restsPage();
+    QWidget* optionsPage();
+    QWidget* effectsPage();
+    void buildCommands(QBoxLayout* root);
+    void chainTabStops();
     QToolButton* optionButton(const QString& name, const QString& caption, QWidget* parent);
     void bindButton(QPushButton* button, CommandButtonControl& data, void (VxSetFlet::*click)());
-    void startDrag();
     // A frame of one string's row: its label, then the holder of the caller's options, read as
-    // a group named by the string. Returns the holder.
-    // A row of options for one string, read as the string's caption followed by what.
+    // a group named by the string's caption followed by what. Returns the holder.
     QWidget* stringRow(QWidget* parent, const QString& frameName, const QString& labelName,
                        LabelControl& caption, const QString& what = QString());
-    void place(QWidget* widget, const Control& data);
     // An exclusive group of options, one Tab stop, chosen with the arrow keys.
     QButtonGroup* optionGroup(QWidget* owner);
+
+    // Bringing the widgets in step with the data, a part each; each sets only what changed.
+    void syncOptions();
+    void syncButtons();
+    void syncFrames();
+    // The preview's labels and rest glyphs; true when the preview must paint again.
+    bool syncPreview();
+    void syncScrollAndPage();
+    void syncPlace();
 
     // What a sync last set on a widget, or -1 before the first: a sync compares the data with
     // this and leaves a widget alone when nothing changed, since reading a widget's own state
