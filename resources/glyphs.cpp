@@ -340,6 +340,10 @@ void draw(GlyphId id, GlyphCanvas& c) {
             c.fill(flag(0, 11));
             c.fill(flag(6.5, 11));
             break;
+        case GlyphId::pic32Up_2:
+            stem(c);
+            for (double top : {0.0, 6.5, 13.0}) c.fill(flag(top, 11));
+            break;
         case GlyphId::pic8Up_futen:
             stem(c);
             dot(c, QPointF(14.5, 24.5));
@@ -352,6 +356,10 @@ void draw(GlyphId id, GlyphCanvas& c) {
             stem(c);
             c.fill(flagFromFoot(kStemHeight, 11));
             c.fill(flagFromFoot(kStemHeight - 6.5, 11));
+            break;
+        case GlyphId::pic32Down_2:
+            stem(c);
+            for (double up : {0.0, 6.5, 13.0}) c.fill(flagFromFoot(kStemHeight - up, 11));
             break;
         case GlyphId::pic3renUp:
             tripletMark(c, false);
@@ -427,6 +435,8 @@ const std::vector<GlyphEntry>& glyphCatalogue() {
         {GlyphId::pic8Up_futen, "pic8Up_futen", 375, 435, 22, 27},
         {GlyphId::pic8Down_2, "pic8Down_2", 315, 435, 19, 27},
         {GlyphId::pic16Down_2, "pic16Down_2", 315, 435, 19, 27},
+        {GlyphId::pic32Up_2, "pic32Up_2", 315, 435, 19, 27},
+        {GlyphId::pic32Down_2, "pic32Down_2", 315, 435, 19, 27},
         {GlyphId::pic3renUp, "pic3renUp", 555, 255, 42, 18},
         {GlyphId::pic3renDown, "pic3renDown", 555, 255, 44, 20},
         {GlyphId::picSenyo, "picSenyo", 255, 315, 16, 19},

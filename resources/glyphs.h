@@ -55,6 +55,8 @@ enum class GlyphId {
     pic8Up_futen,
     pic8Down_2,
     pic16Down_2,
+    pic32Up_2,
+    pic32Down_2,
     // triplet marks
     pic3renUp,
     pic3renDown,
