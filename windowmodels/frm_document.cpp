@@ -18,7 +18,7 @@
 
 namespace {
 
-void size(Control& c, double width, double height) {
+void size(ControlBox& c, double width, double height) {
     c.Width = width;
     c.Height = height;
 }
