@@ -24,6 +24,13 @@ void headHollow(GlyphCanvas& c) { c.ring(kHeadCentre, 5.25, 3.75, -22, 3.7, 1.75
 
 void dot(GlyphCanvas& c, QPointF centre, double r = 1.5) { c.ellipse(centre, r, r); }
 
+constexpr int kStaffDotsApart = 8;  // picRepten: the dots of the staff's second and third space
+
+void repeatDotPair(GlyphCanvas& c, int apart) {
+    dot(c, QPointF(2.5, 5.5), 1.9);
+    dot(c, QPointF(2.5, 5.5 + apart), 1.9);
+}
+
 void stem(GlyphCanvas& c, double top = 0, double bottom = kStemHeight) {
     c.rect(QRectF(kStemX, top, 1, bottom - top));
 }
@@ -273,8 +280,7 @@ void draw(GlyphId id, GlyphCanvas& c) {
         case GlyphId::pic0Up_2:
             break;  // blank: replaced before it is ever shown, or no stem at all
         case GlyphId::picRepten:
-            dot(c, QPointF(2.5, 5.5), 1.9);
-            dot(c, QPointF(2.5, 13.5), 1.9);
+            repeatDotPair(c, kStaffDotsApart);
             break;
         case GlyphId::picKey:
         case GlyphId::picSharp:
@@ -470,6 +476,12 @@ QImage glyphImage(GlyphId id) {
     QImage image = canvas.toImage();
     cache.emplace(id, image);
     return image;
+}
+
+QImage repeatDots(int apart) {
+    GlyphCanvas canvas(6, apart + 9);
+    repeatDotPair(canvas, apart);
+    return canvas.toImage();
 }
 
 QImage glyphSheet(int scale, const QStringList& only) {

@@ -91,6 +91,11 @@ const GlyphEntry& glyphEntry(GlyphId id);
 // entry. Drawn once and kept.
 QImage glyphImage(GlyphId id);
 
+// A pair of repeat dots in the style of picRepten, one above the other with their centres apart
+// pixels from each other (picRepten's are 8 apart, for the staff's spaces): 6 pixels wide,
+// apart + 9 high, the upper centre at row 5.5.
+QImage repeatDots(int apart);
+
 // The glyphs on one sheet, each magnified by scale, framed by its box and named, for a person
 // to look at: all of them, or those named in only.
 QImage glyphSheet(int scale, const QStringList& only = {});

@@ -216,6 +216,46 @@ TEST_F(DrawnFixture, NotesMergedIntoATripletsLongerNoteHaveNoStem) {
     }
 }
 
+// A slur from a note of a measure that starts 16000 twips left of the picture to the first note
+// of the next measure, far lower: its quarter ellipse is twice their distance wide, past what
+// 16 bits hold, and its end runs through the picture at the height of the second head (lowered
+// by a quarter of the arc's height), from the picture's left edge to the head.
+TEST_F(DrawnFixture, ArcWiderThanSixteenBitsIsDrawnWhereItCrossesThePicture) {
+    ASSERT_TRUE(draw("slur_from_far_left.tab", 1));
+    const std::string shown = kept(QStringLiteral("slur_from_far_left")).toStdString();
+    ASSERT_LT(note(0, 1).Onpu5SenPos[0][kHeadX], -15000) << "the first note is no longer far off";
+    const int y = headY(1, 1);
+    int missing = 0;
+    for (int x = 0; x < stemX(1, 1) - 15; ++x) {
+        if (blackInColumn(x, y, y + 6) == 0) ++missing;
+    }
+    EXPECT_EQ(missing, 0) << shown;
+}
+
+// The repeat dots of a measure's end on six TAB lines stand in the second and fourth spaces,
+// either side of the middle space, clear of every line; on the staff in its second and third.
+TEST_F(DrawnFixture, RepeatDotsOnSixTabLinesStandInTheirSpaces) {
+    for (int16_t layout : {1, 5}) {
+        ASSERT_TRUE(draw("repeat_end_six_strings.tab", layout));
+        PutTAB(row_->window());
+        const std::string shown =
+            kept(QStringLiteral("repeat_end_six_strings_%1").arg(layout)).toStdString();
+        const DanPosRec& pos = state().DanPos[state().DanIndex];
+        const int top = PixelOf(pos.AreaTab.Top);
+        const int d = PixelOf(pos.IntervalTab);
+        // The dots' column: the middle of the last dot picture loaded, the one on the TAB lines.
+        const PictureControl& dots = row_->window().picRepten[row_->window().picRepten.ubound()];
+        const int x = PixelOf(dots.Left) + 2;
+        SCOPED_TRACE(testing::Message() << "layout " << layout << " column " << x << shown);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_FALSE(black(x, top + k * d - 2)) << "line " << k + 1;
+            EXPECT_FALSE(black(x, top + k * d + 2)) << "line " << k + 1;
+        }
+        EXPECT_TRUE(black(x, top + d + d / 2));
+        EXPECT_TRUE(black(x, top + 3 * d + d / 2));
+    }
+}
+
 // The TAB fixtures of the tools' and the drawing's tests, each with an instrument of as many
 // strings as its note lines hold (none: the settings file's guitar of six).
 struct FixtureFile {
