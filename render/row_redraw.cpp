@@ -220,6 +220,12 @@ void ReDrawTAB(RedrawScope sFunc) {
     DrawingScope scope;
     ScoreState& s = state();
     frmDocument& window = currentRowWindow();
+    auto hideLiveLayer = [&] {
+        window.InVisibleLabPos();
+        window.InVisibleLabInx();
+    };
+    const bool wholeRow = sFunc == RedrawScope::WholeRow;
+    if (wholeRow) hideLiveLayer();
     // What placing reads from the drawing of the notes (which notes are merged into a triplet's
     // longer note; on the staff the room of accidentals and shifted heads, and tied notes
     // completed from the note before) is worked out first, so that the labels of the first
@@ -232,11 +238,12 @@ void ReDrawTAB(RedrawScope sFunc) {
     // A one-measure redraw leaves the other measures' controls as they are when placing them
     // again would change nothing.
     std::optional<int16_t> only;
-    if (sFunc != RedrawScope::WholeRow && placedLayer.othersUnchanged(window, s.SyosetsuIndex)) {
-        only = s.SyosetsuIndex;
-    } else {
-        window.InVisibleLabPos();
-        window.InVisibleLabInx();
+    if (!wholeRow) {
+        if (placedLayer.othersUnchanged(window, s.SyosetsuIndex)) {
+            only = s.SyosetsuIndex;
+        } else {
+            hideLiveLayer();
+        }
     }
     VisibledVxSetFlet(kFalse);
     window.Show();
