@@ -97,6 +97,18 @@ protected:
         return gaps;
     }
 
+    // Columns of the hook length left of the stem of note n of measure 0 where a hook whose upper
+    // edge lies `below` pixels under the stem tip is black in its four inner rows (a staff line
+    // is one row).
+    int hookColumns(int n, int below) {
+        int columns = 0;
+        for (int x = stemX(0, n) - kHookLength; x < stemX(0, n); ++x) {
+            const int y = tipY(0, n) + below;
+            columns += blackInColumn(x, y + 1, y + kBeam - 2) == kBeam - 2 ? 1 : 0;
+        }
+        return columns;
+    }
+
     std::optional<OffscreenRow> row_;
 };
 
@@ -131,12 +143,7 @@ TEST_F(DrawnFixture, EveryRunOfSecondBeamsAndHooksInAGroupIsDrawn) {
     const std::string dotted = kept(QStringLiteral("dotted_pairs_joined")).toStdString();
     ASSERT_EQ(tipY(0, 1), tipY(0, 4)) << "the fixture's beam is no longer level";
     // Each hook ends at its sixteenth's stem, a beam and a half under the first beam.
-    for (int n : {2, 4}) {
-        const int y = tipY(0, n) + kBeamStep + kBeam / 2;
-        int hook = 0;
-        for (int x = stemX(0, n) - kHookLength; x < stemX(0, n); ++x) hook += black(x, y) ? 1 : 0;
-        EXPECT_EQ(hook, kHookLength) << n << dotted;
-    }
+    for (int n : {2, 4}) EXPECT_EQ(hookColumns(n, kBeamStep), kHookLength) << n << dotted;
 }
 
 // A thirty-second takes a third beam a beam and a half under the second, or three flags.
@@ -153,10 +160,7 @@ TEST_F(DrawnFixture, ThirtySecondsTakeAThirdBeamOrAThirdFlag) {
     }
     for (int a : {1, 4, 5, 7, 8, 9, 10}) EXPECT_EQ(gapsInBeam(a, a + 1, kBeamStep), 0) << a;
     // The third-beam hook from the dotted sixteenth ends at the thirty-second's stem.
-    const int y = tipY(0, 8) + third + kBeam / 2;
-    int hook = 0;
-    for (int x = stemX(0, 8) - kHookLength; x < stemX(0, 8); ++x) hook += black(x, y) ? 1 : 0;
-    EXPECT_EQ(hook, kHookLength) << shown;
+    EXPECT_EQ(hookColumns(8, third), kHookLength) << shown;
     // The flags beside the stem, off the staff lines: a thirty-second's three hold clearly more
     // black than the dotted eighth's one.
     auto flagInk = [&](int n) {
