@@ -131,7 +131,7 @@ void BM_PaletteUpdate(benchmark::State& st) {
     state().ToolMode = kToolSelect;
     // A point of a column marker of measure 3 (in the dense row the markers overlap).
     std::optional<QPoint> at;
-    const LabelControl& column = row.labInx[3][5];
+    const ColumnMarker& column = row.labInx[3][5];
     const int x = PixelOf(column.Left + column.Width / 2);
     for (int y = PixelOf(column.Top); y < PixelOf(column.Top + column.Height) && !at; ++y) {
         const RowHit hit = row.hitTest(TwipsOfPixel(x), TwipsOfPixel(y));

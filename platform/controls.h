@@ -11,14 +11,14 @@
 // Stacking order: a larger value lies in front. bringToFront() takes the next number.
 int nextZOrder();
 
-struct Control {
+// What every control has: place, size, visibility and stacking.
+struct ControlBox {
     double Left = 0;
     double Top = 0;
     double Width = 0;
     double Height = 0;
     bool Visible = false;
     bool Enabled = true;
-    QString Tag;
     int ZOrder = 0;
     void bringToFront() { ZOrder = nextZOrder(); }
     void move(double left, double top) {
@@ -33,18 +33,26 @@ struct Control {
     }
 };
 
+// A control with a tag, the text the code keeps on it.
+struct Control : ControlBox {
+    QString Tag;
+};
+
 struct Font {
     QString Name;
     double Size = 9;  // points
     bool Bold = false;
 };
 
-struct LabelControl : Control {
+// What a label shows.
+struct LabelFace {
     QString Caption;
     Font font;
     QColor BackColor = Qt::white;
     bool Transparent = false;  // back style transparent
 };
+
+struct LabelControl : Control, LabelFace {};
 
 // Picture boxes and image controls: Picture is the glyph image (pixels).
 struct PictureControl : Control {

@@ -4,9 +4,13 @@
 #include "core/twips.h"
 #include "core/vb_math.h"
 #include "render/layout_kind.h"
+#include "render/row_picture.h"
+#include "resources/glyphs.h"
 #include "windowmodels/frm_document.h"
 
 namespace {
+
+constexpr double kUpperDotCentre = 5.5;  // pixels: the upper dot of a repeat-dot picture
 
 // Vertical extents of one measure, twips.
 struct BarExtents {
@@ -38,19 +42,26 @@ void Place(LineControl& line, double x, double y1, double y2) {
 // Loads one repeat-dot pair at left on the staff (staff layouts only) and one on the TAB lines.
 void LoadReptenPair(frmDocument& window, const DanPosRec& pos, double left, bool leftOfX) {
     const ScoreState& s = state();
-    auto loadAt = [&](double top) {
+    auto loadAt = [&](double top) -> PictureControl& {
         PictureControl& dots = window.picRepten.load(window.picRepten.count());
         dots.Left = leftOfX ? left - dots.Width : left;
         dots.Top = top;
         dots.Visible = true;
+        return dots;
     };
     if (IsStaffLayout()) loadAt(pos.Area5Sen.Top + pos.Interval5Sen - 20);
-    // The dots stand in the middle space of the TAB lines: the second space with five or six
-    // strings, the first with four.
-    const int space = s.LineCnt == 3 ? 1 : 2;
-    loadAt(pos.AreaTab.Top + space * pos.IntervalTab - 20);
+    // The TAB lines are spaced wider than the staff's: their dots are drawn as far apart as the
+    // spaces either side of the lines' middle, the middle line of five, the middle space of four
+    // or six.
+    const int lines = s.LineCnt + 1;
+    const double middle = pos.AreaTab.Top + (lines - 1) * pos.IntervalTab / 2.0;
+    const double half = lines % 2 == 1 ? pos.IntervalTab / 2.0 : pos.IntervalTab;
+    const int apart = PixelOf(2 * half);
+    const double pixel = TwipsPerPixelY();
+    PictureControl& dots = loadAt(middle - half - kUpperDotCentre * pixel);
+    dots.Picture = glyphs::repeatDots(apart);
+    dots.Height = dots.Picture.height() * pixel;
 }
-
 }  // namespace
 
 void PutKugiriAll() {

@@ -43,9 +43,48 @@ int unbeamBeat(int16_t m, int first, YokoBarLists& lists) {
         lists.YokoBar16Link[k] = 0;
         lists.YokoBarHook16Futen[k] = 0;
         lists.YokoBarHookFuten16[k] = 0;
+        lists.YokoBar32Link[k] = 0;
+        lists.YokoBarHook32Futen[k] = 0;
+        lists.YokoBarHookFuten32[k] = 0;
         lists.DrawOnpuType[k] = static_cast<int16_t>(valueCode(note(m, k)));
     }
     return k;
+}
+
+// Links each note of value code `longest` or shorter to the next such note within a beamed beat
+// (or across a beat start that the note joins): the beam of that level runs between them.
+void linkShortNotes(int16_t m, int longest, YokoBarList& links,
+                    const BeatOnpuCountList& BeatOnpuCount) {
+    const int n = measure(m).OnpuCount;
+    const auto isShort = [longest](const OnpuRec& x) {
+        const int code = valueCode(x);
+        return code >= longest && code <= kSanjuniBu;
+    };
+    bool beamable = false;
+    for (int i = 1; i <= n; ++i) {
+        const OnpuRec& cur = note(m, i);
+        if (hasBit(cur, kAttrBeatHeadMask)) beamable = BeatOnpuCount[cur.BeatNo] > 1;
+        if (!beamable || i == n || !isShort(cur)) continue;
+        const OnpuRec& next = note(m, i + 1);
+        if (isShort(next)) links[i] = -1;
+        if (hasBit(next, kAttrBeatHeadMask) && !hasBit(cur, kAttrJoinBeamMask)) links[i] = 0;
+    }
+}
+
+// The hooks of one beam level between note i - 1 and note i: a note of value code `code` beside
+// a dotted note of the next longer value (an eighth for sixteenths, a sixteenth for
+// thirty-seconds).
+void setHooks(int16_t i, int16_t m, int code, YokoBarList& hookBeforeDotted,
+              YokoBarList& hookAfterDotted) {
+    const OnpuRec& cur = note(m, i);
+    const OnpuRec& before = note(m, i - 1);  // slot 0 for the first note: never matches
+    const int dotted = code - 1;
+    if (hasBit(cur, kAttrDottedMask) && valueCode(cur) == dotted && valueCode(before) == code) {
+        hookBeforeDotted[i - 1] = -1;
+    }
+    if (hasBit(before, kAttrDottedMask) && valueCode(before) == dotted && valueCode(cur) == code) {
+        hookAfterDotted[i - 1] = -1;
+    }
 }
 
 }  // namespace
@@ -134,9 +173,9 @@ void MakeYokoBarGroup(int16_t m, YokoBarLists& lists) {
     lists = YokoBarLists{};
     SplitYokoBarByBeat(m, lists.DrawOnpuType, lists.YokoBarLink, beatOnpuCount);
     SetYokoBar16(m, lists.YokoBar16Link, beatOnpuCount);
+    SetYokoBar32(m, lists.YokoBar32Link, beatOnpuCount);
     for (int i = 1; i <= n; ++i) {
-        SetYokoBarHook(static_cast<int16_t>(i), m, lists.YokoBarHook16Futen,
-                       lists.YokoBarHookFuten16);
+        SetYokoBarHook(static_cast<int16_t>(i), m, lists);
         SetYokoBar3ren(static_cast<int16_t>(i), m, lists.DrawOnpuType, lists.YokoBarLink);
     }
 }
@@ -178,32 +217,16 @@ void SplitYokoBarByBeat(int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoB
 }
 
 void SetYokoBar16(int16_t m, YokoBarList& YokoBar16Link, const BeatOnpuCountList& BeatOnpuCount) {
-    const int n = measure(m).OnpuCount;
-    bool beamable = false;
-    for (int i = 1; i <= n; ++i) {
-        const OnpuRec& cur = note(m, i);
-        if (hasBit(cur, kAttrBeatHeadMask)) beamable = BeatOnpuCount[cur.BeatNo] > 1;
-        if (!beamable || i == n || valueCode(cur) != kJurokubu) continue;
-        const OnpuRec& next = note(m, i + 1);
-        if (valueCode(next) == kJurokubu) YokoBar16Link[i] = -1;
-        if (hasBit(next, kAttrBeatHeadMask) && !hasBit(cur, kAttrJoinBeamMask)) {
-            YokoBar16Link[i] = 0;
-        }
-    }
+    linkShortNotes(m, kJurokubu, YokoBar16Link, BeatOnpuCount);
 }
 
-void SetYokoBarHook(int16_t i, int16_t m, YokoBarList& YokoBarHook16Futen,
-                    YokoBarList& YokoBarHookFuten16) {
-    const OnpuRec& cur = note(m, i);
-    const OnpuRec& before = note(m, i - 1);  // slot 0 for the first note: never matches
-    if (hasBit(cur, kAttrDottedMask) && valueCode(cur) == kHachibu &&
-        valueCode(before) == kJurokubu) {
-        YokoBarHook16Futen[i - 1] = -1;
-    }
-    if (hasBit(before, kAttrDottedMask) && valueCode(before) == kHachibu &&
-        valueCode(cur) == kJurokubu) {
-        YokoBarHookFuten16[i - 1] = -1;
-    }
+void SetYokoBar32(int16_t m, YokoBarList& YokoBar32Link, const BeatOnpuCountList& BeatOnpuCount) {
+    linkShortNotes(m, kSanjuniBu, YokoBar32Link, BeatOnpuCount);
+}
+
+void SetYokoBarHook(int16_t i, int16_t m, YokoBarLists& lists) {
+    setHooks(i, m, kJurokubu, lists.YokoBarHook16Futen, lists.YokoBarHookFuten16);
+    setHooks(i, m, kSanjuniBu, lists.YokoBarHook32Futen, lists.YokoBarHookFuten32);
 }
 
 void SetYokoBar3ren(int16_t i, int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoBarLink) {

@@ -1,7 +1,7 @@
 #pragma once
 // Beats and beams of one measure of the current row: which notes start a beat, where triplets
-// sit, which notes are joined by first and second beams or hooks, and which stem glyph each note
-// is drawn with. Pure logic on the score store; nothing is drawn here.
+// sit, which notes are joined by first, second and third beams or hooks, and which stem glyph each
+// note is drawn with. Pure logic on the score store; nothing is drawn here.
 
 #include <cstdint>
 
@@ -21,6 +21,9 @@ struct YokoBarLists {
     YokoBarList YokoBar16Link;       // -1: a second beam runs on to the next note
     YokoBarList YokoBarHook16Futen;  // -1: sixteenth, then dotted eighth
     YokoBarList YokoBarHookFuten16;  // -1: dotted eighth, then sixteenth
+    YokoBarList YokoBar32Link;       // -1: a third beam runs on to the next note
+    YokoBarList YokoBarHook32Futen;  // -1: thirty-second, then dotted sixteenth
+    YokoBarList YokoBarHookFuten32;  // -1: dotted sixteenth, then thirty-second
 };
 
 // Ticks of one beat under MeterType: a dotted quarter in 6/8, 9/8 and 12/8, a quarter otherwise
@@ -36,9 +39,11 @@ void MakeYokoBarGroup(int16_t m, YokoBarLists& lists);
 // The steps of MakeYokoBarGroup, in its order.
 void SplitYokoBarByBeat(int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoBarLink,
                         const BeatOnpuCountList& BeatOnpuCount);
+// Second beams join sixteenths and thirty-seconds, third beams thirty-seconds only.
 void SetYokoBar16(int16_t m, YokoBarList& YokoBar16Link, const BeatOnpuCountList& BeatOnpuCount);
-void SetYokoBarHook(int16_t i, int16_t m, YokoBarList& YokoBarHook16Futen,
-                    YokoBarList& YokoBarHookFuten16);
+void SetYokoBar32(int16_t m, YokoBarList& YokoBar32Link, const BeatOnpuCountList& BeatOnpuCount);
+// The hooks between note i - 1 and note i, of both beam levels.
+void SetYokoBarHook(int16_t i, int16_t m, YokoBarLists& lists);
 void SetYokoBar3ren(int16_t i, int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoBarLink);
 
 // Removes the beams of beats whose stems point both ways and, in 6/8, 9/8 and 12/8, of beats that

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int16_t kLongestHook = 140;
-constexpr int16_t kHiddenEdge = 10;  // a beam with a corner above or left of this is not drawn
 
 OnpuRec& noteAt(int16_t m, int16_t i) {
     ScoreState& s = state();
@@ -51,8 +50,8 @@ void reportDrawingError() {
     if (state().AbortFlag != -1) ShowMsg(QStringLiteral("Lead Error !!"), QString(), QString());
 }
 
-std::optional<FirstBeamLine> calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar,
-                                           bool down) {
+std::optional<double> calcFirstBeam(int16_t m, int16_t first, int16_t last, YokoBarRec& bar,
+                                    bool down) {
     const std::vector<int16_t> notes = stemmedNotes(m, first, last);
     if (notes.size() < 2) {
         for (int16_t i : notes) PutTateLine(noteAt(m, i));
@@ -88,15 +87,21 @@ std::optional<FirstBeamLine> calcFirstBeam(int16_t m, int16_t first, int16_t las
         note.Onpu5SenPos[0][kTateEndY] = CInt(tip);
         PutTateLine(note);
     }
-    return FirstBeamLine{slope, shift};
+    return slope;
 }
 
-// A second beam or hook under (stems up) or over (stems down) the group's first beam, parallel to
-// it. The left end's height is taken on the first beam's line at the left end's x.
+// How many beams a further beam or hook lies from the first: 1 for the second beam, 2 for the
+// third.
+using BeamLevel = int;
+
+// A further beam or hook under (stems up) or over (stems down) the group's first beam, parallel
+// to it, each level a beam and a half further. The left end's height is taken on the first beam's
+// line at the left end's x.
 void calcParallelBeam(const OnpuRec& a, int16_t startLeft, int32_t width, double slope,
-                      YokoBarRec& bar, bool down) {
+                      BeamLevel level, YokoBarRec& bar, bool down) {
     if (width <= 0) return;
-    const double offset = down ? -2.5 * bar.Thickness + PixelsY(1) : 1.5 * bar.Thickness;
+    const double apart = 1.5 * level * bar.Thickness;
+    const double offset = down ? -bar.Thickness - apart + PixelsY(1) : apart;
     const double alongBeam = slope * (startLeft - tateX(a));
     bar.StartLeft = startLeft;
     bar.StartTop = CInt(tateEndY(a) + offset + alongBeam);
@@ -104,14 +109,15 @@ void calcParallelBeam(const OnpuRec& a, int16_t startLeft, int32_t width, double
     bar.EndLeft = CInt(startLeft + width);
 }
 
-void calcSecondBeam(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar,
-                    bool down) {
+void calcFurtherBeam(int16_t m, int16_t first, int16_t last, double slope, BeamLevel level,
+                     YokoBarRec& bar, bool down) {
     const OnpuRec& a = noteAt(m, first);
     const OnpuRec& b = noteAt(m, last);
-    calcParallelBeam(a, tateX(a), tateX(b) - tateX(a), slope, bar, down);
+    calcParallelBeam(a, tateX(a), tateX(b) - tateX(a), slope, level, bar, down);
 }
 
-void calcHook(int16_t m, int16_t first, int16_t second, double slope, YokoBarRec& bar, bool down) {
+void calcHook(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
+              YokoBarRec& bar, bool down) {
     const OnpuRec& a = noteAt(m, first);
     const OnpuRec& b = noteAt(m, second);
     const int32_t d = tateX(b) - tateX(a);
@@ -123,7 +129,8 @@ void calcHook(int16_t m, int16_t first, int16_t second, double slope, YokoBarRec
     } else if ((b.OnpuAttr & kAttrDottedMask) != 0) {
         width = len + (down ? PixelsY(1) : PixelsX(2));
     }
-    calcParallelBeam(a, CInt(startLeft), width, slope, bar, down);
+    const BeamLevel level = hookKind == kHook32Futen || hookKind == kHookFuten32 ? 2 : 1;
+    calcParallelBeam(a, CInt(startLeft), width, slope, level, bar, down);
 }
 
 YokoBarRec freshBar() {
@@ -138,62 +145,63 @@ std::optional<double> PutYokoBar1st(int16_t m, int16_t first, int16_t last) {
     const std::vector<int16_t> notes = stemmedNotes(m, first, last);
     if (notes.empty()) return std::nullopt;
     YokoBarRec bar = freshBar();
-    const std::optional<FirstBeamLine> line = HasStemDownBit(noteAt(m, notes.front()))
-                                                  ? CalcYokoBar1stDown(m, first, last, bar)
-                                                  : CalcYokoBar1stUp(m, first, last, bar);
+    const std::optional<double> slope = HasStemDownBit(noteAt(m, notes.front()))
+                                            ? CalcYokoBar1stDown(m, first, last, bar)
+                                            : CalcYokoBar1stUp(m, first, last, bar);
     FillYokoBar(bar);
-    if (!line) return std::nullopt;
-    return line->slope;
+    return slope;
 }
 
 void PutYokoBar2nd(int16_t m, int16_t first, int16_t last, double slope) {
     YokoBarRec bar = freshBar();
-    if (!HasStemDownBit(noteAt(m, first))) {
-        CalcYokoBar2ndUp(m, first, last, slope, bar);
-    } else {
-        CalcYokoBar2ndDown(m, first, last, slope, bar);
-    }
+    calcFurtherBeam(m, first, last, slope, 1, bar, HasStemDownBit(noteAt(m, first)));
+    FillYokoBar(bar);
+}
+
+void PutYokoBar3rd(int16_t m, int16_t first, int16_t last, double slope) {
+    YokoBarRec bar = freshBar();
+    calcFurtherBeam(m, first, last, slope, 2, bar, HasStemDownBit(noteAt(m, first)));
     FillYokoBar(bar);
 }
 
 void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope) {
     YokoBarRec bar = freshBar();
-    if (!HasStemDownBit(noteAt(m, first))) {
-        CalcYokoBarHookUp(m, first, second, hookKind, slope, bar);
-    } else {
-        CalcYokoBarHookDown(m, first, second, hookKind, slope, bar);
-    }
+    calcHook(m, first, second, hookKind, slope, bar, HasStemDownBit(noteAt(m, first)));
     FillYokoBar(bar);
 }
 
-std::optional<FirstBeamLine> CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last,
-                                              YokoBarRec& bar) {
+std::optional<double> CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar) {
     return calcFirstBeam(m, first, last, bar, false);
 }
 
-std::optional<FirstBeamLine> CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last,
-                                                YokoBarRec& bar) {
+std::optional<double> CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar) {
     return calcFirstBeam(m, first, last, bar, true);
 }
 
 void CalcYokoBar2ndUp(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar) {
-    calcSecondBeam(m, first, last, slope, bar, false);
+    calcFurtherBeam(m, first, last, slope, 1, bar, false);
 }
 
 void CalcYokoBar2ndDown(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar) {
-    calcSecondBeam(m, first, last, slope, bar, true);
+    calcFurtherBeam(m, first, last, slope, 1, bar, true);
+}
+
+void CalcYokoBar3rdUp(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar) {
+    calcFurtherBeam(m, first, last, slope, 2, bar, false);
+}
+
+void CalcYokoBar3rdDown(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar) {
+    calcFurtherBeam(m, first, last, slope, 2, bar, true);
 }
 
 void CalcYokoBarHookUp(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
                        YokoBarRec& bar) {
-    (void)hookKind;
-    calcHook(m, first, second, slope, bar, false);
+    calcHook(m, first, second, hookKind, slope, bar, false);
 }
 
 void CalcYokoBarHookDown(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
                          YokoBarRec& bar) {
-    (void)hookKind;
-    calcHook(m, first, second, slope, bar, true);
+    calcHook(m, first, second, hookKind, slope, bar, true);
 }
 
 double CalcYokoBarSlope(const YokoBarPoints& YokoBarX, const YokoBarPoints& YokoBarY) {
@@ -257,10 +265,9 @@ void PutTateLine(const OnpuRec& note) {
 }
 
 void FillYokoBar(const YokoBarRec& bar) {
-    if (bar.StartTop < kHiddenEdge || bar.StartLeft < kHiddenEdge || bar.EndTop < kHiddenEdge ||
-        bar.EndLeft < kHiddenEdge) {
-        return;
-    }
+    // A beam always runs rightwards; a record left as made has no width. A beam reaching past
+    // the picture is cut at its edge by the fill, so that it still meets the stems drawn to it.
+    if (bar.EndLeft <= bar.StartLeft) return;
     try {
         LetWindowSystemRun();
         frmDocument* w = state().CurDanForm;

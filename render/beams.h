@@ -1,8 +1,9 @@
 #pragma once
 // Beams and stem lines drawn straight into the current row's picture: the first (eighth) beam of a
-// beam group with the stems of its notes, the second (sixteenth) beam, the hook that joins a
-// sixteenth to a dotted eighth, and the stem line of a note outside any group. Notes are named by
-// measure (0..8) and slot (1..24) of the current row; positions are twips.
+// beam group with the stems of its notes, the second (sixteenth) and third (thirty-second) beams,
+// the hooks that join a sixteenth to a dotted eighth or a thirty-second to a dotted sixteenth, and
+// the stem line of a note outside any group. Notes are named by measure (0..8) and slot (1..24)
+// of the current row; positions are twips. A beam reaching past the picture is cut at its edge.
 
 #include <cstdint>
 #include <optional>
@@ -20,13 +21,6 @@ struct YokoBarRec {
     int16_t EndLeft = 0;
 };
 
-// The line of a group's first beam: its slope (twips of y per twip of x) and how far it was moved
-// from the first stem tip. The group's second beams and hooks run parallel to it.
-struct FirstBeamLine {
-    double slope = 0;
-    int16_t shift = 0;
-};
-
 // Stem x and stem-tip y of the notes of a group, in order.
 using YokoBarPoints = std::vector<int16_t>;
 
@@ -34,30 +28,38 @@ using YokoBarPoints = std::vector<int16_t>;
 constexpr int16_t kYokoBarUp = 0;
 constexpr int16_t kYokoBarDown = -1;
 
-// The first beam of the group first..last with the stems of its notes; the slope of its line, none
-// when the group has fewer than two stemmed notes or no width, so that it has no beam.
+// Hook kinds: the pair a hook joins, and so the beam it stands in for.
+constexpr int16_t kHook16Futen = 0;  // a sixteenth before a dotted eighth: second beam
+constexpr int16_t kHookFuten16 = 1;  // a dotted eighth before a sixteenth: second beam
+constexpr int16_t kHook32Futen = 2;  // a thirty-second before a dotted sixteenth: third beam
+constexpr int16_t kHookFuten32 = 3;  // a dotted sixteenth before a thirty-second: third beam
+
+// The first beam of the group first..last with the stems of its notes; the slope of its line (twips
+// of y per twip of x), none when the group has fewer than two stemmed notes or no width, so that it
+// has no beam. The group's further beams and hooks run parallel to it.
 std::optional<double> PutYokoBar1st(int16_t m, int16_t first, int16_t last);
-// A second beam or hook parallel to the group's first beam of that slope.
+// A second or third beam parallel to the group's first beam of that slope.
 void PutYokoBar2nd(int16_t m, int16_t first, int16_t last, double slope);
-// hookKind 0: a sixteenth before a dotted eighth, 1: a dotted eighth before a sixteenth. The side
-// of the hook follows from the dots of the two notes.
+void PutYokoBar3rd(int16_t m, int16_t first, int16_t last, double slope);
+// A hook of that kind parallel to the first beam. The side of the hook follows from the dots of
+// the two notes.
 void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope);
 
 // The stem line of one note, from its stem tip to the centre of its head. Rests, whole notes and
 // notes without a marked string have none.
 void PutTateLine(const OnpuRec& note);
-// Fills one beam; a record with a corner coordinate below 10 twips is not drawn.
+// Fills one beam, cut at the picture's edges; a record without width (one never set) is not drawn.
 void FillYokoBar(const YokoBarRec& bar);
 
-// Geometry of the first beam; moves the stem tips of the group onto it and draws their stems. Its
-// line, none when the group has no beam (its stems are drawn all the same).
-std::optional<FirstBeamLine> CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last,
-                                              YokoBarRec& bar);
-std::optional<FirstBeamLine> CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last,
-                                                YokoBarRec& bar);
-// Geometry of a second beam or hook parallel to a first beam of that slope.
+// Geometry of the first beam; moves the stem tips of the group onto it and draws their stems. The
+// slope of its line, none when the group has no beam (its stems are drawn all the same).
+std::optional<double> CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
+std::optional<double> CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
+// Geometry of a second or third beam or a hook parallel to a first beam of that slope.
 void CalcYokoBar2ndUp(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar);
 void CalcYokoBar2ndDown(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar);
+void CalcYokoBar3rdUp(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar);
+void CalcYokoBar3rdDown(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar);
 void CalcYokoBarHookUp(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
                        YokoBarRec& bar);
 void CalcYokoBarHookDown(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,

@@ -108,7 +108,7 @@ void SetKyufuPos(int16_t m, int16_t i, int16_t n, int16_t s, float x) {
 
 void SetLabInxPos(int16_t k, int16_t i, int16_t m, int16_t kind) {
     frmDocument& window = currentWindow();
-    LabelControl& marker = window.GetLabInx(m, k, kind);
+    ColumnMarker& marker = window.GetLabInx(m, k, kind);
     marker.Top = 0;
     const Control& covered = kind != 0 ? static_cast<const Control&>(window.picKyufu[i])
                                        : static_cast<const Control&>(window.labPos[i]);

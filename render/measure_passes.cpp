@@ -3,6 +3,8 @@
 #include <QImage>
 #include <algorithm>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "core/score_store.h"
 #include "render/beams.h"
@@ -82,16 +84,20 @@ int16_t endOfRun(const YokoBarList& list, int16_t from) {
     return i;
 }
 
-// The first run of -1 within g..e: its first note k and the note k2 that ends it.
-bool firstRun(const YokoBarList& list, int16_t g, int16_t e, int16_t& k, int16_t& k2) {
-    for (int16_t i = g; i <= e; ++i) {
-        if (list[i] == kTrue) {
-            k = i;
-            k2 = endOfRun(list, i);
-            return true;
+// Every run of -1 in a list that starts within the group g..e: its first note and the note that
+// ends it, which is at most e (a beam of the group ends with the group's first beam).
+std::vector<std::pair<int16_t, int16_t>> runsWithin(const YokoBarList& list, int16_t g, int16_t e) {
+    std::vector<std::pair<int16_t, int16_t>> runs;
+    for (int16_t i = g; i < e;) {
+        if (list[i] != kTrue) {
+            ++i;
+            continue;
         }
+        const int16_t end = std::min(endOfRun(list, i), e);
+        runs.emplace_back(i, end);
+        i = end;
     }
-    return false;
+    return runs;
 }
 
 // The notes a pass draws (from `first` to the measure's last) and the beat and beam grouping of
@@ -123,9 +129,7 @@ std::optional<bool> startPass(int16_t m, int16_t flag, PassStart& pass) {
 bool drawBeams(int16_t m, int16_t flag, PassStart& pass) {
     const int16_t firstBeam =
         flag == kTrue ? int16_t{1} : std::max<int16_t>(static_cast<int16_t>(pass.count - 1), 1);
-    YokoBarLists& l = pass.lists;
-    return PutSyosetsuYokoBar(m, firstBeam, pass.count, l.YokoBarLink, l.YokoBar16Link,
-                              l.YokoBarHook16Futen, l.YokoBarHookFuten16);
+    return PutSyosetsuYokoBar(m, firstBeam, pass.count, pass.lists);
 }
 
 }  // namespace
@@ -227,41 +231,44 @@ std::optional<bool> PutSyosetsuRhythm(int16_t m, int16_t flag) {
     return true;
 }
 
-bool PutSyosetsuYokoBar(int16_t m, int16_t first, int16_t last, YokoBarList& YokoBarLink,
-                        YokoBarList& YokoBar16Link, YokoBarList& YokoBarHook16Futen,
-                        YokoBarList& YokoBarHookFuten16) {
+bool PutSyosetsuYokoBar(int16_t m, int16_t first, int16_t last, const YokoBarLists& lists) {
     int16_t i = first;
     while (i <= last) {
         // Stem lines and beams let the window system run; a closed window is never drawn on.
         if (closing()) return false;
-        if (YokoBarLink[i] != kTrue) {
-            PutTateLine(noteAt(m, i));
+        if (lists.YokoBarLink[i] != kTrue) {
+            if (lists.DrawOnpuType[i] != kZen) PutTateLine(noteAt(m, i));
             ++i;
             continue;
         }
         const int16_t g = i;
-        const int16_t e = endOfRun(YokoBarLink, i);
+        const int16_t e = endOfRun(lists.YokoBarLink, i);
         const std::optional<double> slope = PutYokoBar1st(m, g, e);
         if (!beamTransferred()) return false;
         i = static_cast<int16_t>(e + 1);
-        // A group without a first beam (fewer than two stemmed notes) has no second beam or hook
+        // A group without a first beam (fewer than two stemmed notes) has no further beam or hook
         // to run along it.
         if (!slope) continue;
 
-        // Only the first run of each kind within the group is drawn.
-        int16_t k = 0;
-        int16_t k2 = 0;
-        if (firstRun(YokoBar16Link, g, e, k, k2)) {
-            PutYokoBar2nd(m, k, k2, *slope);
-            if (!beamTransferred()) return false;
+        using Further = void (*)(int16_t, int16_t, int16_t, double);
+        const std::pair<const YokoBarList*, Further> beams[] = {
+            {&lists.YokoBar16Link, PutYokoBar2nd}, {&lists.YokoBar32Link, PutYokoBar3rd}};
+        for (const auto& [list, put] : beams) {
+            for (const auto& [k, k2] : runsWithin(*list, g, e)) {
+                put(m, k, k2, *slope);
+                if (!beamTransferred()) return false;
+            }
         }
-        if (firstRun(YokoBarHook16Futen, g, e, k, k2)) {
-            PutYokoBarHook(m, k, k2, 0, *slope);
-            if (!beamTransferred()) return false;
-        }
-        if (firstRun(YokoBarHookFuten16, g, e, k, k2)) {
-            PutYokoBarHook(m, k, k2, 1, *slope);
-            if (!beamTransferred()) return false;
+        const std::pair<const YokoBarList*, int16_t> hooks[] = {
+            {&lists.YokoBarHook16Futen, kHook16Futen},
+            {&lists.YokoBarHookFuten16, kHookFuten16},
+            {&lists.YokoBarHook32Futen, kHook32Futen},
+            {&lists.YokoBarHookFuten32, kHookFuten32}};
+        for (const auto& [list, kind] : hooks) {
+            for (const auto& [k, k2] : runsWithin(*list, g, e)) {
+                PutYokoBarHook(m, k, k2, kind, *slope);
+                if (!beamTransferred()) return false;
+            }
         }
     }
     return true;

@@ -23,9 +23,9 @@ std::optional<bool> PutSyosetsuOnpu(int16_t m, int16_t flag);
 std::optional<bool> PutSyosetsuRhythm(int16_t m, int16_t flag);
 
 // Beams of notes first..last of measure m: each beam group (a run of notes whose YokoBarLink is
-// -1, with the note after the run) gets its first beam with the stems, its first second beam and
-// its first hook of each kind; a note outside every group gets its plain stem line. False when
-// the row window closed while the beams were drawn; the caller clears AbortFlag.
-bool PutSyosetsuYokoBar(int16_t m, int16_t first, int16_t last, YokoBarList& YokoBarLink,
-                        YokoBarList& YokoBar16Link, YokoBarList& YokoBarHook16Futen,
-                        YokoBarList& YokoBarHookFuten16);
+// -1, with the note after the run) gets its first beam with the stems, then every run of its
+// second and third beams and of each hook kind, all parallel to the first beam; a note outside
+// every group gets its plain stem line, unless it is drawn blank (glyph type 0: a whole note, or
+// the middle note merged into a triplet's longer note). False when the row window closed while
+// the beams were drawn; the caller clears AbortFlag.
+bool PutSyosetsuYokoBar(int16_t m, int16_t first, int16_t last, const YokoBarLists& lists);

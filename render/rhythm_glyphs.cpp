@@ -36,6 +36,8 @@ const PictureControl* RhythmGlyph(const frmDocument& window, uint8_t nNoteLength
             return &window.pic4up_2;
         case kJurokubu:
             return &window.pic16Up_2;
+        case kSanjuniBu:
+            return &window.pic32Up_2;
         default:
             return &window.pic8Up_2;
     }
@@ -51,8 +53,9 @@ const PictureControl* TateGlyph(const frmDocument& window, uint8_t nNoteLengthID
             return &window.pic4up_2;
         case kJurokubu:
             return isDown(nNoteAttr) ? &window.pic16Down_2 : &window.pic16Up_2;
-        case kHachibu:
         case kSanjuniBu:
+            return isDown(nNoteAttr) ? &window.pic32Down_2 : &window.pic32Up_2;
+        case kHachibu:
         case kRenpu8:
         case kRenpu4:
         case kRenpu2:
@@ -75,6 +78,8 @@ void CopyPictureRhythm(frmDocument& window, uint8_t nNoteLengthID, uint8_t nNote
         takeGlyph(window.picNote[0], *glyph);
     }
 }
+
+void CopyPictureRhythmBlank(frmDocument& window) { takeGlyph(window.picNote[0], window.pic0Up_2); }
 
 void CopyPicture3ren(frmDocument& window, int16_t nFunc) {
     takeGlyph(window.picNote[6], nFunc == 0 ? window.pic3renDown : window.pic3renUp);

@@ -24,6 +24,8 @@ const PictureControl* NoteGlyph(const frmDocument& window, uint8_t nNoteLengthID
 
 // Rhythm-line glyph into picNote(0): picture, width and height.
 void CopyPictureRhythm(frmDocument& window, uint8_t nNoteLengthID, uint8_t nNoteAttr);
+// The blank glyph into picNote(0), in the size of a stem.
+void CopyPictureRhythmBlank(frmDocument& window);
 // Triplet mark into picNote(6): nFunc 0 the mark above the notes, any other the mark below.
 void CopyPicture3ren(frmDocument& window, int16_t nFunc);
 // Stem glyph into picTate(0): picture and width; its height is the caller's stem length.

@@ -74,8 +74,13 @@ void PutRhythmOnpu(OnpuRec& note, int16_t glyphType) {
     if (s == 0) return;
     ScoreState& st = state();
     frmDocument& w = rowWindow();
-    CopyPictureRhythm(w, static_cast<uint8_t>(glyphType), note.OnpuAttr);
     PictureControl& glyph = w.picNote[0];
+    if (glyphType == kZen && LeadValueCode(note) != kZen) {
+        // Merged into its neighbour: its place is kept for the triplet mark, but it shows nothing.
+        CopyPictureRhythmBlank(w);
+    } else {
+        CopyPictureRhythm(w, static_cast<uint8_t>(glyphType), note.OnpuAttr);
+    }
     glyph.Left = note.LabRect[s].Left;
 
     const DanPosRec& layout = st.DanPos[st.DanIndex];

@@ -60,7 +60,8 @@ bool IsMarkedString(const OnpuRec& note, int16_t stringNo);
 uint8_t LeadValueCode(const OnpuRec& note);
 
 // Places the rhythm-line glyph of the note (value code glyphType) in picNote(0) of the current
-// row window and records its stem and head ends in element 0.
+// row window and records its stem and head ends in element 0. A note of glyph type 0 that is not
+// a whole note (the middle note merged into a triplet's longer note) is placed blank.
 void PutRhythmOnpu(OnpuRec& note, int16_t glyphType);
 
 // Places the triplet mark over (or, stems down on the staff, under) a triplet's middle note in

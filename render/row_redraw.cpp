@@ -8,6 +8,7 @@
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "render/bar_lines.h"
+#include "render/beam_groups.h"
 #include "render/chord_labels.h"
 #include "render/live_layer.h"
 #include "render/measure_passes.h"
@@ -16,6 +17,7 @@
 #include "render/row_head.h"
 #include "render/row_picture.h"
 #include "render/slurs.h"
+#include "render/staff_notes.h"
 #include "render/text_drawing.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
@@ -218,14 +220,30 @@ void ReDrawTAB(RedrawScope sFunc) {
     DrawingScope scope;
     ScoreState& s = state();
     frmDocument& window = currentRowWindow();
+    auto hideLiveLayer = [&] {
+        window.InVisibleLabPos();
+        window.InVisibleLabInx();
+    };
+    const bool wholeRow = sFunc == RedrawScope::WholeRow;
+    if (wholeRow) hideLiveLayer();
+    // What placing reads from the drawing of the notes (which notes are merged into a triplet's
+    // longer note; on the staff the room of accidentals and shifted heads, and tied notes
+    // completed from the note before) is worked out first, so that the labels of the first
+    // drawing stand where every later drawing puts them.
+    for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
+        if (s.TabData[s.DanIndex].SyosetsuData[m].OnpuCount == 0) continue;
+        if (mainWindow().rowLayout.staffDrawn) SetStaffMarks(m);
+        SetBeatFlag(m);
+    }
     // A one-measure redraw leaves the other measures' controls as they are when placing them
     // again would change nothing.
     std::optional<int16_t> only;
-    if (sFunc != RedrawScope::WholeRow && placedLayer.othersUnchanged(window, s.SyosetsuIndex)) {
-        only = s.SyosetsuIndex;
-    } else {
-        window.InVisibleLabPos();
-        window.InVisibleLabInx();
+    if (!wholeRow) {
+        if (placedLayer.othersUnchanged(window, s.SyosetsuIndex)) {
+            only = s.SyosetsuIndex;
+        } else {
+            hideLiveLayer();
+        }
     }
     VisibledVxSetFlet(kFalse);
     window.Show();

@@ -11,6 +11,7 @@
 #include "render/rhythm_glyphs.h"
 #include "render/rhythm_notes.h"
 #include "render/row_picture.h"
+#include "windowmodels/edit_notes.h"
 #include "windowmodels/frm_document.h"
 
 namespace {
@@ -44,6 +45,54 @@ void DrawLedgerLines(frmDocument& window, const PictureControl& head, int16_t st
     }
 }
 
+// The heads of the note that stand on a line just above a head in the space below: their string
+// indexes.
+std::vector<int> shiftedHeads(const OnpuRec& note, const HeadStepList& steps,
+                              const HeadStepList& raised) {
+    struct Entry {
+        int v;  // higher on the staff: larger
+        int f;  // 1 on the line, 0 in the space below it
+        int i;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i <= state().LineCnt; ++i) {
+        if (note.Exist[i + 1] != 255) continue;
+        entries.push_back({10 - steps[i], raised[i] == kTrue ? 1 : 0, i});
+    }
+    // From the lowest head upwards; of two heads of one step the one in the space comes first.
+    auto greater = [](const Entry& a, const Entry& b) {
+        return a.v > b.v || (a.v == b.v && a.f > b.f);
+    };
+    for (size_t a = 0; a < entries.size(); ++a) {
+        for (size_t b = a + 1; b < entries.size(); ++b) {
+            if (greater(entries[a], entries[b])) std::swap(entries[a], entries[b]);
+        }
+    }
+    std::vector<int> shifted;
+    for (size_t e = 1; e < entries.size(); ++e) {
+        const Entry& below = entries[e - 1];
+        const Entry& head = entries[e];
+        if (head.f == 1 && below.v == head.v && below.f == 0) shifted.push_back(head.i);
+    }
+    return shifted;
+}
+
+// The staff steps of a column's heads, and whether any of them takes an accidental sign.
+struct ColumnMarks {
+    HeadStepList steps;
+    HeadStepList raised;
+    bool signed_ = false;
+    ColumnMarks() {
+        steps.fill(0);
+        raised.fill(0);
+    }
+    void take(int16_t i, const FivelineMarks& marks) {
+        steps[i] = marks.line;
+        raised[i] = marks.raised;
+        if (marks.sharp != 0 || marks.flat != 0 || marks.natural != 0) signed_ = true;
+    }
+};
+
 void BurnSigns(frmDocument& window, QImage& lead, ControlArray<PictureControl>& signs) {
     const int count = signs.count();
     for (int i = 0; i < count; ++i) {
@@ -63,11 +112,7 @@ void Put5SenOnpu(OnpuRec& note) {
     ScoreState& s = state();
     frmDocument& window = *s.CurDanForm;
     const double d2 = CInt(-2 * TwipsPerPixelX());
-    HeadStepList steps;
-    HeadStepList raised;
-    steps.fill(0);
-    raised.fill(0);
-    bool signed_ = false;
+    ColumnMarks column;
 
     for (int16_t i = 0; i <= s.LineCnt; ++i) {
         const int str = i + 1;
@@ -80,8 +125,7 @@ void Put5SenOnpu(OnpuRec& note) {
         head.Left = note.LabRect[str].Left;
         FivelineMarks marks;
         head.Top = GetOnpuTop(note, i, note.Flet[str], marks);
-        steps[i] = marks.line;
-        raised[i] = marks.raised;
+        column.take(i, marks);
         // The merged middle note of a triplet shows no head.
         head.Visible = note.RenpuMark != 0;
         head.bringToFront();
@@ -95,45 +139,42 @@ void Put5SenOnpu(OnpuRec& note) {
         if (marks.natural != 0) PlaceSign(window.picNatural, top, left, d2);
 
         DrawLedgerLines(window, head, marks.line, marks.raised != 0);
-        if (marks.sharp != 0 || marks.flat != 0 || marks.natural != 0) signed_ = true;
     }
-    note.RinjiMark = signed_ ? 255 : 0;
-    SetOnpuHeadShift(note, steps, raised);
+    note.RinjiMark = column.signed_ ? 255 : 0;
+    SetOnpuHeadShift(note, column.steps, column.raised);
 }
 
 void SetOnpuHeadShift(OnpuRec& note, const HeadStepList& steps, const HeadStepList& raised) {
-    const ScoreState& s = state();
-    frmDocument& window = *s.CurDanForm;
-    struct Entry {
-        int v;  // higher on the staff: larger
-        int f;  // 1 on the line, 0 in the space below it
-        int i;
-    };
-    std::vector<Entry> entries;
-    for (int i = 0; i <= s.LineCnt; ++i) {
-        if (note.Exist[i + 1] != 255) continue;
-        entries.push_back({10 - steps[i], raised[i] == kTrue ? 1 : 0, i});
+    frmDocument& window = *state().CurDanForm;
+    const std::vector<int> shifted = shiftedHeads(note, steps, raised);
+    for (int i : shifted) {
+        PictureControl& picture = window.picNote[i];
+        picture.Left = note.LabRect[i + 1].Left + picture.Width - kShiftOverlap;
     }
-    // From the lowest head upwards; of two heads of one step the one in the space comes first.
-    auto greater = [](const Entry& a, const Entry& b) {
-        return a.v > b.v || (a.v == b.v && a.f > b.f);
-    };
-    for (size_t a = 0; a < entries.size(); ++a) {
-        for (size_t b = a + 1; b < entries.size(); ++b) {
-            if (greater(entries[a], entries[b])) std::swap(entries[a], entries[b]);
-        }
-    }
+    note.ShiftMark = shifted.empty() ? 0 : 255;
+}
 
-    bool moved = false;
-    for (size_t e = 1; e < entries.size(); ++e) {
-        const Entry& below = entries[e - 1];
-        const Entry& head = entries[e];
-        if (head.f != 1 || below.v != head.v || below.f != 0) continue;
-        PictureControl& picture = window.picNote[head.i];
-        picture.Left = note.LabRect[head.i + 1].Left + picture.Width - kShiftOverlap;
-        moved = true;
+void SetStaffMarks(int16_t m) {
+    ScoreState& s = state();
+    s.RinjiMemo1.fill(0);
+    s.RinjiMemo2.fill(0);
+    SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[m];
+    for (int16_t n = 1; n <= measure.OnpuCount; ++n) {
+        OnpuRec& note = measure.OnpuData[n];
+        if (IsKyufu(note)) continue;
+        CopyTieOnpu(s.DanIndex, m, n);
+        ColumnMarks column;
+        for (int16_t i = 0; i <= s.LineCnt; ++i) {
+            if (note.Exist[i + 1] != 255) continue;
+            FivelineMarks marks;
+            GetOnpuTop(note, i, note.Flet[i + 1], marks);
+            column.take(i, marks);
+        }
+        note.RinjiMark = column.signed_ ? 255 : 0;
+        note.ShiftMark = shiftedHeads(note, column.steps, column.raised).empty() ? 0 : 255;
     }
-    note.ShiftMark = moved ? 255 : 0;
+    s.RinjiMemo1.fill(0);
+    s.RinjiMemo2.fill(0);
 }
 
 void PutImgSharp(frmDocument& window, QImage& lead) { BurnSigns(window, lead, window.picSharp); }

@@ -27,6 +27,12 @@ void Put5SenOnpu(OnpuRec& note);
 // Moves a head on a line to the right where a head stands in the space just below it.
 void SetOnpuHeadShift(OnpuRec& note, const HeadStepList& steps, const HeadStepList& raised);
 
+// What placing the notes of measure m of the current row reads from their drawing on the staff,
+// worked out without drawing: tied notes completed from the note before, RinjiMark and ShiftMark,
+// with the accidentals written before each note in the measure. The accidental memories are left
+// empty, as the drawing of a measure finds them.
+void SetStaffMarks(int16_t m);
+
 // Burn every placed sign of their kind into the row picture and hide it.
 void PutImgSharp(frmDocument& window, QImage& lead);
 void PutImgFlat(frmDocument& window, QImage& lead);

@@ -24,6 +24,13 @@ void headHollow(GlyphCanvas& c) { c.ring(kHeadCentre, 5.25, 3.75, -22, 3.7, 1.75
 
 void dot(GlyphCanvas& c, QPointF centre, double r = 1.5) { c.ellipse(centre, r, r); }
 
+constexpr int kStaffDotsApart = 8;  // picRepten: the dots of the staff's second and third space
+
+void repeatDotPair(GlyphCanvas& c, int apart) {
+    dot(c, QPointF(2.5, 5.5), 1.9);
+    dot(c, QPointF(2.5, 5.5 + apart), 1.9);
+}
+
 void stem(GlyphCanvas& c, double top = 0, double bottom = kStemHeight) {
     c.rect(QRectF(kStemX, top, 1, bottom - top));
 }
@@ -273,8 +280,7 @@ void draw(GlyphId id, GlyphCanvas& c) {
         case GlyphId::pic0Up_2:
             break;  // blank: replaced before it is ever shown, or no stem at all
         case GlyphId::picRepten:
-            dot(c, QPointF(2.5, 5.5), 1.9);
-            dot(c, QPointF(2.5, 13.5), 1.9);
+            repeatDotPair(c, kStaffDotsApart);
             break;
         case GlyphId::picKey:
         case GlyphId::picSharp:
@@ -340,6 +346,10 @@ void draw(GlyphId id, GlyphCanvas& c) {
             c.fill(flag(0, 11));
             c.fill(flag(6.5, 11));
             break;
+        case GlyphId::pic32Up_2:
+            stem(c);
+            for (double top : {0.0, 6.5, 13.0}) c.fill(flag(top, 11));
+            break;
         case GlyphId::pic8Up_futen:
             stem(c);
             dot(c, QPointF(14.5, 24.5));
@@ -352,6 +362,10 @@ void draw(GlyphId id, GlyphCanvas& c) {
             stem(c);
             c.fill(flagFromFoot(kStemHeight, 11));
             c.fill(flagFromFoot(kStemHeight - 6.5, 11));
+            break;
+        case GlyphId::pic32Down_2:
+            stem(c);
+            for (double up : {0.0, 6.5, 13.0}) c.fill(flagFromFoot(kStemHeight - up, 11));
             break;
         case GlyphId::pic3renUp:
             tripletMark(c, false);
@@ -427,6 +441,8 @@ const std::vector<GlyphEntry>& glyphCatalogue() {
         {GlyphId::pic8Up_futen, "pic8Up_futen", 375, 435, 22, 27},
         {GlyphId::pic8Down_2, "pic8Down_2", 315, 435, 19, 27},
         {GlyphId::pic16Down_2, "pic16Down_2", 315, 435, 19, 27},
+        {GlyphId::pic32Up_2, "pic32Up_2", 315, 435, 19, 27},
+        {GlyphId::pic32Down_2, "pic32Down_2", 315, 435, 19, 27},
         {GlyphId::pic3renUp, "pic3renUp", 555, 255, 42, 18},
         {GlyphId::pic3renDown, "pic3renDown", 555, 255, 44, 20},
         {GlyphId::picSenyo, "picSenyo", 255, 315, 16, 19},
@@ -460,6 +476,12 @@ QImage glyphImage(GlyphId id) {
     QImage image = canvas.toImage();
     cache.emplace(id, image);
     return image;
+}
+
+QImage repeatDots(int apart) {
+    GlyphCanvas canvas(6, apart + 9);
+    repeatDotPair(canvas, apart);
+    return canvas.toImage();
 }
 
 QImage glyphSheet(int scale, const QStringList& only) {

@@ -55,6 +55,8 @@ enum class GlyphId {
     pic8Up_futen,
     pic8Down_2,
     pic16Down_2,
+    pic32Up_2,
+    pic32Down_2,
     // triplet marks
     pic3renUp,
     pic3renDown,
@@ -88,6 +90,11 @@ const GlyphEntry& glyphEntry(GlyphId id);
 // The picture of a glyph: Format_RGB32, black and white only, width x height of its catalogue
 // entry. Drawn once and kept.
 QImage glyphImage(GlyphId id);
+
+// A pair of repeat dots in the style of picRepten, one above the other with their centres apart
+// pixels from each other (picRepten's are 8 apart, for the staff's spaces): 6 pixels wide,
+// apart + 9 high, the upper centre at row 5.5.
+QImage repeatDots(int apart);
 
 // The glyphs on one sheet, each magnified by scale, framed by its box and named, for a person
 // to look at: all of them, or those named in only.

@@ -23,7 +23,7 @@ namespace {
 
 QPointer<RowWindow> lastActivated;
 
-bool contains(const Control& c, double x, double y) {
+bool contains(const ControlBox& c, double x, double y) {
     return c.Visible && x >= c.Left && x < c.Left + c.Width && y >= c.Top && y < c.Top + c.Height;
 }
 
@@ -31,7 +31,7 @@ bool contains(const Control& c, double x, double y) {
 struct Candidate {
     int z;
     RowHit hit;
-    const Control* control;
+    const ControlBox* control;
 };
 
 }  // namespace
@@ -234,7 +234,7 @@ RowHit RowWindow::hitTest(double x, double y) const {
     std::vector<Candidate> windowed;
     std::vector<Candidate> labels;
     auto self = const_cast<RowWindow*>(this);
-    auto local = [&](const Control& c, RowHit hit) {
+    auto local = [&](const ControlBox& c, RowHit hit) {
         hit.x = x - c.Left;
         hit.y = y - c.Top;
         return hit;
@@ -251,7 +251,7 @@ RowHit RowWindow::hitTest(double x, double y) const {
         windowed.push_back(
             {pic5Sen_Hosoku.ZOrder, local(pic5Sen_Hosoku, {RowHit::Hosoku}), &pic5Sen_Hosoku});
     for (int m = 0; m <= 7; ++m) {
-        self->labInx[m].forEach([&](int i, LabelControl& c) {
+        self->labInx[m].forEach([&](int i, ColumnMarker& c) {
             if (i >= 1 && contains(c, x, y))
                 labels.push_back({c.ZOrder, local(c, {RowHit::LabInx, m, i}), &c});
         });

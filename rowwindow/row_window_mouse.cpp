@@ -150,7 +150,7 @@ void RowWindow::imgLeadFrame_DblClick() { doubleClickPress_ = true; }
 
 void RowWindow::labInx_MouseDown(int measure, int index, int button, int, double x, double y) {
     if (measure < 0 || measure > 7 || !labInx[measure].exists(index)) return;
-    const LabelControl& marker = labInx[measure][index];
+    const ColumnMarker& marker = labInx[measure][index];
     ScoreState& s = state();
     s.LastMouseY = static_cast<float>(marker.Top + y);
     s.LastMouseX = static_cast<float>(marker.Left + x);

@@ -1,6 +1,6 @@
 #pragma once
 // The column markers of a row window (labInx): one label over each note's column, which knows
-// the column's measure, note and kind.
+// the column's measure, note and kind in place of a tag.
 
 #include <cstdint>
 
@@ -13,6 +13,6 @@ struct ColumnPlace {
     bool operator==(const ColumnPlace&) const = default;
 };
 
-struct ColumnMarker : LabelControl {
+struct ColumnMarker : ControlBox, LabelFace {
     ColumnPlace place;
 };

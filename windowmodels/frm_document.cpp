@@ -18,7 +18,7 @@
 
 namespace {
 
-void size(Control& c, double width, double height) {
+void size(ControlBox& c, double width, double height) {
     c.Width = width;
     c.Height = height;
 }
@@ -63,7 +63,10 @@ frmDocument::frmDocument() {
     size(pic4note, 150, 150);
     size(pic4note_futen, 270, 150);
     for (PictureControl* c : {&pic0Up_2, &pic4up_2}) size(*c, 195, 435);
-    for (PictureControl* c : {&pic8Up_2, &pic16Up_2, &pic8Down_2, &pic16Down_2}) size(*c, 315, 435);
+    for (PictureControl* c :
+         {&pic8Up_2, &pic16Up_2, &pic8Down_2, &pic16Down_2, &pic32Up_2, &pic32Down_2}) {
+        size(*c, 315, 435);
+    }
     size(pic8Up_futen, 375, 435);
     size(pic3renUp, 555, 255);
     size(pic3renDown, 555, 255);

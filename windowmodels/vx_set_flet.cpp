@@ -563,7 +563,7 @@ void VxSetFlet::MoveVxSetForm(int16_t nInx, int16_t nKyousei) {
     if (row && (nKyousei == kTrue || s.FletFormMove != 0) && s.SyosetsuIndex >= 0 &&
         s.SyosetsuIndex <= 7 && row->labInx[s.SyosetsuIndex].exists(nInx)) {
         const frmMain& main = mainWindow();
-        const LabelControl& column = row->labInx[s.SyosetsuIndex][nInx];
+        const ColumnMarker& column = row->labInx[s.SyosetsuIndex][nInx];
         Left = main.Left + row->Left + column.Left + 3 * row->labPos[0].Width;
         Top = main.Top + row->Top + row->picTAB.Top + 2000;
     }

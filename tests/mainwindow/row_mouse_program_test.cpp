@@ -89,7 +89,7 @@ protected:
     }
     // Centre x of the column marker of note n of measure m.
     double columnX(int m, int n) const {
-        const LabelControl& c = w->labInx[m][n];
+        const ColumnMarker& c = w->labInx[m][n];
         return c.Left + c.Width / 2;
     }
     // Opens the note menu with a right click on the column of note n at height y and runs
@@ -983,7 +983,7 @@ TEST_F(RowMouse, PlaceThenUndoTwiceGivesBackTheRow) {
     trigger("mnuEditUndo");
     EXPECT_EQ(state().TabData[0], one);
     int shownColumns = 0;
-    w->labInx[0].forEach([&](int i, LabelControl& l) { shownColumns += i >= 1 && l.Visible; });
+    w->labInx[0].forEach([&](int i, ColumnMarker& l) { shownColumns += i >= 1 && l.Visible; });
     EXPECT_EQ(shownColumns, 1);
 }
 

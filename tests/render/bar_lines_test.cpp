@@ -56,6 +56,10 @@ protected:
     static constexpr double kStaffBottom = 960 + 480;
     static constexpr double kTabTop = 2640;
     static constexpr double kTabBottom = 2640 + 900;
+    // Repeat dots on the TAB lines: the middle of their second space, and the upper dot's centre
+    // under the top of its picture (5.5 pixels).
+    static constexpr double kSecondSpace = 1.5 * 180;
+    static constexpr double kUpperDot = 5.5 * 15;
 };
 
 TEST_F(BarLinesTest, ClosingBarsOfAStaffLayoutByTheirFlags) {
@@ -114,7 +118,7 @@ TEST_F(BarLinesTest, ClosingBarsOfAStaffLayoutByTheirFlags) {
         std::vector<std::pair<double, double>> expected;
         for (double left : c.dotLefts) {
             expected.push_back({left, 960 + 120 - 20});
-            expected.push_back({left, kTabTop + 2 * 180 - 20});
+            expected.push_back({left, kTabTop + kSecondSpace - kUpperDot});
         }
         EXPECT_EQ(dots(), expected);
     }
@@ -132,9 +136,14 @@ TEST_F(BarLinesTest, WithoutAStaffTheBarsStandOnTheTabLinesOnly) {
     const Case cases[] = {
         {6, {}, {2, 3}, 1, {}},
         {6, {kFlagEndMark}, {1, 2, 3}, 3, {}},
-        {6, {kFlagRepEndStaff, kFlagRepEndTab}, {1, 2, 3}, 3, {tabTop + 2 * 180 - 20}},
-        {4, {kFlagRepEndStaff, kFlagRepEndTab}, {1, 2, 3}, 3, {tabTop + 180 - 20}},
-        {5, {kFlagRepStartStaff, kFlagRepStartTab}, {2, 3, 5}, 3, {tabTop + 2 * 180 - 20}},
+        // The upper dot in the second space of six or five lines, in the first of four.
+        {6, {kFlagRepEndStaff, kFlagRepEndTab}, {1, 2, 3}, 3, {tabTop + kSecondSpace - kUpperDot}},
+        {4, {kFlagRepEndStaff, kFlagRepEndTab}, {1, 2, 3}, 3, {tabTop + 90 - kUpperDot}},
+        {5,
+         {kFlagRepStartStaff, kFlagRepStartTab},
+         {2, 3, 5},
+         3,
+         {tabTop + kSecondSpace - kUpperDot}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strings);
@@ -151,6 +160,14 @@ TEST_F(BarLinesTest, WithoutAStaffTheBarsStandOnTheTabLinesOnly) {
         EXPECT_EQ(slot(0, 2).Y2, tabBottom);
         ASSERT_EQ(dots().size(), c.dotTops.size());
         for (size_t i = 0; i < c.dotTops.size(); ++i) EXPECT_EQ(dots()[i].second, c.dotTops[i]);
+        // The lower dot as far under the upper as the spaces either side of the lines' middle:
+        // the fourth space of six lines, the third of five and of four.
+        if (!c.dotTops.empty()) {
+            const PictureControl& tabDots = row->picRepten[1];
+            const int apart = c.strings == 5 ? 12 : 24;
+            EXPECT_EQ(tabDots.Picture.height(), apart + 9);
+            EXPECT_EQ(tabDots.Height, (apart + 9) * 15);
+        }
     }
 }
 
@@ -187,7 +204,7 @@ TEST_F(BarLinesTest, OpeningBarOnlyForARowThatStartsWithARepeat) {
     EXPECT_EQ(thinStaff.Y2, kStaffBottom);
     EXPECT_EQ(thinTab.Y1, kTabTop);
     const std::vector<std::pair<double, double>> expected = {
-        {1560 + kP4 + 20, 960 + 120 - 20}, {1560 + kP4 + 20, kTabTop + 2 * 180 - 20}};
+        {1560 + kP4 + 20, 960 + 120 - 20}, {1560 + kP4 + 20, kTabTop + kSecondSpace - kUpperDot}};
     EXPECT_EQ(dots(), expected);
 }
 
@@ -202,7 +219,7 @@ TEST_F(BarLinesTest, OpeningBarWithoutAStaff) {
     EXPECT_EQ(row->lineKugiri[1].Y2, 1800 + 900);
     EXPECT_EQ(row->lineKugiri[3].X1, 1560 + kP4);
     const std::vector<std::pair<double, double>> expected = {
-        {1560 + kP4 + 20, 1800 + 2 * 180 - 20}};
+        {1560 + kP4 + 20, 1800 + kSecondSpace - kUpperDot}};
     EXPECT_EQ(dots(), expected);
 }
 

@@ -67,14 +67,13 @@ TEST_F(Beams, TwoNoteBeamRunsThroughBothTips) {
     stemAt(2, 1500, 945);
     YokoBarRec bar;
     bar.Thickness = 90;
-    const std::optional<FirstBeamLine> line = CalcYokoBar1stUp(0, 1, 2, bar);
+    const std::optional<double> slope = CalcYokoBar1stUp(0, 1, 2, bar);
     EXPECT_EQ(bar.StartLeft, 1050);
     EXPECT_EQ(bar.StartTop, 1095);
     EXPECT_EQ(bar.EndLeft, 1500);
     EXPECT_EQ(bar.EndTop, 945);
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->shift, 0);
-    EXPECT_NEAR(line->slope, -1.0 / 3, 1e-6);
+    ASSERT_TRUE(slope);
+    EXPECT_NEAR(*slope, -1.0 / 3, 1e-6);
 }
 
 TEST_F(Beams, StemsDownBeamLiesOnePixelBelowTheFirstTip) {
@@ -96,11 +95,10 @@ TEST_F(Beams, HighestMiddleTipMovesTheBeamAndEveryStem) {
     stemAt(3, 1950, 1000);
     YokoBarRec bar;
     bar.Thickness = 90;
-    const std::optional<FirstBeamLine> line = CalcYokoBar1stUp(0, 1, 3, bar);
+    const std::optional<double> slope = CalcYokoBar1stUp(0, 1, 3, bar);
     // Slope -2/9 from the running mean; the line from the first tip is moved up by 100 so that it
     // passes through the middle tip.
-    ASSERT_TRUE(line);
-    EXPECT_EQ(line->shift, 100);
+    ASSERT_TRUE(slope);
     EXPECT_EQ(bar.StartTop, 900);
     EXPECT_EQ(tip(1), 900);
     EXPECT_EQ(tip(2), 800);
@@ -135,9 +133,9 @@ TEST_F(Beams, StemsAtOneXDoNotBreakTheBeam) {
     stemAt(3, 1950, 1000);
     YokoBarRec bar;
     bar.Thickness = 90;
-    const std::optional<FirstBeamLine> line = CalcYokoBar1stUp(0, 1, 3, bar);
-    ASSERT_TRUE(line);
-    EXPECT_NEAR(line->slope, 300.0 / 900, 1e-6);
+    const std::optional<double> slope = CalcYokoBar1stUp(0, 1, 3, bar);
+    ASSERT_TRUE(slope);
+    EXPECT_NEAR(*slope, 300.0 / 900, 1e-6);
     EXPECT_EQ(bar.EndLeft, 1950);
 }
 
@@ -179,14 +177,14 @@ TEST_F(Beams, SecondBeamKeepsItsDistanceUnderAShiftedFirstBeam) {
     stemAt(4, 2400, 1000, 0, kJurokubu);
     YokoBarRec first;
     first.Thickness = 90;
-    const std::optional<FirstBeamLine> line = CalcYokoBar1stUp(0, 1, 4, first);
+    const std::optional<double> line = CalcYokoBar1stUp(0, 1, 4, first);
     ASSERT_TRUE(line);
-    ASSERT_NE(line->shift, 0);
+    ASSERT_NE(first.StartTop, 1000);  // moved up to the highest tip
     YokoBarRec second;
     second.Thickness = 90;
-    CalcYokoBar2ndUp(0, 1, 4, line->slope, second);
+    CalcYokoBar2ndUp(0, 1, 4, *line, second);
     EXPECT_EQ(second.StartTop, tip(1) + 135);  // 1.5 beam thicknesses under the first beam
-    EXPECT_EQ(second.EndTop, CInt(line->slope * (2400 - 1050) + second.StartTop));
+    EXPECT_EQ(second.EndTop, CInt(*line * (2400 - 1050) + second.StartTop));
 
     // Stems down: 1.5 thicknesses over the first beam's upper edge.
     stemAt(1, 1050, 2000, kDown, kJurokubu);
@@ -223,12 +221,20 @@ TEST_F(Beams, ThicknessIsSixPixelsAtAnyResolution) {
     EXPECT_EQ(rows, 6);
 }
 
-TEST_F(Beams, BeamNearTheTopEdgeIsNotDrawn) {
-    FillYokoBar({9, 1050, 90, 100, 1500});
-    FillYokoBar({100, 9, 90, 100, 1500});
+TEST_F(Beams, BeamPastThePictureEdgeIsCutThere) {
+    // A level beam from 45 twips above the picture's top to 45 below it: the three rows of it in
+    // the picture are drawn, so that the stems drawn to it still meet it.
+    FillYokoBar({-45, 1050, 90, -45, 1500});
+    EXPECT_EQ(blackInRow(0, 70, 99), 30);
+    EXPECT_EQ(blackInColumn(80, 0, 20), 3);
+    // Left of the picture as well.
+    FillYokoBar({300, -200, 90, 300, 150});
+    EXPECT_EQ(blackInColumn(0, 15, 30), 6);
+    // A record without width was never set: nothing.
+    window->picTAB.Picture.fill(Qt::white);
+    FillYokoBar({300, 1050, 90, 300, 1050});
+    FillYokoBar(YokoBarRec{});
     EXPECT_EQ(blackCount(), 0);
-    FillYokoBar({10, 1050, 90, 10, 1500});
-    EXPECT_EQ(blackInRow(3, 70, 99), 30);
 }
 
 TEST_F(Beams, NoStemLineForRestsWholeNotesOrSilentNotes) {

@@ -52,9 +52,9 @@ TEST(Glyphs, InkStaysInsideTheControlBox) {
 }
 
 TEST(Glyphs, StemGlyphsStandOnColumnTen) {
-    for (GlyphId id :
-         {GlyphId::pic4up_2, GlyphId::pic8Up_2, GlyphId::pic16Up_2, GlyphId::pic8Up_futen,
-          GlyphId::pic8Down_2, GlyphId::pic16Down_2, GlyphId::picTate}) {
+    for (GlyphId id : {GlyphId::pic4up_2, GlyphId::pic8Up_2, GlyphId::pic16Up_2,
+                       GlyphId::pic8Up_futen, GlyphId::pic8Down_2, GlyphId::pic16Down_2,
+                       GlyphId::pic32Up_2, GlyphId::pic32Down_2, GlyphId::picTate}) {
         SCOPED_TRACE(glyphs::glyphEntry(id).name);
         const QImage image = glyphs::glyphImage(id);
         for (int y = 0; y < image.height(); ++y) EXPECT_TRUE(black(image, 10, y)) << y;
@@ -76,6 +76,18 @@ TEST(Glyphs, FlagsHangFromTheTipOfTheStem) {
     // two flags hold more ink than one
     EXPECT_GT(blackIn(glyphs::glyphImage(GlyphId::pic16Up_2), top), blackIn(up8, top));
     EXPECT_GT(blackIn(glyphs::glyphImage(GlyphId::pic16Down_2), foot), blackIn(down8, foot));
+    // one flag for each beam the value would take: separate runs of black beside the stem
+    const std::pair<GlyphId, int> flags[] = {{GlyphId::pic8Up_2, 1},    {GlyphId::pic16Up_2, 2},
+                                             {GlyphId::pic32Up_2, 3},   {GlyphId::pic8Down_2, 1},
+                                             {GlyphId::pic16Down_2, 2}, {GlyphId::pic32Down_2, 3}};
+    for (const auto& [id, count] : flags) {
+        const QImage image = glyphs::glyphImage(id);
+        int runs = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            runs += black(image, 13, y) && (y == 0 || !black(image, 13, y - 1)) ? 1 : 0;
+        }
+        EXPECT_EQ(runs, count) << glyphs::glyphEntry(id).name;
+    }
 }
 
 TEST(Glyphs, NoteHeadsCentreWhereTheStemsExpectThem) {

@@ -86,7 +86,7 @@ TEST_F(LiveLayer, FretLabelsShowTheSoundingStringsOnTheirLines) {
         EXPECT_DOUBLE_EQ(label.Top, rect.Top);
     }
     // the column label centres on the label of the lowest string
-    const LabelControl& column = window().labInx[0][1];
+    const ColumnMarker& column = window().labInx[0][1];
     EXPECT_TRUE(column.Visible);
     EXPECT_TRUE(column.Transparent);
     EXPECT_EQ(column.Top, 0);
@@ -174,7 +174,7 @@ TEST_F(LiveLayer, RestRecordsItsRectangleAndItsColumnLabel) {
     EXPECT_EQ(
         rest.LabRect[1],
         (PosRect{static_cast<int16_t>(pos.AreaTab.Top + pos.IntervalTab - 165), 3000, 330, 300}));
-    const LabelControl& column = window().labInx[0][2];
+    const ColumnMarker& column = window().labInx[0][2];
     EXPECT_TRUE(column.Visible);
     EXPECT_DOUBLE_EQ(column.Left, 3000 + (195 - 150) / 2.0);
     EXPECT_LT(window().picKyufu[1].ZOrder, column.ZOrder);

@@ -28,7 +28,7 @@ TEST_F(MeasurePass, LastNoteAloneBringsOnlyTheBeamFromTheNoteBefore) {
               stemColumn(3) - stemColumn(2) - 1);
 }
 
-TEST_F(MeasurePass, OnlyTheFirstSecondBeamOfAGroupIsDrawn) {
+TEST_F(MeasurePass, EveryRunOfSecondBeamsInAGroupIsDrawn) {
     for (int i = 0; i < 4; ++i) add(kJurokubu);
     ASSERT_EQ(PutSyosetsuRhythm(0, kTrue), true);
     const SyosetsuRec drawn = measure();
@@ -39,18 +39,22 @@ TEST_F(MeasurePass, OnlyTheFirstSecondBeamOfAGroupIsDrawn) {
         window->picTAB.Picture.fill(Qt::white);
         YokoBarLists lists;
         for (int i = 1; i <= 3; ++i) lists.YokoBarLink[i] = kTrue;
+        for (int i = 1; i <= 4; ++i) lists.DrawOnpuType[i] = kShibu;
         int i = 1;
         for (int16_t link : second) lists.YokoBar16Link[i++] = link;
-        EXPECT_TRUE(PutSyosetsuYokoBar(0, 1, 4, lists.YokoBarLink, lists.YokoBar16Link,
-                                       lists.YokoBarHook16Futen, lists.YokoBarHookFuten16));
-        return window->picTAB.Picture.copy();
+        EXPECT_TRUE(PutSyosetsuYokoBar(0, 1, 4, lists));
     };
-    const QImage twoRuns = beams({kTrue, 0, kTrue, 0});
-    EXPECT_GT(blackInRow(kSecondBeamRow, stemColumn(1) + 1, stemColumn(2) - 1), 0);
-    EXPECT_EQ(blackInRow(kSecondBeamRow, stemColumn(3) + 1, stemColumn(4) - 1), 0);
-    EXPECT_EQ(twoRuns, beams({kTrue, 0, 0, 0}));
-    // Alone, the second run would be drawn.
-    EXPECT_NE(beams({0, 0, kTrue, 0}), beams({0, 0, 0, 0}));
+    auto between = [&](int a, int b) {
+        return blackInRow(kSecondBeamRow, stemColumn(a) + 1, stemColumn(b) - 1);
+    };
+    beams({kTrue, 0, kTrue, 0});
+    EXPECT_EQ(between(1, 2), stemColumn(2) - stemColumn(1) - 1);
+    EXPECT_EQ(between(2, 3), 0);
+    EXPECT_EQ(between(3, 4), stemColumn(4) - stemColumn(3) - 1);
+    // A run that reaches past the group's last note ends there, with the first beam.
+    beams({0, 0, kTrue, kTrue});
+    EXPECT_EQ(between(3, 4), stemColumn(4) - stemColumn(3) - 1);
+    EXPECT_EQ(blackInRow(kSecondBeamRow, stemColumn(4) + 1, 640), 0);
 }
 
 TEST_F(MeasurePass, PassStopsAtOnceWhenTheRowWindowIsClosing) {

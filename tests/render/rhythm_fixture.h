@@ -118,9 +118,7 @@ protected:
                 PutTateBarA(note(i), 1, code);
             }
         }
-        EXPECT_TRUE(PutSyosetsuYokoBar(0, 1, measure().OnpuCount, lists.YokoBarLink,
-                                       lists.YokoBar16Link, lists.YokoBarHook16Futen,
-                                       lists.YokoBarHookFuten16));
+        EXPECT_TRUE(PutSyosetsuYokoBar(0, 1, measure().OnpuCount, lists));
         for (int i = 1; i <= measure().OnpuCount; ++i) {
             if ((note(i).OnpuAttr & kMiddle) == 0) continue;
             Put3ren(note(i), neighbour(i - 1), neighbour(i + 1));

@@ -108,10 +108,10 @@ class ColumnHighlight : public RowWindowHover,
 TEST_P(ColumnHighlight, FollowsThePointerWhileNoColumnIsLoaded) {
     const HighlightCase& c = GetParam();
     for (int f : {1, 2, 3}) addQuarter(f);
-    const auto columnOf = [this](int n) -> const LabelControl& { return row->labInx[0][n]; };
+    const auto columnOf = [this](int n) -> const ColumnMarker& { return row->labInx[0][n]; };
     const double y = pos().Area5Sen.Top - 100;  // above the staff, under no label
     if (c.loaded) {
-        const LabelControl& marker = columnOf(c.loaded);
+        const ColumnMarker& marker = columnOf(c.loaded);
         QTest::mouseClick(row, Qt::LeftButton, {},
                           QPoint(PixelOf(marker.Left + marker.Width / 2), PixelOf(y)));
         ASSERT_TRUE(palette->cmdUpdate.Enabled);

@@ -107,11 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{"SixStringsRhythmBelow", "six_strings.tab", 3, "", "0e98b6eb7f447ebc"},
         IdentityCase{"SixStringsRhythmAbove", "six_strings.tab", 4, "", "252924472330d4fc"},
         IdentityCase{"SixStringsNoRhythm", "six_strings.tab", 5, "", "8a464b662f6f0c97"},
-        IdentityCase{"FiveStringsStaff", "five_strings.tab", 1, "22", "cc6ee0b96f475ea3"},
+        IdentityCase{"FiveStringsStaff", "five_strings.tab", 1, "22", "ae2a40b71a16cb85"},
         IdentityCase{"FiveStringsRhythmBelow", "five_strings.tab", 3, "22", "01ea891d5e17671d"},
         IdentityCase{"FourStringsStaff", "four_strings.tab", 1, "1", "f93e0ab3e6e57a21"},
         IdentityCase{"FourStringsRhythmAbove", "four_strings.tab", 4, "1", "b534f43b3fc7f3fb"},
-        IdentityCase{"DenseStaff", nullptr, 1, "", "5271a66ad4287e27"},
+        IdentityCase{"DenseStaff", nullptr, 1, "", "37e6ca89f39bebc7"},
         IdentityCase{"DenseRhythmBelow", nullptr, 3, "", "4740b10bb12c12c5"},
         IdentityCase{"DenseRhythmAbove", nullptr, 4, "", "c6bfc3328cdf29a7"}),
     [](const auto& info) { return std::string(info.param.name); });

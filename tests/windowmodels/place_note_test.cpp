@@ -282,4 +282,21 @@ TEST_F(PlaceNote, AnOverfullMeasureIsLaidOutWithinReach) {
     }
 }
 
+// A file may put a measure's left edge as far left as 16 bits go: its notes stay off the picture,
+// left of it as the measure is, in reach of the drawing's 16-bit offsets; none lands on the
+// picture where the measures that follow draw theirs.
+TEST_F(PlaceNote, NotesOfAMeasureFarLeftOfThePictureStayOffIt) {
+    DanPosRec& pos = state().DanPos[0];
+    pos.SyosetsuPos[0].Left = -32768;
+    pos.SyosetsuPos[0].Width = 32767;  // to the next measure's edge at -1
+    pos.SyosetsuPos[1].Left = -1;
+    fill(0, {makeNote(kShibu), makeNote(kShibu), makeNote(kShibu)});
+    BArray<int16_t, 1, kMaxOnpu> lefts;
+    GetOnpuLefts(0, 3, lefts);
+    for (int16_t q = 1; q <= 3; ++q) {
+        EXPECT_LT(lefts[q], 0) << q;
+        EXPECT_EQ(GetOnpuLeft(0, q), lefts[q]) << q;
+    }
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ TEST_F(RowWindow, MarkersAreLoadedAtTheNextIndexWithTheirPlace) {
 
 TEST_F(RowWindow, GetLabInxLoadsTheMissingMarkersFirst) {
     window->LoadInx(2, 0);
-    LabelControl& third = window->GetLabInx(2, 3, 0);
+    ColumnMarker& third = window->GetLabInx(2, 3, 0);
     EXPECT_EQ(&third, &window->labInx[2][3]);
     EXPECT_EQ(window->labInx[2][2].place, (ColumnPlace{2, 2, 0}));
     EXPECT_EQ(window->labInx[2][3].place, (ColumnPlace{2, 3, 0}));

@@ -1,0 +1,315 @@
+// Small TAB files drawn as render-row draws them, checked on the pixels of the row picture at the
+// places the drawing itself recorded (stem x and tips of the notes): beams that meet their stems,
+// every run of further beams and hooks, thirty-second beams and flags, notes merged into a
+// triplet's longer note, and a row that draws alike however often it is drawn.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/quorim_binding.h"
+#include "core/score_store.h"
+#include "documents/tab_file.h"
+#include "render/burn_in.h"
+#include "render/offscreen_row.h"
+#include "render/rhythm_notes.h"
+#include "render/row_picture.h"
+#include "render/row_redraw.h"
+#include "support/picture_digest.h"
+
+namespace {
+
+constexpr int kBeam = 6;        // pixels: a beam's thickness
+constexpr int kBeamStep = 9;    // pixels from one beam's upper edge to the next one's
+constexpr int kHookLength = 9;  // pixels: 140 twips
+
+class DrawnFixture : public ::testing::Test {
+protected:
+    // Opens a TAB file of the render fixtures in a fresh row of that layout and draws the row
+    // `times` times; false when the file was not taken.
+    bool draw(const QString& path, int16_t layout, std::optional<int16_t> instrument = {},
+              int times = 1) {
+        row_.reset();  // one row at a time
+        row_.emplace();
+        const QString appDir = qEnvironmentVariable("MORVEL_APP_DIR");
+        quorim::setLibraryFolder(appDir);
+        QString error;
+        if (!row_->open(OffscreenRowOptions{appDir, layout, instrument}, error)) {
+            ADD_FAILURE() << error.toStdString();
+            return false;
+        }
+        if (!OpenTabFile(kTrue, path)) {
+            ADD_FAILURE() << row_->messages().texts.join('\n').toStdString();
+            return false;
+        }
+        for (int i = 0; i < times; ++i) ReDrawTAB(RedrawScope::WholeRow);
+        return true;
+    }
+    bool draw(const char* fixture, int16_t layout) {
+        return draw(QStringLiteral(RENDER_FIXTURES "/") + QLatin1String(fixture), layout);
+    }
+
+    const QImage& picture() { return row_->window().picTAB.Picture; }
+    QString kept(const QString& name) {
+        return QString::fromStdString(keptPicture(picture(), name));
+    }
+    bool black(int x, int y) {
+        return picture().rect().contains(x, y) && (picture().pixel(x, y) & 0xFFFFFF) == 0;
+    }
+    int blackInColumn(int x, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) n += black(x, y) ? 1 : 0;
+        return n;
+    }
+
+    const OnpuRec& note(int m, int n) {
+        return state().TabData[state().DanIndex].SyosetsuData[m].OnpuData[n];
+    }
+    // Where the drawing put a note's stem, in pixels: its x, its tip (on the first beam for a
+    // beamed note) and the other end.
+    int stemX(int m, int n) { return PixelOf(note(m, n).Onpu5SenPos[0][kTateX]); }
+    int tipY(int m, int n) { return PixelOf(note(m, n).Onpu5SenPos[0][kTateEndY]); }
+    int headY(int m, int n) { return PixelOf(note(m, n).Onpu5SenPos[0][kHeadEndY]); }
+
+    // Columns strictly between the stems of notes a and b of measure 0 where the beam whose upper
+    // edge lies `below` pixels under the line through the two stem tips is not black. The two
+    // inner rows of its six are tested, so a pixel of rounding either way does not count.
+    int gapsInBeam(int a, int b, int below) {
+        int gaps = 0;
+        const int xa = stemX(0, a);
+        const int xb = stemX(0, b);
+        for (int x = xa + 1; x < xb; ++x) {
+            const double top =
+                tipY(0, a) + double(tipY(0, b) - tipY(0, a)) * (x - xa) / (xb - xa) + below;
+            const int y = static_cast<int>(top + 0.5);
+            for (int r = y + 2; r <= y + kBeam - 3; ++r) {
+                if (r >= 0 && !black(x, r)) {
+                    ++gaps;
+                    break;
+                }
+            }
+        }
+        return gaps;
+    }
+
+    // Columns of the hook length left of the stem of note n of measure 0 where a hook whose upper
+    // edge lies `below` pixels under the stem tip is black in its four inner rows (a staff line
+    // is one row).
+    int hookColumns(int n, int below) {
+        int columns = 0;
+        for (int x = stemX(0, n) - kHookLength; x < stemX(0, n); ++x) {
+            const int y = tipY(0, n) + below;
+            columns += blackInColumn(x, y + 1, y + kBeam - 2) == kBeam - 2 ? 1 : 0;
+        }
+        return columns;
+    }
+
+    std::optional<OffscreenRow> row_;
+};
+
+// Four sixteenths whose second note stands far above the staff: the first beam rises past the
+// picture's top. It is cut there, and the second beam stays its beam and a half under it.
+TEST_F(DrawnFixture, BeamPastThePictureTopIsCutAndMeetsItsStems) {
+    ASSERT_TRUE(draw("beam_off_the_top.tab", 1));
+    ASSERT_LT(tipY(0, 4), 0) << "the fixture's beam no longer leaves the picture";
+    const QString shown = kept(QStringLiteral("beam_off_the_top"));
+    EXPECT_EQ(gapsInBeam(1, 4, 0), 0) << shown.toStdString();
+    EXPECT_EQ(gapsInBeam(1, 4, kBeamStep), 0) << shown.toStdString();
+    // Every stem runs unbroken from the top row of the picture or its tip to its head.
+    for (int n = 1; n <= 4; ++n) {
+        const int from = std::max(0, tipY(0, n)) + 1;
+        EXPECT_EQ(blackInColumn(stemX(0, n), from, headY(0, n) - 6), headY(0, n) - 6 - from + 1)
+            << n;
+    }
+}
+
+// 6/8, each beat 16 16 8 16 16: both pairs of sixteenths of a beat get their second beam. 4/4,
+// dotted eighth and sixteenth twice, joined into one group: both sixteenths get their hook.
+TEST_F(DrawnFixture, EveryRunOfSecondBeamsAndHooksInAGroupIsDrawn) {
+    ASSERT_TRUE(draw("sixteenths_after_an_eighth.tab", 1));
+    const std::string shown = kept(QStringLiteral("sixteenths_after_an_eighth")).toStdString();
+    for (int a : {1, 4, 6, 9}) EXPECT_EQ(gapsInBeam(a, a + 1, kBeamStep), 0) << a << shown;
+    // No second beam to the eighths.
+    for (int a : {2, 7}) {
+        EXPECT_EQ(gapsInBeam(a, a + 1, kBeamStep), stemX(0, a + 1) - stemX(0, a) - 1) << a << shown;
+    }
+
+    ASSERT_TRUE(draw("dotted_pairs_joined.tab", 1));
+    const std::string dotted = kept(QStringLiteral("dotted_pairs_joined")).toStdString();
+    ASSERT_EQ(tipY(0, 1), tipY(0, 4)) << "the fixture's beam is no longer level";
+    // Each hook ends at its sixteenth's stem, a beam and a half under the first beam.
+    for (int n : {2, 4}) EXPECT_EQ(hookColumns(n, kBeamStep), kHookLength) << n << dotted;
+}
+
+// A thirty-second takes a third beam a beam and a half under the second, or three flags.
+// Beats: four thirty-seconds and two sixteenths; a dotted sixteenth, a thirty-second, a
+// sixteenth and two thirty-seconds; then a thirty-second alone, a quarter, a dotted eighth and a
+// thirty-second.
+TEST_F(DrawnFixture, ThirtySecondsTakeAThirdBeamOrAThirdFlag) {
+    ASSERT_TRUE(draw("thirty_seconds.tab", 1));
+    const std::string shown = kept(QStringLiteral("thirty_seconds")).toStdString();
+    const int third = 2 * kBeamStep;
+    for (int a : {1, 2, 3, 10}) EXPECT_EQ(gapsInBeam(a, a + 1, third), 0) << a << shown;
+    for (int a : {4, 5, 8, 9}) {
+        EXPECT_EQ(gapsInBeam(a, a + 1, third), stemX(0, a + 1) - stemX(0, a) - 1) << a << shown;
+    }
+    for (int a : {1, 4, 5, 7, 8, 9, 10}) EXPECT_EQ(gapsInBeam(a, a + 1, kBeamStep), 0) << a;
+    // The third-beam hook from the dotted sixteenth ends at the thirty-second's stem.
+    EXPECT_EQ(hookColumns(8, third), kHookLength) << shown;
+    // The flags beside the stem, off the staff lines: a thirty-second's three hold clearly more
+    // black than the dotted eighth's one.
+    auto flagInk = [&](int n) {
+        const int x = stemX(0, n);
+        int ink = 0;
+        for (int y = tipY(0, n); y <= tipY(0, n) + 20; ++y) {
+            if (black(x - 4, y)) continue;  // a staff line
+            for (int dx = 1; dx <= 8; ++dx) ink += black(x + dx, y) ? 1 : 0;
+        }
+        return ink;
+    };
+    ASSERT_GT(flagInk(14), 10) << shown;
+    EXPECT_GT(flagInk(12), flagInk(14) + 20) << shown;
+    EXPECT_GT(flagInk(15), flagInk(14) + 20) << shown;
+
+    // On the rhythm line, where no staff line runs: three flags, separate runs of black beside
+    // the stem.
+    ASSERT_TRUE(draw("thirty_seconds.tab", 3));
+    const std::string line = kept(QStringLiteral("thirty_seconds_3")).toStdString();
+    for (int n : {12, 15}) {
+        const int x = stemX(0, n) + 3;
+        int runs = 0;
+        for (int y = tipY(0, n); y <= headY(0, n); ++y) runs += black(x, y) && !black(x, y - 1);
+        EXPECT_EQ(runs, 3) << n << line;
+    }
+    EXPECT_EQ(gapsInBeam(1, 4, third), 0) << line;
+}
+
+// Triplets of RenpuType 0, 1 and 2, stems up in measure 0 and down in measure 1: the middle note
+// of types 1 and 2 is merged into the longer note and shows neither head nor stem, on the staff
+// and on the rhythm line; every other note shows its stem.
+TEST_F(DrawnFixture, NotesMergedIntoATripletsLongerNoteHaveNoStem) {
+    for (int16_t layout : {1, 3}) {
+        ASSERT_TRUE(draw("merged_triplets.tab", layout));
+        const std::string shown =
+            kept(QStringLiteral("merged_triplets_%1").arg(layout)).toStdString();
+        for (int m : {0, 1}) {
+            for (int n = 1; n <= 10; ++n) {
+                SCOPED_TRACE(testing::Message()
+                             << "layout " << layout << " measure " << m << " note " << n << shown);
+                const int x = stemX(m, n);
+                const int y0 = std::min(tipY(m, n), headY(m, n)) + 1;
+                const int y1 = std::max(tipY(m, n), headY(m, n)) - 1;
+                // A stem: black where the columns three away either side are white.
+                int stem = 0;
+                for (int y = y0; y <= y1; ++y) {
+                    stem += black(x, y) && !black(x - 3, y) && !black(x + 3, y) ? 1 : 0;
+                }
+                const bool merged = n == 5 || n == 8;
+                if (merged) {
+                    EXPECT_EQ(stem, 0);
+                } else {
+                    EXPECT_GT(stem, 10);
+                }
+            }
+        }
+    }
+}
+
+// A slur from a note of a measure that starts 16000 twips left of the picture to the first note
+// of the next measure, far lower: its quarter ellipse is twice their distance wide, past what
+// 16 bits hold, and its end runs through the picture at the height of the second head (lowered
+// by a quarter of the arc's height), from the picture's left edge to the head.
+TEST_F(DrawnFixture, ArcWiderThanSixteenBitsIsDrawnWhereItCrossesThePicture) {
+    ASSERT_TRUE(draw("slur_from_far_left.tab", 1));
+    const std::string shown = kept(QStringLiteral("slur_from_far_left")).toStdString();
+    ASSERT_LT(note(0, 1).Onpu5SenPos[0][kHeadX], -15000) << "the first note is no longer far off";
+    const int y = headY(1, 1);
+    int missing = 0;
+    for (int x = 0; x < stemX(1, 1) - 15; ++x) {
+        if (blackInColumn(x, y, y + 6) == 0) ++missing;
+    }
+    EXPECT_EQ(missing, 0) << shown;
+}
+
+// The repeat dots of a measure's end on six TAB lines stand in the second and fourth spaces,
+// either side of the middle space, clear of every line; on the staff in its second and third.
+TEST_F(DrawnFixture, RepeatDotsOnSixTabLinesStandInTheirSpaces) {
+    for (int16_t layout : {1, 5}) {
+        ASSERT_TRUE(draw("repeat_end_six_strings.tab", layout));
+        PutTAB(row_->window());
+        const std::string shown =
+            kept(QStringLiteral("repeat_end_six_strings_%1").arg(layout)).toStdString();
+        const DanPosRec& pos = state().DanPos[state().DanIndex];
+        const int top = PixelOf(pos.AreaTab.Top);
+        const int d = PixelOf(pos.IntervalTab);
+        // The dots' column: the middle of the last dot picture loaded, the one on the TAB lines.
+        const PictureControl& dots = row_->window().picRepten[row_->window().picRepten.ubound()];
+        const int x = PixelOf(dots.Left) + 2;
+        SCOPED_TRACE(testing::Message() << "layout " << layout << " column " << x << shown);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_FALSE(black(x, top + k * d - 2)) << "line " << k + 1;
+            EXPECT_FALSE(black(x, top + k * d + 2)) << "line " << k + 1;
+        }
+        EXPECT_TRUE(black(x, top + d + d / 2));
+        EXPECT_TRUE(black(x, top + 3 * d + d / 2));
+    }
+}
+
+// The TAB fixtures of the tools' and the drawing's tests, each with an instrument of as many
+// strings as its note lines hold (none: the settings file's guitar of six).
+struct FixtureFile {
+    QString path;
+    std::optional<int16_t> instrument;
+};
+
+std::vector<FixtureFile> drawingFixtures() {
+    std::vector<FixtureFile> files;
+    for (const char* folder : {RENDER_FIXTURES, DOCUMENTS_FIXTURES}) {
+        const QDir dir(QString::fromLatin1(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.tab")}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            // The last line, of measures or of a note: 10 items, then 8 for each string.
+            const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+            const int strings = (int(lines.back().count(',')) + 1 - 10) / 8;
+            std::optional<int16_t> instrument;
+            if (strings == 4) instrument = 1;   // ukulele
+            if (strings == 5) instrument = 22;  // five-string bass
+            files.push_back({dir.filePath(name), instrument});
+        }
+    }
+    return files;
+}
+
+// What a row shows does not depend on how often it was drawn: the row picture with its labels
+// burnt in after one drawing of the opened file is the one after two.
+TEST_F(DrawnFixture, EveryFixtureDrawsTheSameOnceAsTwice) {
+    const std::vector<FixtureFile> files = drawingFixtures();
+    ASSERT_GE(files.size(), 10u);
+    for (const FixtureFile& file : files) {
+        for (int16_t layout : {1, 3, 4, 5}) {
+            const std::string name =
+                QDir(file.path).dirName().toStdString() + " layout " + std::to_string(layout);
+            SCOPED_TRACE(name);
+            std::string pictures[2];
+            std::string kept;
+            for (int times : {1, 2}) {
+                ASSERT_TRUE(draw(file.path, layout, file.instrument, times));
+                PutTAB(row_->window());
+                pictures[times - 1] = digest(picture());
+                kept += keptPicture(picture(),
+                                    QDir(file.path).dirName() +
+                                        QStringLiteral("_%1_drawn_%2").arg(layout).arg(times)) +
+                        "\n";
+            }
+            EXPECT_EQ(pictures[0], pictures[1]) << kept;
+        }
+    }
+}
+
+}  // namespace
