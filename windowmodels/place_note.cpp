@@ -43,7 +43,7 @@ bool IsEmptyOnpu(const OnpuRec& note) {
     return (note.OnpuAttr & (kAttrTieMask | kAttrSlurMask)) == 0;
 }
 
-void AddNewOnpu(float x, float y) {
+void AddNewOnpu(float x, [[maybe_unused]] float y) {
     ScoreState& s = state();
     if (IsEmptyOnpu(s.NowOnpu)) return;
     if (s.DanPos[s.DanIndex].IntervalTab <= 0) {

@@ -296,7 +296,9 @@ TEST_F(WindowRoom, TheCopyDialogGoesBelowThePaletteWhenThePaletteIsActivated) {
     const QRect below(palette()->frameGeometry().bottomLeft() + QPoint(0, 1), opened.size());
     // Directly below the palette where that is wholly on the screen (on 1280x960; on the lower
     // screens the palette's foot leaves no room for it).
-    if (screen.contains(below) && !below.intersects(currentRow())) EXPECT_EQ(opened, below);
+    if (screen.contains(below) && !below.intersects(currentRow())) {
+        EXPECT_EQ(opened, below);
+    }
     const auto activate = [](QWidget* window) {
         window->activateWindow();
         return QTest::qWaitFor([&] { return QApplication::activeWindow() == window; });

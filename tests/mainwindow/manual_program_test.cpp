@@ -72,7 +72,7 @@ protected:
     // What the opener was given, one argument a line; empty when it did not run.
     QStringList openerArguments(int waitMs) {
         QFile log(path("opener.log"));
-        QTest::qWaitFor([&] { return log.exists(); }, waitMs);
+        (void)QTest::qWaitFor([&] { return log.exists(); }, waitMs);
         if (!log.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }

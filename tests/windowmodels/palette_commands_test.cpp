@@ -246,7 +246,9 @@ TEST_F(PaletteCommands, AddMakesARestOnTheRestsPageInsertOnEveryPageButTheNotesP
         EXPECT_EQ(IsKyufu(added), c.addRest) << c.name;
         EXPECT_EQ(IsKyufu(inserted), c.insertRest) << c.name;
         // The rest chosen when the palette opened: the eighth rest.
-        if (c.insertRest) EXPECT_EQ(inserted.OnpuType[1], kHachibuKyufu) << c.name;
+        if (c.insertRest) {
+            EXPECT_EQ(inserted.OnpuType[1], kHachibuKyufu) << c.name;
+        }
         for (const OnpuRec* note : {&added, &inserted}) {
             if (!IsKyufu(*note)) continue;
             // Strings 5 and 6 keep the buffer's marks (the rests page test of the row window).
@@ -288,7 +290,9 @@ TEST_F(PaletteCommands, AnEmptyPaletteAddsNothingOnAnyPage) {
         if (c.added == 0) {
             EXPECT_EQ(windows.drawing.named("ReDrawTAB").size(), redraws + 1) << c.name;
         }
-        if (c.added == 1) EXPECT_EQ(IsKyufu(measure(0).OnpuData[1]), c.page == 1) << c.name;
+        if (c.added == 1) {
+            EXPECT_EQ(IsKyufu(measure(0).OnpuData[1]), c.page == 1) << c.name;
+        }
         EXPECT_EQ(palette().StartDrag(), c.drag) << c.name;
     }
 }
