@@ -55,9 +55,15 @@ protected:
     }
 
     const QImage& picture() { return row_->window().picTAB.Picture; }
-    QString kept(const QString& name) {
-        return QString::fromStdString(keptPicture(picture(), name));
-    }
+    // Written out for a person to look at only when a failure message shows it.
+    struct KeptPicture {
+        QImage picture;
+        QString name;
+        friend std::ostream& operator<<(std::ostream& out, const KeptPicture& kept) {
+            return out << keptPicture(kept.picture, kept.name);
+        }
+    };
+    KeptPicture kept(const QString& name) { return {picture().copy(), name}; }
     bool black(int x, int y) {
         return picture().rect().contains(x, y) && (picture().pixel(x, y) & 0xFFFFFF) == 0;
     }
@@ -117,9 +123,9 @@ protected:
 TEST_F(DrawnFixture, BeamPastThePictureTopIsCutAndMeetsItsStems) {
     ASSERT_TRUE(draw("beam_off_the_top.tab", 1));
     ASSERT_LT(tipY(0, 4), 0) << "the fixture's beam no longer leaves the picture";
-    const QString shown = kept(QStringLiteral("beam_off_the_top"));
-    EXPECT_EQ(gapsInBeam(1, 4, 0), 0) << shown.toStdString();
-    EXPECT_EQ(gapsInBeam(1, 4, kBeamStep), 0) << shown.toStdString();
+    const KeptPicture shown = kept(QStringLiteral("beam_off_the_top"));
+    EXPECT_EQ(gapsInBeam(1, 4, 0), 0) << shown;
+    EXPECT_EQ(gapsInBeam(1, 4, kBeamStep), 0) << shown;
     // Every stem runs unbroken from the top row of the picture or its tip to its head.
     for (int n = 1; n <= 4; ++n) {
         const int from = std::max(0, tipY(0, n)) + 1;
@@ -132,7 +138,7 @@ TEST_F(DrawnFixture, BeamPastThePictureTopIsCutAndMeetsItsStems) {
 // dotted eighth and sixteenth twice, joined into one group: both sixteenths get their hook.
 TEST_F(DrawnFixture, EveryRunOfSecondBeamsAndHooksInAGroupIsDrawn) {
     ASSERT_TRUE(draw("sixteenths_after_an_eighth.tab", 1));
-    const std::string shown = kept(QStringLiteral("sixteenths_after_an_eighth")).toStdString();
+    const KeptPicture shown = kept(QStringLiteral("sixteenths_after_an_eighth"));
     for (int a : {1, 4, 6, 9}) EXPECT_EQ(gapsInBeam(a, a + 1, kBeamStep), 0) << a << shown;
     // No second beam to the eighths.
     for (int a : {2, 7}) {
@@ -140,7 +146,7 @@ TEST_F(DrawnFixture, EveryRunOfSecondBeamsAndHooksInAGroupIsDrawn) {
     }
 
     ASSERT_TRUE(draw("dotted_pairs_joined.tab", 1));
-    const std::string dotted = kept(QStringLiteral("dotted_pairs_joined")).toStdString();
+    const KeptPicture dotted = kept(QStringLiteral("dotted_pairs_joined"));
     ASSERT_EQ(tipY(0, 1), tipY(0, 4)) << "the fixture's beam is no longer level";
     // Each hook ends at its sixteenth's stem, a beam and a half under the first beam.
     for (int n : {2, 4}) EXPECT_EQ(hookColumns(n, kBeamStep), kHookLength) << n << dotted;
@@ -152,7 +158,7 @@ TEST_F(DrawnFixture, EveryRunOfSecondBeamsAndHooksInAGroupIsDrawn) {
 // thirty-second.
 TEST_F(DrawnFixture, ThirtySecondsTakeAThirdBeamOrAThirdFlag) {
     ASSERT_TRUE(draw("thirty_seconds.tab", 1));
-    const std::string shown = kept(QStringLiteral("thirty_seconds")).toStdString();
+    const KeptPicture shown = kept(QStringLiteral("thirty_seconds"));
     const int third = 2 * kBeamStep;
     for (int a : {1, 2, 3, 10}) EXPECT_EQ(gapsInBeam(a, a + 1, third), 0) << a << shown;
     for (int a : {4, 5, 8, 9}) {
@@ -179,7 +185,7 @@ TEST_F(DrawnFixture, ThirtySecondsTakeAThirdBeamOrAThirdFlag) {
     // On the rhythm line, where no staff line runs: three flags, separate runs of black beside
     // the stem.
     ASSERT_TRUE(draw("thirty_seconds.tab", 3));
-    const std::string line = kept(QStringLiteral("thirty_seconds_3")).toStdString();
+    const KeptPicture line = kept(QStringLiteral("thirty_seconds_3"));
     for (int n : {12, 15}) {
         const int x = stemX(0, n) + 3;
         int runs = 0;
@@ -195,12 +201,11 @@ TEST_F(DrawnFixture, ThirtySecondsTakeAThirdBeamOrAThirdFlag) {
 TEST_F(DrawnFixture, NotesMergedIntoATripletsLongerNoteHaveNoStem) {
     for (int16_t layout : {1, 3}) {
         ASSERT_TRUE(draw("merged_triplets.tab", layout));
-        const std::string shown =
-            kept(QStringLiteral("merged_triplets_%1").arg(layout)).toStdString();
+        const KeptPicture shown = kept(QStringLiteral("merged_triplets_%1").arg(layout));
         for (int m : {0, 1}) {
             for (int n = 1; n <= 10; ++n) {
                 SCOPED_TRACE(testing::Message()
-                             << "layout " << layout << " measure " << m << " note " << n << shown);
+                             << "layout " << layout << " measure " << m << " note " << n);
                 const int x = stemX(m, n);
                 const int y0 = std::min(tipY(m, n), headY(m, n)) + 1;
                 const int y1 = std::max(tipY(m, n), headY(m, n)) - 1;
@@ -211,9 +216,9 @@ TEST_F(DrawnFixture, NotesMergedIntoATripletsLongerNoteHaveNoStem) {
                 }
                 const bool merged = n == 5 || n == 8;
                 if (merged) {
-                    EXPECT_EQ(stem, 0);
+                    EXPECT_EQ(stem, 0) << shown;
                 } else {
-                    EXPECT_GT(stem, 10);
+                    EXPECT_GT(stem, 10) << shown;
                 }
             }
         }
@@ -226,7 +231,7 @@ TEST_F(DrawnFixture, NotesMergedIntoATripletsLongerNoteHaveNoStem) {
 // by a quarter of the arc's height), from the picture's left edge to the head.
 TEST_F(DrawnFixture, ArcWiderThanSixteenBitsIsDrawnWhereItCrossesThePicture) {
     ASSERT_TRUE(draw("slur_from_far_left.tab", 1));
-    const std::string shown = kept(QStringLiteral("slur_from_far_left")).toStdString();
+    const KeptPicture shown = kept(QStringLiteral("slur_from_far_left"));
     ASSERT_LT(note(0, 1).Onpu5SenPos[0][kHeadX], -15000) << "the first note is no longer far off";
     const int y = headY(1, 1);
     int missing = 0;
@@ -242,21 +247,20 @@ TEST_F(DrawnFixture, RepeatDotsOnSixTabLinesStandInTheirSpaces) {
     for (int16_t layout : {1, 5}) {
         ASSERT_TRUE(draw("repeat_end_six_strings.tab", layout));
         PutTAB(row_->window());
-        const std::string shown =
-            kept(QStringLiteral("repeat_end_six_strings_%1").arg(layout)).toStdString();
+        const KeptPicture shown = kept(QStringLiteral("repeat_end_six_strings_%1").arg(layout));
         const DanPosRec& pos = state().DanPos[state().DanIndex];
         const int top = PixelOf(pos.AreaTab.Top);
         const int d = PixelOf(pos.IntervalTab);
         // The dots' column: the middle of the last dot picture loaded, the one on the TAB lines.
         const PictureControl& dots = row_->window().picRepten[row_->window().picRepten.ubound()];
         const int x = PixelOf(dots.Left) + 2;
-        SCOPED_TRACE(testing::Message() << "layout " << layout << " column " << x << shown);
+        SCOPED_TRACE(testing::Message() << "layout " << layout << " column " << x);
         for (int k = 0; k < 6; ++k) {
-            EXPECT_FALSE(black(x, top + k * d - 2)) << "line " << k + 1;
-            EXPECT_FALSE(black(x, top + k * d + 2)) << "line " << k + 1;
+            EXPECT_FALSE(black(x, top + k * d - 2)) << "line " << k + 1 << shown;
+            EXPECT_FALSE(black(x, top + k * d + 2)) << "line " << k + 1 << shown;
         }
-        EXPECT_TRUE(black(x, top + d + d / 2));
-        EXPECT_TRUE(black(x, top + 3 * d + d / 2));
+        EXPECT_TRUE(black(x, top + d + d / 2)) << shown;
+        EXPECT_TRUE(black(x, top + 3 * d + d / 2)) << shown;
     }
 }
 
@@ -296,18 +300,22 @@ TEST_F(DrawnFixture, EveryFixtureDrawsTheSameOnceAsTwice) {
             const std::string name =
                 QDir(file.path).dirName().toStdString() + " layout " + std::to_string(layout);
             SCOPED_TRACE(name);
-            std::string pictures[2];
-            std::string kept;
+            QImage pictures[2];
             for (int times : {1, 2}) {
                 ASSERT_TRUE(draw(file.path, layout, file.instrument, times));
                 PutTAB(row_->window());
-                pictures[times - 1] = digest(picture());
-                kept += keptPicture(picture(),
+                pictures[times - 1] = picture().copy();
+            }
+            if (digest(pictures[0]) == digest(pictures[1])) continue;
+            // Only a difference is kept for a person to look at.
+            std::string kept;
+            for (int times : {1, 2}) {
+                kept += keptPicture(pictures[times - 1],
                                     QDir(file.path).dirName() +
                                         QStringLiteral("_%1_drawn_%2").arg(layout).arg(times)) +
                         "\n";
             }
-            EXPECT_EQ(pictures[0], pictures[1]) << kept;
+            ADD_FAILURE() << "the first drawing differs from the second\n" << kept;
         }
     }
 }
