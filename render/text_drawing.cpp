@@ -48,9 +48,10 @@ struct ResolvedFont {
     int pixels = 0;
 };
 
-// Resolved fonts and kept glyphs are let go least recently used when they would pass this many
-// bytes: a row has few distinct fret numbers, chord names and texts, and a file of thousands of
-// distinct labels must not keep them all.
+// Resolved fonts and kept glyphs are let go together, least recently used first, when they would
+// pass this many bytes: a row has few distinct fret numbers, chord names and texts, and a file of
+// thousands of distinct labels must not keep them all. A font that has just captured a text
+// counts as used before every other entry (see capturedWith).
 constexpr qint64 kMaxKeptBytes = qint64{4} << 20;
 // What a resolved font is counted as: its engine with its metrics and its outline cache.
 constexpr qint64 kResolvedFontBytes = qint64{64} << 10;
@@ -213,6 +214,7 @@ bool faceMayReach(const QString& face, const QString& text, int pixels, qint64 x
     double above = reach.above;
     double below = reach.below;
     double left = reach.left;
+    bool afterMark = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -221,7 +223,13 @@ bool faceMayReach(const QString& face, const QString& text, int pixels, qint64 x
         } else if (text[i].isSurrogate()) {
             return true;  // half a pair: drawn as whatever stands in for it
         }
+        // Combining marks are placed by the font over what they follow, and marks on marks
+        // stack past any glyph's box.
+        const bool mark = QChar::isMark(c);
+        if (mark && afterMark) return true;
+        afterMark = mark;
         if (reach.raw.supportsCharacter(c)) continue;
+        if (mark) return true;
         if (!cache.fallbacks) cache.fallbacks = std::make_unique<FallbackReach>();
         // No font has it: the face draws its own box, which its reach holds.
         const std::optional<GlyphReach> other = cache.fallbacks->of(c);

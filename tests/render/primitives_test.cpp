@@ -433,8 +433,10 @@ TEST(TextDrawing, ALabelMayReachThePictureWhereverItsInkDoes) {
     const QSize picture(200, 80);
     const char* faces[] = {"Times New Roman", "Arial", "ＭＳ Ｐゴシック", "ＭＳ Ｐ明朝"};
     // With characters some of the faces lack, drawn in other installed fonts whose glyphs reach
-    // further than the face's own (Ấ and ௵ above, ∰ below).
-    const char* texts[] = {"Åg|", "Coda", "イントロ", "÷ÉÇ_", "楽譜", "Ấ", "௵", "⌠", "∰", "ℵ"};
+    // further than the face's own (Ấ and ௵ above, ∰ below), and combining marks stacked on a
+    // letter (in a font the face falls back to, they climb an em above the cell).
+    const char* texts[] = {"Åg|", "Coda", "イントロ", "÷ÉÇ_", "楽譜",      "Ấ",
+                           "௵",   "⌠",    "∰",       "ℵ",    "A\u0301\u0301\u0301"};
     for (const char* face : faces) {
         const QString name = QString::fromUtf8(face);
         for (double points : {1.0, 6.0, 9.0, 14.25, 40.0, 130.0}) {
