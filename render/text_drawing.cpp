@@ -515,10 +515,7 @@ bool BoldTextMayReach(const QString& text, const QString& face, double points, i
 
 TextGlyphCost KeptTextGlyphCost() {
     const FontCache& cache = fontCache();
-    return {cache.keptBytes,
-            cache.captures,
-            cache.capturedPixels,
-            static_cast<qint64>(cache.fontIndex.size()),
-            cache.resolutions,
-            cache.faceMeasures};
+    return {cache.keptBytes,      cache.captures,
+            cache.capturedPixels, static_cast<qint64>(cache.fontIndex.size()),
+            cache.resolutions,    cache.faceMeasures};
 }

@@ -435,8 +435,8 @@ TEST(TextDrawing, ALabelMayReachThePictureWhereverItsInkDoes) {
     // With characters some of the faces lack, drawn in other installed fonts whose glyphs reach
     // further than the face's own (Ấ and ௵ above, ∰ below), and combining marks stacked on a
     // letter (in a font the face falls back to, they climb an em above the cell).
-    const char* texts[] = {"Åg|", "Coda", "イントロ", "÷ÉÇ_", "楽譜",      "Ấ",
-                           "௵",   "⌠",    "∰",       "ℵ",    "A\u0301\u0301\u0301"};
+    const char* texts[] = {"Åg|", "Coda", "イントロ",           "÷ÉÇ_", "楽譜", "Ấ", "௵", "⌠",
+                           "∰",   "ℵ",    "A\u0301\u0301\u0301"};
     for (const char* face : faces) {
         const QString name = QString::fromUtf8(face);
         for (double points : {1.0, 6.0, 9.0, 14.25, 40.0, 130.0}) {
@@ -481,12 +481,9 @@ TEST(TextDrawing, ALabelMayReachThePictureWhereverItsInkDoes) {
         int parts;  // of its height below the picture
     };
     const Below captions[] = {
-        {"ＭＳ Ｐゴシック", "Coda", 8},
-        {"ＭＳ Ｐゴシック", "Coda\uE000", 8},
-        {"Times New Roman", "Coda", 4},
-        {"Times New Roman", "Coda\uE000", 4},
-        {"Times New Roman", "Coda 楽譜", 4},
-        {"Arial", "\uE000\uE001", 4},
+        {"ＭＳ Ｐゴシック", "Coda", 8},      {"ＭＳ Ｐゴシック", "Coda\uE000", 8},
+        {"Times New Roman", "Coda", 4},      {"Times New Roman", "Coda\uE000", 4},
+        {"Times New Roman", "Coda 楽譜", 4}, {"Arial", "\uE000\uE001", 4},
     };
     QImage drawn = blank(picture.width(), picture.height());
     for (const Below& c : captions) {
