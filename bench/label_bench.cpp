@@ -3,7 +3,8 @@
 // Each iteration opens a new row and a file of captions no iteration drew before (neither
 // timed), then reads and draws the file: burnt into the row picture as for the score
 // (BM_BurnIn), or composed over it as the row window shows it and composed again where one label
-// moved (BM_Compose). Runs without a display, in the program folder of the build (or
+// moved (BM_Compose). BM_FretsAmongSizes redraws a row's fret numbers with labels at many sizes
+// between the redraws. Runs without a display, in the program folder of the build (or
 // MORVEL_APP_DIR).
 //
 // per_label is the time of one label. Counters in MB: start_MB, the memory the process holds before
