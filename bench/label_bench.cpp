@@ -259,6 +259,7 @@ BENCHMARK(BM_FretsAmongSizes)
     ->Args({100, 0})
     ->Args({10, 1})
     ->Args({100, 1})
+    ->Iterations(500)  // the labels between the timed parts take far longer than they do
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
