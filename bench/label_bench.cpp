@@ -3,7 +3,8 @@
 // Each iteration opens a new row and a file of captions no iteration drew before (neither
 // timed), then reads and draws the file: burnt into the row picture as for the score
 // (BM_BurnIn), or composed over it as the row window shows it and composed again where one label
-// moved (BM_Compose). Runs without a display, in the program folder of the build (or
+// moved (BM_Compose). BM_FretsAmongSizes redraws a row's fret numbers with labels at many sizes
+// between the redraws. Runs without a display, in the program folder of the build (or
 // MORVEL_APP_DIR).
 //
 // per_label is the time of one label. Counters in MB: start_MB, the memory the process holds before
@@ -76,6 +77,9 @@ enum class Labels {
     SizesShown,
     // At 9 points, with ink on the bottom rows of the picture.
     NinePointsOnBottom,
+    // As SizesBelow, each caption ending in a user-area character that no font has (code page
+    // 932 F040, U+E000).
+    UserCharBelow,
 };
 
 QByteArray kanjiCaption(int i) {
@@ -105,12 +109,14 @@ QString writeLabels(Labels kind, int labels, unsigned seed, int width, int heigh
                 top = kind == Labels::HalfShown && i % 2 == 0 ? height * (i % 40) / 40 : -6667;
                 break;
             case Labels::SizesBelow:
+            case Labels::UserCharBelow:
             case Labels::SizesShown:
                 caption = QStringLiteral("C%1").arg((seed * 7919 + i) % 10000000, 7, 10,
                                                     QLatin1Char('0'));
+                if (kind == Labels::UserCharBelow) caption += QChar(0xE000);
                 points = 1 + 2047.0 * i / std::max(1, labels - 1);
-                top = kind == Labels::SizesBelow ? height + pixelsOf(points) / 8 + 3
-                                                 : height * (i % 40) / 40 - pixelsOf(points) / 2;
+                top = kind == Labels::SizesShown ? height * (i % 40) / 40 - pixelsOf(points) / 2
+                                                 : height + pixelsOf(points) / 8 + 3;
                 break;
             case Labels::KanjiBelow:
                 caption = QString::fromUtf8(kanjiCaption(i + static_cast<int>(seed)));
@@ -200,12 +206,61 @@ void labelCases(benchmark::internal::Benchmark* b) {
     b->Args({int(Labels::HalfShown), 600})->Args({int(Labels::HalfShown), 4096});
     b->Args({int(Labels::NoneShown), 7000});
     b->Args({int(Labels::SizesBelow), 1513})->Args({int(Labels::KanjiBelow), 32767});
+    // 32767 labels at every size from 1 to 2048 points (2730 pixel heights), none shown: the
+    // same cost whatever the captions' characters.
+    b->Args({int(Labels::SizesBelow), 32767})->Args({int(Labels::UserCharBelow), 32767});
     b->Args({int(Labels::NinePointsBelow), 32767});
     b->Args({int(Labels::SizesShown), 1742})->Args({int(Labels::NinePointsOnBottom), 32767});
 }
 
 BENCHMARK(BM_BurnIn)->Apply(labelCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compose)->Apply(labelCases)->Unit(benchmark::kMillisecond);
+
+// Redraws of a row picture: 25 fret numbers at the fret size, then one label at each of that
+// many sizes (small enough for their pixels to be kept, or large ones painted each time), drawn
+// again on every pass as each redraw does. Timed: the fret numbers of a pass once a first pass
+// drew everything; per pass, the texts captured again and the fonts resolved again.
+void BM_FretsAmongSizes(benchmark::State& st) {
+    const int sizes = static_cast<int>(st.range(0));
+    const bool large = st.range(1) != 0;
+    const QString times = QStringLiteral("Times New Roman");
+    QImage picture(1600, 400, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const auto frets = [&] {
+        for (int fret = 0; fret < 25; ++fret)
+            DrawBoldText(picture, QString::number(fret), times, 9, 10 + 60 * fret, 40);
+    };
+    const auto labels = [&] {
+        for (int i = 0; i < sizes; ++i) {
+            const double points = large ? 40 + i : 6 + 0.75 * i;
+            DrawBoldText(picture, QStringLiteral("Coda"), times, points, 10 + 15 * (i % 100), 100);
+        }
+    };
+    ForgetResolvedFonts();
+    frets();
+    labels();
+    const TextGlyphCost start = KeptTextGlyphCost();
+    for (auto _ : st) {
+        frets();
+        st.PauseTiming();
+        labels();
+        st.ResumeTiming();
+    }
+    const TextGlyphCost end = KeptTextGlyphCost();
+    const auto perPass = [&](qint64 count) {
+        return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
+    };
+    st.counters["captures"] = perPass(end.captures - start.captures);
+    st.counters["resolutions"] = perPass(end.resolutions - start.resolutions);
+}
+BENCHMARK(BM_FretsAmongSizes)
+    ->ArgNames({"sizes", "large"})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({10, 1})
+    ->Args({100, 1})
+    ->Iterations(500)  // the labels between the timed parts take far longer than they do
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/twips.h"
 #include "core/vb_math.h"
+#include "render/fallback_reach.h"
 #include "render/font_substitutions.h"
 
 namespace {
@@ -45,9 +48,10 @@ struct ResolvedFont {
     int pixels = 0;
 };
 
-// Resolved fonts and kept glyphs are let go least recently used when they would pass this many
-// bytes: a row has few distinct fret numbers, chord names and texts, and a file of thousands of
-// distinct labels must not keep them all.
+// Resolved fonts and kept glyphs are let go together, least recently used first, when they would
+// pass this many bytes: a row has few distinct fret numbers, chord names and texts, and a file of
+// thousands of distinct labels must not keep them all. A font that has just captured a text
+// counts as used before every other entry (see capturedWith).
 constexpr qint64 kMaxKeptBytes = qint64{4} << 20;
 // What a resolved font is counted as: its engine with its metrics and its outline cache.
 constexpr qint64 kResolvedFontBytes = qint64{64} << 10;
@@ -71,32 +75,71 @@ size_t qHash(const GlyphsKey& key, size_t seed) {
     return qHashMulti(seed, key.face, key.pixels, key.text);
 }
 
-struct KeptFont {
-    FontKey key;
-    ResolvedFont resolved;
+// A resolved font or a text's kept glyphs, with what it is counted as.
+struct Kept {
+    FontKey fontKey;                               // a font's
+    GlyphsKey textKey;                             // a text's
+    std::variant<ResolvedFont, TextGlyphs> value;  // which of the two
+    qint64 bytes = 0;
 };
-struct KeptText {
-    GlyphsKey key;
-    TextGlyphs glyphs;
-    qint64 bytes;
+using KeptList = std::list<Kept>;
+
+// How far the glyphs of a face reach from the top left corner of a text's cell, as fractions
+// of the pixel size: its ascent and the box of all its glyphs (the font's own header), taken
+// once per face from a large size.
+struct FaceReach {
+    QRawFont raw;
+    double ascent = 1;
+    double above = 2;  // above the cell's top
+    double below = 3;  // below the cell's top
+    double left = 2;   // left of the text's start
 };
 
-// The fonts resolved and the glyphs kept, each in order of last use (most recent first), what
-// they are counted as, and how much resolving and capturing cost.
+// The resolved fonts and kept glyphs in one order of last use (most recent first), what they
+// are counted as and how much resolving and capturing cost; with what the fonts' glyphs can
+// cover. All of it holds for one state of the installed fonts.
 struct FontCache {
-    std::list<KeptFont> fonts;
-    QHash<FontKey, std::list<KeptFont>::iterator> fontIndex;
-    std::list<KeptText> texts;
-    QHash<GlyphsKey, std::list<KeptText>::iterator> textIndex;
+    KeptList order;
+    QHash<FontKey, KeptList::iterator> fontIndex;
+    QHash<GlyphsKey, KeptList::iterator> textIndex;
     qint64 keptBytes = 0;
     qint64 resolutions = 0;
     qint64 captures = 0;
     qint64 capturedPixels = 0;
+    qint64 faceMeasures = 0;
+    QHash<QString, FaceReach> faces;
+    // For the characters a face lacks, made the first time one is met.
+    std::unique_ptr<FallbackReach> fallbacks;
 };
 
 FontCache& fontCache() {
     static FontCache cache;
     return cache;
+}
+
+void forgetFonts() {
+    FontCache& cache = fontCache();
+    cache.order.clear();
+    cache.fontIndex.clear();
+    cache.textIndex.clear();
+    cache.keptBytes = 0;
+    cache.faces.clear();
+    cache.fallbacks.reset();
+}
+
+// The cache, emptied first when the application or its installed fonts changed since.
+FontCache& currentFonts() {
+    // Fonts belong to the application that resolved them.
+    static QPointer<QGuiApplication> watched;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (app == nullptr || app != watched) {
+        forgetFonts();
+        watched = app;
+        if (app != nullptr) {
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, forgetFonts);
+        }
+    }
+    return fontCache();
 }
 
 // Room round a text of that many pixels high on the capture canvas; no glyph of any installed
@@ -119,18 +162,10 @@ QFont makeBoldFont(const QString& face, int pixels) {
     return font;
 }
 
-// How far the glyphs of a face reach from the top left corner of a text's cell, as fractions
-// of the pixel size: its ascent and the box of all its glyphs (the font's own header), taken
-// once per face from a large size. Glyphs that come from another font are bounded by marginOf.
-struct FaceReach {
-    QRawFont raw;
-    double above = 2;  // above the cell's top
-    double below = 3;  // below the cell's top
-    double left = 2;   // left of the text's start
-};
+// The size at which the fonts' glyph boxes are taken.
+constexpr int kReferencePixels = 512;
 
 FaceReach measureFace(const QString& face) {
-    constexpr int kReferencePixels = 512;
     FaceReach reach;
     reach.raw = QRawFont::fromFont(makeBoldFont(face, kReferencePixels));
     const QByteArray head = reach.raw.fontTable("head");
@@ -140,20 +175,20 @@ FaceReach measureFace(const QString& face) {
     };
     const double unitsPerEm = static_cast<quint16>(at(18));
     if (unitsPerEm <= 0) return reach;
-    const double ascent = reach.raw.ascent() / kReferencePixels;
+    reach.ascent = reach.raw.ascent() / kReferencePixels;
     reach.left = std::max(0.0, -at(36) / unitsPerEm);
-    reach.above = std::max(0.0, at(42) / unitsPerEm - ascent);
-    reach.below = ascent + std::max(0.0, -at(38) / unitsPerEm);
+    reach.above = std::max(0.0, at(42) / unitsPerEm - reach.ascent);
+    reach.below = reach.ascent + std::max(0.0, -at(38) / unitsPerEm);
     return reach;
 }
 
-const FaceReach& faceReach(const QString& face) {
-    static QHash<QString, FaceReach> faces;
-    auto found = faces.constFind(face);
-    if (found != faces.constEnd()) return *found;
+const FaceReach& faceReach(FontCache& cache, const QString& face) {
+    auto found = cache.faces.constFind(face);
+    if (found != cache.faces.constEnd()) return *found;
     // Faces come from the program's few; a file cannot name one, but stay bounded all the same.
-    if (faces.size() >= 64) faces.clear();
-    return *faces.insert(face, measureFace(face));
+    if (cache.faces.size() >= 64) cache.faces.clear();
+    ++cache.faceMeasures;
+    return *cache.faces.insert(face, measureFace(face));
 }
 
 // Whether a text of that many pixels high at x, y may set a pixel of a picture of that size,
@@ -164,8 +199,8 @@ bool mayReach(int pixels, qint64 x, qint64 y, const QSize& picture) {
            x <= picture.width() + margin;
 }
 
-// The same judged by the face's glyphs, as long as the text's characters all have one: each
-// reach scaled to the size, with room for hinting and synthetic bold.
+// The same judged by the glyphs of the face and of the fonts that draw the characters it
+// lacks: each reach scaled to the size, with room for hinting and synthetic bold.
 bool faceMayReach(const QString& face, const QString& text, int pixels, qint64 x, qint64 y,
                   const QSize& picture) {
     if (!mayReach(pixels, x, y, picture)) return false;
@@ -173,80 +208,95 @@ bool faceMayReach(const QString& face, const QString& text, int pixels, qint64 x
     if (x >= 0 && x < picture.width() && y >= 0 && y < picture.height()) return true;
     constexpr qsizetype kMostChecked = 4096;
     if (text.size() > kMostChecked) return true;
-    const FaceReach& reach = faceReach(face);
+    FontCache& cache = currentFonts();
+    const FaceReach& reach = faceReach(cache, face);
     if (!reach.raw.isValid()) return true;
-    for (const QChar c : text) {
-        if (c.isSurrogate() || !reach.raw.supportsCharacter(c)) return true;
+    double above = reach.above;
+    double below = reach.below;
+    double left = reach.left;
+    bool afterMark = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            return true;  // half a pair: drawn as whatever stands in for it
+        }
+        // Combining marks are placed by the font over what they follow, and marks on marks
+        // stack past any glyph's box.
+        const bool mark = QChar::isMark(c);
+        if (mark && afterMark) return true;
+        afterMark = mark;
+        if (reach.raw.supportsCharacter(c)) continue;
+        if (mark) return true;
+        if (!cache.fallbacks) cache.fallbacks = std::make_unique<FallbackReach>();
+        // No font has it: the face draws its own box, which its reach holds.
+        const std::optional<GlyphReach> other = cache.fallbacks->of(c);
+        if (!other) continue;
+        above = std::max(above, other->above - reach.ascent);
+        below = std::max(below, reach.ascent + other->below);
+        left = std::max(left, other->left);
     }
     const qint64 slack = 2 + pixels / 16;
     const auto scaled = [&](double fraction) {
         return static_cast<qint64>(std::ceil(fraction * pixels)) + slack;
     };
-    return y + scaled(reach.below) >= 0 && y - scaled(reach.above) < picture.height() &&
-           x - scaled(reach.left) < picture.width();
+    return y + scaled(below) >= 0 && y - scaled(above) < picture.height() &&
+           x - scaled(left) < picture.width();
 }
 
 // The text's glyphs are counted as their runs, their key and the hash and list nodes round them.
 qint64 keptBytesOf(const GlyphsKey& key, const TextGlyphs& glyphs) {
     constexpr qint64 kNodes = 96;
     return qint64(glyphs.runs.capacity() * sizeof(InkRun)) +
-           (key.text.size() + key.face.size()) * qint64{sizeof(QChar)} + qint64{sizeof(KeptText)} +
+           (key.text.size() + key.face.size()) * qint64{sizeof(QChar)} + qint64{sizeof(Kept)} +
            kNodes;
 }
 
-// Lets go the least recently used fonts and glyphs until bytes more fit the bound.
-void makeRoom(qint64 bytes) {
+// Lets go the least recently used fonts and glyphs, fonts and texts alike, while the kept bytes
+// pass the bound; the newest entries (those in use) stay.
+void makeRoom(size_t newest) {
     FontCache& cache = fontCache();
-    while (cache.keptBytes + bytes > kMaxKeptBytes && !cache.texts.empty()) {
-        const KeptText& last = cache.texts.back();
+    while (cache.keptBytes > kMaxKeptBytes && cache.order.size() > newest) {
+        const Kept& last = cache.order.back();
         cache.keptBytes -= last.bytes;
-        cache.textIndex.remove(last.key);
-        cache.texts.pop_back();
-    }
-    // A font in use stays: the newest is never let go here.
-    while (cache.keptBytes + bytes > kMaxKeptBytes && cache.fonts.size() > 1) {
-        cache.keptBytes -= kResolvedFontBytes;
-        cache.fontIndex.remove(cache.fonts.back().key);
-        cache.fonts.pop_back();
-    }
-}
-
-void forgetFonts() {
-    FontCache& cache = fontCache();
-    cache.fonts.clear();
-    cache.fontIndex.clear();
-    cache.texts.clear();
-    cache.textIndex.clear();
-    cache.keptBytes = 0;
-}
-
-// By face and pixel size; emptied when the installed fonts change.
-ResolvedFont& resolvedFont(const QString& face, int pixels) {
-    FontCache& cache = fontCache();
-    // Fonts belong to the application that resolved them.
-    static QPointer<QGuiApplication> watched;
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (app == nullptr || app != watched) {
-        forgetFonts();
-        watched = app;
-        if (app != nullptr) {
-            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, forgetFonts);
+        if (std::holds_alternative<ResolvedFont>(last.value)) {
+            cache.fontIndex.remove(last.fontKey);
+        } else {
+            cache.textIndex.remove(last.textKey);
         }
+        cache.order.pop_back();
     }
+}
+
+// By face and pixel size, marked as used last; emptied when the installed fonts change.
+ResolvedFont& resolvedFont(const QString& face, int pixels) {
+    FontCache& cache = currentFonts();
     FontKey key(face, pixels);
     auto found = cache.fontIndex.constFind(key);
     if (found != cache.fontIndex.constEnd()) {
-        cache.fonts.splice(cache.fonts.begin(), cache.fonts, *found);
-        return cache.fonts.front().resolved;
+        cache.order.splice(cache.order.begin(), cache.order, *found);
+        return std::get<ResolvedFont>(cache.order.front().value);
     }
     QFont font = makeBoldFont(face, pixels);
     const int ascent = QFontMetrics(font).ascent();
     ++cache.resolutions;
-    cache.fonts.push_front({key, ResolvedFont{font, ascent, pixels}});
-    cache.fontIndex.insert(key, cache.fonts.begin());
-    makeRoom(kResolvedFontBytes);
+    cache.order.push_front({key, {}, ResolvedFont{font, ascent, pixels}, kResolvedFontBytes});
+    cache.fontIndex.insert(key, cache.order.begin());
     cache.keptBytes += kResolvedFontBytes;
-    return cache.fonts.front().resolved;
+    makeRoom(1);
+    return std::get<ResolvedFont>(cache.order.front().value);
+}
+
+// A font that has just captured a text is needed again only for another text of its size: the
+// text it drew is kept, and is what the next redraw uses. It goes to the end of the order, so that
+// fonts used once to capture labels at many sizes give way before the texts they captured.
+void capturedWith(const QString& face, int pixels) {
+    FontCache& cache = fontCache();
+    auto found = cache.fontIndex.constFind(FontKey(face, pixels));
+    if (found != cache.fontIndex.constEnd())
+        cache.order.splice(cache.order.end(), cache.order, *found);
 }
 
 void paintText(QImage& dest, const ResolvedFont& resolved, const QString& text, int x, int y,
@@ -308,23 +358,23 @@ TextGlyphs inkOf(const ResolvedFont& resolved, const QString& text, int advance)
 }
 
 // Keeps the text's glyphs, letting go the least recently used first when they would pass the
-// bound.
+// bound; the font that captured them (used last) stays.
 const TextGlyphs* keep(const GlyphsKey& key, TextGlyphs glyphs) {
     FontCache& cache = fontCache();
     const qint64 bytes = keptBytesOf(key, glyphs);
-    makeRoom(bytes);
+    cache.order.push_front({{}, key, std::move(glyphs), bytes});
+    cache.textIndex.insert(key, cache.order.begin());
     cache.keptBytes += bytes;
-    cache.texts.push_front({key, std::move(glyphs), bytes});
-    cache.textIndex.insert(key, cache.texts.begin());
-    return &cache.texts.front().glyphs;
+    makeRoom(2);
+    return &std::get<TextGlyphs>(cache.order.front().value);
 }
 
 const TextGlyphs* keptGlyphs(const GlyphsKey& key) {
-    FontCache& cache = fontCache();
+    FontCache& cache = currentFonts();
     auto found = cache.textIndex.constFind(key);
     if (found == cache.textIndex.constEnd()) return nullptr;
-    cache.texts.splice(cache.texts.begin(), cache.texts, *found);
-    return &cache.texts.front().glyphs;
+    cache.order.splice(cache.order.begin(), cache.order, *found);
+    return &std::get<TextGlyphs>(cache.order.front().value);
 }
 
 // Paints only the characters of the text that can set pixels of dest, where the whole text
@@ -434,6 +484,7 @@ void DrawBoldText(QImage& dest, const QString& text, const QString& face, double
         if (advance && canvasPixels(resolved, *advance) <= kMaxCanvasPixels) {
             glyphs = keep(key, inkOf(resolved, text, static_cast<int>(*advance)));
             if (glyphs->cached) {
+                capturedWith(face, pixels);
                 fillRuns(dest, *glyphs, x, y, color.rgba());
                 return;
             }
@@ -464,6 +515,7 @@ bool BoldTextMayReach(const QString& text, const QString& face, double points, i
 
 TextGlyphCost KeptTextGlyphCost() {
     const FontCache& cache = fontCache();
-    return {cache.keptBytes, cache.captures, cache.capturedPixels,
-            static_cast<qint64>(cache.fonts.size()), cache.resolutions};
+    return {cache.keptBytes,      cache.captures,
+            cache.capturedPixels, static_cast<qint64>(cache.fontIndex.size()),
+            cache.resolutions,    cache.faceMeasures};
 }

@@ -22,7 +22,8 @@ QFont BoldFont(const QString& face, double points);
 void DrawBoldText(QImage& dest, const QString& text, const QString& face, double points, int x,
                   int y, const QColor& color = Qt::black);
 
-// Forgets the fonts resolved so far; the next text resolves its font again.
+// Forgets the fonts resolved so far and what their glyphs cover; the next text resolves its
+// font again. The same happens by itself when the installed fonts change.
 void ForgetResolvedFonts();
 
 // A rectangle holding every pixel DrawBoldText would set for the same text at x, y: its ink
@@ -31,19 +32,22 @@ void ForgetResolvedFonts();
 QRect BoldTextBounds(const QString& text, const QString& face, double points, int x, int y);
 
 // Whether DrawBoldText may set a pixel of a picture of that size for a text at x, y, judged
-// without measuring the text or resolving a font of its size, by what the face's glyphs can
-// cover: false only for a text wholly above, below or right of it.
+// without measuring the text or resolving a font of its size, by what the glyphs of the face,
+// and of the installed fonts that have a character the face lacks, can cover: false only for a
+// text wholly above, below or right of it.
 bool BoldTextMayReach(const QString& text, const QString& face, double points, int x, int y,
                       const QSize& picture);
 
 // What the kept glyphs of texts and the resolved fonts cost: the bytes kept now (both counted),
 // the texts painted on a canvas of their own to capture their pixels so far, with the canvases'
-// pixels, the fonts resolved now and the fonts resolved so far.
+// pixels, the fonts resolved now and the fonts resolved so far, and the faces whose glyph boxes
+// were read so far.
 struct TextGlyphCost {
     qint64 keptBytes = 0;
     qint64 captures = 0;
     qint64 capturedPixels = 0;
     qint64 fonts = 0;
     qint64 resolutions = 0;
+    qint64 faceMeasures = 0;
 };
 TextGlyphCost KeptTextGlyphCost();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 
 #if defined(__SANITIZE_ADDRESS__)
 // GCC ships no header for it; the AddressSanitizer runtime has the function.
@@ -385,19 +387,43 @@ TEST(TextDrawing, KeptGlyphsStayWithinTheirBytesAndTheLeastRecentlyUsedGo) {
     EXPECT_EQ(KeptTextGlyphCost().captures, captures + 1);
 }
 
-// Texts at thousands of sizes keep a bounded number of fonts, and the font in use stays.
-TEST(TextDrawing, ResolvedFontsStayBounded) {
-    QImage drawn = blank(300, 60);
+// Fonts and kept texts are let go in one order of last use within the one budget. Redraws of a
+// row's fret numbers with labels at 75 sizes between them (their fonts alone would pass the
+// budget) capture nothing again and resolve no font again; a long caption painted at one size
+// between texts painted at 450 others keeps its font, which is used each time.
+TEST(TextDrawing, FontsAndKeptTextsGoInOneOrderOfLastUse) {
+    constexpr qint64 kMostKeptBytes = qint64{4} << 20;
+    constexpr qint64 kFontBytes = qint64{64} << 10;
+    const QString times = QStringLiteral("Times New Roman");
+    QImage drawn = blank(1600, 400);
+    const auto redraw = [&] {
+        for (int fret = 0; fret < 25; ++fret)
+            DrawBoldText(drawn, QString::number(fret), times, 9, 10 + 60 * fret, 40);
+        for (int i = 0; i < 100; ++i)
+            DrawBoldText(drawn, QStringLiteral("Coda"), times, 6 + 0.75 * i, 10 + 15 * i, 100);
+    };
     ForgetResolvedFonts();
-    for (int i = 0; i < 600; ++i) {
-        DrawBoldText(drawn, QStringLiteral("7"), QStringLiteral("Times New Roman"), 1 + i * 0.75,
-                     10, 10);
-        DrawBoldText(drawn, QStringLiteral("12"), QStringLiteral("Times New Roman"), 14.25, 10, 10);
+    redraw();
+    const TextGlyphCost first = KeptTextGlyphCost();
+    for (int pass = 1; pass <= 3; ++pass) {
+        redraw();
+        EXPECT_EQ(KeptTextGlyphCost().captures, first.captures) << "pass " << pass;
+        EXPECT_EQ(KeptTextGlyphCost().resolutions, first.resolutions) << "pass " << pass;
+        EXPECT_LE(KeptTextGlyphCost().keptBytes, kMostKeptBytes);
     }
-    EXPECT_LE(KeptTextGlyphCost().fonts, 64);
-    const qint64 resolutions = KeptTextGlyphCost().resolutions;
-    DrawBoldText(drawn, QStringLiteral("13"), QStringLiteral("Times New Roman"), 14.25, 10, 10);
-    EXPECT_EQ(KeptTextGlyphCost().resolutions, resolutions);
+
+    // Too long to be kept: painted, in its font, every time.
+    const QString caption = QStringLiteral("Intro, verse and coda ").repeated(16);
+    ForgetResolvedFonts();
+    const TextGlyphCost before = KeptTextGlyphCost();
+    QSet<int> sizes{FontPixelHeight(14.25)};
+    for (int i = 0; i < 600; ++i) {
+        DrawBoldText(drawn, caption, times, 14.25, 10, 10);
+        DrawBoldText(drawn, caption, times, 1 + i * 0.75, 10, 200);
+        sizes.insert(FontPixelHeight(1 + i * 0.75));
+        ASSERT_LE(KeptTextGlyphCost().fonts * kFontBytes, kMostKeptBytes) << i;
+    }
+    EXPECT_EQ(KeptTextGlyphCost().resolutions - before.resolutions, sizes.size());
 }
 
 // Whether a label may reach the picture is judged by what its face's glyphs can cover: wherever
@@ -406,7 +432,11 @@ TEST(TextDrawing, ResolvedFontsStayBounded) {
 TEST(TextDrawing, ALabelMayReachThePictureWhereverItsInkDoes) {
     const QSize picture(200, 80);
     const char* faces[] = {"Times New Roman", "Arial", "ＭＳ Ｐゴシック", "ＭＳ Ｐ明朝"};
-    const char* texts[] = {"Åg|", "Coda", "イントロ", "÷ÉÇ_", "楽譜"};
+    // With characters some of the faces lack, drawn in other installed fonts whose glyphs reach
+    // further than the face's own (Ấ and ௵ above, ∰ below), and combining marks stacked on a
+    // letter (in a font the face falls back to, they climb an em above the cell).
+    const char* texts[] = {"Åg|", "Coda", "イントロ",           "÷ÉÇ_", "楽譜", "Ấ", "௵", "⌠",
+                           "∰",   "ℵ",    "A\u0301\u0301\u0301"};
     for (const char* face : faces) {
         const QString name = QString::fromUtf8(face);
         for (double points : {1.0, 6.0, 9.0, 14.25, 40.0, 130.0}) {
@@ -441,18 +471,63 @@ TEST(TextDrawing, ALabelMayReachThePictureWhereverItsInkDoes) {
             }
         }
     }
-    // Just below the picture by an eighth of its height, a label at any size costs nothing.
+    // Just below the picture, by an eighth of its height for the face with the lowest glyphs and
+    // a quarter for the others, a label at any size costs nothing, whatever its characters:
+    // those of the face, a user-area character that no font has (code page 932 F040), kanji the
+    // face lacks.
+    struct Below {
+        const char* face;
+        const char* caption;
+        int parts;  // of its height below the picture
+    };
+    const Below captions[] = {
+        {"ＭＳ Ｐゴシック", "Coda", 8},      {"ＭＳ Ｐゴシック", "Coda\uE000", 8},
+        {"Times New Roman", "Coda", 4},      {"Times New Roman", "Coda\uE000", 4},
+        {"Times New Roman", "Coda 楽譜", 4}, {"Arial", "\uE000\uE001", 4},
+    };
     QImage drawn = blank(picture.width(), picture.height());
-    ForgetResolvedFonts();
-    const TextGlyphCost before = KeptTextGlyphCost();
-    for (int i = 0; i <= 2047; i += 7) {
-        const int below = picture.height() + FontPixelHeight(1 + i) / 8 + 3;
-        DrawBoldText(drawn, QStringLiteral("Coda %1").arg(i), QStringLiteral("ＭＳ Ｐゴシック"),
-                     1 + i, 10, below);
+    for (const Below& c : captions) {
+        ForgetResolvedFonts();
+        const TextGlyphCost before = KeptTextGlyphCost();
+        for (int i = 0; i <= 2047; i += 7) {
+            const int below = picture.height() + FontPixelHeight(1 + i) / c.parts + 3;
+            DrawBoldText(drawn, QString::fromUtf8(c.caption) + QString::number(i),
+                         QString::fromUtf8(c.face), 1 + i, 10, below);
+        }
+        const std::string where = std::string(c.face) + " " + c.caption;
+        EXPECT_EQ(KeptTextGlyphCost().resolutions, before.resolutions) << where;
+        EXPECT_EQ(KeptTextGlyphCost().captures, before.captures) << where;
     }
-    EXPECT_EQ(KeptTextGlyphCost().resolutions, before.resolutions);
-    EXPECT_EQ(KeptTextGlyphCost().captures, before.captures);
     EXPECT_EQ(BlackIn(drawn, drawn.rect()), 0);
+}
+
+// What the fonts' glyphs cover and the fonts resolved are read again once the installed fonts
+// change, as they do when the application adds or removes a font.
+TEST(TextDrawing, AChangeOfTheInstalledFontsIsReadAgain) {
+    const QString face = QStringLiteral("ＭＳ Ｐゴシック");
+    QImage drawn = blank(300, 60);
+    const auto draw = [&] {
+        // Within twice its height below the picture, beyond what the face's glyphs cover.
+        EXPECT_FALSE(BoldTextMayReach(QStringLiteral("Coda"), face, 20, 10, 90, drawn.size()));
+        DrawBoldText(drawn, QStringLiteral("Coda"), face, 20, 10, 10, QColor(0, 0, 0, 128));
+    };
+    ForgetResolvedFonts();
+    draw();
+    TextGlyphCost before = KeptTextGlyphCost();
+    draw();
+    EXPECT_EQ(KeptTextGlyphCost().faceMeasures, before.faceMeasures);
+    EXPECT_EQ(KeptTextGlyphCost().resolutions, before.resolutions);
+    const int added = QFontDatabase::addApplicationFont(
+        QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"));
+    ASSERT_NE(added, -1);
+    draw();
+    EXPECT_EQ(KeptTextGlyphCost().faceMeasures, before.faceMeasures + 1);
+    EXPECT_EQ(KeptTextGlyphCost().resolutions, before.resolutions + 1);
+    before = KeptTextGlyphCost();
+    ASSERT_TRUE(QFontDatabase::removeApplicationFont(added));
+    draw();
+    EXPECT_EQ(KeptTextGlyphCost().faceMeasures, before.faceMeasures + 1);
+    EXPECT_EQ(KeptTextGlyphCost().resolutions, before.resolutions + 1);
 }
 
 // Far off the picture, however large or long, a label sets no pixel of it.
