@@ -22,6 +22,7 @@
 #include "platform/checked_file.h"
 #include "victim_folder.h"
 #include "support/child_process.h"
+#include "support/system_faults.h"
 
 namespace {
 
@@ -29,7 +30,16 @@ class RecoveryTest : public ::testing::Test, public NewRowsFixture {
 protected:
     void TearDown() override {
         checkedfile::setSaveRecordFolder(QString());
-        checkedfile::setStopBeforeRenameForTests(false);
+        systemFaultsClear();
+    }
+    // Saves target in a child process killed just before the temporary takes its name.
+    static int saveKilledBeforeRename(const QString& target, const QByteArray& bytes) {
+        return runInChild([&] {
+                   systemFaultsKillAtRename(QFile::encodeName(target).constData());
+                   QString error;
+                   checkedfile::replaceFile(target, bytes, error);
+                   return error;
+               }).signal;
     }
     void setRunFlag(const QString& value) {
         QSettings settings(QStringLiteral("Morvel"), QStringLiteral("Morvel"));
@@ -187,7 +197,8 @@ TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
     const QByteArray previous = work.read("Recovery/#rec00.tab");
     work.messages.shown.clear();
 
-    checkedfile::setSpaceLeftForTests(0);
+    const QByteArray recovery = QFile::encodeName(work.path("Recovery"));
+    systemFaultsFullDisk(recovery.constData(), 0);
     state().TabData[state().DanIndex].SyosetsuData[0].OnpuCount = 0;
     for (int edit = 0; edit < 3; ++edit) EXPECT_FALSE(SaveRecoveryTabFile());
     EXPECT_EQ(work.read("Recovery/#rec00.tab"), previous);
@@ -199,11 +210,11 @@ TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
     EXPECT_EQ(state().RecoveryFlag, 0);
 
     // Once a write gets through, the next failure is news again.
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
     EXPECT_TRUE(SaveRecoveryTabFile());
-    checkedfile::setSpaceLeftForTests(0);
+    systemFaultsFullDisk(recovery.constData(), 0);
     EXPECT_FALSE(SaveRecoveryTabFile());
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
     EXPECT_EQ(work.messages.shown.size(), 2u);
 }
 
@@ -329,15 +340,13 @@ TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestComple
         setRunFlag("1");
         putRecoveryFile("#rec00.tab");
         checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
-        checkedfile::setStopBeforeRenameForTests(true);
-        QString error;
-        ASSERT_FALSE(checkedfile::replaceFile(work.path("Recovery/#rec00.tab"), emptied, error));
-        checkedfile::setStopBeforeRenameForTests(false);
+        ASSERT_EQ(saveKilledBeforeRename(work.path("Recovery/#rec00.tab"), emptied), SIGKILL);
         const QStringList records = QDir(work.path("Recovery/saving")).entryList(QDir::Files);
         ASSERT_EQ(records.size(), 1);
-        const QString record = "Recovery/saving/" + records[0];
-        ASSERT_TRUE(work.read(record).endsWith("complete\n"));
-        if (!complete) work.write(record, work.read(record).replace("complete\n", ""));
+        const QStringList left = QDir(work.path("Recovery")).entryList({"#rec00.tab.*"});
+        ASSERT_EQ(left.size(), 1);
+        // What is on the disk tells whether the temporary is whole.
+        if (!complete) work.write("Recovery/" + left[0], emptied.left(emptied.size() / 2));
         if (c.copyRemoved) {
             ASSERT_TRUE(QFile::remove(work.path("Recovery/#rec00.tab")));
         }
@@ -390,40 +399,45 @@ TEST_F(RecoveryTest, AFlagWithNothingLeftStartsQuietly) {
     EXPECT_EQ(work.read("Recovery/declined-1/#rec00.tab"), QByteArray("declined before"));
 }
 
-// A save killed while it wrote its temporary, by the kernel at the file size limit, leaves a
-// temporary cut short: the next start says so, and says that a temporary holds what was to be
-// saved only when it does.
-TEST_F(RecoveryTest, AKilledSaveIsNamedAsCutShortOrCompleteAsItIs) {
+// A save killed while it wrote its new content, by the kernel at the file size limit, leaves
+// nothing: the content was in a file with no name yet. Killed just before the rename, it leaves
+// its temporary whole: the next start names it and says it holds what was to be saved.
+TEST_F(RecoveryTest, AKilledSaveLeavesNothingOrAWholeTemporaryThatIsNamed) {
     const QByteArray content(64 * 1024, 'x');
-    for (const bool complete : {false, true}) {
-        SCOPED_TRACE(complete ? "complete" : "cut short");
+    for (const bool beforeRename : {false, true}) {
+        SCOPED_TRACE(beforeRename ? "before the rename" : "while writing");
         QTemporaryDir elsewhere;
         const QString target = QDir(elsewhere.path()).filePath("song.tab");
         checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
         const ChildEnd end = runInChild([&] {
             const struct rlimit limit { 4096, 4096 };
-            if (!complete) ::setrlimit(RLIMIT_FSIZE, &limit);
-            checkedfile::setStopBeforeRenameForTests(complete);
+            if (!beforeRename) ::setrlimit(RLIMIT_FSIZE, &limit);
+            if (beforeRename) systemFaultsKillAtRename(QFile::encodeName(target).constData());
             QString error;
             checkedfile::replaceFile(target, content, error);
             return error;
         });
-        ASSERT_EQ(end.signal, complete ? 0 : SIGXFSZ) << end.said.toStdString();
-        const QStringList left = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
-        ASSERT_EQ(left.size(), 1);
-        const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
-        ASSERT_EQ(QFileInfo(temporary).size(), complete ? content.size() : 4096);
-
+        ASSERT_EQ(end.signal, beforeRename ? SIGKILL : SIGXFSZ) << end.said.toStdString();
+        const QStringList left = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
         work.messages.shown.clear();
         CheckRecovery();
+        if (!beforeRename) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+            EXPECT_TRUE(work.messages.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(left.size(), 1);
+        const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
+        ASSERT_EQ(QFileInfo(temporary).size(), content.size());
         ASSERT_EQ(work.messages.shown.size(), 1u);
         const QString text = work.messages.shown[0].text;
         EXPECT_TRUE(text.contains(temporary));
         EXPECT_TRUE(text.contains(target));
-        EXPECT_EQ(text.contains(QStringLiteral("保存しようとした内容は一時ファイルに残っています")),
-                  complete);
-        EXPECT_EQ(text.contains(QStringLiteral("一部しかありません")), !complete);
+        EXPECT_TRUE(text.contains(QStringLiteral("保存しようとした内容は一時ファイルに残っています")));
         EXPECT_TRUE(QFileInfo::exists(temporary));
+        ASSERT_TRUE(QFile::remove(temporary));
+        CheckRecovery();
+        EXPECT_FALSE(QFileInfo::exists(work.path("Recovery/saving")));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 #include <functional>
 #include <ostream>
 
@@ -19,6 +20,8 @@
 #include "mainwindow/score_window.h"
 #include "platform/checked_file.h"
 #include "program_fixture.h"
+#include "support/child_process.h"
+#include "support/system_faults.h"
 
 namespace {
 
@@ -48,9 +51,7 @@ protected:
         main->Timer1.Interval = 20;
     }
     void TearDown() override {
-        checkedfile::setSpaceLeftForTests(-1);
-        checkedfile::setStopBeforeRenameForTests(false);
-        checkedfile::setReadOnlyFileSystemForTests(false);
+        systemFaultsClear();
         ProgramFixture::TearDown();
         setScoreWindowArea(nullptr);
     }
@@ -98,9 +99,9 @@ TEST_P(FullDisk, KeepsTheFileAndSaysWhichAndWhyOnce) {
     ASSERT_NE(before, QByteArray("(missing)"));
     box.shown.clear();
 
-    checkedfile::setSpaceLeftForTests(0);
+    systemFaultsFullDisk(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), 0);
     GetParam().write(*this);
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
 
     EXPECT_EQ(bytesOf(file), before);
     EXPECT_EQ(messagesNaming(file, QStringLiteral("デバイスに空き容量がありません。")), 1);
@@ -159,10 +160,11 @@ TEST_P(CloseAfterSave, KeepsTheRowAndItsRecoveryCopy) {
     const QByteArray kept = bytesOf(copy);
     if (writeFails) {
         dialogs.answer(path("new.tab"));
-        checkedfile::setSpaceLeftForTests(0);
+        systemFaultsFullDisk(QFile::encodeName(QFileInfo(path("new.tab")).absolutePath()).constData(),
+                             0);
     }
     how.close(*this);
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
 
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0]->Caption, QStringLiteral("1段目"));
@@ -358,9 +360,14 @@ TEST_P(KilledSave, TheNextStartNamesTheTemporaryOrRemovesItWhenTheFileIsNewer) {
     const QByteArray saved = bytesOf(file);
     ASSERT_NE(saved, QByteArray("(missing)"));
 
-    checkedfile::setStopBeforeRenameForTests(true);
-    c.save(*this, file);
-    checkedfile::setStopBeforeRenameForTests(false);
+    // The same save again, through the windows, in a child process killed just before its
+    // rename.
+    const ChildEnd killed = runInChild([&] {
+        systemFaultsKillAtRename(QFile::encodeName(file).constData());
+        c.save(*this, file);
+        return QStringLiteral("not killed");
+    });
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.said.toStdString();
     const QStringList left =
         QDir(elsewhere.path()).entryList({QString::fromLatin1(c.file) + ".*"}, QDir::Files);
     ASSERT_EQ(left.size(), 1);
@@ -379,7 +386,9 @@ TEST_P(KilledSave, TheNextStartNamesTheTemporaryOrRemovesItWhenTheFileIsNewer) {
     EXPECT_EQ(bytesOf(file), saved);
     EXPECT_EQ(QFileInfo::exists(temporary), !fileNewer);
     EXPECT_EQ(messagesNaming(temporary, file), fileNewer ? 0 : 1);
-    EXPECT_TRUE(QDir(path("Recovery/saving")).isEmpty());
+    // A temporary left for the person keeps its record, to be named at every start until it is
+    // gone.
+    EXPECT_EQ(QDir(path("Recovery/saving")).isEmpty(), fileNewer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -551,9 +560,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SavedWork, AReadOnlyFileSystemIsTheReasonGiven) {
     savedRow("melody.tab");
     box.shown.clear();
-    checkedfile::setReadOnlyFileSystemForTests(true);
+    systemFaultsRefuseWrites(QFile::encodeName(path("melody.tab")).constData(), EROFS);
     trigger("mnuFileSave");
-    checkedfile::setReadOnlyFileSystemForTests(false);
+    systemFaultsClear();
     EXPECT_EQ(
         messagesNaming(path("melody.tab"), QStringLiteral("読み取り専用のファイルシステムです。")),
         1);
