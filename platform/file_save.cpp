@@ -221,6 +221,7 @@ bool FileSave::nameTemporary(QString& error) {
         error.clear();
         recorded = false;
     }
+    bool linked = false;
     // Names are tried, not looked up first: a taken one fails and another is drawn.
     for (;;) {
         const QString suffix = randomSuffix();
@@ -236,7 +237,8 @@ bool FileSave::nameTemporary(QString& error) {
             return false;
         }
         int made = 0;
-        if (made_) {
+        linked = bool(made_);
+        if (linked) {
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(made_.get());
             made = ::linkat(AT_FDCWD, self.constData(), folder_.get(), name.constData(),
                             AT_SYMLINK_FOLLOW);
@@ -257,7 +259,7 @@ bool FileSave::nameTemporary(QString& error) {
     }
     // A temporary made under its name is recorded again with its identity: only that file is
     // ever touched on the record's word.
-    if (recorded && !record_.write(recordText(), flush_, error)) {
+    if (recorded && !linked && !record_.write(recordText(), flush_, error)) {
         discardTemporary(error);
         return false;
     }

@@ -112,6 +112,36 @@ TEST_F(CheckedFileKeepsTest, ASaveKeepsGroupModeAclAndExtendedAttributes) {
     }
 }
 
+// In a folder with a default ACL, a new file gets what the system gives any file made there
+// (touch), and a file replaced keeps exactly its own ACL: nothing of the folder's default is
+// added to it, though the new file that takes its place took it at first.
+TEST_F(CheckedFileKeepsTest, ANewFileTakesTheFoldersDefaultAclAndAReplacedFileKeepsItsOwn) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    const QByteArray shared = quoted(path("shared"));
+    if (!run("setfacl -d -m u::rwx,g::r-x,o::---,u:nobody:rw " + shared).ok) {
+        GTEST_SKIP() << "setfacl failed: no setfacl, or no ACLs here";
+    }
+    ASSERT_TRUE(run("touch " + quoted(path("shared/touched.tab"))).ok);
+    QString error;
+    ASSERT_TRUE(checkedfile::replaceFile(path("shared/new.tab"), "new\r\n", error))
+        << error.toStdString();
+    const Ran touched = run("getfacl -c " + quoted(path("shared/touched.tab")));
+    EXPECT_TRUE(touched.out.contains("other::---")) << touched.out.toStdString();
+    EXPECT_EQ(run("getfacl -c " + quoted(path("shared/new.tab"))).out, touched.out);
+    EXPECT_EQ(statOf(path("shared/new.tab")).st_mode, statOf(path("shared/touched.tab")).st_mode);
+
+    // A file of its own mode and no ACL, replaced: it stays so.
+    put("shared/row.tab", "old\r\n");
+    const QByteArray row = quoted(path("shared/row.tab"));
+    ASSERT_TRUE(run("setfacl -b " + row + " && chmod 0640 " + row).ok);
+    const Ran before = run("getfacl -c " + row);
+    ASSERT_FALSE(before.out.contains("nobody")) << before.out.toStdString();
+    ASSERT_TRUE(checkedfile::replaceFile(path("shared/row.tab"), "new\r\n", error))
+        << error.toStdString();
+    EXPECT_EQ(run("getfacl -c " + row).out, before.out);
+    EXPECT_EQ(statOf(path("shared/row.tab")).st_mode & 07777, 0640u);
+}
+
 // A file with a second hard link is written where it is: both names show the save.
 TEST_F(CheckedFileKeepsTest, AFileWithASecondLinkIsWrittenInPlace) {
     put("row.tab", "old\r\n");
