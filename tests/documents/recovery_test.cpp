@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -439,6 +441,125 @@ TEST_F(RecoveryTest, AKilledSaveLeavesNothingOrAWholeTemporaryThatIsNamed) {
         CheckRecovery();
         EXPECT_FALSE(QFileInfo::exists(work.path("Recovery/saving")));
     }
+}
+
+// A save written in place (the file has a second link) killed at its first write into the file,
+// after three bytes. Left alone, the start puts the old content back and says nothing; when
+// another program saved into the file between the kill and the start, the start touches
+// neither the file nor the backup and names both.
+TEST_F(RecoveryTest, AKilledWriteInPlaceIsPutBackOnlyWhileTheFileHoldsWhatItLeft) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed since" : "as the kill left it");
+        QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath("song.tab");
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old content\r\n");
+        file.close();
+        ASSERT_EQ(::link(QFile::encodeName(target).constData(),
+                         QFile::encodeName(QDir(elsewhere.path()).filePath("other.tab")).constData()),
+                  0);
+        checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
+        const ChildEnd end = runInChild([&] {
+            systemFaultsAtWrite(QFile::encodeName(target).constData(), 3, "", 0);
+            QString error;
+            checkedfile::replaceFile(target, "new and much longer\r\n", error);
+            return error;
+        });
+        ASSERT_EQ(end.signal, SIGKILL) << end.said.toStdString();
+        const QStringList backups = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
+        ASSERT_EQ(backups.size(), 1);
+        const QString backup = QDir(elsewhere.path()).filePath(backups[0]);
+        if (changed) {
+            const QByteArray theirs = "printf 'theirs\\r\\n' > '" + QFile::encodeName(target) + "'";
+            ASSERT_EQ(std::system(theirs.constData()), 0);
+        }
+
+        work.messages.shown.clear();
+        CheckRecovery();
+        QFile read(target);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), QByteArray(changed ? "theirs\r\n" : "old content\r\n"));
+        EXPECT_EQ(QFileInfo::exists(backup), changed);
+        if (!changed) {
+            EXPECT_TRUE(work.messages.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(work.messages.shown.size(), 1u);
+        const QString text = work.messages.shown[0].text;
+        EXPECT_TRUE(text.contains(target)) << text.toStdString();
+        EXPECT_TRUE(text.contains(backup)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("そのままにしました"))) << text.toStdString();
+        checkedfile::setSaveRecordFolder(QString());
+    }
+}
+
+// A folder that takes new names but lets none go (chattr +a): the save is refused and the
+// temporary it linked in cannot be removed. The save's message names it, and so does every
+// start while it is there.
+TEST_F(RecoveryTest, ATemporaryThatCannotBeRemovedIsNamedNowAndAtEveryStart) {
+    QTemporaryDir elsewhere;
+    const QString target = QDir(elsewhere.path()).filePath("song.tab");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old\r\n");
+    file.close();
+    const QByteArray folder = "'" + QFile::encodeName(elsewhere.path()) + "'";
+    if (std::system(("chattr +a " + folder + " 2>/dev/null").constData()) != 0) {
+        GTEST_SKIP() << "chattr +a failed: not root, or not a file system that has it";
+    }
+    checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
+    QString error;
+    EXPECT_FALSE(checkedfile::replaceFile(target, "new\r\n", error));
+    const QStringList left = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
+    EXPECT_TRUE(error.contains(QStringLiteral("一時ファイル「%1」を削除できませんでした").arg(temporary)))
+        << error.toStdString();
+    for (int start = 0; start < 2; ++start) {
+        work.messages.shown.clear();
+        CheckRecovery();
+        ASSERT_EQ(work.messages.shown.size(), 1u);
+        EXPECT_TRUE(work.messages.shown[0].text.contains(temporary))
+            << work.messages.shown[0].text.toStdString();
+    }
+    ASSERT_EQ(std::system(("chattr -a " + folder).constData()), 0);
+    work.messages.shown.clear();
+    CheckRecovery();
+    EXPECT_TRUE(work.messages.shown.empty());
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_FALSE(QFileInfo::exists(work.path("Recovery/saving")));
+}
+
+// Root saving another user's file gives the new file that user before the rename: killed just
+// before it, the temporary is the other user's, and the next start still names it.
+TEST_F(RecoveryTest, AKilledRootSaveOfAnotherUsersFileIsNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    QTemporaryDir elsewhere;
+    const QString target = QDir(elsewhere.path()).filePath("song.tab");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("theirs\r\n");
+    file.close();
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
+    const ChildEnd end = runInChild([&] {
+        systemFaultsKillAtRename(QFile::encodeName(target).constData());
+        QString error;
+        checkedfile::replaceFile(target, "root's save\r\n", error);
+        return error;
+    });
+    ASSERT_EQ(end.signal, SIGKILL) << end.said.toStdString();
+    const QStringList left = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
+    struct stat seen {};
+    ASSERT_EQ(::stat(QFile::encodeName(temporary).constData(), &seen), 0);
+    EXPECT_EQ(seen.st_uid, 65534u);
+    work.messages.shown.clear();
+    CheckRecovery();
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(temporary));
 }
 
 TEST_F(RecoveryTest, FilesPastTheRowLimitAreNotReadIntoExistingRows) {

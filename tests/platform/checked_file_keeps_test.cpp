@@ -195,6 +195,25 @@ TEST_F(CheckedFileKeepsTest, AFailedWriteInPlaceNeverPutsBackOverAnotherSave) {
     EXPECT_TRUE(error.contains(QStringLiteral("元に戻していません"))) << error.toStdString();
 }
 
+// A record that cannot be written (its folder full) refuses a save in place before a byte of
+// the file is touched, and says so; no backup is left.
+TEST_F(CheckedFileKeepsTest, AWriteInPlaceWhoseRecordCannotBeWrittenIsRefused) {
+    checkedfile::setSaveRecordFolder(path("records"));
+    put("row.tab", "old\r\n");
+    ASSERT_EQ(::link(QFile::encodeName(path("row.tab")).constData(),
+                     QFile::encodeName(path("link.tab")).constData()),
+              0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("records"));
+    systemFaultsFullDisk(QFile::encodeName(path("records")).constData(), 0);
+    QString error;
+    EXPECT_FALSE(checkedfile::replaceFile(path("row.tab"), "new and longer\r\n", error));
+    EXPECT_TRUE(error.contains(QStringLiteral("保存の記録を書き込めませんでした")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("デバイスに空き容量がありません。")));
+    EXPECT_EQ(bytes("row.tab"), QByteArray("old\r\n"));
+    EXPECT_EQ(names(), "link.tab records row.tab");
+}
+
 // The records a save in place leaves, as the start finds them after a kill.
 class CheckedFileKilledInPlaceTest : public CheckedFileKeepsTest {
 protected:

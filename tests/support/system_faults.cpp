@@ -24,6 +24,8 @@ struct Faults {
     long long writeAfter = 0;
     std::string writeCommand;
     int writeError = 0;
+    std::string openPath;
+    std::string openCommand;
     std::string renamePath;
     std::string refusePrefix;
     int refuseError = 0;
@@ -141,6 +143,11 @@ void systemFaultsAtWrite(const char* path, long long after, const char* command,
     faults().writeError = error;
 }
 
+void systemFaultsAtOpen(const char* path, const char* command) {
+    faults().openPath = path;
+    faults().openCommand = command;
+}
+
 void systemFaultsKillAtRename(const char* path) { faults().renamePath = path; }
 
 void systemFaultsRefuseWrites(const char* prefix, int error) {
@@ -182,6 +189,26 @@ int linkat(int fromFolder, const char* from, int toFolder,
     killAtNewName(pathAt(toFolder, to));
     static const auto call = next<int (*)(int, const char*, int, const char*, int)>("linkat");
     return call(fromFolder, from, toFolder, to, flags);
+}
+
+int openat(int folder, const char* name, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    Faults& f = faults();
+    if (!f.openPath.empty() && pathAt(folder, name) == f.openPath) {
+        const std::string command = f.openCommand;
+        f.openPath.clear();
+        if (::system(command.c_str()) != 0) {
+            ::fprintf(stderr, "system_faults: the command failed: %s\n", command.c_str());
+        }
+    }
+    static const auto call = next<int (*)(int, const char*, int, ...)>("openat");
+    return call(folder, name, flags, mode);
 }
 
 int faccessat(int folder, const char* name, int mode,

@@ -16,6 +16,9 @@ void systemFaultsFullDisk(const char* prefix, long long room);
 // bytes up to after are written, then the process is killed (error 0) or the write fails with
 // error. Once only; an empty path lifts it.
 void systemFaultsAtWrite(const char* path, long long after, const char* command, int error);
+// At the first open of the file at path (as the path reads through the folder it is opened
+// in), command is run by the shell before the open goes on. Once only.
+void systemFaultsAtOpen(const char* path, const char* command);
 // A rename or link whose new name is path kills the process before it is made.
 void systemFaultsKillAtRename(const char* path);
 // Whether a file under prefix may be written (access W_OK) is answered with error.
