@@ -62,8 +62,7 @@ bool renameToFreeName(const QString& from, const QString& to) {
 // A folder of the Recovery folder for files put aside at this start, named for why and when.
 // Subfolders are neither offered nor deleted at a normal end.
 QString asideFolder(const QString& why) {
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     return RecoveryFolder() + QLatin1Char('/') + why + QLatin1Char('-') + stamp;
 }
 
@@ -116,12 +115,18 @@ void settleUnfinishedSaves() {
         const QString backup = QStringLiteral("「%1」（「%2」の元の内容）")
                                    .arg(temporary, QDir::toNativeSeparators(save.target));
         if (save.leftOver) {
-            if (!checkedfile::removeTemporary(save)) leftOver << QStringLiteral("「%1」").arg(temporary);
+            if (!checkedfile::removeTemporary(save))
+                leftOver << QStringLiteral("「%1」").arg(temporary);
         } else if (save.inPlace) {
             switch (checkedfile::settleInPlace(save)) {
-            case checkedfile::InPlaceSettled::PutBack: break;
-            case checkedfile::InPlaceSettled::Left: changed << backup; break;
-            case checkedfile::InPlaceSettled::Failed: oldContent << backup; break;
+                case checkedfile::InPlaceSettled::PutBack:
+                    break;
+                case checkedfile::InPlaceSettled::Left:
+                    changed << backup;
+                    break;
+                case checkedfile::InPlaceSettled::Failed:
+                    oldContent << backup;
+                    break;
             }
         } else if (left.canonicalPath() == recovery) {
             if (!(save.complete && checkedfile::renameTemporaryToTarget(save)) &&
@@ -129,7 +134,8 @@ void settleUnfinishedSaves() {
                 leftOver << QStringLiteral("「%1」").arg(temporary);
             }
         } else if (target.exists() && target.lastModified() >= left.lastModified()) {
-            if (!checkedfile::removeTemporary(save)) leftOver << QStringLiteral("「%1」").arg(temporary);
+            if (!checkedfile::removeTemporary(save))
+                leftOver << QStringLiteral("「%1」").arg(temporary);
         } else {
             (save.complete ? complete : cutShort) << named;
         }
@@ -192,7 +198,8 @@ void offerRestore() {
     QStringList pending = recoveryFilesInOrder();
     const QString title = QString::fromUtf8(kRecoveryTitle);
     const QString declined = asideFolder(QStringLiteral("declined"));
-    const QString declinedText = QStringLiteral("復元しなかったリカバリーファイルを「%1」に移しました。");
+    const QString declinedText =
+        QStringLiteral("復元しなかったリカバリーファイルを「%1」に移しました。");
     if (ShowMsg(QStringLiteral("@0006\n\r@0007"), QStringLiteral("36"), title) != kYes) {
         reportAside(moveInto(pending, declined), declined, declinedText);
         return;
@@ -226,8 +233,9 @@ void offerRestore() {
             QFile::remove(path);
         }
     }
-    reportAside(failed, failedFolder,
-                QStringLiteral("次のリカバリーファイルは復元できなかったため、「%1」に移しました。"));
+    reportAside(
+        failed, failedFolder,
+        QStringLiteral("次のリカバリーファイルは復元できなかったため、「%1」に移しました。"));
     reportAside(moveInto(notRestored, declined), declined, declinedText);
     ShowMsg(QStringLiteral("@0008\n\r@0009"), QStringLiteral("0"), title);
 }

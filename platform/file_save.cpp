@@ -154,8 +154,8 @@ bool FileSave::prepare(QString& error) {
         // The folder is the one opened, looked at through its handle.
         const bool sameFolder =
             checked_->folderFound && identityOf(folder_.get()) == checked_->folder;
-        const bool sameFile = present_ == checked_->fileFound &&
-                              (!present_ || identityOf(seen_) == checked_->file);
+        const bool sameFile =
+            present_ == checked_->fileFound && (!present_ || identityOf(seen_) == checked_->file);
         if (!sameFolder || !sameFile) {
             error = QStringLiteral(
                 "保存を確かめた後に、ファイルかその入っているフォルダーが入れ替わりました。"
@@ -293,8 +293,8 @@ bool FileSave::write(const QByteArray& bytes, QString& error) {
 // Keeps the file's old content, and the new one after it, in the backup, named and recorded on
 // the disk before a byte of the file is touched.
 bool FileSave::writeBackup(QString& error) {
-    file_.reset(::openat(folder_.get(), name_.constData(),
-                         O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    file_.reset(
+        ::openat(folder_.get(), name_.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat now {};
     if (!file_ || ::fstat(file_.get(), &now) != 0) {
         error = systemReason(errno);
@@ -388,7 +388,8 @@ bool FileSave::commitInPlace(QString& error) {
             return false;
         }
     } else if (now) {
-        error += QStringLiteral("ファイルはその間にほかの保存で書き換えられたため、元に戻していません。");
+        error += QStringLiteral(
+            "ファイルはその間にほかの保存で書き換えられたため、元に戻していません。");
     }
     // The record stays: the next start settles the file from what it holds then.
     error += QStringLiteral("元の内容は「%1」に残っています。")

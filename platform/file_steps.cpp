@@ -111,8 +111,7 @@ std::vector<QByteArray> entryNames(int folder) {
     return names;
 }
 
-bool isStateOfWrite(const QByteArray& now, const QByteArray& oldBytes,
-                    const QByteArray& newBytes) {
+bool isStateOfWrite(const QByteArray& now, const QByteArray& oldBytes, const QByteArray& newBytes) {
     const qsizetype shorter = std::min(oldBytes.size(), newBytes.size());
     const qsizetype longer = std::max(oldBytes.size(), newBytes.size());
     if (now.size() < shorter || now.size() > longer) return false;

@@ -57,8 +57,7 @@ std::vector<QByteArray> entryNames(int folder);
 // byte from the start is the new one or the old one at its place, and the file is no shorter
 // than the shorter of the two nor longer than the longer (the old bytes, the new ones and a
 // write stopped midway all are).
-bool isStateOfWrite(const QByteArray& now, const QByteArray& oldBytes,
-                    const QByteArray& newBytes);
+bool isStateOfWrite(const QByteArray& now, const QByteArray& oldBytes, const QByteArray& newBytes);
 
 // The digest a record keeps of content, in hexadecimal.
 QByteArray digestOf(const QByteArray& bytes);

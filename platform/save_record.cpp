@@ -63,16 +63,15 @@ QByteArray identityLine(const char* what, const DiskIdentity& id) {
 }
 
 QByteArray contentLine(const char* what, const QByteArray& bytes) {
-    return QByteArray(what) + ' ' + QByteArray::number(bytes.size()) + ' ' + digestOf(bytes) +
-           '\n';
+    return QByteArray(what) + ' ' + QByteArray::number(bytes.size()) + ' ' + digestOf(bytes) + '\n';
 }
 
 const QByteArray kEndLine = QByteArrayLiteral("end\n");
 
 QByteArray recordBytes(const RecordText& text) {
-    QByteArray bytes = (text.target + QLatin1Char('\n') + text.temporary + QLatin1Char('\n'))
-                           .toUtf8() +
-                       identityLine("folder", text.folder);
+    QByteArray bytes =
+        (text.target + QLatin1Char('\n') + text.temporary + QLatin1Char('\n')).toUtf8() +
+        identityLine("folder", text.folder);
     if (text.file) bytes += identityLine("file", *text.file);
     bytes += contentLine("new", text.newBytes);
     if (text.inPlace) {
@@ -203,9 +202,8 @@ std::vector<FoundSave> foundSaves() {
         const std::optional<ReadRecord> read = readRecord(folder.get(), name);
         if (!read) continue;
         const Descriptor targetFolder(openRecordedFolder(read->save));
-        const Descriptor temporary(targetFolder ? openRecordedTemporary(targetFolder.get(),
-                                                                        read->save)
-                                                : -1);
+        const Descriptor temporary(
+            targetFolder ? openRecordedTemporary(targetFolder.get(), read->save) : -1);
         if (!temporary) continue;
         FoundSave save{read->save, {}, {}};
         const QByteArray content = contentOf(temporary.get()).value_or(QByteArray());
@@ -359,9 +357,9 @@ bool SaveRecord::write(const RecordText& text, Flush flush, QString& error) {
     const QByteArray bytes = recordBytes(text);
     const Descriptor fd(::openat(folder_.get(), next.constData(),
                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    bool written = fd && fill(fd.get(), bytes, flush, error) &&
-                   ::renameat(folder_.get(), next.constData(), folder_.get(),
-                              name_.constData()) == 0;
+    bool written =
+        fd && fill(fd.get(), bytes, flush, error) &&
+        ::renameat(folder_.get(), next.constData(), folder_.get(), name_.constData()) == 0;
     if (written && flush == Flush::ToDisk) written = syncFolder(folder_.get(), error);
     if (!written) {
         if (error.isEmpty()) error = systemReason(errno);

@@ -10,12 +10,12 @@
 #include <QString>
 #include <cstdint>
 
-#include "windowmodels/column_marker.h"
-#include "windowmodels/redraw_scope.h"
 #include "platform/bounded_array.h"
 #include "platform/checked_file.h"
 #include "platform/control_array.h"
 #include "platform/controls.h"
+#include "windowmodels/column_marker.h"
+#include "windowmodels/redraw_scope.h"
 
 class frmDocument {
 public:

@@ -238,7 +238,8 @@ TEST_F(TabAreaTest, OkThatCannotWriteTheSettingsSaysSoAndKeepsTheDialogWithItsVa
     EXPECT_EQ(folder.iniBytes(), before);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.contains(folder.iniPath()));
-    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("デバイスに空き容量がありません。")));
+    EXPECT_TRUE(
+        messages.shown[0].text.contains(QStringLiteral("デバイスに空き容量がありません。")));
     EXPECT_EQ(sink.ok, 0);
     ASSERT_NE(module().tabArea, nullptr);
     EXPECT_EQ(edit("txtLeft")->text(), QStringLiteral("1500"));

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <cstdio>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <new>
@@ -209,8 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    ""},
         OnDiskCase{"Removed", "song.tab",
-                   [](const WorkFolder& w) { ASSERT_TRUE(QFile::remove(w.path("song.tab"))); },
-                   ""},
+                   [](const WorkFolder& w) { ASSERT_TRUE(QFile::remove(w.path("song.tab"))); }, ""},
         OnDiskCase{"GrownHugeInPlace", "song.tab",
                    [](const WorkFolder& w) { hugeInPlace(w, "song.tab"); }, ""},
         OnDiskCase{"GrownHugeBehindALink", "link.tab",

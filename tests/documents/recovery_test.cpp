@@ -1,8 +1,8 @@
 #include "documents/recovery.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -22,9 +22,9 @@
 #include "documents/tab_file.h"
 #include "new_rows_fixture.h"
 #include "platform/checked_file.h"
-#include "victim_folder.h"
 #include "support/child_process.h"
 #include "support/system_faults.h"
+#include "victim_folder.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ protected:
                    QString error;
                    checkedfile::replaceFile(target, bytes, error);
                    return error;
-               }).signal;
+               })
+            .signal;
     }
     void setRunFlag(const QString& value) {
         QSettings settings(QStringLiteral("Morvel"), QStringLiteral("Morvel"));
@@ -435,7 +436,8 @@ TEST_F(RecoveryTest, AKilledSaveLeavesNothingOrAWholeTemporaryThatIsNamed) {
         const QString text = work.messages.shown[0].text;
         EXPECT_TRUE(text.contains(temporary));
         EXPECT_TRUE(text.contains(target));
-        EXPECT_TRUE(text.contains(QStringLiteral("保存しようとした内容は一時ファイルに残っています")));
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("保存しようとした内容は一時ファイルに残っています")));
         EXPECT_TRUE(QFileInfo::exists(temporary));
         ASSERT_TRUE(QFile::remove(temporary));
         CheckRecovery();
@@ -456,9 +458,10 @@ TEST_F(RecoveryTest, AKilledWriteInPlaceIsPutBackOnlyWhileTheFileHoldsWhatItLeft
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("old content\r\n");
         file.close();
-        ASSERT_EQ(::link(QFile::encodeName(target).constData(),
-                         QFile::encodeName(QDir(elsewhere.path()).filePath("other.tab")).constData()),
-                  0);
+        ASSERT_EQ(
+            ::link(QFile::encodeName(target).constData(),
+                   QFile::encodeName(QDir(elsewhere.path()).filePath("other.tab")).constData()),
+            0);
         checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
         const ChildEnd end = runInChild([&] {
             systemFaultsAtWrite(QFile::encodeName(target).constData(), 3, "", 0);
@@ -514,7 +517,8 @@ TEST_F(RecoveryTest, ATemporaryThatCannotBeRemovedIsNamedNowAndAtEveryStart) {
     const QStringList left = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
     ASSERT_EQ(left.size(), 1);
     const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
-    EXPECT_TRUE(error.contains(QStringLiteral("一時ファイル「%1」を削除できませんでした").arg(temporary)))
+    EXPECT_TRUE(
+        error.contains(QStringLiteral("一時ファイル「%1」を削除できませんでした").arg(temporary)))
         << error.toStdString();
     for (int start = 0; start < 2; ++start) {
         work.messages.shown.clear();

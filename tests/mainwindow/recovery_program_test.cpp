@@ -9,9 +9,9 @@
 #include "documents/recovery.h"
 #include "platform/checked_file.h"
 #include "program_fixture.h"
+#include "rowwindow/palette_window.h"
 #include "support/child_process.h"
 #include "support/system_faults.h"
-#include "rowwindow/palette_window.h"
 
 namespace {
 

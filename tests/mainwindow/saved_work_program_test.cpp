@@ -111,33 +111,32 @@ TEST_P(FullDisk, KeepsTheFileAndSaysWhichAndWhyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, FullDisk,
-    ::testing::Values(
-        FullDiskCase{"TabSave",
-                     [](SavedWork& t) {
-                         t.savedRow("melody.tab");
-                         return t.path("melody.tab");
-                     },
-                     [](SavedWork& t) { t.trigger("mnuFileSave"); }},
-        FullDiskCase{"Settings",
-                     [](SavedWork& t) { return t.path("Morvel.ini"); },
-                     [](SavedWork& t) {
-                         t.trigger("mnuSeteiGakki(1)");
-                         // Not stored, so not in force: the menu shows what the file holds.
-                         EXPECT_TRUE(t.main->mnuSeteiGakki[0].Checked);
-                         EXPECT_EQ(state().GakkiCode, 0);
-                     }},
-        FullDiskCase{"ScorePicture",
-                     [](SavedWork& t) {
-                         t.newRow();
-                         t.composed();
-                         t.dialogs.answer(t.path("score.bmp"));
-                         t.trigger("mnuFileSaveAs");
-                         return t.path("score.bmp");
-                     },
-                     [](SavedWork& t) {
-                         t.dialogs.answer(t.path("score.bmp"));
-                         t.trigger("mnuFileSaveAs");
-                     }}),
+    ::testing::Values(FullDiskCase{"TabSave",
+                                   [](SavedWork& t) {
+                                       t.savedRow("melody.tab");
+                                       return t.path("melody.tab");
+                                   },
+                                   [](SavedWork& t) { t.trigger("mnuFileSave"); }},
+                      FullDiskCase{"Settings", [](SavedWork& t) { return t.path("Morvel.ini"); },
+                                   [](SavedWork& t) {
+                                       t.trigger("mnuSeteiGakki(1)");
+                                       // Not stored, so not in force: the menu shows what the file
+                                       // holds.
+                                       EXPECT_TRUE(t.main->mnuSeteiGakki[0].Checked);
+                                       EXPECT_EQ(state().GakkiCode, 0);
+                                   }},
+                      FullDiskCase{"ScorePicture",
+                                   [](SavedWork& t) {
+                                       t.newRow();
+                                       t.composed();
+                                       t.dialogs.answer(t.path("score.bmp"));
+                                       t.trigger("mnuFileSaveAs");
+                                       return t.path("score.bmp");
+                                   },
+                                   [](SavedWork& t) {
+                                       t.dialogs.answer(t.path("score.bmp"));
+                                       t.trigger("mnuFileSaveAs");
+                                   }}),
     [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
 // ---- A save that is cancelled or fails keeps the row from closing ----
@@ -160,8 +159,8 @@ TEST_P(CloseAfterSave, KeepsTheRowAndItsRecoveryCopy) {
     const QByteArray kept = bytesOf(copy);
     if (writeFails) {
         dialogs.answer(path("new.tab"));
-        systemFaultsFullDisk(QFile::encodeName(QFileInfo(path("new.tab")).absolutePath()).constData(),
-                             0);
+        systemFaultsFullDisk(
+            QFile::encodeName(QFileInfo(path("new.tab")).absolutePath()).constData(), 0);
     }
     how.close(*this);
     systemFaultsClear();
@@ -181,39 +180,41 @@ TEST_P(CloseAfterSave, KeepsTheRowAndItsRecoveryCopy) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CloseAfterSave,
     ::testing::Combine(
-        ::testing::Values(CloseCase{"Close",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileClose");
-                                    }},
-                          CloseCase{"CloseAll",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);  // ask about each row
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileCloseAll");
-                                    }},
-                          CloseCase{"SaveAll",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);  // save all rows
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileSaveAll");
-                                    }},
-                          CloseCase{"OpenProject",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.throughWizard("mnuFileProjectOpen");
-                                    }},
-                          CloseCase{"ComposeProject",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.throughWizard("mnuFileProjectToGakufu");
-                                    }},
-                          CloseCase{"Exit",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileExit");
-                                        QApplication::processEvents();
-                                    }}),
+        ::testing::
+            Values(CloseCase{"Close",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);
+                                 t.trigger("mnuFileClose");
+                             }},
+                   CloseCase{"CloseAll",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);  // ask about each row
+                                 t.box.answer(kYes);
+                                 t.trigger("mnuFileCloseAll");
+                             }},
+                   CloseCase{"SaveAll",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);  // save all rows
+                                 t.box.answer(kYes);
+                                 t.trigger("mnuFileSaveAll");
+                             }},
+                   CloseCase{"OpenProject",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);
+                                 t.throughWizard("mnuFileProjectOpen");
+                             }},
+                   CloseCase{"ComposeProject",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);
+                                 t.throughWizard("mnuFileProjectToGakufu");
+                             }},
+                   CloseCase{
+                       "Exit",
+                       [](SavedWork& t) {
+                           t.box.answer(kYes);
+                           t.trigger("mnuFileExit");
+                           QApplication::processEvents();
+                       }}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<CloseCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
@@ -400,30 +401,29 @@ TEST_P(KilledSave, TheNextStartNamesTheTemporaryOrRemovesItWhenTheFileIsNewer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, KilledSave,
-    ::testing::Combine(
-        ::testing::Values(KilledCase{"Row", "good.tab",
-                                     [](SavedWork& t, const QString& file) {
-                                         if (t.rows().empty()) {
-                                             t.newRow();
-                                             t.dialogs.answer(file);
-                                         }
-                                         t.trigger("mnuFileSave");
-                                     }},
-                          KilledCase{"Project", "song.tbp",
-                                     [](SavedWork& t, const QString& file) {
-                                         t.dialogs.answer(file);
-                                         t.throughWizard("mnuProjectNew");
-                                     }},
-                          KilledCase{"ScorePicture", "score.bmp",
-                                     [](SavedWork& t, const QString& file) {
-                                         if (gakufuInstance() == nullptr) {
-                                             t.newRow();
-                                             t.composed();
-                                         }
-                                         t.dialogs.answer(file);
-                                         t.trigger("mnuFileSaveAs");
-                                     }}),
-        ::testing::Bool()),
+    ::testing::Combine(::testing::Values(KilledCase{"Row", "good.tab",
+                                                    [](SavedWork& t, const QString& file) {
+                                                        if (t.rows().empty()) {
+                                                            t.newRow();
+                                                            t.dialogs.answer(file);
+                                                        }
+                                                        t.trigger("mnuFileSave");
+                                                    }},
+                                         KilledCase{"Project", "song.tbp",
+                                                    [](SavedWork& t, const QString& file) {
+                                                        t.dialogs.answer(file);
+                                                        t.throughWizard("mnuProjectNew");
+                                                    }},
+                                         KilledCase{"ScorePicture", "score.bmp",
+                                                    [](SavedWork& t, const QString& file) {
+                                                        if (gakufuInstance() == nullptr) {
+                                                            t.newRow();
+                                                            t.composed();
+                                                        }
+                                                        t.dialogs.answer(file);
+                                                        t.trigger("mnuFileSaveAs");
+                                                    }}),
+                       ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<KilledCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "FileNewer" : "TemporaryNewer");

@@ -3,8 +3,8 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -235,13 +235,15 @@ protected:
     }
 };
 
-// Killed at its first write into the file, or after a part of the new content: the start puts the old content back into the file, which keeps its links, and the backup
-// goes.
+// Killed at its first write into the file, or after a part of the new content: the start puts the
+// old content back into the file, which keeps its links, and the backup goes.
 TEST_F(CheckedFileKilledInPlaceTest, AWriteCutShortIsPutBackAtTheStart) {
     for (const qint64 after : {0, 3, 20}) {
         SCOPED_TRACE(after);
         ASSERT_EQ(saveKilledAtWrite(path("row.tab"), "new and much longer\r\n", after), SIGKILL);
-        if (after == 3) EXPECT_EQ(bytes("row.tab"), QByteArray("new content\r\n"));
+        if (after == 3) {
+            EXPECT_EQ(bytes("row.tab"), QByteArray("new content\r\n"));
+        }
         const checkedfile::UnfinishedSave save = unfinished();
         EXPECT_TRUE(save.inPlace);
         EXPECT_TRUE(save.complete);
@@ -264,8 +266,8 @@ TEST_F(CheckedFileKilledInPlaceTest, AFileChangedSinceTheKillIsLeftAlone) {
     };
     for (const Case& c :
          {Case{"saved into by another program", "printf 'theirs\\r\\n' > row.tab", "theirs\r\n"},
-          Case{"moved away, a new file made", "mv row.tab moved.tab && printf 'fresh\\r\\n' > row.tab",
-               "fresh\r\n"}}) {
+          Case{"moved away, a new file made",
+               "mv row.tab moved.tab && printf 'fresh\\r\\n' > row.tab", "fresh\r\n"}}) {
         SCOPED_TRACE(c.change);
         ASSERT_EQ(saveKilledAtWrite(path("row.tab"), "new and much longer\r\n", 3), SIGKILL);
         const QByteArray command = "cd " + quoted(dir.path()) + " && " + c.command;

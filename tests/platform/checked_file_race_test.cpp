@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -181,8 +181,7 @@ TEST_F(CheckedFileRaceTest, AFolderSwappedBackWhileTheSaveHoldsItIsNotWritten) {
     const QByteArray back = "rm '" + rows + "' && mv '" + rows + ".real' '" + rows + "'";
     systemFaultsAtOpen(QFile::encodeName(path("elsewhere/new.tab")).constData(), back.constData());
     QString error;
-    EXPECT_FALSE(
-        checkedfile::replaceCheckedFile(path("rows/new.tab"), "save\r\n", checked, error));
+    EXPECT_FALSE(checkedfile::replaceCheckedFile(path("rows/new.tab"), "save\r\n", checked, error));
     EXPECT_FALSE(QFileInfo(path("rows")).isSymLink()) << "the swap back was not made";
     EXPECT_EQ(entries(path("elsewhere")), "");
     EXPECT_EQ(entries(path("rows")), "");

@@ -74,16 +74,17 @@ TEST_F(CheckedFileSyncTest, ASaveForTheDiskIsSyncedInAnOrderThatCanAlwaysBeSettl
     };
     const Case cases[] = {
         {"rename",
-         {"fsync\\(\\d+<" + folder + "/#\\d+>\\(deleted\\)", "fsync\\(\\d+<" + records + "/\\w{6}\\.new>",
-          "rename.*\\d+<" + records + ">, \"\\w{6}\"", "fsync\\(\\d+<" + records + ">",
-          "linkat\\(.*<" + folder + ">, \"row\\.tab\\.\\w{6}\"",
+         {"fsync\\(\\d+<" + folder + "/#\\d+>\\(deleted\\)",
+          "fsync\\(\\d+<" + records + "/\\w{6}\\.new>", "rename.*\\d+<" + records + ">, \"\\w{6}\"",
+          "fsync\\(\\d+<" + records + ">", "linkat\\(.*<" + folder + ">, \"row\\.tab\\.\\w{6}\"",
           "rename.*\"row\\.tab\\.\\w{6}\", \\d+<" + folder + ">, \"row\\.tab\"",
           "fsync\\(\\d+<" + folder + ">\\)"}},
         {"inplace",
-         {"fsync\\(\\d+<" + folder + "/#\\d+>\\(deleted\\)", "fsync\\(\\d+<" + records + "/\\w{6}\\.new>",
-          "fsync\\(\\d+<" + records + ">", "linkat\\(.*<" + folder + ">, \"row\\.tab\\.\\w{6}\"",
-          "fsync\\(\\d+<" + folder + ">\\)", "write\\(\\d+<" + folder + "/row\\.tab>",
-          "fsync\\(\\d+<" + folder + "/row\\.tab>", "unlinkat\\(\\d+<" + folder + ">, \"row\\.tab\\.\\w{6}\""}},
+         {"fsync\\(\\d+<" + folder + "/#\\d+>\\(deleted\\)",
+          "fsync\\(\\d+<" + records + "/\\w{6}\\.new>", "fsync\\(\\d+<" + records + ">",
+          "linkat\\(.*<" + folder + ">, \"row\\.tab\\.\\w{6}\"", "fsync\\(\\d+<" + folder + ">\\)",
+          "write\\(\\d+<" + folder + "/row\\.tab>", "fsync\\(\\d+<" + folder + "/row\\.tab>",
+          "unlinkat\\(\\d+<" + folder + ">, \"row\\.tab\\.\\w{6}\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -91,11 +92,11 @@ TEST_F(CheckedFileSyncTest, ASaveForTheDiskIsSyncedInAnOrderThatCanAlwaysBeSettl
         ASSERT_FALSE(lines.isEmpty()) << "the traced save did not run";
         const std::vector<int> found = inOrder(lines, c.steps);
         for (size_t i = 0; i < found.size(); ++i) {
-            EXPECT_GE(found[i], 0) << "step " << i << " missing or out of order: "
-                                   << c.steps[i].toStdString() << "\n"
-                                   << lines.filter(QRegularExpression("fsync|link|rename|row"))
-                                          .join('\n')
-                                          .toStdString();
+            EXPECT_GE(found[i], 0)
+                << "step " << i << " missing or out of order: " << c.steps[i].toStdString() << "\n"
+                << lines.filter(QRegularExpression("fsync|link|rename|row"))
+                       .join('\n')
+                       .toStdString();
         }
         EXPECT_EQ(bytes("row.tab"), QByteArray("saved\r\n"));
         QDir(dir.path()).removeRecursively();

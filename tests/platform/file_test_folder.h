@@ -39,7 +39,8 @@ protected:
                    faults();
                    save();
                    return QStringLiteral("not killed");
-               }).signal;
+               })
+            .signal;
     }
     // Saves path in a child process killed just before the temporary takes the file's name, as
     // a kill leaves it.
@@ -57,8 +58,8 @@ protected:
                                  const QByteArray& command = QByteArray()) {
         return killedIn(
             [&] {
-                systemFaultsAtWrite(QFile::encodeName(path).constData(), after,
-                                    command.constData(), 0);
+                systemFaultsAtWrite(QFile::encodeName(path).constData(), after, command.constData(),
+                                    0);
             },
             [&] {
                 QString error;

@@ -50,8 +50,8 @@ std::string pathOf(int fd) {
     if (n <= 0) return std::string();
     std::string path(target, static_cast<size_t>(n));
     const std::string deleted = " (deleted)";
-    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(),
-                                                     deleted) == 0) {
+    if (path.size() > deleted.size() &&
+        path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
         path.resize(path.size() - deleted.size());
     }
     return path;
@@ -168,24 +168,20 @@ int rename(const char* from, const char* to) {
     return call(from, to);
 }
 
-int renameat(int fromFolder, const char* from, int toFolder,
-                                                    const char* to) {
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
     killAtNewName(pathAt(toFolder, to));
     static const auto call = next<int (*)(int, const char*, int, const char*)>("renameat");
     return call(fromFolder, from, toFolder, to);
 }
 
-int renameat2(int fromFolder, const char* from,
-                                                     int toFolder, const char* to,
-                                                     unsigned flags) {
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     killAtNewName(pathAt(toFolder, to));
     static const auto call =
         next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
     return call(fromFolder, from, toFolder, to, flags);
 }
 
-int linkat(int fromFolder, const char* from, int toFolder,
-                                                  const char* to, int flags) {
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
     killAtNewName(pathAt(toFolder, to));
     static const auto call = next<int (*)(int, const char*, int, const char*, int)>("linkat");
     return call(fromFolder, from, toFolder, to, flags);
@@ -211,8 +207,7 @@ int openat(int folder, const char* name, int flags, ...) {
     return call(folder, name, flags, mode);
 }
 
-int faccessat(int folder, const char* name, int mode,
-                                                     int flags) {
+int faccessat(int folder, const char* name, int mode, int flags) {
     if ((mode & W_OK) != 0 && under(pathAt(folder, name), faults().refusePrefix)) {
         errno = faults().refuseError;
         return -1;
