@@ -45,8 +45,8 @@ struct UnfinishedSave {
     QByteArray recordName;
 };
 // The saves recorded in the folder whose temporary is still there, in the folder the record
-// names. A record is acted on only at a start of the copy that holds the program folder's lock,
-// or by the save of the same file in this process: no other process writes there.
+// names. Whether the process that wrote a record has ended is not asked: the start reads them
+// before this run saves anything, and a save reads them for records of its own file.
 std::vector<UnfinishedSave> unfinishedSaves();
 // Removes the save's temporary, or gives it the target's name, while the folder and the
 // temporary are still the ones recorded; false, touching nothing, when they are not or the
