@@ -21,9 +21,11 @@ QStringList tracedSave(const QString& folder, const char* kind) {
     char self[4096] = {};
     if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return {};
     const QString log = QDir(folder).filePath("strace.log");
+    // A leak checker cannot run under ptrace: the sanitized build leaves it off in the child.
     const QByteArray command =
-        "MORVEL_SYNC_FOLDER='" + QFile::encodeName(folder) + "' MORVEL_SYNC_SAVE=" + kind +
-        " strace -f -y -qq -o '" + QFile::encodeName(log) +
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" MORVEL_SYNC_FOLDER='" +
+        QFile::encodeName(folder) + "' MORVEL_SYNC_SAVE=" + kind + " strace -f -y -qq -o '" +
+        QFile::encodeName(log) +
         "' -e trace=write,fsync,fdatasync,rename,renameat,renameat2,linkat,unlinkat '" + self +
         "' --gtest_also_run_disabled_tests --gtest_filter=CheckedFileSyncSave.DISABLED_Saves"
         " >/dev/null 2>&1";
