@@ -544,6 +544,9 @@ TEST_F(RecoveryTest, AKilledRootSaveOfAnotherUsersFileIsNamed) {
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("theirs\r\n");
+    file.flush();
+    // Older than the save, so that the start keeps the temporary for the person.
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
     file.close();
     ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
     checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
