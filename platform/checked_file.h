@@ -75,8 +75,9 @@ enum class Flush {
 // old content kept beside it until they are all there. False, with the reason in error, when
 // any step fails; the old file then stays as it was, except where a write into the file
 // itself could not be undone, which error says, naming where the old content is. A temporary
-// that could not be removed is named in error too. A path that names something other than a
-// regular file is refused before anything is written.
+// that could not be removed is named in error too (after a save that went through, at the next
+// start). A path that names something other than a regular file is refused before anything is
+// written.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error,
                  Flush flush = Flush::ToDisk);
 // The same, refused before anything is written when the folder opened, or what stands in it at
