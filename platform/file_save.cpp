@@ -361,6 +361,7 @@ bool FileSave::commitRename(QString& error) {
         return false;
     }
     record_.drop();
+    supersedeRecordsOf(identityOf(folder_.get()).value_or(DiskIdentity()), target_);
     struct stat written {};
     if (::fstat(made_.get(), &written) != 0 || written.st_size != bytes_.size()) {
         error = QStringLiteral("書き込んだファイルの大きさが合いません。");

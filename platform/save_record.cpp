@@ -302,6 +302,16 @@ bool settleOpenRecordsOf(const DiskIdentity& file, QString& error) {
     return true;
 }
 
+void supersedeRecordsOf(const DiskIdentity& folder, const QString& target) {
+    for (const FoundSave& found : foundSaves()) {
+        const UnfinishedSave& save = found.save;
+        if (save.inPlace || save.leftOver || save.folder != folder || save.target != target) {
+            continue;
+        }
+        if (removeTemporary(save)) dropRecordNamed(save.recordName);
+    }
+}
+
 void forgetUnfinishedSaves() {
     QList<QByteArray> kept;
     for (const FoundSave& found : foundSaves()) kept << found.save.recordName;

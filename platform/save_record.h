@@ -120,4 +120,9 @@ private:
 // when its old content could not be put back: the save must not go on.
 bool settleOpenRecordsOf(const DiskIdentity& file, QString& error);
 
+// After a save that replaced target in the folder folder, removes what an earlier save of it left
+// unfinished by this process (a recovery copy whose temporary missed its rename): the new file
+// supersedes it, and the next start must not put the older temporary in its place.
+void supersedeRecordsOf(const DiskIdentity& folder, const QString& target);
+
 }  // namespace checkedfile

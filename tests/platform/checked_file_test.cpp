@@ -304,6 +304,28 @@ TEST_F(CheckedFileTest, OnlyASaveStoppedBeforeItsRenameLeavesARecordNamingItsTem
     EXPECT_FALSE(QFileInfo::exists(records));
 }
 
+// A recovery copy is removed just before its temporary takes its name; when that rename fails,
+// the temporary and its record are the copy. The next save of the same copy supersedes them, so
+// that no start puts the older temporary over the newer copy.
+TEST_F(CheckedFileTest, ALaterSaveSupersedesACopyWhoseRenameFailed) {
+    checkedfile::setSaveRecordFolder(path("records"));
+    put("#rec00.tab", "first\r\n");
+    systemFaultsFailRename(QFile::encodeName(path("#rec00.tab")).constData(), EIO);
+    QString error;
+    EXPECT_FALSE(checkedfile::replaceOwnFile(path("#rec00.tab"), "second\r\n", error,
+                                             checkedfile::Flush::ToSystem));
+    EXPECT_EQ(error, QStringLiteral("入出力エラーが起きました。"));
+    const std::vector<checkedfile::UnfinishedSave> left = checkedfile::unfinishedSaves();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].complete);
+    ASSERT_TRUE(checkedfile::replaceOwnFile(path("#rec00.tab"), "third\r\n", error,
+                                            checkedfile::Flush::ToSystem))
+        << error.toStdString();
+    EXPECT_TRUE(checkedfile::unfinishedSaves().empty());
+    EXPECT_EQ(names(), QStringList{"#rec00.tab"});
+    EXPECT_EQ(bytes("#rec00.tab"), QByteArray("third\r\n"));
+}
+
 // The record folder stays between writes and goes, empty, when the program stops recording.
 TEST_F(CheckedFileTest, TheRecordFolderGoesWhenRecordingStops) {
     const QString records = path("records");

@@ -27,6 +27,8 @@ struct Faults {
     std::string openPath;
     std::string openCommand;
     std::string renamePath;
+    std::string failRenamePath;
+    int renameError = 0;
     std::string refusePrefix;
     int refuseError = 0;
 };
@@ -115,6 +117,15 @@ void killAtNewName(const std::string& path) {
     if (!faults().renamePath.empty() && path == faults().renamePath) ::raise(SIGKILL);
 }
 
+// Whether a rename to path is to fail (once), with errno set.
+bool renameFails(const std::string& path) {
+    Faults& f = faults();
+    if (f.failRenamePath.empty() || path != f.failRenamePath) return false;
+    f.failRenamePath.clear();
+    errno = f.renameError;
+    return true;
+}
+
 long long number(const char* text) { return text != nullptr ? ::atoll(text) : 0; }
 
 // Faults given to a preloaded copy through its environment.
@@ -150,6 +161,11 @@ void systemFaultsAtOpen(const char* path, const char* command) {
 
 void systemFaultsKillAtRename(const char* path) { faults().renamePath = path; }
 
+void systemFaultsFailRename(const char* path, int error) {
+    faults().failRenamePath = path;
+    faults().renameError = error;
+}
+
 void systemFaultsRefuseWrites(const char* prefix, int error) {
     faults().refusePrefix = prefix;
     faults().refuseError = error;
@@ -164,18 +180,21 @@ ssize_t write(int fd, const void* data, size_t size) {
 
 int rename(const char* from, const char* to) {
     killAtNewName(pathAt(AT_FDCWD, to));
+    if (renameFails(pathAt(AT_FDCWD, to))) return -1;
     static const auto call = next<int (*)(const char*, const char*)>("rename");
     return call(from, to);
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
     killAtNewName(pathAt(toFolder, to));
+    if (renameFails(pathAt(toFolder, to))) return -1;
     static const auto call = next<int (*)(int, const char*, int, const char*)>("renameat");
     return call(fromFolder, from, toFolder, to);
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     killAtNewName(pathAt(toFolder, to));
+    if (renameFails(pathAt(toFolder, to))) return -1;
     static const auto call =
         next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
     return call(fromFolder, from, toFolder, to, flags);

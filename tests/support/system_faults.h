@@ -21,6 +21,8 @@ void systemFaultsAtWrite(const char* path, long long after, const char* command,
 void systemFaultsAtOpen(const char* path, const char* command);
 // A rename or link whose new name is path kills the process before it is made.
 void systemFaultsKillAtRename(const char* path);
+// A rename whose new name is path fails with error, once.
+void systemFaultsFailRename(const char* path, int error);
 // Whether a file under prefix may be written (access W_OK) is answered with error.
 void systemFaultsRefuseWrites(const char* prefix, int error);
 // Lifts every fault.
