@@ -60,10 +60,23 @@ bool overwriteAgreed(const QString& path) {
     const std::optional<SeenChange> change = ChangedSinceSeen(path);
     if (!change) return true;
     const QString file = QDir::toNativeSeparators(path);
-    QString text = QStringLiteral(
-                       "「%1」は、この段が読み込んだか保存した後に、ほかのプログラムか"
-                       "別の段で変更されています。\r\n")
-                       .arg(file);
+    QString text;
+    if (!change->otherFolderFile.isEmpty()) {
+        text = QStringLiteral(
+                   "「%1」の入っているフォルダーは、この段が読み込んだか保存した後に、"
+                   "別のフォルダーに置き換わっています。上書きすると「%2」に書き込みます。\r\n")
+                   .arg(file, QDir::toNativeSeparators(change->otherFolderFile));
+    } else if (change->missing) {
+        text = QStringLiteral(
+                   "「%1」は、この段が読み込んだか保存した後に、ほかのプログラムか"
+                   "別の段で削除されたか名前を変えられています。\r\n")
+                   .arg(file);
+    } else {
+        text = QStringLiteral(
+                   "「%1」は、この段が読み込んだか保存した後に、ほかのプログラムか"
+                   "別の段で変更されています。\r\n")
+                   .arg(file);
+    }
     if (!change->linkTarget.isEmpty()) {
         text += QStringLiteral(
                     "今は「%1」を指すシンボリックリンクです。上書きすると「%1」に"

@@ -15,6 +15,7 @@
 #include "documents/tab_file.h"
 #include "platform/checked_file.h"
 #include "platform/own_files.h"
+#include "platform/save_record.h"
 #include "windowmodels/frm_document.h"
 
 namespace {
@@ -61,8 +62,7 @@ bool renameToFreeName(const QString& from, const QString& to) {
 // A folder of the Recovery folder for files put aside at this start, named for why and when.
 // Subfolders are neither offered nor deleted at a normal end.
 QString asideFolder(const QString& why) {
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     return RecoveryFolder() + QLatin1Char('/') + why + QLatin1Char('-') + stamp;
 }
 
@@ -85,65 +85,91 @@ void reportAside(const QStringList& names, const QString& folder, const QString&
             QStringLiteral("64"), QString::fromUtf8(kRecoveryTitle));
 }
 
+// Adds a section of named files to a message.
+void addSection(QString& text, const QString& heading, const QStringList& names) {
+    if (names.isEmpty()) return;
+    text += heading + QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n")) +
+            QStringLiteral("\r\n");
+}
+
 // Temporaries that saves of a killed run left beside their files. A recovery write whose
 // temporary is complete only missed its rename, which is done now, so that the row comes back
 // once and as last written; one cut short goes. Elsewhere a temporary not newer than its file
-// goes; the others stay and are named, saying whether each holds all that was to be saved.
+// goes; the others stay and are named, saying whether each holds all that was to be saved. A
+// file written in place gets its old content back only while it holds what the write could
+// have left; otherwise it is left alone and named with its backup. A temporary that cannot be
+// removed is named, at this start and every later one while it is there.
 void settleUnfinishedSaves() {
     const QString recovery = QFileInfo(RecoveryFolder()).canonicalFilePath();
     QStringList complete;
     QStringList cutShort;
     QStringList oldContent;
+    QStringList changed;
+    QStringList leftOver;
     for (const checkedfile::UnfinishedSave& save : checkedfile::unfinishedSaves()) {
         const QFileInfo target(save.target);
         const QFileInfo left(save.temporary);
-        if (save.inPlace) {
-            // The temporary holds the old content of a file written in place: put back where
-            // the write may have stopped halfway, or no longer needed.
-            if (!save.complete || save.written) {
-                checkedfile::removeTemporary(save);
-            } else if (!checkedfile::putBackInPlace(save)) {
-                oldContent << QStringLiteral("「%1」（「%2」の元の内容）")
-                                  .arg(QDir::toNativeSeparators(save.temporary),
-                                       QDir::toNativeSeparators(save.target));
+        const QString temporary = QDir::toNativeSeparators(save.temporary);
+        const QString named = QStringLiteral("「%1」（「%2」の保存）")
+                                  .arg(temporary, QDir::toNativeSeparators(save.target));
+        const QString backup = QStringLiteral("「%1」（「%2」の元の内容）")
+                                   .arg(temporary, QDir::toNativeSeparators(save.target));
+        if (save.leftOver) {
+            if (!checkedfile::removeTemporary(save))
+                leftOver << QStringLiteral("「%1」").arg(temporary);
+        } else if (save.inPlace) {
+            switch (checkedfile::settleInPlace(save)) {
+                case checkedfile::InPlaceSettled::PutBack:
+                    break;
+                case checkedfile::InPlaceSettled::Left:
+                    changed << backup;
+                    break;
+                case checkedfile::InPlaceSettled::Failed:
+                    oldContent << backup;
+                    break;
             }
         } else if (left.canonicalPath() == recovery) {
-            if (!save.complete || !checkedfile::renameTemporaryToTarget(save)) {
-                checkedfile::removeTemporary(save);
+            if (!(save.complete && checkedfile::renameTemporaryToTarget(save)) &&
+                !checkedfile::removeTemporary(save)) {
+                leftOver << QStringLiteral("「%1」").arg(temporary);
             }
         } else if (target.exists() && target.lastModified() >= left.lastModified()) {
-            checkedfile::removeTemporary(save);
+            if (!checkedfile::removeTemporary(save))
+                leftOver << QStringLiteral("「%1」").arg(temporary);
         } else {
-            (save.complete ? complete : cutShort)
-                << QStringLiteral("「%1」（「%2」の保存）")
-                       .arg(QDir::toNativeSeparators(save.temporary),
-                            QDir::toNativeSeparators(save.target));
+            (save.complete ? complete : cutShort) << named;
         }
     }
-    // Only once every temporary is settled: a kill before this settles them again.
+    // Only once every temporary is settled: a kill before this settles them again. The records
+    // of temporaries still there stay, to name them again.
     checkedfile::forgetUnfinishedSaves();
-    if (complete.isEmpty() && cutShort.isEmpty() && oldContent.isEmpty()) return;
-    QString text = QStringLiteral(
-        "前回、次のファイルの保存が終わる前に終了しました。"
-        "元のファイルは保存前のままです。\r\n");
-    if (!complete.isEmpty()) {
-        text += QStringLiteral(
-                    "保存しようとした内容は一時ファイルに残っています。使うときは、"
-                    "一時ファイルの名前を変えて開いてください。\r\n") +
-                complete.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QString text;
+    addSection(text,
+               QStringLiteral("次のファイルは保存前のままです。保存しようとした内容は"
+                              "一時ファイルに残っています。使うときは、一時ファイルの名前を"
+                              "変えて開いてください。"),
+               complete);
+    addSection(text,
+               QStringLiteral("次の一時ファイルは書き込みの途中で終わっていて、保存しようとした"
+                              "内容の一部しかありません。元のファイルは保存前のままです。"),
+               cutShort);
+    addSection(text,
+               QStringLiteral("次のファイルは書き込みの途中で終わり、元に戻せませんでした。"
+                              "元の内容は一時ファイルに残っています。"),
+               oldContent);
+    addSection(text,
+               QStringLiteral("次のファイルは書き込みの途中で終わった後、ほかのプログラムが"
+                              "書き換えたか別のファイルに置き換わっているため、そのままに"
+                              "しました。元の内容は一時ファイルに残っています。"),
+               changed);
+    if (!text.isEmpty()) {
+        text = QStringLiteral("前回、次のファイルの保存が終わる前に終了しました。\r\n") + text;
     }
-    if (!cutShort.isEmpty()) {
-        text += QStringLiteral(
-                    "次の一時ファイルは書き込みの途中で終わっていて、保存しようとした"
-                    "内容の一部しかありません。\r\n") +
-                cutShort.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    }
-    if (!oldContent.isEmpty()) {
-        text += QStringLiteral(
-                    "次のファイルは書き込みの途中で終わり、元に戻せませんでした。"
-                    "元の内容は一時ファイルに残っています。\r\n") +
-                oldContent.join(QStringLiteral("\r\n"));
-    }
+    addSection(text,
+               QStringLiteral("次の一時ファイルを削除できませんでした。"
+                              "要らなければ削除してください。"),
+               leftOver);
+    if (text.isEmpty()) return;
     ShowMsg(text.trimmed(), QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));
 }
 
@@ -172,7 +198,8 @@ void offerRestore() {
     QStringList pending = recoveryFilesInOrder();
     const QString title = QString::fromUtf8(kRecoveryTitle);
     const QString declined = asideFolder(QStringLiteral("declined"));
-    const QString declinedText = QStringLiteral("復元しなかったリカバリーファイルを「%1」に移しました。");
+    const QString declinedText =
+        QStringLiteral("復元しなかったリカバリーファイルを「%1」に移しました。");
     if (ShowMsg(QStringLiteral("@0006\n\r@0007"), QStringLiteral("36"), title) != kYes) {
         reportAside(moveInto(pending, declined), declined, declinedText);
         return;
@@ -206,8 +233,9 @@ void offerRestore() {
             QFile::remove(path);
         }
     }
-    reportAside(failed, failedFolder,
-                QStringLiteral("次のリカバリーファイルは復元できなかったため、「%1」に移しました。"));
+    reportAside(
+        failed, failedFolder,
+        QStringLiteral("次のリカバリーファイルは復元できなかったため、「%1」に移しました。"));
     reportAside(moveInto(notRestored, declined), declined, declinedText);
     ShowMsg(QStringLiteral("@0008\n\r@0009"), QStringLiteral("0"), title);
 }

@@ -1,5 +1,8 @@
 #include "documents/tab_file.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -425,10 +428,22 @@ QByteArray contentDigest(const QByteArray& bytes) {
     return QByteArray(reinterpret_cast<const char*>(parts), sizeof parts);
 }
 
+// The folder a save of path goes to, as it stands now (links followed); none when there is
+// none.
+std::optional<checkedfile::DiskIdentity> folderOf(const QString& path) {
+    struct stat seen {};
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &seen) != 0) {
+        return std::nullopt;
+    }
+    return checkedfile::DiskIdentity{static_cast<quint64>(seen.st_dev),
+                                     static_cast<quint64>(seen.st_ino)};
+}
+
 void rememberSeen(const QString& path, const QByteArray& bytes) {
     if (frmDocument* window = state().CurDanForm) {
         window->SeenFiles.insert(seenKey(path),
-                                 {checkedfile::identityAt(path), contentDigest(bytes)});
+                                 {checkedfile::identityAt(path), contentDigest(bytes),
+                                  folderOf(path).value_or(checkedfile::DiskIdentity())});
     }
 }
 
@@ -440,8 +455,14 @@ std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
     const auto seen = window->SeenFiles.constFind(seenKey(path));
     if (seen == window->SeenFiles.constEnd()) return std::nullopt;
     const checkedfile::FileIdentity now = checkedfile::identityAt(path);
-    if (!now.exists) return std::nullopt;
-    const SeenChange change{now.linkTarget};
+    SeenChange change{now.linkTarget, !now.exists, QString()};
+    if (folderOf(path) != seen->folder) {
+        const QFileInfo info(path);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        change.otherFolderFile = folder.isEmpty() ? info.absolutePath() : folder;
+        change.otherFolderFile += QLatin1Char('/') + info.fileName();
+        return change;
+    }
     if (now != seen->identity) return change;
     // Read no further than a TAB file can be: a larger file, or one that cannot be read, is not
     // what the row saw.

@@ -18,11 +18,17 @@ inline constexpr const char* kTabFileVersion = "303";
 struct SeenChange {
     // Where the path leads when it is a symbolic link; empty otherwise.
     QString linkTarget;
+    // Nothing stands at the path now.
+    bool missing = false;
+    // Where a save would write when the path's folder is now another folder than the one the
+    // row read or wrote in (swapped for a link, or another folder moved to its name); empty
+    // otherwise.
+    QString otherFolderFile;
 };
 // Set when what stands at path is not what the current row last read from it or wrote to it
-// (ReadTabFile, WriteTabFile): another file or link there, a link leading elsewhere, other
-// bytes, more bytes than a TAB file may have, or bytes that cannot be read. Unset when the row
-// never did, or nothing stands at path.
+// (ReadTabFile, WriteTabFile): another file or link there, a link leading elsewhere, nothing
+// at all, other bytes, more bytes than a TAB file may have, bytes that cannot be read, or a
+// folder other than the one it was in. Unset when the row never did.
 std::optional<SeenChange> ChangedSinceSeen(const QString& path);
 
 // The text of the current row as WriteTabFile writes it.

@@ -17,13 +17,6 @@ class FileDialogService;
 }
 
 struct CheckedFileState {
-    // The room a write may take, bytes; -1: what the disk has (a test's full disk).
-    qint64 spaceLeft = -1;
-    // Tests: a save stops just before its rename, as a killed program leaves it.
-    bool stopBeforeRename = false;
-    // Tests: writes fail as on a file or a file system that cannot be written.
-    bool readOnlyForTests = false;
-    bool readOnlyFileSystem = false;
     // Where saves in progress are recorded; none: they are not recorded.
     QString recordFolder;
 };

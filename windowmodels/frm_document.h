@@ -10,12 +10,12 @@
 #include <QString>
 #include <cstdint>
 
-#include "windowmodels/column_marker.h"
-#include "windowmodels/redraw_scope.h"
 #include "platform/bounded_array.h"
 #include "platform/checked_file.h"
 #include "platform/control_array.h"
 #include "platform/controls.h"
+#include "windowmodels/column_marker.h"
+#include "windowmodels/redraw_scope.h"
 
 class frmDocument {
 public:
@@ -78,11 +78,14 @@ public:
     ControlArray<PictureControl> picSlar;  // only element 0 used: its Height is the arc height
 
     // What this row last read from or wrote to each TAB file, by the absolute path the person
-    // chose (links not resolved): what stood at the path and a digest of the bytes, so that a
-    // save can tell that another program or another row changed or replaced the file since.
+    // chose (links not resolved): what stood at the path, a digest of the bytes and the folder
+    // it was in, so that a save can tell that another program or another row changed or
+    // replaced the file, or its folder, since.
     struct SeenFile {
         checkedfile::FileIdentity identity;
         QByteArray digest;
+        // The folder the path led to (links followed).
+        checkedfile::DiskIdentity folder;
     };
     QHash<QString, SeenFile> SeenFiles;
 

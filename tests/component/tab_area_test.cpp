@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 #include "support/focus_keys.h"
 #include "support/reachable_controls.h"
 #include "support/scripted_message_box.h"
+#include "support/system_faults.h"
 #include "tests/component/component_folder.h"
 #include "tests/component/recording_sink.h"
 
@@ -228,14 +230,16 @@ TEST_F(TabAreaTest, OkThatCannotWriteTheSettingsSaysSoAndKeepsTheDialogWithItsVa
     ASSERT_NE(show(1), nullptr);
     const QByteArray before = folder.iniBytes();
     setFields("1500", "9000", "1200", "180", "300", "120");
-    checkedfile::setSpaceLeftForTests(0);
+    systemFaultsFullDisk(QFile::encodeName(QFileInfo(folder.iniPath()).absolutePath()).constData(),
+                         0);
     click("OK");
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
 
     EXPECT_EQ(folder.iniBytes(), before);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.contains(folder.iniPath()));
-    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("デバイスに空き容量がありません。")));
+    EXPECT_TRUE(
+        messages.shown[0].text.contains(QStringLiteral("デバイスに空き容量がありません。")));
     EXPECT_EQ(sink.ok, 0);
     ASSERT_NE(module().tabArea, nullptr);
     EXPECT_EQ(edit("txtLeft")->text(), QStringLiteral("1500"));

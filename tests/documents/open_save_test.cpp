@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <new>
@@ -207,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                        hugeInPlace(w, "song.tab");
                    },
                    ""},
+        OnDiskCase{"Removed", "song.tab",
+                   [](const WorkFolder& w) { ASSERT_TRUE(QFile::remove(w.path("song.tab"))); }, ""},
         OnDiskCase{"GrownHugeInPlace", "song.tab",
                    [](const WorkFolder& w) { hugeInPlace(w, "song.tab"); }, ""},
         OnDiskCase{"GrownHugeBehindALink", "link.tab",
@@ -219,6 +222,43 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    ""}),
     [](const ::testing::TestParamInfo<OnDiskCase>& info) { return std::string(info.param.name); });
+
+// The row's folder moved away and a link to another folder put at its name: the save asks,
+// naming the file it would write in the other folder, as for a file swapped at its name; No
+// writes nothing anywhere, Yes writes there.
+TEST_F(OpenSaveTest, AFolderSwappedForALinkAsksNamingWhereTheSaveWouldGo) {
+    QDir(work.path(QString())).mkpath("rows");
+    QDir(work.path(QString())).mkpath("elsewhere");
+    work.copyFixture("worked_example.tab", "rows/song.tab");
+    QString opened = work.path("rows/song.tab");
+    DoFileOpen(opened);
+    ASSERT_EQ(loadedRowWindows().size(), 1u);
+    state().TabData[0].SyosetsuData[0].OnpuCount = 0;  // an edit
+    ASSERT_EQ(std::rename(QFile::encodeName(work.path("rows")).constData(),
+                          QFile::encodeName(work.path("rows.moved")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(work.path("elsewhere"), work.path("rows")));
+    const std::map<QString, QString> before = everything(work.path(QString()));
+
+    state().AskSaveFlag = 0;
+    work.messages.shown.clear();
+    work.messages.answer(7);
+    EXPECT_FALSE(SaveTabFile());
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    const QString question = work.messages.shown[0].text;
+    EXPECT_EQ(work.messages.shown[0].style, 36);
+    const QString target = QFileInfo(work.path("elsewhere")).canonicalFilePath() + "/song.tab";
+    EXPECT_TRUE(question.contains(QStringLiteral("「%1」に書き込みます").arg(target)))
+        << question.toStdString();
+    EXPECT_EQ(everything(work.path(QString())), before);
+
+    work.messages.shown.clear();
+    work.messages.answer(6);
+    const QByteArray moved = work.read("rows.moved/song.tab");
+    EXPECT_TRUE(SaveTabFile());
+    EXPECT_EQ(work.read("elsewhere/song.tab"), TabFileBytes());
+    EXPECT_EQ(work.read("rows.moved/song.tab"), moved);
+}
 
 // Yes writes where the question said: through the link to its target, a dangling link's
 // target made; the row then has seen what is there.

@@ -1,8 +1,9 @@
 #include "documents/recovery.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -20,8 +22,9 @@
 #include "documents/tab_file.h"
 #include "new_rows_fixture.h"
 #include "platform/checked_file.h"
-#include "victim_folder.h"
 #include "support/child_process.h"
+#include "support/system_faults.h"
+#include "victim_folder.h"
 
 namespace {
 
@@ -29,7 +32,17 @@ class RecoveryTest : public ::testing::Test, public NewRowsFixture {
 protected:
     void TearDown() override {
         checkedfile::setSaveRecordFolder(QString());
-        checkedfile::setStopBeforeRenameForTests(false);
+        systemFaultsClear();
+    }
+    // Saves target in a child process killed just before the temporary takes its name.
+    static int saveKilledBeforeRename(const QString& target, const QByteArray& bytes) {
+        return runInChild([&] {
+                   systemFaultsKillAtRename(QFile::encodeName(target).constData());
+                   QString error;
+                   checkedfile::replaceFile(target, bytes, error);
+                   return error;
+               })
+            .signal;
     }
     void setRunFlag(const QString& value) {
         QSettings settings(UserSettingsFile(), QSettings::IniFormat);
@@ -187,7 +200,8 @@ TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
     const QByteArray previous = work.read("Recovery/#rec00.tab");
     work.messages.shown.clear();
 
-    checkedfile::setSpaceLeftForTests(0);
+    const QByteArray recovery = QFile::encodeName(work.path("Recovery"));
+    systemFaultsFullDisk(recovery.constData(), 0);
     state().TabData[state().DanIndex].SyosetsuData[0].OnpuCount = 0;
     for (int edit = 0; edit < 3; ++edit) EXPECT_FALSE(SaveRecoveryTabFile());
     EXPECT_EQ(work.read("Recovery/#rec00.tab"), previous);
@@ -199,11 +213,11 @@ TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
     EXPECT_EQ(state().RecoveryFlag, 0);
 
     // Once a write gets through, the next failure is news again.
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
     EXPECT_TRUE(SaveRecoveryTabFile());
-    checkedfile::setSpaceLeftForTests(0);
+    systemFaultsFullDisk(recovery.constData(), 0);
     EXPECT_FALSE(SaveRecoveryTabFile());
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
     EXPECT_EQ(work.messages.shown.size(), 2u);
 }
 
@@ -329,15 +343,13 @@ TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestComple
         setRunFlag("1");
         putRecoveryFile("#rec00.tab");
         checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
-        checkedfile::setStopBeforeRenameForTests(true);
-        QString error;
-        ASSERT_FALSE(checkedfile::replaceFile(work.path("Recovery/#rec00.tab"), emptied, error));
-        checkedfile::setStopBeforeRenameForTests(false);
+        ASSERT_EQ(saveKilledBeforeRename(work.path("Recovery/#rec00.tab"), emptied), SIGKILL);
         const QStringList records = QDir(work.path("Recovery/saving")).entryList(QDir::Files);
         ASSERT_EQ(records.size(), 1);
-        const QString record = "Recovery/saving/" + records[0];
-        ASSERT_TRUE(work.read(record).endsWith("complete\n"));
-        if (!complete) work.write(record, work.read(record).replace("complete\n", ""));
+        const QStringList left = QDir(work.path("Recovery")).entryList({"#rec00.tab.*"});
+        ASSERT_EQ(left.size(), 1);
+        // What is on the disk tells whether the temporary is whole.
+        if (!complete) work.write("Recovery/" + left[0], emptied.left(emptied.size() / 2));
         if (c.copyRemoved) {
             ASSERT_TRUE(QFile::remove(work.path("Recovery/#rec00.tab")));
         }
@@ -390,41 +402,171 @@ TEST_F(RecoveryTest, AFlagWithNothingLeftStartsQuietly) {
     EXPECT_EQ(work.read("Recovery/declined-1/#rec00.tab"), QByteArray("declined before"));
 }
 
-// A save killed while it wrote its temporary, by the kernel at the file size limit, leaves a
-// temporary cut short: the next start says so, and says that a temporary holds what was to be
-// saved only when it does.
-TEST_F(RecoveryTest, AKilledSaveIsNamedAsCutShortOrCompleteAsItIs) {
+// A save killed while it wrote its new content, by the kernel at the file size limit, leaves
+// nothing: the content was in a file with no name yet. Killed just before the rename, it leaves
+// its temporary whole: the next start names it and says it holds what was to be saved.
+TEST_F(RecoveryTest, AKilledSaveLeavesNothingOrAWholeTemporaryThatIsNamed) {
     const QByteArray content(64 * 1024, 'x');
-    for (const bool complete : {false, true}) {
-        SCOPED_TRACE(complete ? "complete" : "cut short");
+    for (const bool beforeRename : {false, true}) {
+        SCOPED_TRACE(beforeRename ? "before the rename" : "while writing");
         QTemporaryDir elsewhere;
         const QString target = QDir(elsewhere.path()).filePath("song.tab");
         checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
         const ChildEnd end = runInChild([&] {
             const struct rlimit limit { 4096, 4096 };
-            if (!complete) ::setrlimit(RLIMIT_FSIZE, &limit);
-            checkedfile::setStopBeforeRenameForTests(complete);
+            if (!beforeRename) ::setrlimit(RLIMIT_FSIZE, &limit);
+            if (beforeRename) systemFaultsKillAtRename(QFile::encodeName(target).constData());
             QString error;
             checkedfile::replaceFile(target, content, error);
             return error;
         });
-        ASSERT_EQ(end.signal, complete ? 0 : SIGXFSZ) << end.said.toStdString();
-        const QStringList left = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
-        ASSERT_EQ(left.size(), 1);
-        const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
-        ASSERT_EQ(QFileInfo(temporary).size(), complete ? content.size() : 4096);
-
+        ASSERT_EQ(end.signal, beforeRename ? SIGKILL : SIGXFSZ) << end.said.toStdString();
+        const QStringList left = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
         work.messages.shown.clear();
         CheckRecovery();
+        if (!beforeRename) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+            EXPECT_TRUE(work.messages.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(left.size(), 1);
+        const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
+        ASSERT_EQ(QFileInfo(temporary).size(), content.size());
         ASSERT_EQ(work.messages.shown.size(), 1u);
         const QString text = work.messages.shown[0].text;
         EXPECT_TRUE(text.contains(temporary));
         EXPECT_TRUE(text.contains(target));
-        EXPECT_EQ(text.contains(QStringLiteral("保存しようとした内容は一時ファイルに残っています")),
-                  complete);
-        EXPECT_EQ(text.contains(QStringLiteral("一部しかありません")), !complete);
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("保存しようとした内容は一時ファイルに残っています")));
         EXPECT_TRUE(QFileInfo::exists(temporary));
+        ASSERT_TRUE(QFile::remove(temporary));
+        CheckRecovery();
+        EXPECT_FALSE(QFileInfo::exists(work.path("Recovery/saving")));
     }
+}
+
+// A save written in place (the file has a second link) killed at its first write into the file,
+// after three bytes. Left alone, the start puts the old content back and says nothing; when
+// another program saved into the file between the kill and the start, the start touches
+// neither the file nor the backup and names both.
+TEST_F(RecoveryTest, AKilledWriteInPlaceIsPutBackOnlyWhileTheFileHoldsWhatItLeft) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed since" : "as the kill left it");
+        QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath("song.tab");
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old content\r\n");
+        file.close();
+        ASSERT_EQ(
+            ::link(QFile::encodeName(target).constData(),
+                   QFile::encodeName(QDir(elsewhere.path()).filePath("other.tab")).constData()),
+            0);
+        checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
+        const ChildEnd end = runInChild([&] {
+            systemFaultsAtWrite(QFile::encodeName(target).constData(), 3, "", 0);
+            QString error;
+            checkedfile::replaceFile(target, "new and much longer\r\n", error);
+            return error;
+        });
+        ASSERT_EQ(end.signal, SIGKILL) << end.said.toStdString();
+        const QStringList backups = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
+        ASSERT_EQ(backups.size(), 1);
+        const QString backup = QDir(elsewhere.path()).filePath(backups[0]);
+        if (changed) {
+            const QByteArray theirs = "printf 'theirs\\r\\n' > '" + QFile::encodeName(target) + "'";
+            ASSERT_EQ(std::system(theirs.constData()), 0);
+        }
+
+        work.messages.shown.clear();
+        CheckRecovery();
+        QFile read(target);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), QByteArray(changed ? "theirs\r\n" : "old content\r\n"));
+        EXPECT_EQ(QFileInfo::exists(backup), changed);
+        if (!changed) {
+            EXPECT_TRUE(work.messages.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(work.messages.shown.size(), 1u);
+        const QString text = work.messages.shown[0].text;
+        EXPECT_TRUE(text.contains(target)) << text.toStdString();
+        EXPECT_TRUE(text.contains(backup)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("そのままにしました"))) << text.toStdString();
+        checkedfile::setSaveRecordFolder(QString());
+    }
+}
+
+// A folder that takes new names but lets none go (chattr +a): the save is refused and the
+// temporary it linked in cannot be removed. The save's message names it, and so does every
+// start while it is there.
+TEST_F(RecoveryTest, ATemporaryThatCannotBeRemovedIsNamedNowAndAtEveryStart) {
+    QTemporaryDir elsewhere;
+    const QString target = QDir(elsewhere.path()).filePath("song.tab");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old\r\n");
+    file.close();
+    const QByteArray folder = "'" + QFile::encodeName(elsewhere.path()) + "'";
+    if (std::system(("chattr +a " + folder + " 2>/dev/null").constData()) != 0) {
+        GTEST_SKIP() << "chattr +a failed: not root, or not a file system that has it";
+    }
+    checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
+    QString error;
+    EXPECT_FALSE(checkedfile::replaceFile(target, "new\r\n", error));
+    const QStringList left = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
+    EXPECT_TRUE(
+        error.contains(QStringLiteral("一時ファイル「%1」を削除できませんでした").arg(temporary)))
+        << error.toStdString();
+    for (int start = 0; start < 2; ++start) {
+        work.messages.shown.clear();
+        CheckRecovery();
+        ASSERT_EQ(work.messages.shown.size(), 1u);
+        EXPECT_TRUE(work.messages.shown[0].text.contains(temporary))
+            << work.messages.shown[0].text.toStdString();
+    }
+    ASSERT_EQ(std::system(("chattr -a " + folder).constData()), 0);
+    work.messages.shown.clear();
+    CheckRecovery();
+    EXPECT_TRUE(work.messages.shown.empty());
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_FALSE(QFileInfo::exists(work.path("Recovery/saving")));
+}
+
+// Root saving another user's file gives the new file that user before the rename: killed just
+// before it, the temporary is the other user's, and the next start still names it.
+TEST_F(RecoveryTest, AKilledRootSaveOfAnotherUsersFileIsNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    QTemporaryDir elsewhere;
+    const QString target = QDir(elsewhere.path()).filePath("song.tab");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("theirs\r\n");
+    file.flush();
+    // Older than the save, so that the start keeps the temporary for the person.
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    file.close();
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
+    const ChildEnd end = runInChild([&] {
+        systemFaultsKillAtRename(QFile::encodeName(target).constData());
+        QString error;
+        checkedfile::replaceFile(target, "root's save\r\n", error);
+        return error;
+    });
+    ASSERT_EQ(end.signal, SIGKILL) << end.said.toStdString();
+    const QStringList left = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
+    struct stat seen {};
+    ASSERT_EQ(::stat(QFile::encodeName(temporary).constData(), &seen), 0);
+    EXPECT_EQ(seen.st_uid, 65534u);
+    work.messages.shown.clear();
+    CheckRecovery();
+    ASSERT_EQ(work.messages.shown.size(), 1u);
+    EXPECT_TRUE(work.messages.shown[0].text.contains(temporary));
 }
 
 TEST_F(RecoveryTest, FilesPastTheRowLimitAreNotReadIntoExistingRows) {

@@ -11,6 +11,8 @@
 #include "platform/checked_file.h"
 #include "program_fixture.h"
 #include "rowwindow/palette_window.h"
+#include "support/child_process.h"
+#include "support/system_faults.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr int kNo = 7;
 class CrashRecovery : public ProgramFixture {
 protected:
     void TearDown() override {
-        checkedfile::setStopBeforeRenameForTests(false);
+        systemFaultsClear();
         ProgramFixture::TearDown();
     }
 
@@ -165,18 +167,30 @@ TEST_F(CrashRecovery, KillsDuringARecoveryWriteAndItsRestoreBringTheRowBackOnce)
     ASSERT_TRUE(start());
     newRow();
     addNote(1);
-    checkedfile::setStopBeforeRenameForTests(true);
-    addNote(4);
-    checkedfile::setStopBeforeRenameForTests(false);
-    ASSERT_EQ(recoveryFiles(folder.path()).size(), 2);  // the copy and the temporary
+    // The edit and its recovery write in a child process, killed just before the rename; this
+    // process then ends as killed too.
+    const QByteArray copy = QFile::encodeName(path("Recovery/#rec00.tab"));
+    const ChildEnd edited = runInChild([&] {
+        systemFaultsKillAtRename(copy.constData());
+        addNote(4);
+        return QStringLiteral("not killed");
+    });
+    ASSERT_EQ(edited.signal, SIGKILL) << edited.said.toStdString();
+    // A recovery copy is removed just before its temporary takes its name: the temporary is
+    // the copy now.
+    const QStringList left = recoveryFiles(folder.path());
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(left[0].startsWith("#rec00.tab.")) << left[0].toStdString();
     endProcess();
 
-    box.answer(kYes);
-    checkedfile::setStopBeforeRenameForTests(true);
-    ASSERT_TRUE(start());
-    checkedfile::setStopBeforeRenameForTests(false);
-    ASSERT_EQ(rows().size(), 1u);
-    endProcess();
+    // The start that restores it, killed at the restore's own recovery write.
+    const ChildEnd restored = runInChild([&] {
+        box.answer(kYes);
+        systemFaultsKillAtRename(copy.constData());
+        start();
+        return QStringLiteral("not killed");
+    });
+    ASSERT_EQ(restored.signal, SIGKILL) << restored.said.toStdString();
 
     box.shown.clear();
     box.answer(kYes);

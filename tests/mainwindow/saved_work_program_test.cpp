@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 #include <functional>
 #include <ostream>
 
@@ -19,6 +20,8 @@
 #include "mainwindow/score_window.h"
 #include "platform/checked_file.h"
 #include "program_fixture.h"
+#include "support/child_process.h"
+#include "support/system_faults.h"
 
 namespace {
 
@@ -48,9 +51,7 @@ protected:
         main->Timer1.Interval = 20;
     }
     void TearDown() override {
-        checkedfile::setSpaceLeftForTests(-1);
-        checkedfile::setStopBeforeRenameForTests(false);
-        checkedfile::setReadOnlyFileSystemForTests(false);
+        systemFaultsClear();
         ProgramFixture::TearDown();
         setScoreWindowArea(nullptr);
     }
@@ -98,9 +99,9 @@ TEST_P(FullDisk, KeepsTheFileAndSaysWhichAndWhyOnce) {
     ASSERT_NE(before, QByteArray("(missing)"));
     box.shown.clear();
 
-    checkedfile::setSpaceLeftForTests(0);
+    systemFaultsFullDisk(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), 0);
     GetParam().write(*this);
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
 
     EXPECT_EQ(bytesOf(file), before);
     EXPECT_EQ(messagesNaming(file, QStringLiteral("デバイスに空き容量がありません。")), 1);
@@ -110,33 +111,32 @@ TEST_P(FullDisk, KeepsTheFileAndSaysWhichAndWhyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, FullDisk,
-    ::testing::Values(
-        FullDiskCase{"TabSave",
-                     [](SavedWork& t) {
-                         t.savedRow("melody.tab");
-                         return t.path("melody.tab");
-                     },
-                     [](SavedWork& t) { t.trigger("mnuFileSave"); }},
-        FullDiskCase{"Settings",
-                     [](SavedWork& t) { return t.path("Morvel.ini"); },
-                     [](SavedWork& t) {
-                         t.trigger("mnuSeteiGakki(1)");
-                         // Not stored, so not in force: the menu shows what the file holds.
-                         EXPECT_TRUE(t.main->mnuSeteiGakki[0].Checked);
-                         EXPECT_EQ(state().GakkiCode, 0);
-                     }},
-        FullDiskCase{"ScorePicture",
-                     [](SavedWork& t) {
-                         t.newRow();
-                         t.composed();
-                         t.dialogs.answer(t.path("score.bmp"));
-                         t.trigger("mnuFileSaveAs");
-                         return t.path("score.bmp");
-                     },
-                     [](SavedWork& t) {
-                         t.dialogs.answer(t.path("score.bmp"));
-                         t.trigger("mnuFileSaveAs");
-                     }}),
+    ::testing::Values(FullDiskCase{"TabSave",
+                                   [](SavedWork& t) {
+                                       t.savedRow("melody.tab");
+                                       return t.path("melody.tab");
+                                   },
+                                   [](SavedWork& t) { t.trigger("mnuFileSave"); }},
+                      FullDiskCase{"Settings", [](SavedWork& t) { return t.path("Morvel.ini"); },
+                                   [](SavedWork& t) {
+                                       t.trigger("mnuSeteiGakki(1)");
+                                       // Not stored, so not in force: the menu shows what the file
+                                       // holds.
+                                       EXPECT_TRUE(t.main->mnuSeteiGakki[0].Checked);
+                                       EXPECT_EQ(state().GakkiCode, 0);
+                                   }},
+                      FullDiskCase{"ScorePicture",
+                                   [](SavedWork& t) {
+                                       t.newRow();
+                                       t.composed();
+                                       t.dialogs.answer(t.path("score.bmp"));
+                                       t.trigger("mnuFileSaveAs");
+                                       return t.path("score.bmp");
+                                   },
+                                   [](SavedWork& t) {
+                                       t.dialogs.answer(t.path("score.bmp"));
+                                       t.trigger("mnuFileSaveAs");
+                                   }}),
     [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
 // ---- A save that is cancelled or fails keeps the row from closing ----
@@ -159,10 +159,11 @@ TEST_P(CloseAfterSave, KeepsTheRowAndItsRecoveryCopy) {
     const QByteArray kept = bytesOf(copy);
     if (writeFails) {
         dialogs.answer(path("new.tab"));
-        checkedfile::setSpaceLeftForTests(0);
+        systemFaultsFullDisk(
+            QFile::encodeName(QFileInfo(path("new.tab")).absolutePath()).constData(), 0);
     }
     how.close(*this);
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
 
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0]->Caption, QStringLiteral("1段目"));
@@ -179,39 +180,41 @@ TEST_P(CloseAfterSave, KeepsTheRowAndItsRecoveryCopy) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CloseAfterSave,
     ::testing::Combine(
-        ::testing::Values(CloseCase{"Close",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileClose");
-                                    }},
-                          CloseCase{"CloseAll",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);  // ask about each row
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileCloseAll");
-                                    }},
-                          CloseCase{"SaveAll",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);  // save all rows
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileSaveAll");
-                                    }},
-                          CloseCase{"OpenProject",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.throughWizard("mnuFileProjectOpen");
-                                    }},
-                          CloseCase{"ComposeProject",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.throughWizard("mnuFileProjectToGakufu");
-                                    }},
-                          CloseCase{"Exit",
-                                    [](SavedWork& t) {
-                                        t.box.answer(kYes);
-                                        t.trigger("mnuFileExit");
-                                        QApplication::processEvents();
-                                    }}),
+        ::testing::
+            Values(CloseCase{"Close",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);
+                                 t.trigger("mnuFileClose");
+                             }},
+                   CloseCase{"CloseAll",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);  // ask about each row
+                                 t.box.answer(kYes);
+                                 t.trigger("mnuFileCloseAll");
+                             }},
+                   CloseCase{"SaveAll",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);  // save all rows
+                                 t.box.answer(kYes);
+                                 t.trigger("mnuFileSaveAll");
+                             }},
+                   CloseCase{"OpenProject",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);
+                                 t.throughWizard("mnuFileProjectOpen");
+                             }},
+                   CloseCase{"ComposeProject",
+                             [](SavedWork& t) {
+                                 t.box.answer(kYes);
+                                 t.throughWizard("mnuFileProjectToGakufu");
+                             }},
+                   CloseCase{
+                       "Exit",
+                       [](SavedWork& t) {
+                           t.box.answer(kYes);
+                           t.trigger("mnuFileExit");
+                           QApplication::processEvents();
+                       }}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<CloseCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
@@ -358,9 +361,21 @@ TEST_P(KilledSave, TheNextStartNamesTheTemporaryOrRemovesItWhenTheFileIsNewer) {
     const QByteArray saved = bytesOf(file);
     ASSERT_NE(saved, QByteArray("(missing)"));
 
-    checkedfile::setStopBeforeRenameForTests(true);
-    c.save(*this, file);
-    checkedfile::setStopBeforeRenameForTests(false);
+    // The same save again, through the windows, in a child process killed just before its
+    // rename.
+    const ChildEnd killed = runInChild([&] {
+        systemFaultsKillAtRename(QFile::encodeName(file).constData());
+        if (QByteArray(c.name) == "Project") {
+            // The project wizard paints scaled pictures on the GUI's thread pool, whose threads
+            // a fork does not copy: the project's own writer is called instead.
+            QString error;
+            checkedfile::replaceFile(file, saved, error);
+        } else {
+            c.save(*this, file);
+        }
+        return QStringLiteral("not killed");
+    });
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.said.toStdString();
     const QStringList left =
         QDir(elsewhere.path()).entryList({QString::fromLatin1(c.file) + ".*"}, QDir::Files);
     ASSERT_EQ(left.size(), 1);
@@ -379,35 +394,36 @@ TEST_P(KilledSave, TheNextStartNamesTheTemporaryOrRemovesItWhenTheFileIsNewer) {
     EXPECT_EQ(bytesOf(file), saved);
     EXPECT_EQ(QFileInfo::exists(temporary), !fileNewer);
     EXPECT_EQ(messagesNaming(temporary, file), fileNewer ? 0 : 1);
-    EXPECT_TRUE(QDir(path("Recovery/saving")).isEmpty());
+    // A temporary left for the person keeps its record, to be named at every start until it is
+    // gone.
+    EXPECT_EQ(QDir(path("Recovery/saving")).isEmpty(), fileNewer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, KilledSave,
-    ::testing::Combine(
-        ::testing::Values(KilledCase{"Row", "good.tab",
-                                     [](SavedWork& t, const QString& file) {
-                                         if (t.rows().empty()) {
-                                             t.newRow();
-                                             t.dialogs.answer(file);
-                                         }
-                                         t.trigger("mnuFileSave");
-                                     }},
-                          KilledCase{"Project", "song.tbp",
-                                     [](SavedWork& t, const QString& file) {
-                                         t.dialogs.answer(file);
-                                         t.throughWizard("mnuProjectNew");
-                                     }},
-                          KilledCase{"ScorePicture", "score.bmp",
-                                     [](SavedWork& t, const QString& file) {
-                                         if (gakufuInstance() == nullptr) {
-                                             t.newRow();
-                                             t.composed();
-                                         }
-                                         t.dialogs.answer(file);
-                                         t.trigger("mnuFileSaveAs");
-                                     }}),
-        ::testing::Bool()),
+    ::testing::Combine(::testing::Values(KilledCase{"Row", "good.tab",
+                                                    [](SavedWork& t, const QString& file) {
+                                                        if (t.rows().empty()) {
+                                                            t.newRow();
+                                                            t.dialogs.answer(file);
+                                                        }
+                                                        t.trigger("mnuFileSave");
+                                                    }},
+                                         KilledCase{"Project", "song.tbp",
+                                                    [](SavedWork& t, const QString& file) {
+                                                        t.dialogs.answer(file);
+                                                        t.throughWizard("mnuProjectNew");
+                                                    }},
+                                         KilledCase{"ScorePicture", "score.bmp",
+                                                    [](SavedWork& t, const QString& file) {
+                                                        if (gakufuInstance() == nullptr) {
+                                                            t.newRow();
+                                                            t.composed();
+                                                        }
+                                                        t.dialogs.answer(file);
+                                                        t.trigger("mnuFileSaveAs");
+                                                    }}),
+                       ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<KilledCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "FileNewer" : "TemporaryNewer");
@@ -425,10 +441,13 @@ TEST_F(SavedWork, NamesUpToTheLimitAreSavedAndSavedAgainInPlace) {
         ASSERT_EQ(rows().back()->Tag.mid(2), path(name));
         const QByteArray first = bytesOf(path(name));
         ASSERT_NE(first, QByteArray("(missing)"));
+        // Removed since: the save asks first, as for any change there.
         QFile::remove(path(name));
+        box.answer(6);
         trigger("mnuFileSave");
         EXPECT_EQ(bytesOf(path(name)), first);
-        EXPECT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_TRUE(box.shown[0].text.contains(path(name)));
     }
 }
 
@@ -551,9 +570,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SavedWork, AReadOnlyFileSystemIsTheReasonGiven) {
     savedRow("melody.tab");
     box.shown.clear();
-    checkedfile::setReadOnlyFileSystemForTests(true);
+    systemFaultsRefuseWrites(QFile::encodeName(path("melody.tab")).constData(), EROFS);
     trigger("mnuFileSave");
-    checkedfile::setReadOnlyFileSystemForTests(false);
+    systemFaultsClear();
     EXPECT_EQ(
         messagesNaming(path("melody.tab"), QStringLiteral("読み取り専用のファイルシステムです。")),
         1);

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include "mainwindow/settings_menus.h"
 #include "platform/checked_file.h"
 #include "support/focus_keys.h"
+#include "support/system_faults.h"
 
 namespace {
 
@@ -150,9 +152,10 @@ TEST(TuningDialog, OkThatCannotWriteTheSettingsSaysSoAndStaysOpen) {
     dialog.show();
     dialog.option(99)->click();
     dialog.lineBase(0)->setCurrentIndex(30);
-    checkedfile::setSpaceLeftForTests(0);
+    systemFaultsFullDisk(
+        QFile::encodeName(QFileInfo(f.work.path("Morvel.ini")).absolutePath()).constData(), 0);
     QTest::mouseClick(dialog.findChild<QPushButton*>("OK"), Qt::LeftButton);
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
 
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);

@@ -3,6 +3,7 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "file_test_folder.h"
 #include "platform/checked_file.h"
+#include "platform/save_record.h"
 
 namespace {
 
@@ -110,6 +112,36 @@ TEST_F(CheckedFileKeepsTest, ASaveKeepsGroupModeAclAndExtendedAttributes) {
     }
 }
 
+// In a folder with a default ACL, a new file gets what the system gives any file made there
+// (touch), and a file replaced keeps exactly its own ACL: nothing of the folder's default is
+// added to it, though the new file that takes its place took it at first.
+TEST_F(CheckedFileKeepsTest, ANewFileTakesTheFoldersDefaultAclAndAReplacedFileKeepsItsOwn) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    const QByteArray shared = quoted(path("shared"));
+    if (!run("setfacl -d -m u::rwx,g::r-x,o::---,u:nobody:rw " + shared).ok) {
+        GTEST_SKIP() << "setfacl failed: no setfacl, or no ACLs here";
+    }
+    ASSERT_TRUE(run("touch " + quoted(path("shared/touched.tab"))).ok);
+    QString error;
+    ASSERT_TRUE(checkedfile::replaceFile(path("shared/new.tab"), "new\r\n", error))
+        << error.toStdString();
+    const Ran touched = run("getfacl -c " + quoted(path("shared/touched.tab")));
+    EXPECT_TRUE(touched.out.contains("other::---")) << touched.out.toStdString();
+    EXPECT_EQ(run("getfacl -c " + quoted(path("shared/new.tab"))).out, touched.out);
+    EXPECT_EQ(statOf(path("shared/new.tab")).st_mode, statOf(path("shared/touched.tab")).st_mode);
+
+    // A file of its own mode and no ACL, replaced: it stays so.
+    put("shared/row.tab", "old\r\n");
+    const QByteArray row = quoted(path("shared/row.tab"));
+    ASSERT_TRUE(run("setfacl -b " + row + " && chmod 0640 " + row).ok);
+    const Ran before = run("getfacl -c " + row);
+    ASSERT_FALSE(before.out.contains("nobody")) << before.out.toStdString();
+    ASSERT_TRUE(checkedfile::replaceFile(path("shared/row.tab"), "new\r\n", error))
+        << error.toStdString();
+    EXPECT_EQ(run("getfacl -c " + row).out, before.out);
+    EXPECT_EQ(statOf(path("shared/row.tab")).st_mode & 07777, 0640u);
+}
+
 // A file with a second hard link is written where it is: both names show the save.
 TEST_F(CheckedFileKeepsTest, AFileWithASecondLinkIsWrittenInPlace) {
     put("row.tab", "old\r\n");
@@ -135,7 +167,7 @@ TEST_F(CheckedFileKeepsTest, AWriteInPlaceThatFailsMidwayPutsTheOldContentBack) 
     ASSERT_EQ(::link(QFile::encodeName(path("row.tab")).constData(),
                      QFile::encodeName(path("link.tab")).constData()),
               0);
-    checkedfile::setSpaceLeftForTests(5);
+    systemFaultsAtWrite(QFile::encodeName(path("row.tab")).constData(), 5, "", ENOSPC);
     QString error;
     EXPECT_FALSE(checkedfile::replaceFile(path("row.tab"), "new and longer\r\n", error));
     EXPECT_EQ(error, QStringLiteral("デバイスに空き容量がありません。"));
@@ -144,28 +176,134 @@ TEST_F(CheckedFileKeepsTest, AWriteInPlaceThatFailsMidwayPutsTheOldContentBack) 
     EXPECT_EQ(names(), "link.tab row.tab");
 }
 
-// A write in place that a kill stops midway (its old content kept, part of the new written) is
-// put back at the next start, the file keeping its links.
-TEST_F(CheckedFileKeepsTest, AWriteInPlaceStoppedMidwayIsPutBackAtTheNextStart) {
+// Two saves of one file in place overlapping: another program saves the file while this one
+// writes it, and this one's write then fails. The old content is not put back over the other
+// save; the old content stays beside, named.
+TEST_F(CheckedFileKeepsTest, AFailedWriteInPlaceNeverPutsBackOverAnotherSave) {
+    put("row.tab", "old\r\n");
+    ASSERT_EQ(::link(QFile::encodeName(path("row.tab")).constData(),
+                     QFile::encodeName(path("link.tab")).constData()),
+              0);
+    const QByteArray theirs = "printf 'theirs, whole\\r\\n' > " + quoted(path("row.tab"));
+    systemFaultsAtWrite(QFile::encodeName(path("row.tab")).constData(), 0, theirs.constData(),
+                        ENOSPC);
+    QString error;
+    EXPECT_FALSE(checkedfile::replaceFile(path("row.tab"), "new and longer\r\n", error));
+    EXPECT_EQ(bytes("row.tab"), QByteArray("theirs, whole\r\n"));
+    EXPECT_TRUE(error.contains(QStringLiteral("デバイスに空き容量がありません。")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("元に戻していません"))) << error.toStdString();
+}
+
+// A record that cannot be written (its folder full) refuses a save in place before a byte of
+// the file is touched, and says so; no backup is left.
+TEST_F(CheckedFileKeepsTest, AWriteInPlaceWhoseRecordCannotBeWrittenIsRefused) {
     checkedfile::setSaveRecordFolder(path("records"));
     put("row.tab", "old\r\n");
     ASSERT_EQ(::link(QFile::encodeName(path("row.tab")).constData(),
                      QFile::encodeName(path("link.tab")).constData()),
               0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("records"));
+    systemFaultsFullDisk(QFile::encodeName(path("records")).constData(), 0);
     QString error;
-    checkedfile::setStopBeforeRenameForTests(true);
-    ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "new and longer\r\n", error));
-    checkedfile::setStopBeforeRenameForTests(false);
-    put("row.tab", "new a");
-    const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::takeUnfinishedSaves();
-    ASSERT_EQ(saves.size(), 1u);
-    EXPECT_TRUE(saves[0].inPlace);
-    EXPECT_TRUE(saves[0].complete);
-    EXPECT_FALSE(saves[0].written);
-    EXPECT_TRUE(checkedfile::putBackInPlace(saves[0]));
+    EXPECT_FALSE(checkedfile::replaceFile(path("row.tab"), "new and longer\r\n", error));
+    EXPECT_TRUE(error.contains(QStringLiteral("保存の記録を書き込めませんでした")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("デバイスに空き容量がありません。")));
     EXPECT_EQ(bytes("row.tab"), QByteArray("old\r\n"));
-    EXPECT_EQ(bytes("link.tab"), QByteArray("old\r\n"));
-    EXPECT_EQ(names(), "link.tab row.tab");
+    EXPECT_EQ(names(), "link.tab records row.tab");
+}
+
+// The records a save in place leaves, as the start finds them after a kill.
+class CheckedFileKilledInPlaceTest : public CheckedFileKeepsTest {
+protected:
+    void SetUp() override {
+        checkedfile::setSaveRecordFolder(path("records"));
+        put("row.tab", "old content\r\n");
+        ASSERT_EQ(::link(QFile::encodeName(path("row.tab")).constData(),
+                         QFile::encodeName(path("link.tab")).constData()),
+                  0);
+    }
+    // The one save left unfinished.
+    checkedfile::UnfinishedSave unfinished() {
+        const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::unfinishedSaves();
+        EXPECT_EQ(saves.size(), 1u);
+        return saves.empty() ? checkedfile::UnfinishedSave() : saves[0];
+    }
+    std::string backups() const {
+        return QDir(dir.path()).entryList({"row.tab.*"}, QDir::Files).join(' ').toStdString();
+    }
+};
+
+// Killed at its first write into the file, or after a part of the new content: the start puts the
+// old content back into the file, which keeps its links, and the backup goes.
+TEST_F(CheckedFileKilledInPlaceTest, AWriteCutShortIsPutBackAtTheStart) {
+    for (const qint64 after : {0, 3, 20}) {
+        SCOPED_TRACE(after);
+        ASSERT_EQ(saveKilledAtWrite(path("row.tab"), "new and much longer\r\n", after), SIGKILL);
+        if (after == 3) {
+            EXPECT_EQ(bytes("row.tab"), QByteArray("new content\r\n"));
+        }
+        const checkedfile::UnfinishedSave save = unfinished();
+        EXPECT_TRUE(save.inPlace);
+        EXPECT_TRUE(save.complete);
+        EXPECT_EQ(checkedfile::settleInPlace(save), checkedfile::InPlaceSettled::PutBack);
+        EXPECT_EQ(bytes("row.tab"), QByteArray("old content\r\n"));
+        EXPECT_EQ(bytes("link.tab"), QByteArray("old content\r\n"));
+        EXPECT_EQ(names(), "link.tab records row.tab");
+        EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
+    }
+}
+
+// After the kill, before the start, the file changes: another program saves into it, or it is
+// moved away and a new file made at its name. The start touches neither, and keeps the backup
+// for its message.
+TEST_F(CheckedFileKilledInPlaceTest, AFileChangedSinceTheKillIsLeftAlone) {
+    struct Case {
+        const char* change;
+        const char* command;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"saved into by another program", "printf 'theirs\\r\\n' > row.tab", "theirs\r\n"},
+          Case{"moved away, a new file made",
+               "mv row.tab moved.tab && printf 'fresh\\r\\n' > row.tab", "fresh\r\n"}}) {
+        SCOPED_TRACE(c.change);
+        ASSERT_EQ(saveKilledAtWrite(path("row.tab"), "new and much longer\r\n", 3), SIGKILL);
+        const QByteArray command = "cd " + quoted(dir.path()) + " && " + c.command;
+        ASSERT_EQ(std::system(command.constData()), 0);
+        const checkedfile::UnfinishedSave save = unfinished();
+        const std::string left = backups();
+        EXPECT_EQ(checkedfile::settleInPlace(save), checkedfile::InPlaceSettled::Left);
+        EXPECT_EQ(bytes("row.tab"), QByteArray(c.expected));
+        EXPECT_EQ(backups(), left);
+        // Named again at every start while the backup is there.
+        checkedfile::forgetUnfinishedSaves();
+        EXPECT_EQ(checkedfile::unfinishedSaves().size(), 1u);
+        ASSERT_TRUE(QFile::remove(save.temporary));
+        checkedfile::forgetUnfinishedSaves();
+        EXPECT_TRUE(checkedfile::unfinishedSaves().empty());
+        QFile::remove(path("moved.tab"));
+        put("row.tab", "old content\r\n");
+    }
+}
+
+// A write in place whose put-back failed (a full disk) leaves its backup and record; the next
+// save of the same file settles that record first, and a later start finds nothing to put
+// back over the newer save.
+TEST_F(CheckedFileKilledInPlaceTest, ALaterSaveSettlesTheOpenRecordFirst) {
+    systemFaultsFullDisk(QFile::encodeName(path("row.tab")).constData(), 0);
+    QString error;
+    EXPECT_FALSE(checkedfile::replaceFile(path("row.tab"), "new and much longer\r\n", error));
+    EXPECT_TRUE(error.contains(QStringLiteral("元の内容は「"))) << error.toStdString();
+    EXPECT_EQ(checkedfile::unfinishedSaves().size(), 1u);
+    systemFaultsClear();
+    ASSERT_TRUE(checkedfile::replaceFile(path("row.tab"), "newer\r\n", error))
+        << error.toStdString();
+    EXPECT_EQ(bytes("row.tab"), QByteArray("newer\r\n"));
+    EXPECT_EQ(bytes("link.tab"), QByteArray("newer\r\n"));
+    EXPECT_TRUE(checkedfile::unfinishedSaves().empty());
+    EXPECT_EQ(backups(), "");
 }
 
 // A user's own group besides the shared one, and the shared group, as setpriv takes them.

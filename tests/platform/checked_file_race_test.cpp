@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -64,6 +66,16 @@ private:
     std::thread thread_;
 };
 
+// A bound that only a hang reaches: the loops run until both sides did their share.
+class HangBound {
+public:
+    bool passed() const { return std::chrono::steady_clock::now() > end_; }
+
+private:
+    std::chrono::steady_clock::time_point end_ =
+        std::chrono::steady_clock::now() + std::chrono::minutes(3);
+};
+
 using CheckedFileRaceTest = FileTestFolder;
 
 // The recovery folder and its record folder are the program's own: while Recovery/ is now and
@@ -76,7 +88,10 @@ TEST_F(CheckedFileRaceTest, ARecoveryFolderSwappedForALinkIsNeverWrittenThrough)
     checkedfile::setSaveRecordFolder(path("Recovery/saving"));
     int written = 0;
     FolderSwapper swapper(path("Recovery"), path("other"));
-    for (int i = 0; i < 200; ++i) {
+    // Until both did their share: writes that got through and swaps; only a hang ends it early.
+    const HangBound bound;
+    for (int i = 0; i < 200 || written == 0 || swapper.swaps() == 0; ++i) {
+        ASSERT_FALSE(bound.passed()) << written << " written, " << swapper.swaps() << " swaps";
         QString error;
         written += checkedfile::replaceOwnFile(path("Recovery/#rec00.tab"),
                                                QByteArray(4096, static_cast<char>('a' + i % 26)),
@@ -102,7 +117,9 @@ TEST_F(CheckedFileRaceTest, ASaveWhoseFolderIsSwappedLeavesNoTemporaryInEitherFo
     checkedfile::setSaveRecordFolder(path("records"));
     QSet<QByteArray> saved{"old\r\n", "theirs\r\n"};
     FolderSwapper swapper(path("rows"), path("elsewhere"));
-    for (int i = 0; i < 200; ++i) {
+    const HangBound bound;
+    for (int i = 0; i < 200 || swapper.swaps() == 0; ++i) {
+        ASSERT_FALSE(bound.passed()) << swapper.swaps() << " swaps";
         const QByteArray bytes = "save " + QByteArray::number(i) + QByteArray(4096, 'x');
         saved << bytes;
         QString error;
@@ -131,8 +148,9 @@ TEST_F(CheckedFileRaceTest, ASaveCheckedInItsFolderNeverLandsInTheFolderSwappedI
                                               static_cast<quint64>(rows.st_ino)};
     int landed = 0;
     FolderSwapper swapper(path("rows"), path("elsewhere"));
-    while (swapper.swaps() == 0) std::this_thread::yield();
-    for (int i = 0; i < 200 || (landed == 0 && i < 100000); ++i) {
+    const HangBound bound;
+    for (int i = 0; i < 200 || landed == 0 || swapper.swaps() == 0; ++i) {
+        ASSERT_FALSE(bound.passed()) << landed << " landed, " << swapper.swaps() << " swaps";
         // A check that finds the link is a question the person is asked; here the answer is no.
         const checkedfile::SaveCheck checked = checkedfile::checkBeforeSave(path("rows/row.tab"));
         if (checked.folder != ownFolder) continue;
@@ -147,6 +165,26 @@ TEST_F(CheckedFileRaceTest, ASaveCheckedInItsFolderNeverLandsInTheFolderSwappedI
     EXPECT_EQ(bytes("elsewhere/row.tab"), QByteArray("theirs\r\n"));
     EXPECT_EQ(entries(path("elsewhere")), "row.tab");
     EXPECT_EQ(entries(path("rows")), "row.tab");
+}
+
+// The folder swapped for a link after the check and swapped back while the save holds it open:
+// the save opened the other folder, and the check of that handle, not of the name, refuses to
+// make the new file there. The swaps are made at the save's own open of the file, so that no
+// scheduler decides.
+TEST_F(CheckedFileRaceTest, AFolderSwappedBackWhileTheSaveHoldsItIsNotWritten) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("rows"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    const checkedfile::SaveCheck checked = checkedfile::checkBeforeSave(path("rows/new.tab"));
+    const QByteArray rows = QFile::encodeName(path("rows"));
+    ASSERT_EQ(::rename(rows.constData(), (rows + ".real").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(path("elsewhere")).constData(), rows.constData()), 0);
+    const QByteArray back = "rm '" + rows + "' && mv '" + rows + ".real' '" + rows + "'";
+    systemFaultsAtOpen(QFile::encodeName(path("elsewhere/new.tab")).constData(), back.constData());
+    QString error;
+    EXPECT_FALSE(checkedfile::replaceCheckedFile(path("rows/new.tab"), "save\r\n", checked, error));
+    EXPECT_FALSE(QFileInfo(path("rows")).isSymLink()) << "the swap back was not made";
+    EXPECT_EQ(entries(path("elsewhere")), "");
+    EXPECT_EQ(entries(path("rows")), "");
 }
 
 // What changed between the check and the write, one case at a time: nothing is written, in

@@ -16,6 +16,7 @@
 
 #include "file_test_folder.h"
 #include "platform/profile.h"
+#include "platform/save_record.h"
 #include "support/child_process.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST_F(CheckedFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
          {checkedfile::Flush::ToDisk, checkedfile::Flush::ToSystem}) {
         SCOPED_TRACE(static_cast<int>(flush));
         put("row.tab", "old contents\r\n");
-        checkedfile::setSpaceLeftForTests(4);
+        systemFaultsFullDisk(QFile::encodeName(dir.path()).constData(), 4);
         QString error;
         EXPECT_FALSE(
             checkedfile::replaceFile(path("row.tab"), "new and longer contents\r\n", error, flush));
@@ -46,7 +47,7 @@ TEST_F(CheckedFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
         EXPECT_EQ(bytes("row.tab"), QByteArray("old contents\r\n"));
         EXPECT_EQ(names(), QStringList{"row.tab"});
 
-        checkedfile::setSpaceLeftForTests(-1);
+        systemFaultsClear();
         EXPECT_TRUE(checkedfile::replaceFile(path("row.tab"), "new\r\n", error, flush));
         EXPECT_EQ(bytes("row.tab"), QByteArray("new\r\n"));
         EXPECT_EQ(names(), QStringList{"row.tab"});
@@ -125,7 +126,7 @@ TEST_F(CheckedFileTest, SettingsWritesAreAllOrNothingAndAnUnchangedOneWritesNoth
     put("Morvel.ini", "[TAB]\r\nGakki=0\r\n[TUNING]\r\nSettei01=1\r\n");
     const QByteArray before = bytes("Morvel.ini");
     QString error;
-    checkedfile::setSpaceLeftForTests(0);
+    systemFaultsFullDisk(QFile::encodeName(dir.path()).constData(), 0);
     // The same value again: nothing to write, so a full disk costs nothing.
     EXPECT_TRUE(profile::writeString(path("Morvel.ini"), "tab", "Gakki", "0", error));
     EXPECT_FALSE(profile::writeStrings(path("Morvel.ini"), "TUNING",
@@ -133,7 +134,7 @@ TEST_F(CheckedFileTest, SettingsWritesAreAllOrNothingAndAnUnchangedOneWritesNoth
     EXPECT_EQ(error, QStringLiteral("デバイスに空き容量がありません。"));
     EXPECT_EQ(bytes("Morvel.ini"), before);
 
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
     EXPECT_TRUE(profile::writeStrings(path("Morvel.ini"), "TUNING",
                                       {{"Settei01", "2"}, {"Settei02", "3"}}, error));
     EXPECT_EQ(bytes("Morvel.ini"),
@@ -216,9 +217,7 @@ TEST_F(CheckedFileTest, ARecordFolderThatIsALinkIsNeitherWrittenNorEmptied) {
     checkedfile::setSaveRecordFolder(path("records"));
     QString error;
     ASSERT_TRUE(checkedfile::replaceFile(path("row.tab"), "saved\r\n", error));
-    checkedfile::setStopBeforeRenameForTests(true);
-    ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "unfinished\r\n", error));
-    checkedfile::setStopBeforeRenameForTests(false);
+    ASSERT_EQ(saveKilledBeforeRename(path("row.tab"), "unfinished\r\n"), SIGKILL);
     EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
     checkedfile::setSaveRecordFolder(QString());
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
@@ -235,10 +234,7 @@ TEST_F(CheckedFileTest, ARecordTakesOnlyTheTemporaryItsSaveMade) {
         if (QString(change) == "record of another user" && !mayGiveFilesAway()) continue;
         checkedfile::setSaveRecordFolder(records);
         put("row.tab", "old\r\n");
-        QString error;
-        checkedfile::setStopBeforeRenameForTests(true);
-        ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "new\r\n", error));
-        checkedfile::setStopBeforeRenameForTests(false);
+        ASSERT_EQ(saveKilledBeforeRename(path("row.tab"), "new\r\n"), SIGKILL);
         const QString temporary = QDir(dir.path()).entryList({"row.tab.*"}, QDir::Files).value(0);
         ASSERT_FALSE(temporary.isEmpty());
         if (QString(change) == "temporary replaced") {
@@ -260,11 +256,11 @@ TEST_F(CheckedFileTest, ARecordTakesOnlyTheTemporaryItsSaveMade) {
     }
 }
 
-// A file that may not be written is kept, though its folder would take a new one. Marked
-// through the seam: permissions do not bind for root, who runs the CI.
+// A file that may not be written is kept, though its folder would take a new one. The system's
+// answer is put in from outside: permissions do not bind for root, who runs the CI.
 TEST_F(CheckedFileTest, AFileThatMayNotBeWrittenIsKept) {
     put("real.tab", "new\r\n");
-    checkedfile::setReadOnlyForTests(true);
+    systemFaultsRefuseWrites(QFile::encodeName(path("real.tab")).constData(), EACCES);
     QString error;
     EXPECT_FALSE(checkedfile::replaceFile(path("real.tab"), "newer\r\n", error));
     EXPECT_EQ(error, QStringLiteral("アクセスが許可されていません。"));
@@ -282,18 +278,16 @@ TEST_F(CheckedFileTest, OnlyASaveStoppedBeforeItsRenameLeavesARecordNamingItsTem
     put("row.tab", "old\r\n");
     QString error;
     ASSERT_TRUE(checkedfile::replaceFile(path("row.tab"), "saved\r\n", error));
-    checkedfile::setSpaceLeftForTests(2);
+    systemFaultsFullDisk(QFile::encodeName(dir.path()).constData(), 2);
     ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "too long\r\n", error));
-    checkedfile::setSpaceLeftForTests(-1);
+    systemFaultsClear();
     EXPECT_TRUE(QDir(records).isEmpty());
     EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
     // The folder kept between writes may be removed meanwhile: the next write makes it again.
     ASSERT_TRUE(checkedfile::replaceFile(path("row.tab"), "saved\r\n", error));
     ASSERT_TRUE(QDir(records).removeRecursively());
 
-    checkedfile::setStopBeforeRenameForTests(true);
-    ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "unfinished\r\n", error));
-    checkedfile::setStopBeforeRenameForTests(false);
+    ASSERT_EQ(saveKilledBeforeRename(path("row.tab"), "unfinished\r\n"), SIGKILL);
     EXPECT_EQ(bytes("row.tab"), QByteArray("saved\r\n"));
     const QStringList left = QDir(dir.path()).entryList({"row.tab.*"}, QDir::Files);
     ASSERT_EQ(left.size(), 1);
@@ -303,8 +297,33 @@ TEST_F(CheckedFileTest, OnlyASaveStoppedBeforeItsRenameLeavesARecordNamingItsTem
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].target, path("row.tab"));
     EXPECT_EQ(saves[0].temporary, path(left[0]));
-    EXPECT_FALSE(QFileInfo::exists(records));
+    // The record stays while its temporary is there, to name it again.
+    EXPECT_EQ(checkedfile::takeUnfinishedSaves().size(), 1u);
+    ASSERT_TRUE(checkedfile::removeTemporary(saves[0]));
     EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
+    EXPECT_FALSE(QFileInfo::exists(records));
+}
+
+// A recovery copy is removed just before its temporary takes its name; when that rename fails,
+// the temporary and its record are the copy. The next save of the same copy supersedes them, so
+// that no start puts the older temporary over the newer copy.
+TEST_F(CheckedFileTest, ALaterSaveSupersedesACopyWhoseRenameFailed) {
+    checkedfile::setSaveRecordFolder(path("records"));
+    put("#rec00.tab", "first\r\n");
+    systemFaultsFailRename(QFile::encodeName(path("#rec00.tab")).constData(), EIO);
+    QString error;
+    EXPECT_FALSE(checkedfile::replaceOwnFile(path("#rec00.tab"), "second\r\n", error,
+                                             checkedfile::Flush::ToSystem));
+    EXPECT_EQ(error, QStringLiteral("入出力エラーが起きました。"));
+    const std::vector<checkedfile::UnfinishedSave> left = checkedfile::unfinishedSaves();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].complete);
+    ASSERT_TRUE(checkedfile::replaceOwnFile(path("#rec00.tab"), "third\r\n", error,
+                                            checkedfile::Flush::ToSystem))
+        << error.toStdString();
+    EXPECT_TRUE(checkedfile::unfinishedSaves().empty());
+    EXPECT_EQ(names(), QStringList{"#rec00.tab"});
+    EXPECT_EQ(bytes("#rec00.tab"), QByteArray("third\r\n"));
 }
 
 // The record folder stays between writes and goes, empty, when the program stops recording.
@@ -332,21 +351,39 @@ TEST_F(CheckedFileTest, ARecordThatNamesNoTemporaryOfItsOwnIsDropped) {
         QString text;
     };
     const QString row = path("row.tab");
-    for (const Case& c :
-         {Case{"Ab3dEf", row + "\n"}, Case{"Ab3dEf", row + "\n" + path("notes.txt") + "\n"},
-          Case{"Zz9zZ9", row + "\n" + row + ".Ab3dEf\n"},
-          Case{"notes", row + "\n" + row + ".notes\n"},
-          Case{"Qq1qQ1", row + "\n" + row + ".Qq1qQ1\n"}}) {
-        SCOPED_TRACE(c.text.toStdString());
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &folder), 0);
+    // What follows the paths in a record that names no file of its own.
+    const QString rest = QStringLiteral("folder %1 %2\nnew 6 %3\nend\n")
+                             .arg(folder.st_dev)
+                             .arg(folder.st_ino)
+                             .arg(QString::fromLatin1(checkedfile::digestOf("kept\r\n")));
+    const auto write = [&](const Case& c) {
         ASSERT_TRUE(QDir().mkpath(records));
         QFile record(QDir(records).filePath(c.record));
         ASSERT_TRUE(record.open(QIODevice::WriteOnly));
         record.write(c.text.toUtf8());
-        record.close();
+    };
+    for (const Case& c : {Case{"Ab3dEf", row + "\n" + rest},
+                          Case{"Ab3dEf", row + "\n" + path("notes.txt") + "\n" + rest},
+                          Case{"Zz9zZ9", row + "\n" + row + ".Ab3dEf\n" + rest},
+                          Case{"notes", row + "\n" + row + ".notes\n" + rest},
+                          Case{"Qq1qQ1", row + "\n" + row + ".Qq1qQ1\n" + rest},
+                          Case{"Ab3dEf", row + "\n" + row + ".Ab3dEf\n" + rest.chopped(4)}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        write(c);
         EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
         EXPECT_FALSE(QFileInfo::exists(records));
         EXPECT_EQ(names(), (QStringList{"notes.txt", "row.tab", "row.tab.Ab3dEf"}));
     }
+    // Whole and naming its own temporary, it is taken; without the temporary's identity, the
+    // temporary is named but never removed on its word.
+    write(Case{"Ab3dEf", row + "\n" + row + ".Ab3dEf\n" + rest});
+    const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::unfinishedSaves();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(saves[0].complete);
+    EXPECT_FALSE(checkedfile::removeTemporary(saves[0]));
+    EXPECT_EQ(names(), (QStringList{"notes.txt", "row.tab", "row.tab.Ab3dEf"}));
 }
 
 // Names up to the folder's limit (255 bytes) are written and replaced in place: the temporary's
@@ -365,9 +402,7 @@ TEST_F(CheckedFileTest, NamesUpToTheLimitAreWrittenAndReplacedInPlace) {
             << error.toStdString();
         EXPECT_EQ(bytes(name), QByteArray("second\r\n"));
 
-        checkedfile::setStopBeforeRenameForTests(true);
-        ASSERT_FALSE(checkedfile::replaceFile(path(name), "third\r\n", error));
-        checkedfile::setStopBeforeRenameForTests(false);
+        ASSERT_EQ(saveKilledBeforeRename(path(name), "third\r\n"), SIGKILL);
         const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::takeUnfinishedSaves();
         ASSERT_EQ(saves.size(), 1u);
         EXPECT_EQ(saves[0].target, path(name));
@@ -388,10 +423,7 @@ TEST_F(CheckedFileTest, TheUnfinishedSaveOfALongPathIsStillNamed) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = folder + "/" + QString(60, QChar('r')) + ".tab";
     checkedfile::setSaveRecordFolder(path("records"));
-    QString error;
-    checkedfile::setStopBeforeRenameForTests(true);
-    ASSERT_FALSE(checkedfile::replaceFile(target, "unfinished\r\n", error));
-    checkedfile::setStopBeforeRenameForTests(false);
+    ASSERT_EQ(saveKilledBeforeRename(target, "unfinished\r\n"), SIGKILL);
     const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::takeUnfinishedSaves();
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].target, target);
@@ -399,28 +431,32 @@ TEST_F(CheckedFileTest, TheUnfinishedSaveOfALongPathIsStillNamed) {
     EXPECT_TRUE(QFile::remove(saves[0].temporary));
 }
 
-// Only a temporary that received every byte is complete: one cut short by a kill is not.
-TEST_F(CheckedFileTest, ARecordSaysWhetherItsTemporaryIsComplete) {
+// Whether a temporary is complete is judged from what it holds, not from the record: one whose
+// bytes were cut short or changed since is not; a record whose end line is missing (cut short
+// itself) is not taken at all.
+TEST_F(CheckedFileTest, WhetherATemporaryIsCompleteIsJudgedFromItsBytes) {
     checkedfile::setSaveRecordFolder(path("records"));
     put("row.tab", "old\r\n");
-    QString error;
-    checkedfile::setStopBeforeRenameForTests(true);
-    ASSERT_FALSE(checkedfile::replaceFile(path("row.tab"), "new\r\n", error));
-    checkedfile::setStopBeforeRenameForTests(false);
+    ASSERT_EQ(saveKilledBeforeRename(path("row.tab"), "new and longer\r\n"), SIGKILL);
+    std::vector<checkedfile::UnfinishedSave> saves = checkedfile::unfinishedSaves();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(saves[0].complete);
+    const QString temporary = QFileInfo(saves[0].temporary).fileName();
+    ASSERT_TRUE(::truncate(QFile::encodeName(path(temporary)).constData(), 5) == 0);
+    saves = checkedfile::unfinishedSaves();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_FALSE(saves[0].complete);
+
     const QString record = QDir(path("records")).entryList(QDir::Files).value(0);
-    ASSERT_FALSE(record.isEmpty());
     QFile file(QDir(path("records")).filePath(record));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     file.close();
-    ASSERT_TRUE(text.endsWith("complete\n"));
+    ASSERT_TRUE(text.endsWith("\nend\n"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.left(text.size() - 9));
+    file.write(text.chopped(4));
     file.close();
-
-    const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::takeUnfinishedSaves();
-    ASSERT_EQ(saves.size(), 1u);
-    EXPECT_FALSE(saves[0].complete);
+    EXPECT_TRUE(checkedfile::unfinishedSaves().empty());
 }
 
 // The system's reason for a file that may not be written is given as the kernel gives it: a
