@@ -1,8 +1,8 @@
 #include "documents/recovery.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -20,8 +20,8 @@
 #include "documents/tab_file.h"
 #include "new_rows_fixture.h"
 #include "platform/checked_file.h"
-#include "victim_folder.h"
 #include "support/child_process.h"
+#include "victim_folder.h"
 
 namespace {
 
@@ -224,10 +224,10 @@ TEST_F(RecoveryTest, TheFullestRowsCopyReadsBackAndALargerRowKeepsThePreviousCop
     const QString path = CurrentRecoveryFilePath();
     const QByteArray previous = work.read(path);
 
-    state().CurDanForm->labText[1].Caption = QString(7921648, QLatin1Char('x'));
+    state().CurDanForm->labText[1].Caption = QString(20768624, QLatin1Char('x'));
     for (int edit = 0; edit < 3; ++edit) EXPECT_FALSE(SaveRecoveryTabFile());
     ASSERT_EQ(work.messages.shown.size(), 1u);
-    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("上限 7921648 バイト")))
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("上限 20768624 バイト")))
         << work.messages.shown[0].text.toStdString();
     EXPECT_EQ(work.read(path), previous);
 }
