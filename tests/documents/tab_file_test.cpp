@@ -769,18 +769,20 @@ TEST_F(TabFileTest, ARowOfMoreTextsOrMarksThanTheHeaderCountsIsNotWritten) {
     }
 }
 
-// 32767 texts of 150-byte captions at 9 points and 32767 marks whose tags the file leaves bare:
-// the writer quotes the tags, 2 bytes more a mark, and still writes the row read.
+// 32767 texts of 187-byte captions at 9 points and 32767 marks whose tags the file leaves bare:
+// 7,896,890 bytes, within what every reader took (7,921,648); the writer quotes the tags, 2 bytes
+// more a mark, and writes the row read all the same, though past that.
 TEST_F(TabFileTest, ARowReadIsWrittenBackThoughTheWriterQuotesWhatTheFileLeftBare) {
     QByteArray bytes = "\"TAB\",8,32767,\"C\",32767,22,\"\",\"\",\"\",\"303\"\r\n";
-    const QByteArray caption(150, 'M');
+    const QByteArray caption(187, 'M');
     for (int i = 0; i < 32767; ++i) bytes += "\"TEXT\",100,200,300,400,\"" + caption + "\",9\r\n";
     for (int i = 0; i < 32767; ++i) bytes += "\"REP\",100,200,300,400,8\r\n";
+    ASSERT_EQ(bytes.size(), 7896890);
     FakeRowWindow& first = newRow();
     ASSERT_TRUE(ReadTabFileBytes(bytes, QStringLiteral("bare.tab"))) << onlyMessage().toStdString();
     const ReadBack read = readBack(first);
     ASSERT_TRUE(WriteTabFile(work.path("saved.tab"))) << onlyMessage().toStdString();
-    EXPECT_GT(work.read("saved.tab").size(), bytes.size() + 2 * 32767);
+    EXPECT_GT(work.read("saved.tab").size(), 7921648 + 32767);
 
     windows.rows.clear();
     FakeRowWindow& second = newRow();
