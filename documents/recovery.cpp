@@ -281,7 +281,7 @@ bool SaveRecoveryTabFile() {
         // The folder is made at start; it may have been removed since.
         // A copy that could not be read back is not written: the previous one stays.
         const QByteArray bytes = TabFileBytes();
-        QString error = TabFileSizeRefusal(bytes);
+        QString error = TabFileRefusal(bytes);
         if (error.isEmpty()) error = ownfiles::makeFolder(RecoveryFolder());
         // Not forced to the disk: see checkedfile::Flush.
         written = error.isEmpty() &&

@@ -37,24 +37,30 @@ constexpr double kMaxTwips = 16777216.0;
 
 // The most a row can count: texts and marks up to the header's 16-bit counts, notes up to 24 in
 // each of 8 measures.
-constexpr qint64 kMostTexts = 32767;
-constexpr qint64 kMostMarks = 32767;
+constexpr qint64 kMostTexts = kMaxRowTexts;
+constexpr qint64 kMostMarks = kMaxRowMarks;
 constexpr qint64 kMostNotes = 8 * 24;
-// The longest lines the writer writes for them at whole positions and sizes of up to
-// -16777216 twips: a text without its caption, a mark with a one-digit tag, a note record of 42
-// items of up to 6 characters, and the header and measure record.
-constexpr qint64 kLongestTextLine = 7 + 4 * 10 + 3 + 9 + 2;
-constexpr qint64 kLongestMarkLine = 6 + 4 * 10 + 3 + 2;
-constexpr qint64 kLongestNoteLine = 42 * 7 + 2;
-constexpr qint64 kLongestHeadLines = 64 + 42 * 16;
-// Room for captions: 128 bytes for each of the most texts.
-constexpr qint64 kCaptionRoom = kMostTexts * 128;
-// The fullest row the store can count, written, with that room for captions: the reader takes
-// it and the writer writes no more (a row past it, with longer captions or numbers written
-// longer, is refused when saved).
-constexpr qint64 kMaxTabFileBytes = kMostTexts * kLongestTextLine + kMostMarks * kLongestMarkLine +
-                                    kMostNotes * kLongestNoteLine + kLongestHeadLines +
-                                    kCaptionRoom;
+// Files up to this size have always been read: the fullest row the store can count, written at
+// whole positions of up to -16777216 twips (a text without its caption, a mark with a one-digit
+// tag, a note record of 42 items of up to 6 characters, the header and measure record) with 128
+// bytes of caption a text.
+constexpr qint64 kBytesAlwaysRead = kMostTexts * (7 + 4 * 10 + 3 + 9 + 2) +
+                                    kMostMarks * (6 + 4 * 10 + 3 + 2) + kMostNotes * (42 * 7 + 2) +
+                                    (64 + 42 * 16) + kMostTexts * 128;
+// The most that writing a row read from a file adds to the file's size. The writer quotes the
+// strings a file may leave bare (2 bytes), ends with CR LF a line read ended by LF alone or by
+// the file's end, and writes a number in decimal form: read as "1e-45", it takes 47 characters,
+// 42 more (no number grows more, whatever its form). It writes a header where a file has none
+// (and then no texts or marks), fills empty items of the measure record (up to 10 bytes each:
+// the eight flags, quoted) and of note records (up to 6 digits).
+constexpr qint64 kNumberGrowth = 42;
+constexpr qint64 kTextGrowth = 2 + 5 * kNumberGrowth + 2 + 2;
+constexpr qint64 kMarkGrowth = 2 + 4 * kNumberGrowth + 2 + 2;
+constexpr qint64 kOtherGrowth = 64 + (58 * 10 + 2) + kMostNotes * (58 * 6 + 2);
+// The most bytes of a row as the writer writes it: what the reader takes, so that every row read
+// is written back, and every file read before still is.
+constexpr qint64 kMaxTabFileBytes =
+    kBytesAlwaysRead + kMostTexts * kTextGrowth + kMostMarks * kMarkGrowth + kOtherGrowth;
 
 struct TextLine {
     double top, left, height, width;
@@ -243,10 +249,14 @@ void readMeasures(RecordReader& in, TabFileContent& file, int16_t lineCnt) {
     }
 }
 
-// The whole file, checked; RecordFileError with the lines where it went wrong. inForce is the
-// row's layout under the measure count in force.
-TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16_t lineCnt,
-                            const DanPosRec& inForce) {
+qint64 writtenSize(const TabFileContent& file, const ScoreState& s);
+
+// The whole file, checked, for the current row of s; RecordFileError with the lines where it
+// went wrong.
+TabFileContent parseTabFile(const QByteArray& bytes, const ScoreState& s) {
+    const int16_t countInForce = s.SyosetsuCount;
+    const int16_t lineCnt = s.LineCnt;
+    const DanPosRec& inForce = s.DanPos[s.DanIndex];
     RecordReader in(bytes);
     TabFileContent file;
     std::vector<int> noteLines;
@@ -274,6 +284,16 @@ TabFileContent parseTabFile(const QByteArray& bytes, int16_t countInForce, int16
             noteLines.push_back(in.recordContentLine());
         }
         CheckNoteSet(file.notes, noteLines, file.syosetsuCount, false);
+        // A row is taken only when it can be written back.
+        const qint64 written = writtenSize(file, s);
+        if (written > kMaxTabFileBytes) {
+            throw RecordFileError(QStringLiteral("この段は書き込むと %1 バイトになり、"
+                                                 "TABファイルの上限 %2 バイトを超えます。")
+                                      .arg(written)
+                                      .arg(kMaxTabFileBytes)
+                                      .toStdString(),
+                                  1, in.recordContentLine());
+        }
     } catch (const RecordFileError& e) {
         // The reader knows the lines of a bad item; a record that fails a check afterwards is
         // named by the lines it was read from.
@@ -350,69 +370,122 @@ void commitTabFile(const TabFileContent& file) {
 
 }  // namespace
 
-QByteArray TabFileBytes() {
-    const ScoreState& s = state();
-    const int16_t dan = s.DanIndex;
-    const int16_t count = s.SyosetsuCount;
-    frmDocument* window = s.CurDanForm;
+namespace {
 
-    // Loaded run-time elements in index order; a label or mark that was removed leaves a gap.
-    std::vector<const LabelControl*> texts;
-    std::vector<const PictureControl*> marks;
-    if (window) {
-        window->labText.forEach([&](int i, LabelControl& c) {
-            if (i > 0) texts.push_back(&c);
-        });
-        window->picRepMark.forEach([&](int i, PictureControl& c) {
-            if (i > 0 && c.Visible) marks.push_back(&c);
-        });
+// A row as the writer writes it, but for its notes, which come from the row record.
+struct RowLines {
+    int16_t count = 0;
+    QString key;
+    int16_t meter = 0;
+    std::vector<TextLine> texts;
+    std::vector<MarkLine> marks;
+    StrRec measures;
+};
+
+// The measure record of count measures.
+template <typename Chord, typename Left, typename Flags>
+StrRec measureRecord(int count, Chord chord, Left left, Flags flags) {
+    StrRec measures;
+    for (int m = 0; m < count; ++m) {
+        measures[2 * m] = chord(m, 0);
+        measures[2 * m + 1] = chord(m, 1);
+        measures[20 + m] = QString::number(left(m));
+        measures[30 + m] = flags(m);
     }
+    measures[20 + count] = QString::number(left(count));
+    return measures;
+}
 
+QByteArray rowBytes(const RowLines& lines, const DanRec& row, int16_t dan, int16_t lineCnt) {
     RecordWriter out;
     out.item(QStringLiteral("TAB"));
-    out.item(count);
-    out.item(static_cast<int16_t>(texts.size()));
-    out.item(s.DanKey[dan]);
-    out.item(static_cast<int16_t>(marks.size()));
-    out.item(s.MeterType);
+    out.item(lines.count);
+    // Counts as they are, never wrapped: TabFileRefusal keeps a row past them from being written.
+    out.number(static_cast<double>(lines.texts.size()));
+    out.item(lines.key);
+    out.number(static_cast<double>(lines.marks.size()));
+    out.item(lines.meter);
     out.item(QString());
     out.item(QString());
     out.item(QString());
     out.item(QString::fromLatin1(kTabFileVersion));
     out.endRecord();
-    for (const LabelControl* text : texts) {
+    for (const TextLine& text : lines.texts) {
         out.item(QStringLiteral("TEXT"));
-        out.number(text->Top);
-        out.number(text->Left);
-        out.number(text->Height);
-        out.number(text->Width);
-        out.item(text->Caption);
-        out.number(text->font.Size);
+        out.number(text.top);
+        out.number(text.left);
+        out.number(text.height);
+        out.number(text.width);
+        out.item(text.caption);
+        out.number(text.fontSize);
         out.endRecord();
     }
-    for (const PictureControl* mark : marks) {
+    for (const MarkLine& mark : lines.marks) {
         out.item(QStringLiteral("REP"));
-        out.number(mark->Top);
-        out.number(mark->Left);
-        out.number(mark->Height);
-        out.number(mark->Width);
-        out.item(mark->Tag);
+        out.number(mark.top);
+        out.number(mark.left);
+        out.number(mark.height);
+        out.number(mark.width);
+        out.item(mark.tag);
         out.endRecord();
     }
-
-    const DanRec& row = s.TabData[dan];
-    StrRec measures;
-    for (int m = 0; m < count; ++m) {
-        measures[2 * m] = row.SyosetsuData[m].ChordName[0];
-        measures[2 * m + 1] = row.SyosetsuData[m].ChordName[1];
-        measures[20 + m] = QString::number(s.DanPos[dan].SyosetsuPos[m].Left);
-        measures[30 + m] = GetSyosetsuFlagStr(static_cast<int16_t>(m));
-    }
-    measures[20 + count] = QString::number(s.DanPos[dan].SyosetsuPos[count].Left);
-    out.FileStrRec(measures, s.LineCnt);
+    out.FileStrRec(lines.measures, lineCnt);
     IntRec rec;
-    WriteDanRecords(out, rec, row, dan, count, s.LineCnt);
+    WriteDanRecords(out, rec, row, dan, lines.count, lineCnt);
     return out.bytes();
+}
+
+// The size of the row a read file makes, as the writer would write it back.
+qint64 writtenSize(const TabFileContent& file, const ScoreState& s) {
+    const int16_t dan = s.DanIndex;
+    DanRec row = s.TabData[dan];
+    int16_t labPosMax = 0;
+    int16_t kyufuMax = 0;
+    for (const IntRec& rec : file.notes)
+        SetOnpuFromRec(rec, file.legacy, row, s.LineCnt, labPosMax, kyufuMax);
+    RowLines lines;
+    lines.count = file.syosetsuCount;
+    lines.key = file.header ? file.key : s.DanKey[dan];
+    lines.meter = file.header ? file.meter : s.MeterType;
+    lines.texts = file.texts;
+    lines.marks = file.marks;
+    // The flags are written as eight digits, whatever the file held.
+    lines.measures = measureRecord(
+        file.syosetsuCount,
+        [&](int m, int k) {
+            if (!file.hasMeasures) return row.SyosetsuData[m].ChordName[k];
+            return k == 0 ? file.chords0[m] : file.chords1[m];
+        },
+        [&](int m) { return file.lefts[m]; }, [](int) { return QString(8, QLatin1Char('0')); });
+    return rowBytes(lines, row, dan, s.LineCnt).size();
+}
+
+}  // namespace
+
+QByteArray TabFileBytes() {
+    const ScoreState& s = state();
+    const int16_t dan = s.DanIndex;
+    const DanRec& row = s.TabData[dan];
+    RowLines lines;
+    lines.count = s.SyosetsuCount;
+    lines.key = s.DanKey[dan];
+    lines.meter = s.MeterType;
+    // Loaded run-time elements in index order; a label or mark that was removed leaves a gap.
+    if (frmDocument* window = s.CurDanForm) {
+        window->labText.forEach([&](int i, LabelControl& c) {
+            if (i > 0)
+                lines.texts.push_back({c.Top, c.Left, c.Height, c.Width, c.Caption, c.font.Size});
+        });
+        window->picRepMark.forEach([&](int i, PictureControl& c) {
+            if (i > 0 && c.Visible)
+                lines.marks.push_back({c.Top, c.Left, c.Height, c.Width, 0, c.Tag});
+        });
+    }
+    lines.measures = measureRecord(
+        s.SyosetsuCount, [&](int m, int k) { return row.SyosetsuData[m].ChordName[k]; },
+        [&](int m) { return s.DanPos[dan].SyosetsuPos[m].Left; },
+        [](int m) { return GetSyosetsuFlagStr(static_cast<int16_t>(m)); });
+    return rowBytes(lines, row, dan, s.LineCnt);
 }
 
 namespace {
@@ -472,7 +545,21 @@ std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
     return std::nullopt;
 }
 
-QString TabFileSizeRefusal(const QByteArray& bytes) {
+QString TabFileRefusal(const QByteArray& bytes) {
+    const ScoreState& s = state();
+    if (frmDocument* window = s.CurDanForm) {
+        int marks = 0;
+        window->picRepMark.forEach([&](int i, PictureControl& c) { marks += i > 0 && c.Visible; });
+        const int texts = window->labText.count() - 1;
+        if (texts > kMostTexts || marks > kMostMarks) {
+            return QStringLiteral(
+                       "テキストが %1 個、記号が %2 個あります。"
+                       "TABファイルに書けるのはどちらも %3 個までです。")
+                .arg(texts)
+                .arg(marks)
+                .arg(kMostTexts);
+        }
+    }
     if (bytes.size() <= kMaxTabFileBytes) return QString();
     return QStringLiteral(
                "行が %1 バイトになり、TABファイルの上限 %2 バイトを超えます。"
@@ -483,7 +570,7 @@ QString TabFileSizeRefusal(const QByteArray& bytes) {
 
 bool WriteTabFile(const QString& path, const checkedfile::SaveCheck* checked) {
     const QByteArray bytes = TabFileBytes();
-    QString error = TabFileSizeRefusal(bytes);
+    QString error = TabFileRefusal(bytes);
     if (!error.isEmpty()) {
         ShowMsg(QStringLiteral("TABファイル「%1」に書き込めませんでした。\r\n%2\r\n"
                                "元のファイルはそのまま残します。")
@@ -517,7 +604,7 @@ bool ReadTabFileBytes(const QByteArray& bytes, const QString& path) {
     const ScoreState& s = state();
     TabFileContent file;
     try {
-        file = parseTabFile(bytes, s.SyosetsuCount, s.LineCnt, s.DanPos[s.DanIndex]);
+        file = parseTabFile(bytes, s);
     } catch (const RecordFileError& e) {
         ShowMsg(QStringLiteral("TABファイル「%1」を読めませんでした。\r\n").arg(path) +
                 QString::fromStdString(e.what()));

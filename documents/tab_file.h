@@ -33,11 +33,13 @@ std::optional<SeenChange> ChangedSinceSeen(const QString& path);
 
 // The text of the current row as WriteTabFile writes it.
 QByteArray TabFileBytes();
-// Empty when bytes are few enough for ReadTabFile to take them; otherwise why they are not
-// written, with their size and the limit.
-QString TabFileSizeRefusal(const QByteArray& bytes);
+// Empty when ReadTabFile takes bytes, the current row as TabFileBytes wrote it: no more texts
+// or marks than the header counts, no more bytes than a row may take (ReadTabFile takes a file
+// only when the row it makes is written back within that). Otherwise why they are not written,
+// with the figures and the limit.
+QString TabFileRefusal(const QByteArray& bytes);
 // Writes the current row to path, replacing the file only when the whole file was written; a row
-// that ReadTabFile would refuse for its size is not written at all, and the file stays as it was.
+// that TabFileRefusal refuses is not written at all, and the file stays as it was.
 // A failure is reported with a message naming the file and gives false. The row remembers
 // what it wrote (ChangedSinceSeen). With checked, the file is written only where checked saw it
 // (checkedfile::replaceCheckedFile).
@@ -45,8 +47,9 @@ bool WriteTabFile(const QString& path, const checkedfile::SaveCheck* checked = n
 
 // Reads path into the current row and its window, which should be new (an empty row, no texts
 // and no marks). The whole file is read and checked first; a file that cannot be read, or is
-// not a valid TAB file for the instrument in force, is reported with a message naming it and
-// changes nothing: false. The caller binds the file to the row only on true.
+// not a valid TAB file for the instrument in force, or makes a row that the writer would refuse
+// (TabFileRefusal), is reported with a message naming it and changes nothing: false. The caller
+// binds the file to the row only on true.
 bool ReadTabFile(const QString& path);
 // The same for the bytes of a file; path names it in the message.
 bool ReadTabFileBytes(const QByteArray& bytes, const QString& path);

@@ -1,9 +1,11 @@
-// The private-profile layer over any file: reads give values within their limit, and a value
-// written is read back while every other key keeps its value.
+// The private-profile layer over any file: reads give values within their limit, a snapshot of
+// the file reads what the reads of one key give, and a value written is read back while every
+// other key keeps its value.
 
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -42,6 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::optional<QString>& value : before) {
         if (value && codepage::byteLength(*value) > profile::kMaxValueBytes)
             fuzz::violated("a value read is cut at its limit", *value);
+    }
+    const profile::Snapshot snapshot(path);
+    for (size_t i = 0; i < std::size(kKeys); ++i) {
+        const auto& [section, key] = kKeys[i];
+        if (snapshot.readString(QString::fromUtf8(section), QString::fromUtf8(key)) != before[i])
+            fuzz::violated("a snapshot reads what a read of one key gives", section);
     }
     const QString value = QStringLiteral("値 42");
     if (!profile::writeString(path, QStringLiteral("FUZZ"), QStringLiteral("Key"), value)) {

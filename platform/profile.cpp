@@ -94,19 +94,11 @@ qsizetype sectionEnd(const QList<QByteArray>& lines, qsizetype sectionLine) {
 
 }  // namespace
 
-std::optional<QString> readString(const QString& path, const QString& section, const QString& key,
-                                  Owner owner) {
-    return Snapshot(path, owner).readString(section, key);
-}
+namespace {
 
-Snapshot::Snapshot(const QString& path, Owner owner) : lines_(readLines(path, owner)) {}
-
-std::optional<QString> Snapshot::readString(const QString& section, const QString& key) const {
-    if (!lines_) return std::nullopt;
-    const QList<QByteArray>& lines = *lines_;
-    const qsizetype start = findSection(lines, section);
-    if (start < 0) return std::nullopt;
-    const qsizetype end = sectionEnd(lines, start);
+// The value of key among lines start + 1 to end - 1, those of one section.
+std::optional<QString> valueIn(const QList<QByteArray>& lines, qsizetype start, qsizetype end,
+                               const QString& key) {
     for (qsizetype i = start + 1; i < end; ++i) {
         const QByteArray& line = lines[i];
         if (!isKeyLine(line, key)) continue;
@@ -114,6 +106,37 @@ std::optional<QString> Snapshot::readString(const QString& section, const QStrin
         return codepage::fromCp932Lenient(cutBytes(value, kMaxValueBytes));
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> readString(const QString& path, const QString& section, const QString& key,
+                                  Owner owner) {
+    // One key: the lines are looked through once, up to the section.
+    const std::optional<QList<QByteArray>> lines = readLines(path, owner);
+    if (!lines) return std::nullopt;
+    const qsizetype start = findSection(*lines, section);
+    if (start < 0) return std::nullopt;
+    return valueIn(*lines, start, sectionEnd(*lines, start), key);
+}
+
+Snapshot::Snapshot(const QString& path, Owner owner) : lines_(readLines(path, owner)) {
+    if (!lines_) return;
+    const QList<QByteArray>& lines = *lines_;
+    qsizetype start = 0;
+    while (start < lines.size() && !sectionName(lines[start])) ++start;
+    while (start < lines.size()) {
+        const qsizetype end = sectionEnd(lines, start);
+        const QString name = sectionName(lines[start])->toCaseFolded();
+        if (!sections_.contains(name)) sections_.insert(name, Lines{start, end});
+        start = end;
+    }
+}
+
+std::optional<QString> Snapshot::readString(const QString& section, const QString& key) const {
+    const auto found = sections_.constFind(section.toCaseFolded());
+    if (found == sections_.constEnd()) return std::nullopt;
+    return valueIn(*lines_, found->start, found->end, key);
 }
 
 bool writeStrings(const QString& path, const QString& section, const QList<KeyValue>& values,

@@ -5,6 +5,7 @@
 // or key is created; a write that changes nothing leaves the file untouched.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -34,7 +35,15 @@ public:
     std::optional<QString> readString(const QString& section, const QString& key) const;
 
 private:
+    // The lines from a section's name line to the next section.
+    struct Lines {
+        qsizetype start;
+        qsizetype end;
+    };
     std::optional<QList<QByteArray>> lines_;
+    // The first section of each name, case folded: the one a read looks in. Found once, as the
+    // settings loader asks for some hundred keys.
+    QHash<QString, Lines> sections_;
 };
 
 // Sets key in section to value. False when a name or the value has no code page 932 form or

@@ -9,20 +9,51 @@
 # looks past properties whose finding is known and would stop every input (the property names
 # as the targets print them). Needs clang and its runtime
 # (Debian: clang-14, libclang-rt-14-dev).
+# scripts/fuzz.sh --configure-only configures the fuzz build in a temporary folder and builds
+# nothing: the test command runs it, so that a change that stops the fuzz build shows there
+# (exit 77, skipped, where clang is not installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+
+cc=clang-14
+cxx=clang++-14
+if ! command -v "$cxx" >/dev/null; then
+  cc=clang
+  cxx=clang++
+fi
+if ! command -v "$cxx" >/dev/null; then
+  echo "fuzz.sh: clang is not installed (Debian: clang-14 libclang-rt-14-dev, scripts/setup.sh)" >&2
+  [[ "${1:-}" == --configure-only ]] && exit 77
+  exit 1
+fi
+
+configure() {
+  CC="$cc" CXX="$cxx" cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" \
+    -DCMAKE_CXX_VISIBILITY_PRESET=default -DCMAKE_C_VISIBILITY_PRESET=default \
+    -DCMAKE_VISIBILITY_INLINES_HIDDEN=OFF \
+    -DMORVEL_SANITIZE=ON -DMORVEL_BUILD_TESTS=OFF -DMORVEL_BUILD_BENCH=OFF
+}
+
+if [[ "${1:-}" == --configure-only ]]; then
+  scratch="$(mktemp -d)"
+  trap 'rm -rf "$scratch"' EXIT
+  configure "$scratch"
+  # The targets the fuzzing builds must be there.
+  for target in tab draw settings profile project interface; do
+    ninja -C "$scratch" -t query "${target}_fuzzer" >/dev/null
+  done
+  exit 0
+fi
+
 seconds="${1:-60}"
 shift || true
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(tab draw settings profile project interface)
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" \
-  -DCMAKE_CXX_VISIBILITY_PRESET=default -DCMAKE_C_VISIBILITY_PRESET=default \
-  -DCMAKE_VISIBILITY_INLINES_HIDDEN=OFF \
-  -DMORVEL_SANITIZE=ON -DMORVEL_BUILD_TESTS=OFF -DMORVEL_BUILD_BENCH=OFF
+configure build-fuzz
 cmake --build build-fuzz --parallel 4 --target "${targets[@]/%/_fuzzer}"
 
 # Absolute paths: the targets work in a folder of their own.
@@ -54,21 +85,25 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings"
   inputs=("$root/fuzz/corpus/$target")
   [[ -d "$root/fuzz/pending/$target" ]] && inputs+=("$root/fuzz/pending/$target")
-  # The limits leave room for the sanitizers.
-  limits=(-timeout=10 -rss_limit_mb=2048)
-  max_len=8192
+  # The limits leave room for the sanitizers. Inputs may grow at once to what the reader takes
+  # (-len_control=0; libFuzzer would otherwise grow them a few bytes at a time and stay near the
+  # seeds): the settings and the profile 64 KiB, a project 1 MiB, a TAB file the fullest row; the
+  # exchange file has no limit, and the fullest the program writes is under 1 MiB.
+  limits=(-timeout=10 -rss_limit_mb=2048 -len_control=0)
+  case "$target" in
+    tab) max_len=20768624 ;;
+    project | interface) max_len=1048576 ;;
+    *) max_len=65536 ;;
+  esac
   case "$target" in
     tab | interface) inputs+=("${tab_inputs[@]}") ;;
-    # Up to files of hundreds of labels and many measures: inputs grow to the maximum at once
-    # (libFuzzer would otherwise grow them a few bytes at a time and stay near the seeds), and
-    # the dictionary brings the numbers where the drawing's arithmetic ends. The targets of
-    # files of items (draw, tab, interface) also set whole numbers, or runs of them along a line,
-    # to those numbers.
+    # Up to files of hundreds of labels and many measures, drawn within a time and memory limit;
+    # the dictionary brings the numbers where the drawing's arithmetic ends. The targets of files
+    # of items (draw, tab, interface) also set whole numbers, or runs of them along a line, to
+    # those numbers.
     draw)
       inputs+=("${tab_inputs[@]}")
-      limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 -len_control=0
-        -dict="$root/fuzz/draw.dict")
-      max_len=65536
+      limits+=(-malloc_limit_mb=256 -dict="$root/fuzz/draw.dict")
       ;;
     settings | profile) inputs+=("$root/build-fuzz/seeds") ;;
   esac

@@ -12,4 +12,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libfluidsynth-dev librtmidi-dev timgm6mb-soundfont libfontconfig-dev libfreetype-dev \
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 \
   fontconfig xvfb xauth xdg-utils \
-  acl attr util-linux strace e2fsprogs
+  acl attr util-linux strace e2fsprogs \
+  clang-14 libclang-rt-14-dev

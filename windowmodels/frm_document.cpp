@@ -204,7 +204,9 @@ namespace {
 class AsCurrentRow {
 public:
     AsCurrentRow(frmDocument& window, int index)
-        : window_(window), previous_(state().CurDanForm), previousIndex_(state().DanIndex),
+        : window_(window),
+          previous_(state().CurDanForm),
+          previousIndex_(state().DanIndex),
           previousCount_(state().SyosetsuCount) {
         ScoreState& s = state();
         s.CurDanForm = &window;
@@ -419,6 +421,12 @@ void frmDocument::UnLoadKey() { unloadRunTime(picKey); }
 
 void frmDocument::LoadTextBox(int16_t nFunc) {
     const int n = labText.count();
+    if (n > kMaxRowTexts) {
+        ShowMsg(QStringLiteral("この段にはテキストがすでに %1 個あり、これ以上は置けません。"
+                               "TABファイルに書けるのは 1 段に %1 個までです。")
+                    .arg(kMaxRowTexts));
+        return;
+    }
     LabelControl& text = labText.load(n);
     text.Top = state().LastMouseY;
     text.Left = state().LastMouseX;
@@ -430,6 +438,13 @@ void frmDocument::LoadTextBox(int16_t nFunc) {
 
 void frmDocument::LoadRepMark() {
     const int n = picRepMark.count();
+    // Marks removed from the row keep their elements: the next index is what must fit.
+    if (n > kMaxRowMarks) {
+        ShowMsg(QStringLiteral("この段には記号をこれ以上置けません。"
+                               "1 段に置けるのは、消した記号も含めて %1 個までです。")
+                    .arg(kMaxRowMarks));
+        return;
+    }
     picRepMark.load(n);
     vxRepMark* picker = vxRepMarkInstance();
     const int16_t kind = picker ? static_cast<int16_t>(picker->frmRep.Tag.toInt()) : 0;

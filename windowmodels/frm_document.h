@@ -17,6 +17,10 @@
 #include "windowmodels/column_marker.h"
 #include "windowmodels/redraw_scope.h"
 
+// The most texts and marks a row holds: a TAB file counts each in 16 bits.
+inline constexpr int kMaxRowTexts = 32767;
+inline constexpr int kMaxRowMarks = 32767;
+
 class frmDocument {
 public:
     frmDocument();
@@ -160,9 +164,11 @@ public:
     virtual void UnLoadKugiliLine();
     virtual void UnLoadRepten();
     virtual void UnLoadKey();
-    // A new text label at the last mouse press; nFunc 1 also opens the text dialog.
+    // A new text label at the last mouse press; nFunc 1 also opens the text dialog. A row that
+    // holds kMaxRowTexts already gets none: a message says why.
     virtual void LoadTextBox(int16_t nFunc);
-    // A new decoration mark of the kind chosen in the mark picker, at the last mouse press.
+    // A new decoration mark of the kind chosen in the mark picker, at the last mouse press; as
+    // for texts, none past kMaxRowMarks.
     virtual void LoadRepMark();
 
     // --- Drawing methods (through the registered row drawing) ---

@@ -238,10 +238,10 @@ TEST_F(RecoveryTest, TheFullestRowsCopyReadsBackAndALargerRowKeepsThePreviousCop
     const QString path = CurrentRecoveryFilePath();
     const QByteArray previous = work.read(path);
 
-    state().CurDanForm->labText[1].Caption = QString(7921648, QLatin1Char('x'));
+    state().CurDanForm->labText[1].Caption = QString(20768624, QLatin1Char('x'));
     for (int edit = 0; edit < 3; ++edit) EXPECT_FALSE(SaveRecoveryTabFile());
     ASSERT_EQ(work.messages.shown.size(), 1u);
-    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("上限 7921648 バイト")))
+    EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("上限 20768624 バイト")))
         << work.messages.shown[0].text.toStdString();
     EXPECT_EQ(work.read(path), previous);
 }

@@ -591,11 +591,11 @@ TEST(TabFileNames, GetFileName) {
 // of a megabyte is quoted in a few characters.
 TEST_F(TabFileTest, HugeFilesAndItemsAreRefusedWithAShortMessage) {
     newRow();
-    work.write("huge.tab", QByteArray(9 * 1024 * 1024, ' '));
+    work.write("huge.tab", QByteArray(24 * 1024 * 1024, ' '));
     EXPECT_FALSE(ReadTabFile(work.path("huge.tab")));
     QString message = onlyMessage();
     EXPECT_TRUE(message.contains(work.path("huge.tab"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("9437184 バイト"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("25165824 バイト"))) << message.toStdString();
 
     work.messages.shown.clear();
     work.write("long.tab", "\"TAB\",1,1,\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n\"TEXT\"," +
@@ -679,7 +679,7 @@ TEST_F(TabFileTest, EveryTextOfTheCodePageReadsBackAsWritten) {
 
 // A file of exactly the size limit is read; one byte more is refused with both figures.
 TEST_F(TabFileTest, AFileOfTheSizeLimitIsReadAndOneByteMoreIsNot) {
-    constexpr qsizetype kLimit = 7921648;
+    constexpr qsizetype kLimit = 20768624;
     QFile example(WorkFolder::fixture("worked_example.tab"));
     ASSERT_TRUE(example.open(QIODevice::ReadOnly));
     QByteArray bytes = example.readAll();
@@ -694,7 +694,7 @@ TEST_F(TabFileTest, AFileOfTheSizeLimitIsReadAndOneByteMoreIsNot) {
     newRow(1);
     EXPECT_FALSE(ReadTabFile(work.path("over.tab")));
     EXPECT_TRUE(onlyMessage().contains(
-        QStringLiteral("（7921649 バイト。読めるのは 7921648 バイトまでです）")))
+        QStringLiteral("（20768625 バイト。読めるのは 20768624 バイトまでです）")))
         << onlyMessage().toStdString();
 }
 
@@ -716,24 +716,151 @@ TEST_F(TabFileTest, TheFullestRowIsWrittenAndReadBack) {
     EXPECT_EQ(state().TabData[1].SyosetsuData[7].OnpuCount, 24);
 }
 
-// A row that the reader would refuse for its size is not written: the message gives the size
-// and the limit, and the file saved before stays as it was.
+// A row that the reader would refuse for its size is not written, whether the save checked the
+// place first (as every save a person makes does) or not: the message gives the size and the
+// limit, and the file saved before stays as it was.
 TEST_F(TabFileTest, ARowPastTheSizeLimitIsNotWrittenAndTheFileStays) {
-    FakeRowWindow& row = newRow();
-    ASSERT_TRUE(ReadTabFileBytes(
-        lines({"\"TAB\",1,1,\"C\",0,22,\"\",\"\",\"\",\"303\"", "\"TEXT\",1,2,3,4,\"x\",9"}),
-        QStringLiteral("small.tab")));
-    ASSERT_TRUE(WriteTabFile(work.path("row.tab")));
-    const QByteArray saved = work.read("row.tab");
-    row.labText[1].Caption = QString(7921648, QLatin1Char('x'));
-    EXPECT_FALSE(WriteTabFile(work.path("row.tab")));
-    EXPECT_EQ(work.read("row.tab"), saved);
-    const QString message = onlyMessage();
-    EXPECT_TRUE(message.contains(work.path("row.tab"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("行が %1 バイトになり、TABファイルの上限 "
-                                                "7921648 バイトを超えます")
-                                     .arg(saved.size() - 1 + 7921648)))
-        << message.toStdString();
+    for (const bool checked : {false, true}) {
+        work.messages.shown.clear();
+        windows.rows.clear();
+        FakeRowWindow& row = newRow();
+        ASSERT_TRUE(ReadTabFileBytes(
+            lines({"\"TAB\",1,1,\"C\",0,22,\"\",\"\",\"\",\"303\"", "\"TEXT\",1,2,3,4,\"x\",9"}),
+            QStringLiteral("small.tab")));
+        ASSERT_TRUE(WriteTabFile(work.path("row.tab")));
+        const QByteArray saved = work.read("row.tab");
+        row.labText[1].Caption = QString(20768624, QLatin1Char('x'));
+        const checkedfile::SaveCheck check = checkedfile::checkBeforeSave(work.path("row.tab"));
+        EXPECT_FALSE(WriteTabFile(work.path("row.tab"), checked ? &check : nullptr)) << checked;
+        EXPECT_EQ(work.read("row.tab"), saved) << checked;
+        const QString message = onlyMessage();
+        EXPECT_TRUE(message.contains(work.path("row.tab"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("行が %1 バイトになり、TABファイルの上限 "
+                                                    "20768624 バイトを超えます")
+                                         .arg(saved.size() - 1 + 20768624)))
+            << message.toStdString();
+    }
+}
+
+// A row of more texts or marks than the header counts is not written, and its count is never
+// written wrapped: the 32768th text would have read as -32768.
+TEST_F(TabFileTest, ARowOfMoreTextsOrMarksThanTheHeaderCountsIsNotWritten) {
+    for (const bool marks : {false, true}) {
+        work.messages.shown.clear();
+        windows.rows.clear();
+        FakeRowWindow& row = newRow();
+        ASSERT_TRUE(WriteTabFile(work.path("row.tab")));
+        const QByteArray saved = work.read("row.tab");
+        for (int i = 1; i <= 32768; ++i) {
+            if (marks) {
+                row.picRepMark.load(i).Visible = true;
+                row.picRepMark[i].Tag = "0";
+            } else {
+                row.labText.load(i);
+            }
+        }
+        EXPECT_TRUE(TabFileBytes().startsWith(marks ? "\"TAB\",4,0,\"C\",32768,"
+                                                    : "\"TAB\",4,32768,\"C\",0,"));
+        EXPECT_FALSE(WriteTabFile(work.path("row.tab")));
+        EXPECT_EQ(work.read("row.tab"), saved);
+        EXPECT_TRUE(onlyMessage().contains(
+            QStringLiteral("TABファイルに書けるのはどちらも 32767 個までです")))
+            << onlyMessage().toStdString();
+    }
+}
+
+// 32767 texts of 187-byte captions at 9 points and 32767 marks whose tags the file leaves bare:
+// 7,896,890 bytes, within what every reader took (7,921,648); the writer quotes the tags, 2 bytes
+// more a mark, and writes the row read all the same, though past that.
+TEST_F(TabFileTest, ARowReadIsWrittenBackThoughTheWriterQuotesWhatTheFileLeftBare) {
+    QByteArray bytes = "\"TAB\",8,32767,\"C\",32767,22,\"\",\"\",\"\",\"303\"\r\n";
+    const QByteArray caption(187, 'M');
+    for (int i = 0; i < 32767; ++i) bytes += "\"TEXT\",100,200,300,400,\"" + caption + "\",9\r\n";
+    for (int i = 0; i < 32767; ++i) bytes += "\"REP\",100,200,300,400,8\r\n";
+    ASSERT_EQ(bytes.size(), 7896890);
+    FakeRowWindow& first = newRow();
+    ASSERT_TRUE(ReadTabFileBytes(bytes, QStringLiteral("bare.tab"))) << onlyMessage().toStdString();
+    const ReadBack read = readBack(first);
+    ASSERT_TRUE(WriteTabFile(work.path("saved.tab"))) << onlyMessage().toStdString();
+    EXPECT_GT(work.read("saved.tab").size(), 7921648 + 32767);
+
+    windows.rows.clear();
+    FakeRowWindow& second = newRow();
+    ASSERT_TRUE(ReadTabFile(work.path("saved.tab"))) << onlyMessage().toStdString();
+    EXPECT_EQ(readBack(second), read);
+}
+
+// The fullest row the reader takes, as the writer writes it, is written back byte for byte and
+// read again; a byte more is refused by both.
+TEST_F(TabFileTest, TheFullestRowTheReaderTakesIsWrittenAndReadAgain) {
+    work.write("fullest.tab", FullestTabRow());
+    FakeRowWindow& first = newRow();
+    ASSERT_TRUE(ReadTabFile(work.path("fullest.tab"))) << onlyMessage().toStdString();
+    // Longer captions fill the row up to the limit.
+    const qsizetype room = 20768624 - TabFileBytes().size();
+    ASSERT_GT(room, 0);
+    for (int i = 1; i <= 32767; ++i) {
+        first.labText[i].Caption += QString(room / 32767 + (i == 1 ? room % 32767 : 0), 'W');
+    }
+    ASSERT_TRUE(WriteTabFile(work.path("limit.tab"))) << onlyMessage().toStdString();
+    const QByteArray fullest = work.read("limit.tab");
+    ASSERT_EQ(fullest.size(), 20768624);
+    const ReadBack read = readBack(first);
+
+    windows.rows.clear();
+    FakeRowWindow& again = newRow();
+    ASSERT_TRUE(ReadTabFile(work.path("limit.tab"))) << onlyMessage().toStdString();
+    EXPECT_EQ(readBack(again), read);
+    ASSERT_TRUE(WriteTabFile(work.path("again.tab"))) << onlyMessage().toStdString();
+    EXPECT_EQ(work.read("again.tab"), fullest);
+
+    // A byte more: the row is not written, and the file is not read.
+    again.labText[1].Caption += 'W';
+    EXPECT_FALSE(WriteTabFile(work.path("over.tab")));
+    EXPECT_TRUE(onlyMessage().contains(QStringLiteral("上限 20768624 バイトを超えます")))
+        << onlyMessage().toStdString();
+    QByteArray longer = fullest;
+    longer.insert(longer.indexOf("WWW"), 'W');
+    work.messages.shown.clear();
+    windows.rows.clear();
+    newRow();
+    EXPECT_FALSE(ReadTabFileBytes(longer, QStringLiteral("over.tab")));
+    EXPECT_TRUE(
+        onlyMessage().contains(QStringLiteral("この段は書き込むと 20768625 バイトになり、"
+                                              "TABファイルの上限 20768624 バイトを超えます")))
+        << onlyMessage().toStdString();
+}
+
+// A file of the size every reader took, with numbers that the writer writes longest ("-1e-45" is
+// written with 45 decimals), bare items and LF line ends, is read and written back.
+TEST_F(TabFileTest, AFileOfTheOldLimitGrowingMostWhenWrittenIsStillReadAndWritten) {
+    constexpr qsizetype kAlwaysRead = 7921648;
+    const QByteArray tiny = "-1e-45";
+    QByteArray head = "TAB,8,32767,C,32767,,,,,\n";
+    QByteArray marks;
+    for (int i = 0; i < 32767; ++i)
+        marks += "REP," + tiny + "," + tiny + "," + tiny + "," + tiny + ",8\n";
+    const QByteArray textStart = "TEXT," + tiny + "," + tiny + "," + tiny + "," + tiny + ",";
+    const QByteArray size = "1e-45";  // not negative
+    const qsizetype bare =
+        head.size() + marks.size() + 32767 * (textStart.size() + 1 + size.size() + 1);
+    const qsizetype caption = (kAlwaysRead - bare) / 32767;
+    QByteArray bytes = head;
+    for (int i = 0; i < 32767; ++i) {
+        const qsizetype extra = i == 0 ? (kAlwaysRead - bare) % 32767 : 0;
+        bytes += textStart + QByteArray(caption + extra, 'M') + "," + size + "\n";
+    }
+    bytes += marks;
+    ASSERT_EQ(bytes.size(), kAlwaysRead);
+    newRow();
+    ASSERT_TRUE(ReadTabFileBytes(bytes, QStringLiteral("old.tab"))) << onlyMessage().toStdString();
+    ASSERT_TRUE(WriteTabFile(work.path("saved.tab"))) << onlyMessage().toStdString();
+    const qsizetype written = work.read("saved.tab").size();
+    EXPECT_GT(written, 20000000);
+    EXPECT_LE(written, 20768624);
+    windows.rows.clear();
+    newRow();
+    ASSERT_TRUE(ReadTabFile(work.path("saved.tab"))) << onlyMessage().toStdString();
 }
 
 // A number beyond what its item holds is said to be out of range, however many digits it has.

@@ -8,6 +8,7 @@
 
 #include "core/score_store.h"
 #include "core/twips.h"
+#include "support/fullest_tab_row.h"
 #include "support/scripted_message_box.h"
 
 class WorkFolder {
@@ -52,26 +53,3 @@ private:
     QString previous_;
     QTemporaryDir dir_;
 };
-
-// The fullest row a TAB file can count, four strings: 32767 texts with captions of 128 bytes
-// and 32767 marks (their tags unquoted, as the writer will not write them), each at the longest
-// whole positions, and 8 measures of 24 notes.
-inline QByteArray FullestTabRow() {
-    const QByteArray far = "-16777216,-16777216,-16777216,-16777216";
-    QByteArray bytes = "\"TAB\",8,32767,\"C\",32767,22,\"\",\"\",\"\",\"303\"\r\n";
-    const QByteArray caption(128, 'M');
-    for (int i = 0; i < 32767; ++i) bytes += "\"TEXT\"," + far + ",\"" + caption + "\",2047.75\r\n";
-    for (int i = 0; i < 32767; ++i) bytes += "\"REP\"," + far + ",8\r\n";
-    bytes += "\"\"";
-    for (int i = 1; i < 42; ++i) bytes += ",\"\"";
-    bytes += "\r\n";
-    for (int m = 0; m < 8; ++m) {
-        for (int n = 1; n <= 24; ++n) {
-            bytes += QByteArray::number(m) + ",0,24," + QByteArray::number(n) + ",0,0,0,0,0,0";
-            bytes += ",255,1,0,0,0,0,0,2";
-            for (int k = 2; k <= 4; ++k) bytes += ",0,0,0,0,0,0,0,0";
-            bytes += "\r\n";
-        }
-    }
-    return bytes;
-}

@@ -13,13 +13,18 @@
 #include <functional>
 
 #include "core/staff_click.h"
+#include "documents/recovery.h"
 #include "mainwindow/edit_commands.h"
+#include "mainwindow/rep_mark.h"
+#include "mainwindow/text_dialog.h"
 #include "program_fixture.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
 #include "resources/glyphs.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/popup_menus.h"
+#include "support/fullest_tab_row.h"
+#include "support/on_modal.h"
 #include "windowmodels/popup_commands.h"
 #include "windowmodels/row_mouse.h"
 #include "windowmodels/undo_area.h"
@@ -187,6 +192,88 @@ TEST_F(RowMouse, ThePressThatPlacesATextIsWhereTheLabelGoes) {
     ASSERT_TRUE(w->labText.exists(1));
     EXPECT_DOUBLE_EQ(w->labText[1].Left, 3000);
     EXPECT_DOUBLE_EQ(w->labText[1].Top, 1500);
+}
+
+// A row holds as many texts and marks as a TAB file counts: the text tool (A, a click, a letter,
+// Return) and the mark tool make the 32767th; the 32768th is refused with a message and nothing
+// made, and the saved file and the recovery copy read back whole.
+TEST_F(RowMouse, TheTextAndMarkToolsStopAtWhatAFileCounts) {
+    ASSERT_TRUE(start());
+    QFile full(path("full.tab"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    // Six strings, as the program starts with the guitar; without the notes, whose column
+    // markers would take the clicks.
+    const QByteArray fullest = FullestTabRow(32766, 32766, 6);
+    full.write(fullest.left(fullest.indexOf("\r\n0,0,24,1,") + 2));
+    full.close();
+    dialogs.answer(path("full.tab"));
+    throughWizard("mnuFileOpen");
+    ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+    ASSERT_EQ(rows().size(), 1u);
+    w = rows()[0];
+    ASSERT_EQ(w->labText.count(), 32767);
+    ASSERT_EQ(w->picRepMark.count(), 32767);
+
+    // The text dialog, answered with a letter and Return whenever it shows.
+    int textDialogs = 0;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&textDialogs] {
+        auto* dialog = dynamic_cast<VxTextIN*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        ++textDialogs;
+        QTest::keyClicks(dialog->textBox(), "a");
+        QTest::keyClick(dialog->textBox(), Qt::Key_Return);
+    });
+    answer.start();
+    main->toolButton("Text")->trigger();
+    click(3000, 1200);
+    ASSERT_EQ(w->labText.count(), 32768);
+    EXPECT_EQ(w->labText[32767].Caption, "a");
+    main->toolButton("Text")->trigger();
+    click(4500, 1200);
+    answer.stop();
+    EXPECT_EQ(textDialogs, 1);
+    EXPECT_EQ(w->labText.count(), 32768);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(box.shown[0].text.contains(
+        QStringLiteral("この段にはテキストがすでに 32767 個あり、これ以上は置けません。")))
+        << box.shown[0].text.toStdString();
+
+    trigger("mnuEditRepMark");
+    ASSERT_NE(markPickerWindow(), nullptr);
+    markPickerWindow()->button(3)->click();
+    click(6000, 1200);
+    ASSERT_EQ(w->picRepMark.count(), 32768);
+    EXPECT_EQ(w->picRepMark[32767].Tag, "3");
+    markPickerWindow()->button(3)->click();
+    click(7500, 1200);
+    EXPECT_EQ(w->picRepMark.count(), 32768);
+    ASSERT_EQ(box.shown.size(), 2u);
+    EXPECT_TRUE(box.shown[1].text.contains(
+        QStringLiteral("この段には記号をこれ以上置けません。1 段に置けるのは、消した記号も含めて "
+                       "32767 個までです。")))
+        << box.shown[1].text.toStdString();
+
+    trigger("mnuFileSave");
+    ASSERT_TRUE(SaveRecoveryTabFile());
+    ASSERT_EQ(box.shown.size(), 2u) << box.shown.back().text.toStdString();
+    ASSERT_TRUE(QFile::copy(path("full.tab"), path("saved.tab")));
+    int caption = 2;
+    for (const QString& file : {path("saved.tab"), CurrentRecoveryFilePath()}) {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_TRUE(written.readLine().startsWith("\"TAB\",8,32767,\"C\",32767,22,"));
+        dialogs.answer(file);
+        throughWizard("mnuFileOpen");
+        EXPECT_EQ(box.shown.size(), 2u) << box.shown.back().text.toStdString();
+        RowWindow* read = row(QStringLiteral("%1段目").arg(caption++));
+        ASSERT_NE(read, nullptr) << file.toStdString();
+        EXPECT_EQ(read->labText.count(), 32768);
+        EXPECT_EQ(read->labText[32767].Caption, "a");
+        EXPECT_EQ(read->picRepMark.count(), 32768);
+        EXPECT_EQ(read->picRepMark[32767].Tag, "3");
+    }
 }
 
 TEST_F(RowMouse, PressesWhileTheRowIsDrawingAreIgnored) {
@@ -744,14 +831,23 @@ INSTANTIATE_TEST_SUITE_P(
     Items, RowMouseFretItem,
     ::testing::Values(
         FretItemCase{"Fret16", {{1, 0}, {2, 3}}, 1, "menuPupFletNo(17)", {16, 3, -1, -1}},
-        FretItemCase{"Fret22BeyondTheOtherFretsWindow", {{1, 0}, {2, 3}}, 1, "menuPupFletNo(23)",
+        FretItemCase{"Fret22BeyondTheOtherFretsWindow",
+                     {{1, 0}, {2, 3}},
+                     1,
+                     "menuPupFletNo(23)",
                      {22, 3, -1, -1}},
-        FretItemCase{"Fret5OnAnotherString", {{1, 0}, {2, 3}}, 3, "menuPupFletNo(6)",
-                     {0, 3, 5, -1}},
+        FretItemCase{
+            "Fret5OnAnotherString", {{1, 0}, {2, 3}}, 3, "menuPupFletNo(6)", {0, 3, 5, -1}},
         FretItemCase{"Clear", {{1, 0}, {2, 3}}, 1, "menuPupFlet_Clear", {-1, 3, -1, -1}},
-        FretItemCase{"NextToAFretTheWindowCannotShow", {{1, 20}, {2, 0}}, 3, "menuPupFletNo(3)",
+        FretItemCase{"NextToAFretTheWindowCannotShow",
+                     {{1, 20}, {2, 0}},
+                     3,
+                     "menuPupFletNo(3)",
                      {20, 0, 2, -1}},
-        FretItemCase{"ClearAFretTheWindowCannotShow", {{1, 20}, {2, 0}}, 1, "menuPupFlet_Clear",
+        FretItemCase{"ClearAFretTheWindowCannotShow",
+                     {{1, 20}, {2, 0}},
+                     1,
+                     "menuPupFlet_Clear",
                      {-1, 0, -1, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -37,6 +37,18 @@ TEST_F(ProfileTest, ReadsCaseInsensitivelyAndDropsBlanksAroundTheValue) {
     EXPECT_EQ(profile::readString(path(), "position1", "DANTOP"), QString("20,0,0,0,0"));
 }
 
+// A name given twice: reads look in the first section of that name, whatever the case, and
+// never reach a key of the second.
+TEST_F(ProfileTest, ReadsLookInTheFirstSectionOfItsName) {
+    writeBytes(
+        cp932(QStringLiteral("A=0\r\n[TAB]\r\nA=1\r\n[Ｔａｂ２]\r\nA=4\r\n[tab]\r\nA=2\r\nB=3\r\n")));
+    profile::Snapshot snapshot(path());
+    EXPECT_EQ(snapshot.readString("Tab", "A"), QString("1"));
+    EXPECT_EQ(snapshot.readString("TAB", "B"), std::nullopt);
+    EXPECT_EQ(snapshot.readString(QStringLiteral("ｔＡＢ２"), "a"), QString("4"));
+    EXPECT_EQ(snapshot.readString("", "A"), std::nullopt);
+}
+
 TEST_F(ProfileTest, MissingFileSectionOrKeyReadsNothingButAnEmptyValueReadsEmpty) {
     EXPECT_EQ(profile::readString(path(), "TAB", "Gakki"), std::nullopt);
     writeBytes("[TAB]\r\nGakki=\r\n[RIREKI]\r\n");
