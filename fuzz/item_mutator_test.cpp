@@ -102,7 +102,10 @@ std::string mutated(const std::string& input, unsigned seed, bool& items) {
 
 std::string numbersLine(int count) {
     std::string line;
-    for (int i = 0; i < count; ++i) line += (i > 0 ? "," : "") + std::to_string(100 + i);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) line += ',';
+        line += std::to_string(100 + i);
+    }
     return line;
 }
 
