@@ -4,13 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Leak checking stays on: Qt, fontconfig and FluidSynth report nothing of their own here. Should a
-# library's process-long cache ever show up as a leak, set detect_leaks=0 with a note: this run is
-# for use-after-free, overflows and undefined behaviour. The options also cover the test discovery
+# Leak checking stays on: Qt, fontconfig and FluidSynth report nothing of their own here. A
+# library's process-long buffer that shows up as a leak is passed over by name in
+# tests/support/leak_suppressions.txt, with a note: this run is for use-after-free, overflows,
+# undefined behaviour and the program's own leaks. The options also cover the test discovery
 # that runs during the build. A finding exits with 66, a code no test expects: the tools' error
 # paths exit with 1 and 2, so a finding there still fails its test.
 export ASAN_OPTIONS="exitcode=66:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="exitcode=66:halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/leak_suppressions.txt"
 export QT_QPA_PLATFORM=offscreen
 
 # -O1 -g1 builds about a quarter faster than -O2 -g and still gives file and line in reports.
