@@ -1,5 +1,6 @@
 #include "mainwindow/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -57,6 +59,7 @@
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
+#include "rowwindow/option_keys.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/row_window.h"
 #include "rowwindow/tool_pointers.h"
@@ -166,18 +169,29 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     }
     // Ctrl+Tab and Ctrl+Shift+Tab go on to the next and previous child window in the order of
     // the window menu, each press at once: with Ctrl held down every open window is reached.
+    // From every window of the program, as F6.
     for (const auto& [key, step] :
          {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
           std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
         auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
-            if (step > 0) {
-                mdi_->activateNextSubWindow();
-            } else {
-                mdi_->activatePreviousSubWindow();
-            }
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, step = step] { stepChildWindows(step); });
+    }
+    // Ctrl+W (Ctrl+F4) closes the current child window wherever the focus is in the main window
+    // or its tool windows; the child windows' own shortcut gives way to it.
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            const QWidget* from = QApplication::activeWindow();
+            const bool ours = from == this || (from != nullptr && from->parentWidget() == this &&
+                                               from->windowType() == Qt::Tool);
+            if (QMdiSubWindow* sub = mdi_->currentSubWindow(); ours && sub) sub->close();
         });
     }
+    // The keyboard goes back to the current row where a dialog has nowhere else to give it.
+    FocusReturn::setFallback([] { FocusCurrentRow(); });
     InstallInputGate();
     InstallPalette();
     registerCommands();
@@ -192,6 +206,7 @@ MainWindow::~MainWindow() {
     services().rowWindowClosed = nullptr;
     setRowWindowFactory(nullptr);
     SetToolWindowRoom(nullptr);
+    FocusReturn::setFallback(nullptr);
     if (frmMainInstance() == this) setFrmMainInstance(nullptr);
 }
 
@@ -544,8 +559,12 @@ void MainWindow::buildToolBars() {
         NamePictureButton(a, b.ToolTipText);
         a->setCheckable(b.TwoState);
         buttons_[b.Key] = a;
-        // Reached by Tab; a click leaves the focus in the row window.
-        if (QWidget* button = toolBar_->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
+        // Reached by Tab; a click leaves the focus in the row window. Return and Enter press
+        // the focused button as Space does, on/off buttons too.
+        if (auto* button = qobject_cast<QAbstractButton*>(toolBar_->widgetForAction(a))) {
+            button->setFocusPolicy(Qt::TabFocus);
+            PressWithEnter(button);
+        }
         const QString key = b.Key;
         connect(a, &QAction::triggered, this, [this, i, key](bool checked) {
             runHandler([this, i, key, checked] {
@@ -722,6 +741,15 @@ void MainWindow::SyncControls() {
 
 void MainWindow::subWindowActivated(QMdiSubWindow* sub) {
     if (!sub) return;
+    // The main window's Ctrl+W closes the child window from wherever the focus is; the child
+    // window's own would make the key ambiguous.
+    if (QMenu* menu = sub->systemMenu()) {
+        for (QAction* a : menu->actions()) {
+            for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+                if (a->shortcuts().contains(key)) a->setShortcuts(QList<QKeySequence>());
+            }
+        }
+    }
     auto* row = qobject_cast<RowWindow*>(sub->widget());
     if (!row || row->isUnloading()) return;
     // Qt gives a clicked child window the focus, and with it the activation, before the input
@@ -791,7 +819,39 @@ std::vector<QWidget*> MainWindow::cycledWindows() const {
             windows.push_back(w);
         }
     }
+    if (VxWizard* wizard = wizardInstance(); wizard && wizard->isVisible()) {
+        windows.push_back(wizard);
+    }
     return windows;
+}
+
+void MainWindow::stepChildWindows(int step) {
+    // The child windows in the order of the window menu, and the open wizard after them.
+    std::vector<QWidget*> stops;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (sub->isVisible() || sub->isMinimized()) stops.push_back(sub);
+    }
+    if (VxWizard* wizard = wizardInstance(); wizard && wizard->isVisible()) {
+        stops.push_back(wizard);
+    }
+    if (stops.empty()) return;
+    const auto n = static_cast<int>(stops.size());
+    const QWidget* from = QApplication::activeWindow() == wizardInstance()
+                              ? static_cast<QWidget*>(wizardInstance())
+                              : mdi_->currentSubWindow();
+    const auto at = std::find(stops.begin(), stops.end(), from);
+    const int index = at == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - stops.begin());
+    QWidget* to = stops[static_cast<size_t>(((index + step) % n + n) % n)];
+    if (to == wizardInstance()) {
+        GiveFocusTo(to);
+        return;
+    }
+    auto* sub = static_cast<QMdiSubWindow*>(to);
+    activateWindow();
+    mdi_->setActiveSubWindow(sub);
+    // The row window takes the focus only by the keyboard.
+    if (auto* row = qobject_cast<RowWindow*>(sub->widget()); row && row == state().CurDanForm)
+        FocusCurrentRow();
 }
 
 void MainWindow::cycleWindows(int step) {

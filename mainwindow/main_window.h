@@ -114,6 +114,9 @@ private:
     // windows that show.
     std::vector<QWidget*> cycledWindows() const;
     void cycleWindows(int step);
+    // Ctrl+Tab (step 1) and Ctrl+Shift+Tab (-1): the next or previous child window, the open
+    // wizard a stop after the last.
+    void stepChildWindows(int step);
     // Runs `work` once the event loop is back from the command under way.
     void whenDone(const std::function<void()>& work);
     bool eventFilter(QObject* watched, QEvent* event) override;

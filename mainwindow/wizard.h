@@ -54,6 +54,8 @@ private:
     void VScroll1_Change();
     // Queues a command of the main window to run after this handler.
     static void afterHandler(std::function<void()> command);
+    // The dialog, then the keyboard back to the wizard while it is open.
+    std::function<void()> backHere(std::function<void()> dialog);
     // Unloads the wizard: WizardMode back to 0, the window released. A project that was to be
     // composed and is not any more is no longer loading.
     void unloadWizard(bool composing = false);

@@ -11,5 +11,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libfluidsynth-dev librtmidi-dev timgm6mb-soundfont \
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 \
-  fontconfig xvfb xauth xdg-utils \
+  fontconfig xvfb xauth xdg-utils openbox xdotool \
   acl attr util-linux
