@@ -1,26 +1,25 @@
 // The keyboard under a real window manager (openbox on its own X display, the xcb platform): the
-// window manager activates and focuses the windows as on a person's desktop, and every key goes
-// to whatever has the keyboard, the open menu or the focused control. Each wait is on a
-// condition, bounded only against a hang.
+// window manager activates and focuses the windows as on a person's desktop, and every key is a
+// real key of the X server (xdotool), which reaches whatever has the keyboard there. Each wait
+// is on a condition, bounded only against a hang.
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
-#include <QGroupBox>
 #include <QMdiArea>
 #include <QMenu>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
-#include <set>
 
 #include "mainwindow/program_fixture.h"
 #include "mainwindow/project_list.h"
 #include "mainwindow/rep_mark.h"
+#include "render/row_picture.h"
 #include "rowwindow/palette_window.h"
-#include "rowwindow/popup_menus.h"
 #include "support/focus_keys.h"
 #include "windowmodels/vx_set_flet.h"
 
@@ -30,7 +29,8 @@ namespace {
 constexpr int kHang = 20000;
 constexpr int kNo = 7;
 
-using Key = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+// A key as xdotool names it: "Return", "KP_Enter", "ctrl+shift+Tab", "alt+e".
+using Key = const char*;
 
 class WindowManager : public ProgramFixture {
 protected:
@@ -54,26 +54,21 @@ protected:
         return "focus on " + nameOf(QApplication::focusWidget()) + ", active " +
                nameOf(QApplication::activeWindow());
     }
-    // What a key reaches: the open menu, or the focused control.
-    static QWidget* keyboard() {
-        if (QWidget* menu = QApplication::activePopupWidget()) return menu;
-        return QApplication::focusWidget();
+    // Keys typed on the X server's keyboard, then taken in: the X server has passed them on
+    // once xdotool is done, and the sync reads them.
+    static void press(Key key) { xdotool({QStringLiteral("key"), QString::fromLatin1(key)}); }
+    static void type(const QString& text) { xdotool({QStringLiteral("type"), text}); }
+    static void xdotool(const QStringList& arguments) {
+        QProcess keys;
+        keys.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(keys.waitForFinished(kHang)) << "xdotool " << arguments.join(' ').toStdString();
+        ASSERT_EQ(keys.exitCode(), 0) << keys.readAllStandardError().toStdString();
+        QGuiApplication::sync();
     }
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* target = keyboard();
-        ASSERT_NE(target, nullptr) << "no keyboard for the key";
-        QTest::keyClick(target, key, modifiers);
-        QApplication::processEvents();
-    }
-    // Ctrl+Tab as a person types it: Ctrl held over the Tab.
-    static void ctrlTab(bool back) {
-        QWidget* target = keyboard();
-        ASSERT_NE(target, nullptr);
-        QTest::keyPress(target, Qt::Key_Control, Qt::ControlModifier);
-        QTest::keyClick(target, Qt::Key_Tab,
-                        back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
-        if (QWidget* now = keyboard()) QTest::keyRelease(now, Qt::Key_Control);
-        QApplication::processEvents();
+    // Tab (Shift+Tab when back) until the control named name has the focus; a cycle at most.
+    static bool tabTo(const QString& name, bool back = false) {
+        for (int i = 0; i < 60 && FocusedName() != name; ++i) press(back ? "shift+Tab" : "Tab");
+        return FocusedName() == name;
     }
     // The focus lands in window, which the window manager made active.
     static bool focusLandsIn(const QWidget* window) {
@@ -83,9 +78,8 @@ protected:
                    QApplication::activeWindow() == window;
         });
     }
-    // keys to the modal dialog the next command shows, from inside its event loop once it has
-    // the keyboard; what had the focus in it is kept in dialogFocus.
-    // With a button named, Tab goes to it first.
+    // Keys to the modal dialog that the next command shows, from inside its event loop once it
+    // has the keyboard (Tab to the button named first); its name is kept in dialogSeen.
     void keysForDialog(std::vector<Key> keys, const QString& button = QString()) {
         dialogSeen = QString();
         auto* poll = new QTimer;
@@ -106,12 +100,12 @@ protected:
             poll->stop();
             poll->deleteLater();
             dialogSeen = dialog->objectName();
-            if (!button.isEmpty() && !TabTo(button)) {
+            if (!button.isEmpty() && !tabTo(button)) {
                 ADD_FAILURE() << "Tab does not reach " << button.toStdString();
                 dialog->close();
                 return;
             }
-            for (const auto& [key, modifiers] : keys) press(key, modifiers);
+            for (Key key : keys) press(key);
         });
         poll->start();
     }
@@ -128,15 +122,15 @@ protected:
         newRow();
         ASSERT_TRUE(onTheRow()) << where();
     }
-    // A menu command by its access keys, as Alt+menu then the item's letter.
-    void menuKeys(Qt::Key menu, Qt::Key item) {
-        press(menu, Qt::AltModifier);
+    // A menu command by its access keys: Alt with the menu's letter, then the item's.
+    void menuKeys(Key menu, Key item) {
+        press(menu);
         ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }))
             << "no menu; " << where();
         press(item);
     }
     void paletteByKeys() {
-        menuKeys(Qt::Key_W, Qt::Key_F);
+        menuKeys("alt+w", "f");
         ASSERT_TRUE(focusLandsIn(palette())) << where();
     }
 
@@ -145,23 +139,23 @@ protected:
 
 // The 小節数 bar of the wizard keeps the focus: its arrows change the count and nothing else.
 TEST_F(WindowManager, TheWizardsMeasureBarKeepsTheFocusAndItsArrowsTheCount) {
-    press(Qt::Key_N, Qt::ControlModifier);
+    press("ctrl+n");
     VxWizard* wizard = wizardInstance();
     ASSERT_NE(wizard, nullptr);
     ASSERT_TRUE(focusLandsIn(wizard)) << where();
-    ASSERT_TRUE(TabTo(QStringLiteral("cmdNext")));
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
+    ASSERT_TRUE(tabTo(QStringLiteral("cmdNext")));
+    press("Return");
+    press("Return");
     ASSERT_EQ(wizard->page(), 2);
-    ASSERT_TRUE(TabTo(QStringLiteral("VScroll1"), true)) << where();
+    ASSERT_TRUE(tabTo(QStringLiteral("VScroll1"), true)) << where();
     auto* bar = wizard->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
     auto* meter = wizard->findChild<QRadioButton*>(QStringLiteral("optMeter_22"));
     ASSERT_TRUE(meter->isChecked());
     const int count = 9 - bar->value();
-    press(Qt::Key_Down);
+    press("Down");
     EXPECT_EQ(9 - bar->value(), count - 1);
     EXPECT_EQ(FocusedName().toStdString(), "VScroll1") << where();
-    press(Qt::Key_Up);
+    press("Up");
     EXPECT_EQ(9 - bar->value(), count);
     EXPECT_TRUE(meter->isChecked()) << "the meter changed";
     EXPECT_EQ(FocusedName().toStdString(), "VScroll1") << where();
@@ -172,24 +166,23 @@ TEST_F(WindowManager, TheWizardsMeasureBarKeepsTheFocusAndItsArrowsTheCount) {
 TEST_F(WindowManager, ADialogOfTheMenuGivesTheKeyboardBackToTheToolWindowItCameFrom) {
     keyedRow();
     struct Case {
-        Qt::Key menu, item;
+        Key item;  // of the Edit menu
         const char* dialog;
         Key close;
         const char* button;  // where Tab goes first, or nowhere
     };
     const Case cases[] = {
-        {Qt::Key_E, Qt::Key_S, "VxSyousets", {Qt::Key_Enter, Qt::KeypadModifier}, ""},
-        {Qt::Key_E, Qt::Key_S, "VxSyousets", {Qt::Key_Escape, Qt::NoModifier}, ""},
-        {Qt::Key_E, Qt::Key_M, "VxKey", {Qt::Key_Return, Qt::NoModifier}, "Cancel"},
-        {Qt::Key_E, Qt::Key_M, "VxKey", {Qt::Key_Escape, Qt::NoModifier}, ""},
+        {"s", "VxSyousets", "KP_Enter", ""},
+        {"s", "VxSyousets", "Escape", ""},
+        {"m", "VxKey", "Return", "Cancel"},
+        {"m", "VxKey", "Escape", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.dialog) + " closed by " +
-                     QKeySequence(c.close.first | c.close.second).toString().toStdString());
+        SCOPED_TRACE(std::string(c.dialog) + " closed by " + c.close);
         paletteByKeys();
         QWidget* before = QApplication::focusWidget();
         keysForDialog({c.close}, QString::fromLatin1(c.button));
-        menuKeys(c.menu, c.item);
+        menuKeys("alt+e", c.item);
         EXPECT_EQ(dialogSeen.toStdString(), c.dialog);
         EXPECT_TRUE(focusLandsIn(palette())) << where();
         EXPECT_EQ(QApplication::focusWidget(), before) << where();
@@ -203,10 +196,8 @@ TEST_F(WindowManager, TheSaveDialogGivesTheKeyboardBackToThePalette) {
     paletteByKeys();
     QWidget* before = QApplication::focusWidget();
     filedlg::setService(nullptr);
-    keysForDialog({{Qt::Key_S, {}}, {Qt::Key_A, {}}, {Qt::Key_V, {}}, {Qt::Key_E, {}},
-                   {Qt::Key_Period, {}}, {Qt::Key_T, {}}, {Qt::Key_A, {}}, {Qt::Key_B, {}},
-                   {Qt::Key_Return, {}}});
-    menuKeys(Qt::Key_F, Qt::Key_S);
+    keysForDialog({"s", "a", "v", "e", "period", "t", "a", "b", "Return"});
+    menuKeys("alt+f", "s");
     filedlg::setService(&dialogs);
     EXPECT_FALSE(dialogSeen.isNull());
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("save.tab"))));
@@ -217,17 +208,150 @@ TEST_F(WindowManager, TheSaveDialogGivesTheKeyboardBackToThePalette) {
 // ﾘﾋﾟｰﾄﾏｰｸ of 装飾設定 opens its dialog; closed, it gives the keyboard back to 装飾設定.
 TEST_F(WindowManager, TheRepeatDialogGivesTheKeyboardBackToTheMarkPicker) {
     keyedRow();
-    menuKeys(Qt::Key_W, Qt::Key_R);
+    menuKeys("alt+w", "r");
     QWidget* picker = markPickerWindow();
     ASSERT_TRUE(focusLandsIn(picker)) << where();
-    ASSERT_TRUE(TabTo(QStringLiteral("cmdRepMark_0"))) << where();
-    for (const Key& close : {Key{Qt::Key_Escape, Qt::NoModifier}, Key{Qt::Key_Return, {}}}) {
+    ASSERT_TRUE(tabTo(QStringLiteral("cmdRepMark_0"))) << where();
+    for (Key close : {"Escape", "Return"}) {
         keysForDialog({close});
-        press(Qt::Key_Return);
+        press("Return");
         EXPECT_FALSE(dialogSeen.isNull());
-        EXPECT_TRUE(focusLandsIn(picker)) << where();
+        EXPECT_TRUE(focusLandsIn(picker)) << close << ": " << where();
         EXPECT_EQ(FocusedName().toStdString(), "cmdRepMark_0");
     }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab from the palette, 装飾設定 and ﾌﾟﾛｼﾞｪｸﾄ go on to the next and the
+// previous row, with the keyboard.
+TEST_F(WindowManager, CtrlTabFromEachToolWindowGoesToTheNextRow) {
+    keyedRow();
+    keyedRow();
+    RowWindow* first = row(QStringLiteral("1段目"));
+    RowWindow* second = row(QStringLiteral("2段目"));
+    const std::pair<Key, std::function<QWidget*()>> tools[] = {
+        {"f", [] { return static_cast<QWidget*>(palette()); }},
+        {"r", [] { return static_cast<QWidget*>(markPickerWindow()); }},
+        {"p", [] { return static_cast<QWidget*>(projectListInstance()); }},
+    };
+    for (const auto& [item, tool] : tools) {
+        for (Key step : {"ctrl+Tab", "ctrl+shift+Tab"}) {
+            SCOPED_TRACE(std::string("alt+w ") + item + ", " + step);
+            RowWindow* from = currentRow();
+            menuKeys("alt+w", item);
+            ASSERT_TRUE(focusLandsIn(tool())) << where();
+            press(step);
+            EXPECT_EQ(currentRow(), from == first ? second : first);
+            EXPECT_TRUE(onTheRow()) << where();
+        }
+    }
+}
+
+// Ctrl+W with the keyboard on the main tool bar closes the current row.
+TEST_F(WindowManager, CtrlWFromTheToolBarClosesTheCurrentRow) {
+    keyedRow();
+    keyedRow();
+    RowWindow* first = row(QStringLiteral("1段目"));
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    for (int i = 0; i < 60 && !bar->isAncestorOf(QApplication::focusWidget()); ++i) press("Tab");
+    ASSERT_TRUE(bar->isAncestorOf(QApplication::focusWidget())) << where();
+    box.answer(kNo);
+    press("ctrl+w");
+    EXPECT_EQ(row(QStringLiteral("2段目")), nullptr) << "not closed";
+    EXPECT_EQ(currentRow(), first);
+}
+
+// Return and the keypad's Enter switch the tool bar's on/off buttons as Space does.
+TEST_F(WindowManager, ReturnAndEnterSwitchTheToolBarsOnOffButtons) {
+    keyedRow();
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    for (const char* name : {"note", "Pointer"}) {
+        QAction* action = main->toolButton(QString::fromLatin1(name));
+        QWidget* button = bar->widgetForAction(action);
+        for (int i = 0; i < 60 && QApplication::focusWidget() != button; ++i) press("Tab");
+        ASSERT_EQ(QApplication::focusWidget(), button) << name << ": " << where();
+        for (Key key : {"Return", "KP_Enter"}) {
+            const bool was = action->isChecked();
+            press(key);
+            EXPECT_NE(action->isChecked(), was) << name << " " << key;
+        }
+    }
+}
+
+// Shift+F10 and the Menu key on a row open its pop-up as a right click would: the note menu at
+// the chosen note's column, the row menu while no note is chosen; Escape closes it.
+TEST_F(WindowManager, ShiftF10AndTheMenuKeyOpenTheRowsPopUp) {
+    keyedRow();
+    RowWindow* shown = currentRow();
+    for (Key key : {"shift+F10", "Menu"}) {
+        press(key);
+        ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+            << key << ": no menu; " << where();
+        EXPECT_EQ(QApplication::activePopupWidget()->objectName().toStdString(), "menuPopUp1");
+        press("Escape");
+        EXPECT_TRUE(onTheRow()) << where();
+    }
+    // A note written from the palette, then chosen with the mouse: the menu of its column.
+    paletteByKeys();
+    press("Right");
+    ASSERT_TRUE(tabTo(QStringLiteral("cmdAdd"), true)) << where();
+    press("Return");
+    const ColumnMarker* column = nullptr;
+    shown->labInx[0].forEach([&](int i, ColumnMarker& c) {
+        if (i >= 1 && column == nullptr && c.place.kind == 0) column = &c;
+    });
+    ASSERT_NE(column, nullptr);
+    const QPoint at(PixelOf(column->Left + column->Width / 2),
+                    PixelOf(column->Top + column->Height / 2));
+    QTest::mouseClick(shown, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(palette()->selectedNote()) << "no note chosen";
+    press("Escape");
+    ASSERT_TRUE(onTheRow()) << where();
+    for (Key key : {"shift+F10", "Menu"}) {
+        press(key);
+        ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+            << key << ": no menu; " << where();
+        QWidget* menu = QApplication::activePopupWidget();
+        EXPECT_EQ(menu->objectName().toStdString(), "menuPopUp2");
+        EXPECT_LE((menu->pos() - shown->mapToGlobal(at)).manhattanLength(), 2);
+        press("Escape");
+        EXPECT_TRUE(onTheRow()) << where();
+    }
+}
+
+// While it is open, the wizard is one of the windows F6, Shift+F6 and Ctrl+Tab go round, and its
+// 調号 dialog gives the keyboard back to it.
+TEST_F(WindowManager, TheWizardStaysInTheKeyboardsRoundAndGetsItBackFromItsDialog) {
+    keyedRow();
+    paletteByKeys();
+    press("ctrl+n");
+    VxWizard* wizard = wizardInstance();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(focusLandsIn(wizard)) << where();
+    // Each key goes on to another window, and a few come round to the wizard again.
+    for (Key key : {"F6", "shift+F6", "ctrl+Tab", "ctrl+shift+Tab"}) {
+        bool back = false;
+        for (int i = 0; i < 6 && !back; ++i) {
+            const QWidget* was = QApplication::activeWindow();
+            press(key);
+            ASSERT_TRUE(waitFor([was] {
+                const QWidget* f = QApplication::focusWidget();
+                return QApplication::activeWindow() != was && f != nullptr &&
+                       f->window() == QApplication::activeWindow();
+            })) << key << " stays; " << where();
+            back = QApplication::activeWindow() == wizard;
+        }
+        EXPECT_TRUE(back) << key << ": " << where();
+    }
+
+    ASSERT_TRUE(tabTo(QStringLiteral("cmdNext")));
+    for (int page = 0; page < 3; ++page) press("Return");
+    ASSERT_EQ(wizard->page(), 3);
+    ASSERT_TRUE(tabTo(QStringLiteral("Command1")));
+    keysForDialog({"Escape"});
+    press("Return");
+    EXPECT_EQ(dialogSeen.toStdString(), "VxKey");
+    EXPECT_TRUE(focusLandsIn(wizard)) << where();
+    EXPECT_EQ(FocusedName().toStdString(), "Command1");
 }
 
 }  // namespace
