@@ -584,8 +584,11 @@ void MainWindow::buildToolBars() {
     bottomBar_->setMovable(false);
     addToolBar(Qt::BottomToolBarArea, bottomBar_);
 
+    // The bar's two frames are read as named groups, not as frames (which a screen reader
+    // announces as windows).
     auto* frame = new QFrame(bottomBar_);
     frame->setObjectName(QStringLiteral("Frame1"));
+    NameOptionGroup(frame, QStringLiteral("拍子と小節数"));
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(4, 0, 4, 0);
     labMeterWidget_ = new QLabel(labMeter.Caption, frame);
@@ -616,6 +619,7 @@ void MainWindow::buildToolBars() {
 
     auto* dan = new QFrame(bottomBar_);
     dan->setObjectName(QStringLiteral("frmDan"));
+    NameOptionGroup(dan, QStringLiteral("段の選択"));
     auto* buttons = new QHBoxLayout(dan);
     buttons->setContentsMargins(4, 0, 4, 0);
     buttons->setSpacing(1);
@@ -647,6 +651,8 @@ void MainWindow::buildToolBars() {
 void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatusBar"));
+    // The window's frame resizes it; the grip would be read as an object of no known kind.
+    bar->setSizeGripEnabled(false);
     statusText_ = new QLabel(sbStatusBar.Caption, bar);
     statusText_->setObjectName(QStringLiteral("sbStatusBar_Panel1"));
     statusDate_ = new QLabel(bar);
@@ -840,7 +846,8 @@ void MainWindow::stepChildWindows(int step) {
                               ? static_cast<QWidget*>(wizardInstance())
                               : mdi_->currentSubWindow();
     const auto at = std::find(stops.begin(), stops.end(), from);
-    const int index = at == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - stops.begin());
+    const int index =
+        at == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - stops.begin());
     QWidget* to = stops[static_cast<size_t>(((index + step) % n + n) % n)];
     if (to == wizardInstance()) {
         GiveFocusTo(to);

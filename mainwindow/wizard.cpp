@@ -196,7 +196,8 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     page3->addWidget(textLabel(QStringLiteral("コードを書きこむことが出来ます。")), 1, 0);
     page3->addWidget(Command2_, 1, 1);
 
-    frmButtons_ = new QFrame;
+    // A plain holder, which assistive technology passes over to the buttons.
+    frmButtons_ = new QWidget;
     frmButtons_->setObjectName(QStringLiteral("frmButtons"));
     cmdReturn_ = dialogButton(QStringLiteral("cmdReturn"), QStringLiteral("戻る"));
     cmdReturn_->setEnabled(false);

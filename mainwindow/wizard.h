@@ -62,7 +62,7 @@ private:
     int selectedInstrument() const;
 
     BArray<QGroupBox*, 0, 3> frames_{};
-    QFrame* frmButtons_ = nullptr;
+    QWidget* frmButtons_ = nullptr;
     int16_t page_ = 0;
     BArray<QRadioButton*, 0, 6> Option1_{};
     BArray<QRadioButton*, 0, 4> Option2_{};
