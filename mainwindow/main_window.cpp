@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -122,6 +123,18 @@ QString toolGlyph(const QString& key) {
     return it == glyphs.end() ? key : it->second;
 }
 
+// The area of the child windows, whose visible part can end short of its edges: where a tool
+// window has to lie over the current row, the part it covers is left out of the area's view, and
+// the scroll bars bring that part of the row into sight.
+class RowArea : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+    void leaveOut(const QMargins& margins) {
+        if (viewportMargins() != margins) setViewportMargins(margins);
+    }
+    QMargins leftOut() const { return viewportMargins(); }
+};
+
 }  // namespace
 
 void MainWindow::whenDone(const std::function<void()>& work) {
@@ -139,7 +152,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Caption);
     setAccessibleName(Caption);
-    mdi_ = new QMdiArea(this);
+    mdi_ = new RowArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -227,7 +240,75 @@ frmDocument* MainWindow::addRowWindow() {
     return row;
 }
 
+bool MainWindow::event(QEvent* event) {
+    // Every tool window is a child: its showing, hiding and moving may uncover the row or cover it.
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(this);
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::keepRowInReach() {
+    if (rowReachQueued_) return;
+    rowReachQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rowReachQueued_ = false;
+        auto* area = static_cast<RowArea*>(mdi_);
+        auto* row = dynamic_cast<RowWindow*>(state().CurDanForm);
+        QMargins out;
+        if (row != nullptr && row->subWindow() != nullptr && isVisible()) {
+            // The whole area, as it would show without anything left out.
+            const QMargins now = area->leftOut();
+            const QRect whole = onScreen(mdi_->viewport())
+                                    .adjusted(-now.left(), -now.top(), now.right(), now.bottom());
+            const QRect rowRect = onScreen(row->subWindow()) & whole;
+            for (const QWidget* tool : QApplication::topLevelWidgets()) {
+                if (tool->parentWidget() != this || !tool->isVisible() ||
+                    tool->windowType() != Qt::Tool)
+                    continue;
+                const QRect covered = tool->frameGeometry() & rowRect;
+                if (covered.isEmpty()) continue;
+                // The smaller strip of the area: below the tool window's top, or right of its left.
+                const int below = whole.bottom() + 1 - tool->frameGeometry().top();
+                const int right = whole.right() + 1 - tool->frameGeometry().left();
+                if (below <= right) {
+                    out.setBottom(std::max(out.bottom(), below));
+                } else {
+                    out.setRight(std::max(out.right(), right));
+                }
+            }
+            // Never the whole area.
+            out.setBottom(std::min(out.bottom(), whole.height() / 2));
+            out.setRight(std::min(out.right(), whole.width() / 2));
+        }
+        area->leaveOut(out);
+        // A tool window placed before the window manager framed it, on the frame it was
+        // expected to get: on the screen with the frame it has.
+        if (const QScreen* s = screen()) {
+            const QRect room = s->availableGeometry();
+            for (QWidget* tool : QApplication::topLevelWidgets()) {
+                if (tool->parentWidget() != this || !tool->isVisible() ||
+                    tool->windowType() != Qt::Tool || tool->frameGeometry() == tool->geometry())
+                    continue;
+                const QRect frame = tool->frameGeometry();
+                const QPoint at(
+                    std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())),
+                    std::max(room.top(),
+                             std::min(frame.top(), room.bottom() + 1 - frame.height())));
+                if (at != frame.topLeft()) tool->move(tool->pos() + at - frame.topLeft());
+            }
+        }
+    });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (const auto* w = qobject_cast<QWidget*>(watched);
+        w != nullptr && w->parentWidget() == this && w->windowType() == Qt::Tool &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+         event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        keepRowInReach();
+    }
     if (watched == toolBar_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
                                 event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         keepToolBarPlace();
@@ -771,6 +852,7 @@ void MainWindow::subWindowActivated(QMdiSubWindow* sub) {
     runHandler([guarded] {
         if (guarded) guarded->activateIfChanged();
     });
+    keepRowInReach();
 }
 
 void MainWindow::fillWindowMenu() {
@@ -1068,8 +1150,29 @@ void MainWindow::Show() {
         std::max(screen.top() + title,
                  std::min(wanted.top(), screen.bottom() + 1 - border - wanted.height())));
     setGeometry(wanted);
+    fitFramePending_ = true;
     show();
     SyncControls();
+}
+
+void MainWindow::fitFrameToScreen() {
+    // Once the window manager has framed the window: the frame, not only the inside, on the
+    // screen's available area.
+    if (!fitFramePending_ || frameGeometry() == geometry() || windowState() != Qt::WindowNoState)
+        return;
+    fitFramePending_ = false;
+    const QScreen* s = screen();
+    if (s == nullptr) return;
+    const QRect room = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize extra = frame.size() - geometry().size();
+    const QSize inside(std::min(width(), room.width() - extra.width()),
+                       std::min(height(), room.height() - extra.height()));
+    const QPoint at(
+        std::clamp(frame.left(), room.left(), room.right() + 1 - inside.width() - extra.width()),
+        std::clamp(frame.top(), room.top(), room.bottom() + 1 - inside.height() - extra.height()));
+    if (inside != size()) resize(inside);
+    if (at != frame.topLeft()) move(at);
 }
 
 void MainWindow::CheckSetei() {
@@ -1151,6 +1254,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keepGeometry() {
+    fitFrameToScreen();
     const QRect g = geometry();
     WindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
     if (WindowState == 0) {
@@ -1218,9 +1322,12 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     keepGeometry();
+    keepRowInReach();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) keepGeometry();
+    // The window manager's frame is known by the time it activates the window.
+    if (event->type() == QEvent::ActivationChange) fitFrameToScreen();
 }

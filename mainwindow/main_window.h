@@ -90,6 +90,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildMenus();
@@ -129,6 +130,12 @@ private:
     // other tool windows, the title bars.
     WindowRoom toolWindowRoom(const QObject* placed) const;
     frmDocument* addRowWindow();
+    // Where a tool window lies over the current row (the screen had no room elsewhere), the
+    // area's view ends short of it, so that its scroll bars bring the covered part into sight.
+    // Runs once the event loop is back.
+    void keepRowInReach();
+    // The frame on the screen's available area, once the window manager has put it round.
+    void fitFrameToScreen();
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -160,4 +167,6 @@ private:
     int handlerDepth_ = 0;
     bool syncing_ = false;
     bool closing_ = false;
+    bool rowReachQueued_ = false;
+    bool fitFramePending_ = false;
 };

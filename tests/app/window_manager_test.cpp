@@ -337,7 +337,8 @@ TEST_F(WindowManager, TheWizardStaysInTheKeyboardsRoundAndGetsItBackFromItsDialo
                 const QWidget* f = QApplication::focusWidget();
                 return QApplication::activeWindow() != was && f != nullptr &&
                        f->window() == QApplication::activeWindow();
-            })) << key << " stays; " << where();
+            })) << key
+                << " stays; " << where();
             back = QApplication::activeWindow() == wizard;
         }
         EXPECT_TRUE(back) << key << ": " << where();
@@ -352,6 +353,66 @@ TEST_F(WindowManager, TheWizardStaysInTheKeyboardsRoundAndGetsItBackFromItsDialo
     EXPECT_EQ(dialogSeen.toStdString(), "VxKey");
     EXPECT_TRUE(focusLandsIn(wizard)) << where();
     EXPECT_EQ(FocusedName().toStdString(), "Command1");
+}
+
+// On the screen as it is, small or scaled: the main window and every aid window within the
+// screen's available area, none over the part of the current row that the area shows; where the
+// screen has no room beside the row, the area's scroll bars bring the rest of the row into sight.
+TEST_F(WindowManager, AidWindowsStayOnTheScreenAndOffTheRowInSight) {
+    keyedRow();
+    paletteByKeys();
+    auto* piano = palette()->findChild<QAbstractButton*>(QStringLiteral("cmdPiano"));
+    ASSERT_NE(piano, nullptr);
+    piano->click();
+    menuKeys("alt+w", "r");
+    menuKeys("alt+w", "p");
+    ASSERT_TRUE(focusLandsIn(projectListInstance())) << where();
+    const QRect screen = main->screen()->availableGeometry();
+    RowWindow* row = currentRow();
+    QMdiArea* area = main->mdiArea();
+    std::vector<const QWidget*> tools;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->parentWidget() == main.get() && w->isVisible() && w->windowType() == Qt::Tool)
+            tools.push_back(w);
+    }
+    ASSERT_GE(tools.size(), 4u) << "palette, piano, marks, projects";
+    const auto rowInSight = [&] {
+        const QRect viewport(area->viewport()->mapToGlobal(QPoint()), area->viewport()->size());
+        return QRect(row->subWindow()->mapToGlobal(QPoint()), row->subWindow()->size()) & viewport;
+    };
+    // The area and the windows follow the window manager's frames once the event loop is back.
+    EXPECT_TRUE(waitFor([&] {
+        return std::none_of(tools.begin(), tools.end(), [&](const QWidget* tool) {
+            return tool->frameGeometry().intersects(rowInSight()) ||
+                   (tool->frameGeometry().width() <= screen.width() &&
+                    !screen.contains(tool->frameGeometry()));
+        });
+    })) << "a window over the row or off the screen";
+    EXPECT_TRUE(screen.contains(main->frameGeometry())) << "the main window";
+    // A window larger than the screen (the piano on a scaled one) starts at its left or top edge.
+    const auto onScreen = [&screen](const QRect& frame) {
+        const bool across = frame.width() > screen.width()
+                                ? frame.left() == screen.left()
+                                : frame.left() >= screen.left() && frame.right() <= screen.right();
+        const bool down = frame.height() > screen.height()
+                              ? frame.top() == screen.top()
+                              : frame.top() >= screen.top() && frame.bottom() <= screen.bottom();
+        return across && down;
+    };
+    for (const QWidget* tool : tools) {
+        const QRect frame = tool->frameGeometry();
+        EXPECT_TRUE(onScreen(frame))
+            << tool->objectName().toStdString() << " at " << frame.x() << "," << frame.y() << " "
+            << frame.width() << "x" << frame.height();
+        EXPECT_FALSE(frame.intersects(rowInSight())) << tool->objectName().toStdString();
+    }
+    // Every part of the row can be scrolled into sight.
+    const QRect rowInArea = row->subWindow()->geometry();
+    const QSize shown = area->viewport()->size();
+    EXPECT_GE(area->verticalScrollBar()->maximum() - area->verticalScrollBar()->value(),
+              rowInArea.bottom() + 1 - shown.height());
+    EXPECT_GE(area->horizontalScrollBar()->maximum() - area->horizontalScrollBar()->value(),
+              rowInArea.right() + 1 - shown.width());
 }
 
 }  // namespace
