@@ -249,6 +249,11 @@ bool MainWindow::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+QRect MainWindow::wholeArea() const {
+    const QMargins out = static_cast<RowArea*>(mdi_)->leftOut();
+    return onScreen(mdi_->viewport()).adjusted(-out.left(), -out.top(), out.right(), out.bottom());
+}
+
 void MainWindow::keepRowInReach() {
     if (rowReachQueued_) return;
     rowReachQueued_ = true;
@@ -258,10 +263,7 @@ void MainWindow::keepRowInReach() {
         auto* row = dynamic_cast<RowWindow*>(state().CurDanForm);
         QMargins out;
         if (row != nullptr && row->subWindow() != nullptr && isVisible()) {
-            // The whole area, as it would show without anything left out.
-            const QMargins now = area->leftOut();
-            const QRect whole = onScreen(mdi_->viewport())
-                                    .adjusted(-now.left(), -now.top(), now.right(), now.bottom());
+            const QRect whole = wholeArea();
             const QRect rowRect = onScreen(row->subWindow()) & whole;
             for (const QWidget* tool : QApplication::topLevelWidgets()) {
                 if (tool->parentWidget() != this || !tool->isVisible() ||
@@ -1298,8 +1300,9 @@ WindowRoom MainWindow::toolWindowRoom(const QObject* placed) const {
     }
     // Where the screen has no room below the current row, these may be covered instead of it.
     if (const QRect r = onScreen(statusBar()); !r.isEmpty()) room.keepClear << r;
-    // The title bars of the child windows, as far as the area shows them.
-    const QRect area = onScreen(mdi_->viewport());
+    // The title bars of the child windows, as far as the area shows them with nothing left out
+    // of its view: what is left out for a tool window is where it may go again.
+    const QRect area = wholeArea();
     for (const QMdiSubWindow* sub : mdi_->subWindowList()) {
         if (!sub->isVisible()) continue;
         const int titleHeight = sub->widget() && !sub->isMinimized()

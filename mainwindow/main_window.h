@@ -134,6 +134,8 @@ private:
     // area's view ends short of it, so that its scroll bars bring the covered part into sight.
     // Runs once the event loop is back.
     void keepRowInReach();
+    // The area of the child windows on the screen, with what keepRowInReach leaves out.
+    QRect wholeArea() const;
     // The frame on the screen's available area, once the window manager has put it round.
     void fitFrameToScreen();
 
