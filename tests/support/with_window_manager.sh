@@ -2,22 +2,30 @@
 # Runs a command on an X display of its own, WIDTHxHEIGHT, under the openbox window manager, as
 # on a person's desktop: the window manager frames, activates and focuses the windows.
 #   with_window_manager.sh WIDTHxHEIGHT COMMAND [ARGUMENT...]
-# The command starts once openbox has taken the display (a hang fails after 60 s).
+# The X server picks a free display number itself (-displayfd), so that tests running side by
+# side never race for one. The command starts once openbox has taken the display; a hang at the
+# start fails after 60 s.
 set -euo pipefail
 size=$1
 shift
-if [ -z "${MORVEL_ON_DISPLAY:-}" ]; then
-  exec env MORVEL_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$size" "$@"
-fi
-ready=$(mktemp -u)
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+wm=""
+trap 'kill $wm $server 2>/dev/null || true; rm -rf "$work"' EXIT
+# Waits until the file $1 is there (with something in it, when $3 is -s), while process $2 runs.
+await() {
+  for _ in $(seq 600); do
+    [ "${3:--e}" "$1" ] && return 0
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+await "$work/display" "$server" -s || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
 # Its own configuration as installed; what it says about the missing desktop menu is noise.
-openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
+openbox --sm-disable --startup "touch $work/ready" >/dev/null 2>&1 &
 wm=$!
-trap 'kill "$wm" 2>/dev/null || true; rm -f "$ready"' EXIT
-for _ in $(seq 600); do
-  [ -e "$ready" ] && break
-  kill -0 "$wm" 2>/dev/null || { echo "openbox ended at start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -e "$ready" ] || { echo "openbox did not start within 60 s" >&2; exit 1; }
+await "$work/ready" "$wm" || { echo "openbox did not start" >&2; exit 1; }
 "$@"
