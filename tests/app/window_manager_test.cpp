@@ -4,6 +4,7 @@
 // is on a condition, bounded only against a hang.
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMenu>
@@ -54,16 +55,37 @@ protected:
         return "focus on " + nameOf(QApplication::focusWidget()) + ", active " +
                nameOf(QApplication::activeWindow());
     }
-    // Keys typed on the X server's keyboard, then taken in: the X server has passed them on
-    // once xdotool is done, and the sync reads them.
-    static void press(Key key) { xdotool({QStringLiteral("key"), QString::fromLatin1(key)}); }
-    static void type(const QString& text) { xdotool({QStringLiteral("type"), text}); }
-    static void xdotool(const QStringList& arguments) {
-        QProcess keys;
-        keys.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(keys.waitForFinished(kHang)) << "xdotool " << arguments.join(' ').toStdString();
-        ASSERT_EQ(keys.exitCode(), 0) << keys.readAllStandardError().toStdString();
+    // A key typed on the X server's keyboard (xdotool), taken in once the program has received
+    // each of its keys from the server and handled what they started.
+    static void press(Key key) {
+        const int keys = static_cast<int>(QString::fromLatin1(key).count(u'+')) + 1;
+        const int before = keyCount().presses;
+        QProcess typing;
+        typing.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+        ASSERT_TRUE(typing.waitForFinished(kHang)) << "xdotool key " << key;
+        ASSERT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
+        ASSERT_TRUE(waitFor([&] { return keyCount().presses >= before + keys; }))
+            << key << " never came; " << where();
         QGuiApplication::sync();
+    }
+    // The key presses that the X server has delivered to the program.
+    struct KeyCount : QAbstractNativeEventFilter {
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            // An X event's first byte is its kind, 2 a key press (the top bit: sent by a client).
+            if (type == "xcb_generic_event_t" &&
+                (*static_cast<const uint8_t*>(message) & 0x7f) == 2)
+                ++presses;
+            return false;
+        }
+        int presses = 0;
+    };
+    static KeyCount& keyCount() {
+        static KeyCount* count = [] {
+            auto* c = new KeyCount;
+            QCoreApplication::instance()->installNativeEventFilter(c);
+            return c;
+        }();
+        return *count;
     }
     // Tab (Shift+Tab when back) until the control named name has the focus; a cycle at most.
     static bool tabTo(const QString& name, bool back = false) {
@@ -183,6 +205,7 @@ TEST_F(WindowManager, ADialogOfTheMenuGivesTheKeyboardBackToTheToolWindowItCameF
         QWidget* before = QApplication::focusWidget();
         keysForDialog({c.close}, QString::fromLatin1(c.button));
         menuKeys("alt+e", c.item);
+        EXPECT_TRUE(waitFor([this] { return !dialogSeen.isNull(); }));
         EXPECT_EQ(dialogSeen.toStdString(), c.dialog);
         EXPECT_TRUE(focusLandsIn(palette())) << where();
         EXPECT_EQ(QApplication::focusWidget(), before) << where();

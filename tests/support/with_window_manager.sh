@@ -24,6 +24,9 @@ await() {
 }
 await "$work/display" "$server" -s || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+# A desktop of its own without a session bus: nothing reaches the person's, and Qt does not leave
+# a half-made connection behind (which the leak checker reports).
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 # Its own configuration as installed; what it says about the missing desktop menu is noise.
 openbox --sm-disable --startup "touch $work/ready" >/dev/null 2>&1 &
 wm=$!
