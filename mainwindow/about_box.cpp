@@ -136,6 +136,7 @@ void frmAbout::StartSysInfo() {
 }
 
 void mnuHelpAbout_Click() {
+    const FocusReturn focusReturn;
     QPointer<frmAbout> box = new frmAbout(mainWidget());
     box->exec();
     delete box.data();

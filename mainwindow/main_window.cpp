@@ -1,7 +1,9 @@
 #include "mainwindow/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -57,6 +60,7 @@
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
 #include "rowwindow/guarded_handler.h"
+#include "rowwindow/option_keys.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/row_window.h"
 #include "rowwindow/tool_pointers.h"
@@ -119,6 +123,18 @@ QString toolGlyph(const QString& key) {
     return it == glyphs.end() ? key : it->second;
 }
 
+// The area of the child windows, whose visible part can end short of its edges: where a tool
+// window has to lie over the current row, the part it covers is left out of the area's view, and
+// the scroll bars bring that part of the row into sight.
+class RowArea : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+    void leaveOut(const QMargins& margins) {
+        if (viewportMargins() != margins) setViewportMargins(margins);
+    }
+    QMargins leftOut() const { return viewportMargins(); }
+};
+
 }  // namespace
 
 void MainWindow::whenDone(const std::function<void()>& work) {
@@ -136,7 +152,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Caption);
     setAccessibleName(Caption);
-    mdi_ = new QMdiArea(this);
+    mdi_ = new RowArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -166,18 +182,29 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     }
     // Ctrl+Tab and Ctrl+Shift+Tab go on to the next and previous child window in the order of
     // the window menu, each press at once: with Ctrl held down every open window is reached.
+    // From every window of the program, as F6.
     for (const auto& [key, step] :
          {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
           std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
         auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
-            if (step > 0) {
-                mdi_->activateNextSubWindow();
-            } else {
-                mdi_->activatePreviousSubWindow();
-            }
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, step = step] { stepChildWindows(step); });
+    }
+    // Ctrl+W (Ctrl+F4) closes the current child window wherever the focus is in the main window
+    // or its tool windows; the child windows' own shortcut gives way to it.
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            const QWidget* from = QApplication::activeWindow();
+            const bool ours = from == this || (from != nullptr && from->parentWidget() == this &&
+                                               from->windowType() == Qt::Tool);
+            if (QMdiSubWindow* sub = mdi_->currentSubWindow(); ours && sub) sub->close();
         });
     }
+    // The keyboard goes back to the current row where a dialog has nowhere else to give it.
+    FocusReturn::setFallback([] { FocusCurrentRow(); });
     InstallInputGate();
     InstallPalette();
     registerCommands();
@@ -192,6 +219,7 @@ MainWindow::~MainWindow() {
     services().rowWindowClosed = nullptr;
     setRowWindowFactory(nullptr);
     SetToolWindowRoom(nullptr);
+    FocusReturn::setFallback(nullptr);
     if (frmMainInstance() == this) setFrmMainInstance(nullptr);
 }
 
@@ -212,7 +240,77 @@ frmDocument* MainWindow::addRowWindow() {
     return row;
 }
 
+bool MainWindow::event(QEvent* event) {
+    // Every tool window is a child: its showing, hiding and moving may uncover the row or cover it.
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(this);
+    }
+    return QMainWindow::event(event);
+}
+
+QRect MainWindow::wholeArea() const {
+    const QMargins out = static_cast<RowArea*>(mdi_)->leftOut();
+    return onScreen(mdi_->viewport()).adjusted(-out.left(), -out.top(), out.right(), out.bottom());
+}
+
+void MainWindow::keepRowInReach() {
+    if (rowReachQueued_) return;
+    rowReachQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rowReachQueued_ = false;
+        auto* area = static_cast<RowArea*>(mdi_);
+        auto* row = dynamic_cast<RowWindow*>(state().CurDanForm);
+        QMargins out;
+        if (row != nullptr && row->subWindow() != nullptr && isVisible()) {
+            const QRect whole = wholeArea();
+            const QRect rowRect = onScreen(row->subWindow()) & whole;
+            for (const QWidget* tool : QApplication::topLevelWidgets()) {
+                if (tool->parentWidget() != this || !tool->isVisible() ||
+                    tool->windowType() != Qt::Tool)
+                    continue;
+                const QRect covered = tool->frameGeometry() & rowRect;
+                if (covered.isEmpty()) continue;
+                // The smaller strip of the area: below the tool window's top, or right of its left.
+                const int below = whole.bottom() + 1 - tool->frameGeometry().top();
+                const int right = whole.right() + 1 - tool->frameGeometry().left();
+                if (below <= right) {
+                    out.setBottom(std::max(out.bottom(), below));
+                } else {
+                    out.setRight(std::max(out.right(), right));
+                }
+            }
+            // Never the whole area.
+            out.setBottom(std::min(out.bottom(), whole.height() / 2));
+            out.setRight(std::min(out.right(), whole.width() / 2));
+        }
+        area->leaveOut(out);
+        // A tool window placed before the window manager framed it, on the frame it was
+        // expected to get: on the screen with the frame it has.
+        if (const QScreen* s = screen()) {
+            const QRect room = s->availableGeometry();
+            for (QWidget* tool : QApplication::topLevelWidgets()) {
+                if (tool->parentWidget() != this || !tool->isVisible() ||
+                    tool->windowType() != Qt::Tool || tool->frameGeometry() == tool->geometry())
+                    continue;
+                const QRect frame = tool->frameGeometry();
+                const QPoint at(
+                    std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())),
+                    std::max(room.top(),
+                             std::min(frame.top(), room.bottom() + 1 - frame.height())));
+                if (at != frame.topLeft()) tool->move(tool->pos() + at - frame.topLeft());
+            }
+        }
+    });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (const auto* w = qobject_cast<QWidget*>(watched);
+        w != nullptr && w->parentWidget() == this && w->windowType() == Qt::Tool &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+         event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        keepRowInReach();
+    }
     if (watched == toolBar_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
                                 event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         keepToolBarPlace();
@@ -544,8 +642,12 @@ void MainWindow::buildToolBars() {
         NamePictureButton(a, b.ToolTipText);
         a->setCheckable(b.TwoState);
         buttons_[b.Key] = a;
-        // Reached by Tab; a click leaves the focus in the row window.
-        if (QWidget* button = toolBar_->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
+        // Reached by Tab; a click leaves the focus in the row window. Return and Enter press
+        // the focused button as Space does, on/off buttons too.
+        if (auto* button = qobject_cast<QAbstractButton*>(toolBar_->widgetForAction(a))) {
+            button->setFocusPolicy(Qt::TabFocus);
+            PressWithEnter(button);
+        }
         const QString key = b.Key;
         connect(a, &QAction::triggered, this, [this, i, key](bool checked) {
             runHandler([this, i, key, checked] {
@@ -565,8 +667,11 @@ void MainWindow::buildToolBars() {
     bottomBar_->setMovable(false);
     addToolBar(Qt::BottomToolBarArea, bottomBar_);
 
+    // The bar's two frames are read as named groups, not as frames (which a screen reader
+    // announces as windows).
     auto* frame = new QFrame(bottomBar_);
     frame->setObjectName(QStringLiteral("Frame1"));
+    NameOptionGroup(frame, QStringLiteral("拍子と小節数"));
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(4, 0, 4, 0);
     labMeterWidget_ = new QLabel(labMeter.Caption, frame);
@@ -597,6 +702,7 @@ void MainWindow::buildToolBars() {
 
     auto* dan = new QFrame(bottomBar_);
     dan->setObjectName(QStringLiteral("frmDan"));
+    NameOptionGroup(dan, QStringLiteral("段の選択"));
     auto* buttons = new QHBoxLayout(dan);
     buttons->setContentsMargins(4, 0, 4, 0);
     buttons->setSpacing(1);
@@ -628,6 +734,8 @@ void MainWindow::buildToolBars() {
 void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatusBar"));
+    // The window's frame resizes it; the grip would be read as an object of no known kind.
+    bar->setSizeGripEnabled(false);
     statusText_ = new QLabel(sbStatusBar.Caption, bar);
     statusText_->setObjectName(QStringLiteral("sbStatusBar_Panel1"));
     statusDate_ = new QLabel(bar);
@@ -722,6 +830,15 @@ void MainWindow::SyncControls() {
 
 void MainWindow::subWindowActivated(QMdiSubWindow* sub) {
     if (!sub) return;
+    // The main window's Ctrl+W closes the child window from wherever the focus is; the child
+    // window's own would make the key ambiguous.
+    if (QMenu* menu = sub->systemMenu()) {
+        for (QAction* a : menu->actions()) {
+            for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+                if (a->shortcuts().contains(key)) a->setShortcuts(QList<QKeySequence>());
+            }
+        }
+    }
     auto* row = qobject_cast<RowWindow*>(sub->widget());
     if (!row || row->isUnloading()) return;
     // Qt gives a clicked child window the focus, and with it the activation, before the input
@@ -737,6 +854,7 @@ void MainWindow::subWindowActivated(QMdiSubWindow* sub) {
     runHandler([guarded] {
         if (guarded) guarded->activateIfChanged();
     });
+    keepRowInReach();
 }
 
 void MainWindow::fillWindowMenu() {
@@ -791,7 +909,40 @@ std::vector<QWidget*> MainWindow::cycledWindows() const {
             windows.push_back(w);
         }
     }
+    if (VxWizard* wizard = wizardInstance(); wizard && wizard->isVisible()) {
+        windows.push_back(wizard);
+    }
     return windows;
+}
+
+void MainWindow::stepChildWindows(int step) {
+    // The child windows in the order of the window menu, and the open wizard after them.
+    std::vector<QWidget*> stops;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (sub->isVisible() || sub->isMinimized()) stops.push_back(sub);
+    }
+    if (VxWizard* wizard = wizardInstance(); wizard && wizard->isVisible()) {
+        stops.push_back(wizard);
+    }
+    if (stops.empty()) return;
+    const auto n = static_cast<int>(stops.size());
+    const QWidget* from = QApplication::activeWindow() == wizardInstance()
+                              ? static_cast<QWidget*>(wizardInstance())
+                              : mdi_->currentSubWindow();
+    const auto at = std::find(stops.begin(), stops.end(), from);
+    const int index =
+        at == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - stops.begin());
+    QWidget* to = stops[static_cast<size_t>(((index + step) % n + n) % n)];
+    if (to == wizardInstance()) {
+        GiveFocusTo(to);
+        return;
+    }
+    auto* sub = static_cast<QMdiSubWindow*>(to);
+    activateWindow();
+    mdi_->setActiveSubWindow(sub);
+    // The row window takes the focus only by the keyboard.
+    if (auto* row = qobject_cast<RowWindow*>(sub->widget()); row && row == state().CurDanForm)
+        FocusCurrentRow();
 }
 
 void MainWindow::cycleWindows(int step) {
@@ -1001,8 +1152,29 @@ void MainWindow::Show() {
         std::max(screen.top() + title,
                  std::min(wanted.top(), screen.bottom() + 1 - border - wanted.height())));
     setGeometry(wanted);
+    fitFramePending_ = true;
     show();
     SyncControls();
+}
+
+void MainWindow::fitFrameToScreen() {
+    // Once the window manager has framed the window: the frame, not only the inside, on the
+    // screen's available area.
+    if (!fitFramePending_ || frameGeometry() == geometry() || windowState() != Qt::WindowNoState)
+        return;
+    fitFramePending_ = false;
+    const QScreen* s = screen();
+    if (s == nullptr) return;
+    const QRect room = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize extra = frame.size() - geometry().size();
+    const QSize inside(std::min(width(), room.width() - extra.width()),
+                       std::min(height(), room.height() - extra.height()));
+    const QPoint at(
+        std::clamp(frame.left(), room.left(), room.right() + 1 - inside.width() - extra.width()),
+        std::clamp(frame.top(), room.top(), room.bottom() + 1 - inside.height() - extra.height()));
+    if (inside != size()) resize(inside);
+    if (at != frame.topLeft()) move(at);
 }
 
 void MainWindow::CheckSetei() {
@@ -1084,6 +1256,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keepGeometry() {
+    fitFrameToScreen();
     const QRect g = geometry();
     WindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
     if (WindowState == 0) {
@@ -1127,8 +1300,9 @@ WindowRoom MainWindow::toolWindowRoom(const QObject* placed) const {
     }
     // Where the screen has no room below the current row, these may be covered instead of it.
     if (const QRect r = onScreen(statusBar()); !r.isEmpty()) room.keepClear << r;
-    // The title bars of the child windows, as far as the area shows them.
-    const QRect area = onScreen(mdi_->viewport());
+    // The title bars of the child windows, as far as the area shows them with nothing left out
+    // of its view: what is left out for a tool window is where it may go again.
+    const QRect area = wholeArea();
     for (const QMdiSubWindow* sub : mdi_->subWindowList()) {
         if (!sub->isVisible()) continue;
         const int titleHeight = sub->widget() && !sub->isMinimized()
@@ -1151,9 +1325,12 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     keepGeometry();
+    keepRowInReach();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) keepGeometry();
+    // The window manager's frame is known by the time it activates the window.
+    if (event->type() == QEvent::ActivationChange) fitFrameToScreen();
 }

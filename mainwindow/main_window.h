@@ -90,6 +90,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildMenus();
@@ -114,6 +115,9 @@ private:
     // windows that show.
     std::vector<QWidget*> cycledWindows() const;
     void cycleWindows(int step);
+    // Ctrl+Tab (step 1) and Ctrl+Shift+Tab (-1): the next or previous child window, the open
+    // wizard a stop after the last.
+    void stepChildWindows(int step);
     // Runs `work` once the event loop is back from the command under way.
     void whenDone(const std::function<void()>& work);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +130,14 @@ private:
     // other tool windows, the title bars.
     WindowRoom toolWindowRoom(const QObject* placed) const;
     frmDocument* addRowWindow();
+    // Where a tool window lies over the current row (the screen had no room elsewhere), the
+    // area's view ends short of it, so that its scroll bars bring the covered part into sight.
+    // Runs once the event loop is back.
+    void keepRowInReach();
+    // The area of the child windows on the screen, with what keepRowInReach leaves out.
+    QRect wholeArea() const;
+    // The frame on the screen's available area, once the window manager has put it round.
+    void fitFrameToScreen();
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -157,4 +169,6 @@ private:
     int handlerDepth_ = 0;
     bool syncing_ = false;
     bool closing_ = false;
+    bool rowReachQueued_ = false;
+    bool fitFramePending_ = false;
 };

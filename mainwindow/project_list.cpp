@@ -71,6 +71,7 @@ vxProjectList::vxProjectList(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
     ListProject_ = new QTreeWidget(this);
     ListProject_->setObjectName(QStringLiteral("ListProject"));
+    LeaveCtrlTabToTheProgram(ListProject_);
     ListProject_->setAccessibleName(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄの段"));
     ListProject_->setGeometry(pixelsX(60), pixelsY(60), pixelsX(1995), pixelsY(3615));
     ListProject_->setColumnCount(2);

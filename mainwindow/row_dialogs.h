@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "platform/accessible_controls.h"
+#include "platform/window_services.h"
 
 class MainWindow;
 
@@ -33,9 +34,11 @@ W* named(W* widget, const QString& name, const QString& caption = QString()) {
 }
 
 // Shows a modal dialog parented to the main widget and releases it afterwards, even when the
-// event loop closed its parent meanwhile.
+// event loop closed its parent meanwhile; the keyboard goes back to the window the command came
+// from.
 template <typename Dialog, typename... Args>
 void execRowDialog(Args&&... args) {
+    const FocusReturn focusReturn;
     QPointer<Dialog> dialog = new Dialog(std::forward<Args>(args)...);
     dialog->exec();
     delete dialog.data();

@@ -11,6 +11,7 @@
 #include "core/score_store.h"
 #include "documents/settings_file.h"
 #include "mainwindow/common_settings_dialog.h"
+#include "mainwindow/row_dialogs.h"
 #include "mainwindow/tuning_dialog.h"
 #include "platform/accessible_controls.h"
 #include "platform/window_services.h"
@@ -24,14 +25,6 @@ namespace {
 
 constexpr int16_t kMinFontSize = 1;
 constexpr int16_t kMaxFontSize = 72;
-
-// Shows a modal dialog of ours and releases it, even when the event loop closed its parent.
-template <typename Dialog>
-void execDialog() {
-    QPointer<Dialog> dialog = new Dialog(mainWidget());
-    dialog->exec();
-    delete dialog.data();
-}
 
 }  // namespace
 
@@ -129,7 +122,7 @@ void mnuSeteiGakki_Click(int index) {
 
 void mnuSeteiTuning_Click() {
     if (!CheckDanForm(1)) return;
-    execDialog<VxTuning>();
+    execRowDialog<VxTuning>(mainWidget());
     mainWindow().mnuViewRefresh_Click();
 }
 
@@ -175,7 +168,7 @@ void mnuViewReDraw_Click() {
     loadVxSetFlet().SetVisible(true);
 }
 
-void mnuSeteiKyotsu_Click() { execDialog<VxKytsuSetei>(); }
+void mnuSeteiKyotsu_Click() { execRowDialog<VxKytsuSetei>(mainWidget()); }
 
 void mnuSeteiSyosetsu_Click() {
     if (!CheckDanForm(1)) return;

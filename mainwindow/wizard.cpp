@@ -24,6 +24,7 @@
 #include "mainwindow/settings_menus.h"
 #include "platform/accessible_controls.h"
 #include "platform/window_services.h"
+#include "rowwindow/tool_windows.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/open_row_windows.h"
@@ -195,7 +196,8 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     page3->addWidget(textLabel(QStringLiteral("コードを書きこむことが出来ます。")), 1, 0);
     page3->addWidget(Command2_, 1, 1);
 
-    frmButtons_ = new QFrame;
+    // A plain holder, which assistive technology passes over to the buttons.
+    frmButtons_ = new QWidget;
     frmButtons_->setObjectName(QStringLiteral("frmButtons"));
     cmdReturn_ = dialogButton(QStringLiteral("cmdReturn"), QStringLiteral("戻る"));
     cmdReturn_->setEnabled(false);
@@ -377,11 +379,11 @@ void VxWizard::Option2_Click(int index) {
 void VxWizard::optMeter_Click(int code) { mainWindow().SetmenuMeter(static_cast<int16_t>(code)); }
 
 void VxWizard::VScroll1_Change() {
-    VScroll1_->setEnabled(false);
+    // The bar stays enabled throughout: disabling the focused bar would send the focus on, and
+    // the next arrow to the meter options.
     const int value = VScroll1_->value();
     lblSyou_->setText(QStringLiteral("小節数:") + QString::number(9 - value));
     mainWindow().VScroll1.setValue(value);
-    VScroll1_->setEnabled(true);
 }
 
 void VxWizard::afterHandler(std::function<void()> command) {
@@ -391,14 +393,22 @@ void VxWizard::afterHandler(std::function<void()> command) {
 
 void VxWizard::Command1_Click() {
     if (!CheckDanForm(1)) NewDocLoad();
-    afterHandler(mnuSeteiKey_Click);
+    afterHandler(backHere(mnuSeteiKey_Click));
     state().WizardMode = kModeRowMade;
 }
 
 void VxWizard::Command2_Click() {
     if (!CheckDanForm(1)) NewDocLoad();
-    afterHandler(mnuSeteiSyosetsu_Click);
+    afterHandler(backHere(mnuSeteiSyosetsu_Click));
     state().WizardMode = kModeRowMade;
+}
+
+std::function<void()> VxWizard::backHere(std::function<void()> dialog) {
+    // A new row took the keyboard meanwhile: it comes back here, to the button pressed last.
+    return [self = QPointer<VxWizard>(this), dialog = std::move(dialog)] {
+        dialog();
+        if (self && self->isVisible()) GiveFocusTo(self);
+    };
 }
 
 void VxWizard::OK_Click() {

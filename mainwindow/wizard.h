@@ -54,13 +54,15 @@ private:
     void VScroll1_Change();
     // Queues a command of the main window to run after this handler.
     static void afterHandler(std::function<void()> command);
+    // The dialog, then the keyboard back to the wizard while it is open.
+    std::function<void()> backHere(std::function<void()> dialog);
     // Unloads the wizard: WizardMode back to 0, the window released. A project that was to be
     // composed and is not any more is no longer loading.
     void unloadWizard(bool composing = false);
     int selectedInstrument() const;
 
     BArray<QGroupBox*, 0, 3> frames_{};
-    QFrame* frmButtons_ = nullptr;
+    QWidget* frmButtons_ = nullptr;
     int16_t page_ = 0;
     BArray<QRadioButton*, 0, 6> Option1_{};
     BArray<QRadioButton*, 0, 4> Option2_{};

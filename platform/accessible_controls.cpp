@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -448,9 +449,47 @@ bool hasMenu(const QAbstractButton* button) {
     return false;
 }
 
+// A message box read as an alert: its title, and its message once, as the message. The label
+// that shows the message and the picture of its icon are not read again.
+class MessageBoxRead : public QAccessibleWidget {
+public:
+    explicit MessageBoxRead(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* box = static_cast<const QMessageBox*>(widget());
+        if (t == QAccessible::Name) return box->windowTitle();
+        if (t == QAccessible::Description) return box->text();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return static_cast<int>(readChildren().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = readChildren();
+        if (index < 0 || index >= children.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(children[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        return static_cast<int>(readChildren().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> readChildren() const {
+        QList<QWidget*> children;
+        for (QObject* o : widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w == nullptr || w->isWindow() ||
+                w->objectName() == QLatin1String("qt_msgbox_label") ||
+                w->objectName() == QLatin1String("qt_msgboxex_icon_label"))
+                continue;
+            children << w;
+        }
+        return children;
+    }
+};
+
 QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
+    if (auto* box = qobject_cast<QMessageBox*>(object)) return new MessageBoxRead(box);
     for (QObject* child : widget->children()) {
         auto* activator = dynamic_cast<Activator*>(child);
         if (activator != nullptr && activator->offersPress())

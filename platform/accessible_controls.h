@@ -27,8 +27,8 @@ QString WithoutAccessMark(const QString& caption);
 // field gets the same name (make the box editable first).
 void NameControl(QWidget* control, const QString& label);
 
-// A widget that holds the options of one choice, read as a group named name; its checkable
-// buttons of one exclusive button group read as radio buttons.
+// A widget that holds the options of one choice, or controls that go together, read as a group
+// named name; its checkable buttons of one exclusive button group read as radio buttons.
 void NameOptionGroup(QWidget* holder, const QString& name);
 
 // Makes Press and Toggle on every button of the program one click, at once. Call it before the

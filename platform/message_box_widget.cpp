@@ -1,6 +1,7 @@
 #include "platform/message_box_widget.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -13,6 +14,8 @@ int WidgetMessageBoxService::show(const QString& text, int style, const QString&
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
+    // The message is read as the box's own; its label is no stop for the keyboard.
+    box.setTextInteractionFlags(Qt::NoTextInteraction);
     // Message texts keep the CR LF of their table; shown and read, a line end is one LF.
     box.setText(
         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
@@ -46,6 +49,9 @@ int WidgetMessageBoxService::show(const QString& text, int style, const QString&
     for (const Button& b : buttons) all |= b.button;
     box.setStandardButtons(all);
     box.setDefaultButton(buttons.first().button);
+    // The row of buttons is read as the group of answers.
+    if (auto* row = box.findChild<QDialogButtonBox*>())
+        row->setAccessibleName(QStringLiteral("応答"));
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const Button& b : buttons) {
         if (b.button == pressed) return b.answer;

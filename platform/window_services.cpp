@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStringList>
 
@@ -32,11 +33,26 @@ WidgetFileDialogService widgetService;
 
 }  // namespace
 
+namespace {
+std::function<void()> focusFallback;
+}  // namespace
+
+void FocusReturn::setFallback(std::function<void()> fallback) {
+    focusFallback = std::move(fallback);
+}
+
 FocusReturn::FocusReturn()
-    : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()) {}
+    : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()) {
+    // The menu bar only passed the command on.
+    if (qobject_cast<QMenuBar*>(control_.data())) window_ = control_ = nullptr;
+}
 
 FocusReturn::~FocusReturn() {
-    if (!window_ || !window_->isVisible()) return;
+    if (!window_ || !window_->isVisible()) {
+        if (focusFallback) focusFallback();
+        return;
+    }
+    window_->raise();
     window_->activateWindow();
     if (control_ && control_->window() == window_ && control_->isVisible() &&
         control_->isEnabled()) {

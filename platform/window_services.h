@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 // The main window widget, or nullptr (tests without one, tools).
 QWidget* mainWidget();
@@ -13,12 +14,15 @@ void setMainWidget(QWidget* widget);
 
 // Gives the focus back to the window that had it before a modal box or dialog, and to its
 // control, when it goes: the window system brings back neither a tool window nor the control.
+// Where that window went meanwhile, or the focus was on the menu bar that started the command,
+// the fallback set with setFallback takes the focus (the main window's current row).
 class FocusReturn {
 public:
     FocusReturn();
     ~FocusReturn();
     FocusReturn(const FocusReturn&) = delete;
     FocusReturn& operator=(const FocusReturn&) = delete;
+    static void setFallback(std::function<void()> fallback);
 
 private:
     QPointer<QWidget> window_;

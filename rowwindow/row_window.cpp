@@ -1,5 +1,7 @@
 #include "rowwindow/row_window.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +20,7 @@
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/tool_windows.h"
 #include "windowmodels/row_window_registry.h"
+#include "windowmodels/vx_set_flet.h"
 
 namespace {
 
@@ -357,6 +360,58 @@ void RowWindow::dispatchPress(const RowHit& hit, int button, int shift) {
         case RowHit::LabAsisto:
             break;
     }
+}
+
+void RowWindow::keyPressEvent(QKeyEvent* event) {
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!shiftF10 && event->key() != Qt::Key_Menu) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Taken here, the Menu key sends no context menu event after it.
+    event->accept();
+    popUpFromKeyboard();
+}
+
+void RowWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // A mouse's right button has done its work through press and release.
+    if (event->reason() == QContextMenuEvent::Keyboard) popUpFromKeyboard();
+    event->accept();
+}
+
+QPoint RowWindow::onScreen(const Control& control, double x, double y) const {
+    return mapToGlobal(QPoint(PixelOf(control.Left + x), PixelOf(control.Top + y)));
+}
+
+void RowWindow::popUpFromKeyboard() {
+    if (unloading_ || pressActive_) return;
+    // The column of the palette's note on this row, else the one under the column line.
+    const ColumnMarker* column = nullptr;
+    const VxSetFlet* palette = vxSetFletInstance();
+    const PaletteSelection* chosen = palette ? palette->selectedNote() : nullptr;
+    for (int m = 0; m <= 7 && column == nullptr; ++m) {
+        labInx[m].forEach([&](int i, ColumnMarker& c) {
+            if (i < 1 || column != nullptr) return;
+            const bool isChosen = chosen && chosen->window == this &&
+                                  c.place == ColumnPlace{chosen->syosetsu, chosen->onpu,
+                                                         static_cast<int16_t>(chosen->rest)};
+            if (isChosen) column = &c;
+        });
+    }
+    for (int m = 0; m <= 7 && column == nullptr && !labAsisto.Transparent; ++m) {
+        labInx[m].forEach([&](int i, ColumnMarker& c) {
+            if (i >= 1 && column == nullptr && c.Visible && c.Left == labAsisto.Left) column = &c;
+        });
+    }
+    // The middle of the column as a click there finds it, or the row's own surface at its
+    // top-left corner.
+    const double x = column ? column->Left + column->Width / 2 : imgLeadFrame.Left;
+    const double y = column ? column->Top + column->Height / 2 : imgLeadFrame.Top;
+    const RowHit hit = column ? hitTest(x, y) : RowHit{};
+    runHandler([&] {
+        dispatchPress(hit, 2, 0);
+        dispatchRelease(hit, hit, 2, 0, x, y);
+    });
 }
 
 void RowWindow::mousePressEvent(QMouseEvent* event) {

@@ -129,6 +129,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -139,6 +141,11 @@ private:
     void runHandler(const std::function<void()>& handler);
     void dispatchPress(const RowHit& hit, int button, int shift);
     void updatePointer(const RowHit& hit);
+    // Shift+F10 and the Menu key: a right click on the current note column, or on the row's
+    // free space left of the first measure while no column is current.
+    void popUpFromKeyboard();
+    // The point (x, y) of a control, as the screen has it.
+    QPoint onScreen(const Control& control, double x, double y) const;
 
     // Mouse tools (row_window_mouse.cpp).
     void dispatchRelease(const RowHit& down, const RowHit& up, int button, int shift, double x,

@@ -123,8 +123,7 @@ void RowWindow::imgLeadFrame_MouseDown(int button, int, double x, double y) {
 
 void RowWindow::imgLeadFrame_MouseUp(int button, int, double x, double y) {
     if (button != kRight) return;
-    ShowPopUpMenu(
-        1, mapToGlobal(QPoint(PixelOf(x + imgLeadFrame.Left), PixelOf(y + imgLeadFrame.Top))));
+    ShowPopUpMenu(1, onScreen(imgLeadFrame, x, y));
 }
 
 void RowWindow::imgLeadFrame_MouseMove(int, int, double x, double y) {
@@ -163,11 +162,9 @@ void RowWindow::labInx_Click(int measure, int index) {
     ClickLabInx(index, labInx[measure][index]);
 }
 
-void RowWindow::labInx_MouseUp(int, int, int button, int, double x, double y) {
-    if (button != kRight) return;
-    (void)x;
-    (void)y;
-    ShowPopUpMenu(2, QCursor::pos());
+void RowWindow::labInx_MouseUp(int measure, int index, int button, int, double x, double y) {
+    if (button != kRight || measure < 0 || measure > 7 || !labInx[measure].exists(index)) return;
+    ShowPopUpMenu(2, onScreen(labInx[measure][index], x, y));
 }
 
 void RowWindow::labInx_MouseMove(int measure, int index) {
@@ -253,12 +250,12 @@ void RowWindow::picKyufu_MouseMove(int index) {
     labAsisto.Left = picKyufu[index].Left;
 }
 
-void RowWindow::labAsisto_MouseUp(int button, int, double, double) {
-    if (button == kRight) ShowPopUpMenu(2, QCursor::pos());
+void RowWindow::labAsisto_MouseUp(int button, int, double x, double y) {
+    if (button == kRight) ShowPopUpMenu(2, onScreen(labAsisto, x, y));
 }
 
-void RowWindow::labFletEdit_MouseUp(int button, int, double, double) {
-    if (button == kRight) ShowPopUpMenu(2, QCursor::pos());
+void RowWindow::labFletEdit_MouseUp(int button, int, double x, double y) {
+    if (button == kRight) ShowPopUpMenu(2, onScreen(labFletEdit, x, y));
 }
 
 // --- Ledger-line cursor ---
@@ -287,8 +284,8 @@ void RowWindow::pic5Sen_Hosoku_Click() {
     rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
 }
 
-void RowWindow::pic5Sen_Hosoku_MouseUp(int button, int, double, double) {
-    if (button == kRight) ShowPopUpMenu(1, QCursor::pos());
+void RowWindow::pic5Sen_Hosoku_MouseUp(int button, int, double x, double y) {
+    if (button == kRight) ShowPopUpMenu(1, onScreen(pic5Sen_Hosoku, x, y));
 }
 
 // --- Annotations ---
@@ -341,10 +338,10 @@ void RowWindow::picRepMark_MouseDown(int index, int, int, double x, double y) {
     beginDrag(RowHit::PicRepMark, index, picRepMark[index], x, y);
 }
 
-void RowWindow::picRepMark_MouseUp(int index, int button, int, double, double) {
+void RowWindow::picRepMark_MouseUp(int index, int button, int, double x, double y) {
     if (button != kRight || !picRepMark.exists(index)) return;
     SetRepMarkIndex(this, static_cast<int16_t>(index));
-    ShowPopUpMenu(3, QCursor::pos());
+    ShowPopUpMenu(3, onScreen(picRepMark[index], x, y));
 }
 
 void RowWindow::imgLeadFrame_DragDrop(RowHit::Kind sourceKind, int sourceIndex, double x,

@@ -1,5 +1,6 @@
 #include "rowwindow/tool_windows.h"
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMargins>
 #include <QMdiArea>
@@ -42,6 +43,20 @@ QMargins frameToCome(const QWidget* window) {
     return {inside.left() - frame.left(), inside.top() - frame.top(),
             frame.right() - inside.right(), frame.bottom() - inside.bottom()};
 }
+
+// Lets the shortcut override of Ctrl+Tab pass its control by, unanswered.
+class CtrlTabPasser : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+               (key->modifiers() & Qt::ControlModifier);
+    }
+};
 
 }  // namespace
 
@@ -90,6 +105,10 @@ void ReturnToRowOnEscape(QWidget* window) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     escape->setContext(Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, window, [] { FocusCurrentRow(); });
+}
+
+void LeaveCtrlTabToTheProgram(QWidget* control) {
+    control->installEventFilter(new CtrlTabPasser(control));
 }
 
 bool MoveFocusInFrame(QWidget* from, bool next) {

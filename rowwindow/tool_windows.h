@@ -25,6 +25,9 @@ void GiveFocusTo(QWidget* window);
 void FocusCurrentRow();
 // Escape in `window` gives the keyboard back to the current row.
 void ReturnToRowOnEscape(QWidget* window);
+// Ctrl+Tab and Ctrl+Shift+Tab on `control` (a list that would take them for itself) go to the
+// program's window switching.
+void LeaveCtrlTabToTheProgram(QWidget* control);
 // Moves the focus from `from` to the next (or previous) Tab stop of its main window, of whose
 // child windows only the active one's controls are stops; false when there is none.
 bool MoveFocusInFrame(QWidget* from, bool next);

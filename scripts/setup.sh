@@ -11,6 +11,6 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libfluidsynth-dev librtmidi-dev timgm6mb-soundfont libfontconfig-dev libfreetype-dev \
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 \
-  fontconfig xvfb xauth xdg-utils \
+  fontconfig xvfb xauth xdg-utils openbox xdotool \
   acl attr util-linux strace e2fsprogs \
   clang-14 libclang-rt-14-dev

@@ -214,14 +214,18 @@ TEST_F(WindowKeys, F6GoesRoundTheRowThePaletteAndTheAidsAndEscapeComesBack) {
     }
 }
 
-// Two rows and the score window; the second row, chosen from the window menu, closes: the first
-// becomes current as a click on it would make it, and the commands of a row act on it.
+// Three rows and the score window; the second row, chosen from the window menu after the first,
+// closes: the first, the row used last, becomes current as a click on it would make it (not the
+// third, used longest ago), and the commands of a row act on it.
 TEST_F(WindowKeys, ClosingTheCurrentRowMakesAnotherOneCurrent) {
+    newRow();
     newRow();
     newRow();
     RowWindow* first = row(QStringLiteral("1段目"));
     composeScore();
     ASSERT_TRUE(main->GakufuIsActive());
+    chooseWindow(1);
+    ASSERT_EQ(currentRow(), first);
     chooseWindow(2);
     ASSERT_EQ(currentRow(), row(QStringLiteral("2段目")));
     ASSERT_TRUE(onTheRow()) << nameOf(focused());

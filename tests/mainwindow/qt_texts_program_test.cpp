@@ -2,11 +2,13 @@
 // menus) read in Japanese, as the rest of the program does.
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "mainwindow/program_fixture.h"
 
@@ -32,6 +34,19 @@ TEST_F(QtTexts, FileDialogsSpeakJapanese) {
         ASSERT_NE(label, nullptr) << name;
         EXPECT_TRUE(isJapanese(label->text())) << label->text().toStdString();
     }
+}
+
+// The file dialog's list names a folder's type in Japanese: Qt asks for the type under a context
+// its catalogue keeps under the file dialog's.
+TEST_F(QtTexts, TheFileDialogNamesAFoldersTypeInJapanese) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("songs")));
+    QFileSystemModel model;
+    const QModelIndex root = model.setRootPath(folder.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.index(path("songs")).isValid(); }, 10000));
+    const QString type = model.type(model.index(path("songs")));
+    EXPECT_TRUE(isJapanese(type)) << type.toStdString();
+    (void)root;
 }
 
 TEST_F(QtTexts, MessageBoxButtonsSpeakJapanese) {

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "mainwindow/copy_dialog.h"
 #include "mainwindow/edit_commands.h"
 #include "mainwindow/rep_mark.h"
+#include "platform/message_box_widget.h"
 #include "row_dialogs_fixture.h"
 #include "rowwindow/palette_window.h"
 #include "support/copy_dialog_drive.h"
@@ -73,6 +76,77 @@ TEST_F(ReachableControls, TheMainWindowTheWizardThePaletteAndTheMarkPicker) {
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(joined(UnreachableControls(picker)), "");
     EXPECT_EQ(joined(UnreachableControls(main.get())), "");
+}
+
+// What assistive technology reads under iface that is no control of its own: a container read as
+// a frame (which a screen reader announces as a window), a group without a name, an object of no
+// known kind, a picture. One line per fault.
+void misreadContainers(QAccessibleInterface* iface, QStringList& faults) {
+    for (int i = 0; iface != nullptr && i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child == nullptr) continue;
+        const QObject* object = child->object();
+        const QString what = object ? QString::fromLatin1(object->metaObject()->className()) +
+                                          u' ' + object->objectName()
+                                    : QStringLiteral("(no object)");
+        const QAccessible::Role role = child->role();
+        if (role == QAccessible::Border) faults << what + QStringLiteral(": a frame");
+        if (role == QAccessible::Grip || role == QAccessible::NoRole)
+            faults << what + QStringLiteral(": of no known kind");
+        if (role == QAccessible::Graphic) faults << what + QStringLiteral(": a picture");
+        if (role == QAccessible::Grouping && child->text(QAccessible::Name).isEmpty())
+            faults << what + QStringLiteral(": a group without a name");
+        misreadContainers(child, faults);
+    }
+}
+
+std::string misread(QWidget* window) {
+    QStringList faults;
+    misreadContainers(QAccessible::queryAccessibleInterface(window), faults);
+    return joined(faults);
+}
+
+TEST_F(ReachableControls, ContainersAreReadAsNamedGroupsOrNotAtAll) {
+    ASSERT_NE(newRow(4), nullptr);
+    main->show();
+    QApplication::processEvents();
+    EXPECT_EQ(misread(main.get()), "");
+    trigger(QStringLiteral("mnuFileNew"));
+    VxWizard* wizard = wizardInstance();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(misread(wizard), "");
+    wizard->reject();
+}
+
+// How often text is read in the tree under iface, as a name, description or value.
+int timesRead(QAccessibleInterface* iface, const QString& text) {
+    int n = 0;
+    for (const QAccessible::Text t :
+         {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
+        if (iface->text(t).contains(text)) ++n;
+    }
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface* child = iface->child(i)) n += timesRead(child, text);
+    }
+    return n;
+}
+
+// A message box of the program is read as an alert whose message is read once, as the
+// message: no picture of its icon, no label to move the focus to.
+TEST_F(ReachableControls, AMessageBoxReadsItsMessageOnceAndNoPicture) {
+    msgbox::WidgetMessageBoxService boxes;
+    const QString text = QStringLiteral("ﾌｧｲﾙを保存できませんでした。");
+    onModal<QMessageBox>([&](QMessageBox& shown) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&shown);
+        EXPECT_EQ(face->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(misread(&shown), "");
+        EXPECT_EQ(timesRead(face, text), 1);
+        for (const QLabel* label : shown.findChildren<QLabel*>()) {
+            EXPECT_EQ(label->focusPolicy(), Qt::NoFocus) << label->objectName().toStdString();
+        }
+        shown.reject();
+    });
+    boxes.show(text, 48, QStringLiteral("Morvel"));
 }
 
 // The modal dialogs, each opened by its command on a row.

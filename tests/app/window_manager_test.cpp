@@ -1,0 +1,441 @@
+// The keyboard under a real window manager (openbox on its own X display, the xcb platform): the
+// window manager activates and focuses the windows as on a person's desktop, and every key is a
+// real key of the X server (xdotool), which reaches whatever has the keyboard there. Each wait
+// is on a condition, bounded only against a hang.
+
+#include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMenu>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+
+#include "mainwindow/program_fixture.h"
+#include "mainwindow/project_list.h"
+#include "mainwindow/rep_mark.h"
+#include "render/row_picture.h"
+#include "rowwindow/palette_window.h"
+#include "support/focus_keys.h"
+#include "windowmodels/vx_set_flet.h"
+
+namespace {
+
+// A hang, not a slow machine: every wait ends as soon as its condition holds.
+constexpr int kHang = 20000;
+constexpr int kNo = 7;
+
+// A key as xdotool names it: "Return", "KP_Enter", "ctrl+shift+Tab", "alt+e".
+using Key = const char*;
+
+class WindowManager : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(waitFor([this] { return main->isActiveWindow(); })) << "main window";
+    }
+
+    static bool waitFor(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, kHang);
+    }
+    static std::string nameOf(const QWidget* w) {
+        if (w == nullptr) return "nothing";
+        return (w->objectName().isEmpty() ? std::string(w->metaObject()->className())
+                                          : w->objectName().toStdString()) +
+               " in " + w->window()->objectName().toStdString();
+    }
+    static std::string where() {
+        return "focus on " + nameOf(QApplication::focusWidget()) + ", active " +
+               nameOf(QApplication::activeWindow());
+    }
+    // A key typed on the X server's keyboard (xdotool), taken in once the program has received
+    // each of its keys from the server and handled what they started.
+    static void press(Key key) {
+        const int keys = static_cast<int>(QString::fromLatin1(key).count(u'+')) + 1;
+        const int before = keyCount().presses;
+        QProcess typing;
+        typing.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+        ASSERT_TRUE(typing.waitForFinished(kHang)) << "xdotool key " << key;
+        ASSERT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
+        ASSERT_TRUE(waitFor([&] { return keyCount().presses >= before + keys; }))
+            << key << " never came; " << where();
+        QGuiApplication::sync();
+    }
+    // The key presses that the X server has delivered to the program.
+    struct KeyCount : QAbstractNativeEventFilter {
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            // An X event's first byte is its kind, 2 a key press (the top bit: sent by a client).
+            if (type == "xcb_generic_event_t" &&
+                (*static_cast<const uint8_t*>(message) & 0x7f) == 2)
+                ++presses;
+            return false;
+        }
+        int presses = 0;
+    };
+    static KeyCount& keyCount() {
+        static KeyCount* count = [] {
+            auto* c = new KeyCount;
+            QCoreApplication::instance()->installNativeEventFilter(c);
+            return c;
+        }();
+        return *count;
+    }
+    // Tab (Shift+Tab when back) until the control named name has the focus; a cycle at most.
+    static bool tabTo(const QString& name, bool back = false) {
+        for (int i = 0; i < 60 && FocusedName() != name; ++i) press(back ? "shift+Tab" : "Tab");
+        return FocusedName() == name;
+    }
+    // The focus lands in window, which the window manager made active.
+    static bool focusLandsIn(const QWidget* window) {
+        return waitFor([window] {
+            const QWidget* f = QApplication::focusWidget();
+            return window != nullptr && f != nullptr && f->window() == window &&
+                   QApplication::activeWindow() == window;
+        });
+    }
+    // Keys to the modal dialog that the next command shows, from inside its event loop once it
+    // has the keyboard (Tab to the button named first); its name is kept in dialogSeen.
+    void keysForDialog(std::vector<Key> keys, const QString& button = QString()) {
+        dialogSeen = QString();
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, keys, button, waited] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            const QWidget* f = QApplication::focusWidget();
+            if (dialog == nullptr || f == nullptr || f->window() != dialog ||
+                QApplication::activeWindow() != dialog) {
+                if (waited.elapsed() < kHang) return;
+                ADD_FAILURE() << "no dialog with the keyboard; " << where();
+                poll->deleteLater();
+                if (dialog) dialog->close();
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            dialogSeen = dialog->objectName();
+            if (!button.isEmpty() && !tabTo(button)) {
+                ADD_FAILURE() << "Tab does not reach " << button.toStdString();
+                dialog->close();
+                return;
+            }
+            for (Key key : keys) press(key);
+        });
+        poll->start();
+    }
+    RowWindow* currentRow() const { return dynamic_cast<RowWindow*>(state().CurDanForm); }
+    static PaletteWindow* palette() { return dynamic_cast<PaletteWindow*>(vxSetFletInstance()); }
+    bool onTheRow() const {
+        return waitFor([this] {
+            return currentRow() != nullptr && QApplication::focusWidget() == currentRow() &&
+                   QApplication::activeWindow() == main.get();
+        });
+    }
+    // A new row from the wizard, with the keyboard on it.
+    void keyedRow() {
+        newRow();
+        ASSERT_TRUE(onTheRow()) << where();
+    }
+    // A menu command by its access keys: Alt with the menu's letter, then the item's.
+    void menuKeys(Key menu, Key item) {
+        press(menu);
+        ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+            << "no menu; " << where();
+        press(item);
+    }
+    void paletteByKeys() {
+        menuKeys("alt+w", "f");
+        ASSERT_TRUE(focusLandsIn(palette())) << where();
+    }
+
+    QString dialogSeen;
+};
+
+// The 小節数 bar of the wizard keeps the focus: its arrows change the count and nothing else.
+TEST_F(WindowManager, TheWizardsMeasureBarKeepsTheFocusAndItsArrowsTheCount) {
+    press("ctrl+n");
+    VxWizard* wizard = wizardInstance();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(focusLandsIn(wizard)) << where();
+    ASSERT_TRUE(tabTo(QStringLiteral("cmdNext")));
+    press("Return");
+    press("Return");
+    ASSERT_EQ(wizard->page(), 2);
+    ASSERT_TRUE(tabTo(QStringLiteral("VScroll1"), true)) << where();
+    auto* bar = wizard->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    auto* meter = wizard->findChild<QRadioButton*>(QStringLiteral("optMeter_22"));
+    ASSERT_TRUE(meter->isChecked());
+    const int count = 9 - bar->value();
+    press("Down");
+    EXPECT_EQ(9 - bar->value(), count - 1);
+    EXPECT_EQ(FocusedName().toStdString(), "VScroll1") << where();
+    press("Up");
+    EXPECT_EQ(9 - bar->value(), count);
+    EXPECT_TRUE(meter->isChecked()) << "the meter changed";
+    EXPECT_EQ(FocusedName().toStdString(), "VScroll1") << where();
+}
+
+// A dialog of the menu, opened while a tool window is active, gives the keyboard back to it
+// however it closes.
+TEST_F(WindowManager, ADialogOfTheMenuGivesTheKeyboardBackToTheToolWindowItCameFrom) {
+    keyedRow();
+    struct Case {
+        Key item;  // of the Edit menu
+        const char* dialog;
+        Key close;
+        const char* button;  // where Tab goes first, or nowhere
+    };
+    const Case cases[] = {
+        {"s", "VxSyousets", "KP_Enter", ""},
+        {"s", "VxSyousets", "Escape", ""},
+        {"m", "VxKey", "Return", "Cancel"},
+        {"m", "VxKey", "Escape", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " closed by " + c.close);
+        paletteByKeys();
+        QWidget* before = QApplication::focusWidget();
+        keysForDialog({c.close}, QString::fromLatin1(c.button));
+        menuKeys("alt+e", c.item);
+        EXPECT_TRUE(waitFor([this] { return !dialogSeen.isNull(); }));
+        EXPECT_EQ(dialogSeen.toStdString(), c.dialog);
+        EXPECT_TRUE(focusLandsIn(palette())) << where();
+        EXPECT_EQ(QApplication::focusWidget(), before) << where();
+    }
+}
+
+// The program's own file dialog, a name typed and Return: the row is saved and the keyboard goes
+// back to the palette the command came from.
+TEST_F(WindowManager, TheSaveDialogGivesTheKeyboardBackToThePalette) {
+    keyedRow();
+    paletteByKeys();
+    QWidget* before = QApplication::focusWidget();
+    filedlg::setService(nullptr);
+    keysForDialog({"s", "a", "v", "e", "period", "t", "a", "b", "Return"});
+    menuKeys("alt+f", "s");
+    filedlg::setService(&dialogs);
+    EXPECT_FALSE(dialogSeen.isNull());
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("save.tab"))));
+    EXPECT_TRUE(focusLandsIn(palette())) << where();
+    EXPECT_EQ(QApplication::focusWidget(), before) << where();
+}
+
+// ﾘﾋﾟｰﾄﾏｰｸ of 装飾設定 opens its dialog; closed, it gives the keyboard back to 装飾設定.
+TEST_F(WindowManager, TheRepeatDialogGivesTheKeyboardBackToTheMarkPicker) {
+    keyedRow();
+    menuKeys("alt+w", "r");
+    QWidget* picker = markPickerWindow();
+    ASSERT_TRUE(focusLandsIn(picker)) << where();
+    ASSERT_TRUE(tabTo(QStringLiteral("cmdRepMark_0"))) << where();
+    for (Key close : {"Escape", "Return"}) {
+        keysForDialog({close});
+        press("Return");
+        EXPECT_FALSE(dialogSeen.isNull());
+        EXPECT_TRUE(focusLandsIn(picker)) << close << ": " << where();
+        EXPECT_EQ(FocusedName().toStdString(), "cmdRepMark_0");
+    }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab from the palette, 装飾設定 and ﾌﾟﾛｼﾞｪｸﾄ go on to the next and the
+// previous row, with the keyboard.
+TEST_F(WindowManager, CtrlTabFromEachToolWindowGoesToTheNextRow) {
+    keyedRow();
+    keyedRow();
+    RowWindow* first = row(QStringLiteral("1段目"));
+    RowWindow* second = row(QStringLiteral("2段目"));
+    const std::pair<Key, std::function<QWidget*()>> tools[] = {
+        {"f", [] { return static_cast<QWidget*>(palette()); }},
+        {"r", [] { return static_cast<QWidget*>(markPickerWindow()); }},
+        {"p", [] { return static_cast<QWidget*>(projectListInstance()); }},
+    };
+    for (const auto& [item, tool] : tools) {
+        for (Key step : {"ctrl+Tab", "ctrl+shift+Tab"}) {
+            SCOPED_TRACE(std::string("alt+w ") + item + ", " + step);
+            RowWindow* from = currentRow();
+            menuKeys("alt+w", item);
+            ASSERT_TRUE(focusLandsIn(tool())) << where();
+            press(step);
+            EXPECT_EQ(currentRow(), from == first ? second : first);
+            EXPECT_TRUE(onTheRow()) << where();
+        }
+    }
+}
+
+// Ctrl+W with the keyboard on the main tool bar closes the current row.
+TEST_F(WindowManager, CtrlWFromTheToolBarClosesTheCurrentRow) {
+    keyedRow();
+    keyedRow();
+    RowWindow* first = row(QStringLiteral("1段目"));
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    for (int i = 0; i < 60 && !bar->isAncestorOf(QApplication::focusWidget()); ++i) press("Tab");
+    ASSERT_TRUE(bar->isAncestorOf(QApplication::focusWidget())) << where();
+    box.answer(kNo);
+    press("ctrl+w");
+    EXPECT_EQ(row(QStringLiteral("2段目")), nullptr) << "not closed";
+    EXPECT_EQ(currentRow(), first);
+}
+
+// Return and the keypad's Enter switch the tool bar's on/off buttons as Space does.
+TEST_F(WindowManager, ReturnAndEnterSwitchTheToolBarsOnOffButtons) {
+    keyedRow();
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    for (const char* name : {"note", "Pointer"}) {
+        QAction* action = main->toolButton(QString::fromLatin1(name));
+        QWidget* button = bar->widgetForAction(action);
+        for (int i = 0; i < 60 && QApplication::focusWidget() != button; ++i) press("Tab");
+        ASSERT_EQ(QApplication::focusWidget(), button) << name << ": " << where();
+        for (Key key : {"Return", "KP_Enter"}) {
+            const bool was = action->isChecked();
+            press(key);
+            EXPECT_NE(action->isChecked(), was) << name << " " << key;
+        }
+    }
+}
+
+// Shift+F10 and the Menu key on a row open its pop-up as a right click would: the note menu at
+// the chosen note's column, the row menu while no note is chosen; Escape closes it.
+TEST_F(WindowManager, ShiftF10AndTheMenuKeyOpenTheRowsPopUp) {
+    keyedRow();
+    RowWindow* shown = currentRow();
+    for (Key key : {"shift+F10", "Menu"}) {
+        press(key);
+        ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+            << key << ": no menu; " << where();
+        EXPECT_EQ(QApplication::activePopupWidget()->objectName().toStdString(), "menuPopUp1");
+        press("Escape");
+        EXPECT_TRUE(onTheRow()) << where();
+    }
+    // A note written from the palette, then chosen with the mouse: the menu of its column.
+    paletteByKeys();
+    press("Right");
+    ASSERT_TRUE(tabTo(QStringLiteral("cmdAdd"), true)) << where();
+    press("Return");
+    const ColumnMarker* column = nullptr;
+    shown->labInx[0].forEach([&](int i, ColumnMarker& c) {
+        if (i >= 1 && column == nullptr && c.place.kind == 0) column = &c;
+    });
+    ASSERT_NE(column, nullptr);
+    const QPoint at(PixelOf(column->Left + column->Width / 2),
+                    PixelOf(column->Top + column->Height / 2));
+    QTest::mouseClick(shown, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(palette()->selectedNote()) << "no note chosen";
+    press("Escape");
+    ASSERT_TRUE(onTheRow()) << where();
+    for (Key key : {"shift+F10", "Menu"}) {
+        press(key);
+        ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+            << key << ": no menu; " << where();
+        QWidget* menu = QApplication::activePopupWidget();
+        EXPECT_EQ(menu->objectName().toStdString(), "menuPopUp2");
+        EXPECT_LE((menu->pos() - shown->mapToGlobal(at)).manhattanLength(), 2);
+        press("Escape");
+        EXPECT_TRUE(onTheRow()) << where();
+    }
+}
+
+// While it is open, the wizard is one of the windows F6, Shift+F6 and Ctrl+Tab go round, and its
+// 調号 dialog gives the keyboard back to it.
+TEST_F(WindowManager, TheWizardStaysInTheKeyboardsRoundAndGetsItBackFromItsDialog) {
+    keyedRow();
+    paletteByKeys();
+    press("ctrl+n");
+    VxWizard* wizard = wizardInstance();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(focusLandsIn(wizard)) << where();
+    // Each key goes on to another window, and a few come round to the wizard again.
+    for (Key key : {"F6", "shift+F6", "ctrl+Tab", "ctrl+shift+Tab"}) {
+        bool back = false;
+        for (int i = 0; i < 6 && !back; ++i) {
+            const QWidget* was = QApplication::activeWindow();
+            press(key);
+            ASSERT_TRUE(waitFor([was] {
+                const QWidget* f = QApplication::focusWidget();
+                return QApplication::activeWindow() != was && f != nullptr &&
+                       f->window() == QApplication::activeWindow();
+            })) << key
+                << " stays; " << where();
+            back = QApplication::activeWindow() == wizard;
+        }
+        EXPECT_TRUE(back) << key << ": " << where();
+    }
+
+    ASSERT_TRUE(tabTo(QStringLiteral("cmdNext")));
+    for (int page = 0; page < 3; ++page) press("Return");
+    ASSERT_EQ(wizard->page(), 3);
+    ASSERT_TRUE(tabTo(QStringLiteral("Command1")));
+    keysForDialog({"Escape"});
+    press("Return");
+    EXPECT_EQ(dialogSeen.toStdString(), "VxKey");
+    EXPECT_TRUE(focusLandsIn(wizard)) << where();
+    EXPECT_EQ(FocusedName().toStdString(), "Command1");
+}
+
+// On the screen as it is, small or scaled: the main window and every aid window within the
+// screen's available area, none over the part of the current row that the area shows; where the
+// screen has no room beside the row, the area's scroll bars bring the rest of the row into sight.
+TEST_F(WindowManager, AidWindowsStayOnTheScreenAndOffTheRowInSight) {
+    keyedRow();
+    paletteByKeys();
+    auto* piano = palette()->findChild<QAbstractButton*>(QStringLiteral("cmdPiano"));
+    ASSERT_NE(piano, nullptr);
+    piano->click();
+    menuKeys("alt+w", "r");
+    menuKeys("alt+w", "p");
+    ASSERT_TRUE(focusLandsIn(projectListInstance())) << where();
+    const QRect screen = main->screen()->availableGeometry();
+    RowWindow* row = currentRow();
+    QMdiArea* area = main->mdiArea();
+    std::vector<const QWidget*> tools;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->parentWidget() == main.get() && w->isVisible() && w->windowType() == Qt::Tool)
+            tools.push_back(w);
+    }
+    ASSERT_GE(tools.size(), 4u) << "palette, piano, marks, projects";
+    const auto rowInSight = [&] {
+        const QRect viewport(area->viewport()->mapToGlobal(QPoint()), area->viewport()->size());
+        return QRect(row->subWindow()->mapToGlobal(QPoint()), row->subWindow()->size()) & viewport;
+    };
+    // The area and the windows follow the window manager's frames once the event loop is back.
+    EXPECT_TRUE(waitFor([&] {
+        return std::none_of(tools.begin(), tools.end(), [&](const QWidget* tool) {
+            return tool->frameGeometry().intersects(rowInSight()) ||
+                   (tool->frameGeometry().width() <= screen.width() &&
+                    !screen.contains(tool->frameGeometry()));
+        });
+    })) << "a window over the row or off the screen";
+    EXPECT_TRUE(screen.contains(main->frameGeometry())) << "the main window";
+    // A window larger than the screen (the piano on a scaled one) starts at its left or top edge.
+    const auto onScreen = [&screen](const QRect& frame) {
+        const bool across = frame.width() > screen.width()
+                                ? frame.left() == screen.left()
+                                : frame.left() >= screen.left() && frame.right() <= screen.right();
+        const bool down = frame.height() > screen.height()
+                              ? frame.top() == screen.top()
+                              : frame.top() >= screen.top() && frame.bottom() <= screen.bottom();
+        return across && down;
+    };
+    for (const QWidget* tool : tools) {
+        const QRect frame = tool->frameGeometry();
+        EXPECT_TRUE(onScreen(frame))
+            << tool->objectName().toStdString() << " at " << frame.x() << "," << frame.y() << " "
+            << frame.width() << "x" << frame.height();
+        EXPECT_FALSE(frame.intersects(rowInSight())) << tool->objectName().toStdString();
+    }
+    // Every part of the row can be scrolled into sight.
+    const QRect rowInArea = row->subWindow()->geometry();
+    const QSize shown = area->viewport()->size();
+    EXPECT_GE(area->verticalScrollBar()->maximum() - area->verticalScrollBar()->value(),
+              rowInArea.bottom() + 1 - shown.height());
+    EXPECT_GE(area->horizontalScrollBar()->maximum() - area->horizontalScrollBar()->value(),
+              rowInArea.right() + 1 - shown.width());
+}
+
+}  // namespace
