@@ -227,7 +227,8 @@ void VxWizard::buildKeyPage() {
     page3->addWidget(Command2_, 1, 1);
 }
 
-// A plain holder, which assistive technology passes over to the buttons.
+// The button row in frmButtons, a plain holder, which assistive technology passes over to the
+// buttons.
 void VxWizard::buildButtons() {
     frmButtons_ = new QWidget;
     frmButtons_->setObjectName(QStringLiteral("frmButtons"));
