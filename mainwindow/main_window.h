@@ -1,7 +1,9 @@
 #pragma once
 // The real main window: the multiple-document frame with the menus, the tool bars, the row
 // selector, the measures-per-row scroll bar and the status bar. Its state is the plain data of
-// frmMain; the widgets show it again after every command (SyncControls).
+// frmMain; the widgets show it again after every command (SyncControls). The menus, the tool
+// bars, the child and tool windows and the placement on the screen each have a source file of
+// their own (main_window_*.cpp).
 
 #include <QFont>
 #include <QMainWindow>
@@ -18,6 +20,7 @@
 class QAction;
 class QActionGroup;
 class QButtonGroup;
+class QFrame;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -93,9 +96,27 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The menu bar, one menu after the other.
     void buildMenus();
+    // A menu of the menu bar, named as its item.
+    QMenu* topMenu(const QString& name, const QString& caption);
+    // A click that runs the command registered under the name.
+    std::function<void()> commandNamed(const QString& name);
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildViewMenu();
+    void buildSeteiMenu();
+    void buildWindowMenu();
+    void buildHelpMenu();
+    void markCheckableItems();
     void buildToolBars();
+    void buildMainToolBar();
+    void buildBottomBar();
+    QFrame* buildMeterFrame();
+    QFrame* buildDanFrame();
     void buildStatusBar();
+    // F6 and Ctrl+Tab, each with Shift too, and Ctrl+W: from every window of the program.
+    void installWindowKeys();
     QAction* addItem(QMenu* menu, MenuItemControl& item, const QString& name,
                      std::function<void()> click, const QKeySequence& key = {});
     // A menu item's caption as the menu shows it.

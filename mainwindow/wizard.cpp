@@ -105,7 +105,31 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("VxWizard"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    // Step1: instrument and layout.
+    buildInstrumentPage();
+    buildFontPage();
+    buildMeasuresPage();
+    buildKeyPage();
+    buildButtons();
+
+    auto* layout = new QVBoxLayout(this);
+    for (QGroupBox* frame : frames_) layout->addWidget(frame);
+    layout->addWidget(frmButtons_);
+    OK_->setDefault(true);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connectHandlers();
+
+    // Load.
+    setWindowTitle(state().WizardMode == kModeNewRow ? QStringLiteral("新規作成ウイザード")
+                                                     : QStringLiteral("オプション設定ウイザード"));
+    LoadSettei();
+    GetSetei();
+    FramCntl(0);
+    TabToCheckedOptions(this);
+}
+
+// Step1: instrument and layout.
+void VxWizard::buildInstrumentPage() {
     frames_[0] = pageFrame(0);
     auto* instruments = new QButtonGroup(this);
     auto* layouts = new QButtonGroup(this);
@@ -138,8 +162,10 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     Option2_[1]->setVisible(false);
     Option1_[0]->setChecked(true);
     Option2_[0]->setChecked(true);
+}
 
-    // Step2: font sizes and options.
+// Step2: font sizes and options.
+void VxWizard::buildFontPage() {
     frames_[1] = pageFrame(1);
     auto* page1 = new QVBoxLayout(frames_[1]);
     page1->addWidget(textLabel(QStringLiteral("フォントサイズを変更出来ます。")));
@@ -149,8 +175,10 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
         Check1_[i] = makeOptionBox(i);
         page1->addWidget(Check1_[i]);
     }
+}
 
-    // Step3: measures per row and meter.
+// Step3: measures per row and meter.
+void VxWizard::buildMeasuresPage() {
     frames_[2] = pageFrame(2);
     auto* page2 = new QVBoxLayout(frames_[2]);
     page2->addWidget(textLabel(QStringLiteral("１段毎の小節数を変更できます。")));
@@ -185,8 +213,10 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     }
     optMeter_[22]->setChecked(true);
     page2->addWidget(meterGrid->parentWidget());
+}
 
-    // Step4: key and chords.
+// Step4: key and chords.
+void VxWizard::buildKeyPage() {
     frames_[3] = pageFrame(3);
     auto* page3 = new QGridLayout(frames_[3]);
     Command1_ = dialogButton(QStringLiteral("Command1"), QStringLiteral("調号"));
@@ -195,8 +225,11 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     page3->addWidget(Command1_, 0, 1);
     page3->addWidget(textLabel(QStringLiteral("コードを書きこむことが出来ます。")), 1, 0);
     page3->addWidget(Command2_, 1, 1);
+}
 
-    // A plain holder, which assistive technology passes over to the buttons.
+// The button row in frmButtons, a plain holder, which assistive technology passes over to the
+// buttons.
+void VxWizard::buildButtons() {
     frmButtons_ = new QWidget;
     frmButtons_->setObjectName(QStringLiteral("frmButtons"));
     cmdReturn_ = dialogButton(QStringLiteral("cmdReturn"), QStringLiteral("戻る"));
@@ -210,14 +243,10 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     buttons->addWidget(cmdNext_);
     buttons->addWidget(OK_);
     buttons->addWidget(Cancel_);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    for (QGroupBox* frame : frames_) layout->addWidget(frame);
-    layout->addWidget(frmButtons_);
-    OK_->setDefault(true);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    // Handlers, connected after the design values so that only changes from here on raise them.
+// Handlers, connected after the design values so that only changes from here on raise them.
+void VxWizard::connectHandlers() {
     auto guarded = [this](void (VxWizard::*handler)()) {
         return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
     };
@@ -243,14 +272,6 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
         });
     }
     connect(VScroll1_, &QScrollBar::valueChanged, this, guarded(&VxWizard::VScroll1_Change));
-
-    // Load.
-    setWindowTitle(state().WizardMode == kModeNewRow ? QStringLiteral("新規作成ウイザード")
-                                                     : QStringLiteral("オプション設定ウイザード"));
-    LoadSettei();
-    GetSetei();
-    FramCntl(0);
-    TabToCheckedOptions(this);
 }
 
 void VxWizard::FramCntl(int16_t pageNo) {

@@ -48,6 +48,13 @@ public:
     void reject() override;
 
 private:
+    // The four pages, the button row and the handlers, in the order the constructor builds them.
+    void buildInstrumentPage();
+    void buildFontPage();
+    void buildMeasuresPage();
+    void buildKeyPage();
+    void buildButtons();
+    void connectHandlers();
     void Check1_Click(int index);
     void Option2_Click(int index);
     void optMeter_Click(int code);
