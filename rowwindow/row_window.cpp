@@ -379,7 +379,7 @@ void RowWindow::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-QPoint RowWindow::onScreen(const Control& control, double x, double y) const {
+QPoint RowWindow::onScreen(const ControlBox& control, double x, double y) const {
     return mapToGlobal(QPoint(PixelOf(control.Left + x), PixelOf(control.Top + y)));
 }
 

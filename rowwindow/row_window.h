@@ -145,7 +145,7 @@ private:
     // free space left of the first measure while no column is current.
     void popUpFromKeyboard();
     // The point (x, y) of a control, as the screen has it.
-    QPoint onScreen(const Control& control, double x, double y) const;
+    QPoint onScreen(const ControlBox& control, double x, double y) const;
 
     // Mouse tools (row_window_mouse.cpp).
     void dispatchRelease(const RowHit& down, const RowHit& up, int button, int shift, double x,
