@@ -233,7 +233,8 @@ void VxMIDI::buildControls() {
     dark.setColor(QPalette::Window, Qt::black);
     dark.setColor(QPalette::WindowText, Qt::white);
     panel->setPalette(dark);
-    panel->setMinimumWidth(220);
+    // Narrow enough for the whole window to stand on an 800-pixel screen.
+    panel->setMinimumWidth(200);
     labGakki = new QLabel(panel);
     labGakki->setObjectName(QStringLiteral("labGakki"));
     labGakki->setTextFormat(Qt::PlainText);
