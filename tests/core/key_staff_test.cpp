@@ -138,7 +138,9 @@ TEST_F(KeyStaffTest, EveryKeyMovesTheLettersOfItsSignatureInEitherClef) {
                                               std::to_string(k);
                     // A flat key lowers the lowest C below every table.
                     EXPECT_EQ(found, expected >= 0) << where;
-                    if (expected >= 0) EXPECT_EQ(pitch, expected) << where;
+                    if (expected >= 0) {
+                        EXPECT_EQ(pitch, expected) << where;
+                    }
                 }
             }
         }
