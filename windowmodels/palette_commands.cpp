@@ -55,7 +55,11 @@ void VxSetFlet::SelectColumn(const ColumnMarker& marker, int16_t markerIndex) {
         cmdUpdate_kyf.Enabled = true;
         // 更新 on the notes page turns the rest into the palette's note.
         cmdUpdate.Enabled = true;
+        const bool fromEffects = tabOnpu.Tab == 3;
         tabOnpu.setTab(1);
+        // Leaving the effects page sets nothing up, which would hide the selected rest's
+        // 更新 and 削除.
+        if (fromEffects) setUpPage(1);
     }
     ControlsChanged();
 }

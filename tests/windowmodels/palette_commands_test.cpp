@@ -400,6 +400,15 @@ TEST_F(PaletteCommands, TheEffectsPageLeavesThePagesAsTheyWere) {
     restsSetUp(true, "rests, effects, notes");
     palette().tabOnpu.setTab(2);
     restsSetUp(false, "notes, options");
+
+    // A rest chosen in the row while the effects page shows brings its own page with its
+    // commands: the buttons of the rest chosen are never hidden.
+    fill(0, {makeNote(kShibu, 1), makeNote(kHachibuKyufu, 1)});
+    palette().tabOnpu.setTab(0);
+    palette().tabOnpu.setTab(3);
+    select(0, 2);
+    EXPECT_EQ(palette().tabOnpu.Tab, 1);
+    restsSetUp(true, "effects, a rest chosen in the row");
 }
 
 }  // namespace
