@@ -432,7 +432,7 @@ bool writeAsAnotherProgram(const QString& file, const QByteArray& bytes, int fla
 }
 
 // A save written in place (the file has a second hard link, other.tab), killed by the preloaded
-// system faults library at the first write into the file, a few bytes into it. Then the file is
+// system faults library at the first write into the file, 200 bytes into it. Then the file is
 // left as the kill left it, another program writes newer content into it, or another file is
 // made at its name. The next start puts the old content back only into the file the save wrote
 // and only while it holds what the write could have left; otherwise it touches nothing, keeps
