@@ -1,11 +1,12 @@
 // The real program, started as a process as a person starts it and ended through its File menu's
 // 終了 (tests/support/program_driver.cpp answers its message boxes and ends it): where its
-// per-user files go without a home folder, a folder path that is not UTF-8, and a folder where no
-// lock can be made.
+// per-user files go without a home folder, a folder path that is not UTF-8, a folder where no
+// lock can be made, and the start after a save written in place was killed.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,9 +88,9 @@ public:
         return pid_ > 0;
     }
 
-    // Waits for the end, at most the hang bound; the exit code, or nullopt when it did not end
-    // by itself.
-    std::optional<int> wait() {
+    // Waits for the end, at most the hang bound; the wait status, or nullopt when it did not
+    // end.
+    std::optional<int> waitStatus() {
         const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         int status = 0;
         while (::waitpid(pid_, &status, WNOHANG) == 0) {
@@ -96,8 +98,15 @@ public:
             QThread::msleep(20);
         }
         pid_ = 0;
-        if (!WIFEXITED(status)) return std::nullopt;
-        return WEXITSTATUS(status);
+        return status;
+    }
+
+    // Waits for the end, at most the hang bound; the exit code, or nullopt when it did not end
+    // by itself.
+    std::optional<int> wait() {
+        const std::optional<int> status = waitStatus();
+        if (!status || !WIFEXITED(*status)) return std::nullopt;
+        return WEXITSTATUS(*status);
     }
 
     // Whether it has ended by itself, waiting until it either has or its main window shows.
@@ -368,7 +377,7 @@ TEST_F(StartAndEnd, ACopyThatCannotLockTheFolderDoesNotRunAndLeavesAnothersFiles
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
-    QFile::copy(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"),
+    QFile::copy(QStringLiteral(MORVEL_RENDER_FIXTURES "/repeat_end_six_strings.tab"),
                 work + "/Recovery/#rec00.tab");
     put(QStringLiteral("song.tab"), "old");
     put(QStringLiteral("song.tab.Ab3dEf"), "new");
@@ -406,6 +415,117 @@ TEST_F(StartAndEnd, ACopyThatCannotLockTheFolderDoesNotRunAndLeavesAnothersFiles
         EXPECT_TRUE(said.contains(QStringLiteral("この操作は許可されていません。")))
             << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("frmMain"))) << said.toStdString();
+    }
+}
+
+QByteArray bytesOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes bytes over the file at file with plain system calls, as another program does.
+bool writeAsAnotherProgram(const QString& file, const QByteArray& bytes, int flags) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | flags, 0644);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, bytes.constData(), bytes.size()) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+// A save written in place (the file has a second hard link, other.tab), killed by the preloaded
+// system faults library at the first write into the file, 200 bytes into it. Then the file is
+// left as the kill left it, another program writes newer content into it, or another file is
+// made at its name. The next start puts the old content back only into the file the save wrote
+// and only while it holds what the write could have left; otherwise it touches nothing, keeps
+// the backup and names both the file and the backup in its message.
+TEST_F(StartAndEnd, AStartPutsBackASaveKilledInPlaceOnlyIntoWhatTheWriteLeft) {
+    enum class Then { Nothing, Written, Replaced };
+    struct Case {
+        const char* what;
+        Then then;
+    };
+    const Case cases[] = {
+        {"left as the kill left it", Then::Nothing},
+        {"written by another program", Then::Written},
+        {"another file made at its name", Then::Replaced},
+    };
+    const QByteArray old =
+        bytesOf(QStringLiteral(MORVEL_RENDER_FIXTURES "/repeat_end_six_strings.tab"));
+    const QByteArray newer =
+        bytesOf(QStringLiteral(MORVEL_RENDER_FIXTURES "/slur_from_far_left.tab"));
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_FALSE(newer.isEmpty());
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++run;
+        QString work = path(QStringLiteral("work%1").arg(run));
+        copyProgramFolder((QDir().mkpath(work), work));
+        // As the fault library reads the path back from the system.
+        work = QFileInfo(work).canonicalFilePath();
+        const QString song = work + QStringLiteral("/song.tab");
+        const QString other = work + QStringLiteral("/other.tab");
+        ASSERT_TRUE(writeAsAnotherProgram(song, old, O_CREAT | O_EXCL));
+        ASSERT_EQ(::link(QFile::encodeName(song).constData(), QFile::encodeName(other).constData()),
+                  0);
+
+        const auto program = [&](const QString& said) {
+            auto started = std::make_unique<RealProgram>(QFile::encodeName(work + "/Quorim"),
+                                                         QFile::encodeName(work), said);
+            started->set(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("user")));
+            started->set(QStringLiteral("MORVEL_REGISTRY"), path(QStringLiteral("registry.ini")));
+            return started;
+        };
+        // ﾌｧｲﾙ → 開く song.tab, then 保存, which writes the row whether changed or not.
+        const auto first = program(path(QStringLiteral("said%1-1").arg(run)));
+        first->set(QStringLiteral("MORVEL_DRIVER_RUN"), QStringLiteral("mnuFileOpen,mnuFileSave"));
+        first->set(QStringLiteral("MORVEL_DRIVER_OPEN"), song);
+        first->set(QStringLiteral("LD_PRELOAD"),
+                   QStringLiteral(PROGRAM_DRIVER " " SYSTEM_FAULTS_LIBRARY));
+        first->set(QStringLiteral("MORVEL_FAULT_WRITE"), song);
+        first->set(QStringLiteral("MORVEL_FAULT_WRITE_AFTER"), QStringLiteral("200"));
+        ASSERT_TRUE(first->start());
+        const std::optional<int> status = first->waitStatus();
+        ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL)
+            << first->said().toStdString();
+        const QStringList backups =
+            QDir(work).entryList({QStringLiteral("song.tab.*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(backups.size(), 1) << backups.join(' ').toStdString();
+        const QString backup = work + QLatin1Char('/') + backups.front();
+        ASSERT_TRUE(bytesOf(backup).startsWith(old));
+        const QByteArray torn = bytesOf(song);
+        // The write had begun: its first bytes are in the file.
+        ASSERT_NE(torn, old);
+
+        if (c.then == Then::Written) {
+            ASSERT_TRUE(writeAsAnotherProgram(song, newer, O_TRUNC));
+        } else if (c.then == Then::Replaced) {
+            ASSERT_TRUE(QFile::remove(song));
+            ASSERT_TRUE(writeAsAnotherProgram(song, newer, O_CREAT | O_EXCL));
+        }
+
+        const auto second = program(path(QStringLiteral("said%1-2").arg(run)));
+        EXPECT_EQ(second->run(), 0);
+        const QString said = second->said();
+        const QString named = QStringLiteral("「%1」（「%2」の元の内容）").arg(backup, song);
+        struct stat songSeen {};
+        struct stat otherSeen {};
+        ASSERT_EQ(::stat(QFile::encodeName(song).constData(), &songSeen), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &otherSeen), 0);
+        if (c.then == Then::Nothing) {
+            EXPECT_EQ(bytesOf(song), old);
+            EXPECT_EQ(otherSeen.st_ino, songSeen.st_ino);
+            EXPECT_FALSE(QFileInfo::exists(backup));
+            EXPECT_FALSE(said.contains(named)) << said.toStdString();
+        } else {
+            EXPECT_EQ(bytesOf(song), newer);
+            // The file the save wrote: the other name still reaches it, as it was.
+            EXPECT_EQ(bytesOf(other), c.then == Then::Written ? newer : torn);
+            EXPECT_TRUE(bytesOf(backup).startsWith(old));
+            EXPECT_TRUE(said.contains(QStringLiteral("ほかのプログラムが書き換えたか")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(named)) << said.toStdString();
+        }
+        EXPECT_TRUE(said.contains(QStringLiteral("frmMain"))) << said.toStdString();
     }
 }
 
