@@ -44,6 +44,18 @@ protected:
                })
             .signal;
     }
+    // song.tab in folder, holding bytes; its path.
+    static QString putSong(const QTemporaryDir& folder, const QByteArray& bytes) {
+        const QString target = QDir(folder.path()).filePath("song.tab");
+        QFile file(target);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << target.toStdString();
+        file.write(bytes);
+        return target;
+    }
+    // What a save of song.tab left beside it: its temporary or its backup.
+    static QStringList besideSong(const QTemporaryDir& folder) {
+        return QDir(folder.path()).entryList({"song.tab.*"}, QDir::Files);
+    }
     void setRunFlag(const QString& value) {
         QSettings settings(UserSettingsFile(), QSettings::IniFormat);
         if (value.isNull()) {
@@ -453,11 +465,7 @@ TEST_F(RecoveryTest, AKilledWriteInPlaceIsPutBackOnlyWhileTheFileHoldsWhatItLeft
     for (const bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "changed since" : "as the kill left it");
         QTemporaryDir elsewhere;
-        const QString target = QDir(elsewhere.path()).filePath("song.tab");
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old content\r\n");
-        file.close();
+        const QString target = putSong(elsewhere, "old content\r\n");
         ASSERT_EQ(
             ::link(QFile::encodeName(target).constData(),
                    QFile::encodeName(QDir(elsewhere.path()).filePath("other.tab")).constData()),
@@ -470,7 +478,7 @@ TEST_F(RecoveryTest, AKilledWriteInPlaceIsPutBackOnlyWhileTheFileHoldsWhatItLeft
             return error;
         });
         ASSERT_EQ(end.signal, SIGKILL) << end.said.toStdString();
-        const QStringList backups = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
+        const QStringList backups = besideSong(elsewhere);
         ASSERT_EQ(backups.size(), 1);
         const QString backup = QDir(elsewhere.path()).filePath(backups[0]);
         if (changed) {
@@ -502,11 +510,7 @@ TEST_F(RecoveryTest, AKilledWriteInPlaceIsPutBackOnlyWhileTheFileHoldsWhatItLeft
 // start while it is there.
 TEST_F(RecoveryTest, ATemporaryThatCannotBeRemovedIsNamedNowAndAtEveryStart) {
     QTemporaryDir elsewhere;
-    const QString target = QDir(elsewhere.path()).filePath("song.tab");
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("old\r\n");
-    file.close();
+    const QString target = putSong(elsewhere, "old\r\n");
     const QByteArray folder = "'" + QFile::encodeName(elsewhere.path()) + "'";
     if (std::system(("chattr +a " + folder + " 2>/dev/null").constData()) != 0) {
         GTEST_SKIP() << "chattr +a failed: not root, or not a file system that has it";
@@ -514,7 +518,7 @@ TEST_F(RecoveryTest, ATemporaryThatCannotBeRemovedIsNamedNowAndAtEveryStart) {
     checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
     QString error;
     EXPECT_FALSE(checkedfile::replaceFile(target, "new\r\n", error));
-    const QStringList left = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
+    const QStringList left = besideSong(elsewhere);
     ASSERT_EQ(left.size(), 1);
     const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
     EXPECT_TRUE(
@@ -557,7 +561,7 @@ TEST_F(RecoveryTest, AKilledRootSaveOfAnotherUsersFileIsNamed) {
         return error;
     });
     ASSERT_EQ(end.signal, SIGKILL) << end.said.toStdString();
-    const QStringList left = QDir(elsewhere.path()).entryList({"song.tab.*"}, QDir::Files);
+    const QStringList left = besideSong(elsewhere);
     ASSERT_EQ(left.size(), 1);
     const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
     struct stat seen {};
