@@ -74,7 +74,7 @@ void throughWizard(const QString& name) {
     }
 }
 
-RowWindow* currentRow() { return dynamic_cast<RowWindow*>(state().CurDanForm); }
+RowWindow* currentRow() { return dynamic_cast<RowWindow*>(CurDanForm()); }
 
 void closeEverything() {
     state().AskSaveFlag = 0;

@@ -7,12 +7,12 @@
 #include "platform/shell_open.h"
 
 bool IsFormLoaded(const QString& windowName) {
-    const auto& query = services().isFormLoaded;
+    const auto& query = programState().formLoadedQuery;
     return query ? query(windowName) : false;
 }
 
 void SetFormLoadedQuery(std::function<bool(const QString&)> query) {
-    services().isFormLoaded = std::move(query);
+    programState().formLoadedQuery = std::move(query);
 }
 
 ShellOpenResult ShellOpen(const QString& documentPath, const QString& workFolder,

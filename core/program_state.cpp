@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/platform_state.h"
 
@@ -26,5 +27,7 @@ void registerStateReset(void (*reset)()) {
 void resetState() {
     current = std::make_unique<ProgramState>();
     resetPlatformState();
-    for (void (*reset)() : layerResets()) reset();
+    // By index: a reset may be the first use of a layer's state, which registers its own.
+    const std::vector<void (*)()>& resets = layerResets();
+    for (std::size_t i = 0; i < resets.size(); ++i) resets[i]();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The row layout that the view and layout menus show, worked out once whenever their check marks
-// change (frmMain::SyncRowLayout) so that drawing and editing read one value.
+// change (by the main window) so that drawing and editing read one value.
 
 #include <cstdint>
 

@@ -9,9 +9,6 @@
 
 #include "platform/bounded_array.h"
 
-// Forward declarations of the windows the score reaches by reference.
-class frmDocument;
-
 // Positions and sizes in twips.
 struct PosRect {
     int16_t Top = 0;
@@ -134,7 +131,7 @@ struct ScoreState {
     bool RirekiListRead = false;       // the list above came from the settings file
 
     int16_t DanIndex = 0;
-    frmDocument* CurDanForm = nullptr;
+    int32_t CurDanFormId = 0;  // the id of the current row window, 0 for none
     int32_t DanCount = 0;
     int16_t SyosetsuIndex = 0;
     int16_t AddSyosetsuIndex = 0;

@@ -324,7 +324,7 @@ void AddProjectFile(const QString& sNo, const QString& sFile) {
 
 void DoEditDelProject() {
     ScoreState& s = state();
-    if (s.CurDanForm == nullptr || s.ProjectFile.isEmpty()) return;
+    if (CurDanForm() == nullptr || s.ProjectFile.isEmpty()) return;
     if (ShowMsg(QStringLiteral("@0028"), QStringLiteral("36")) != kYes) return;
     const QString project = s.ProjectFile;
     QString error;
@@ -334,7 +334,7 @@ void DoEditDelProject() {
         return;
     }
     // The row's own file only: a file of the same name in another folder is another row.
-    const QString rowFile = s.CurDanForm->BoundFile();
+    const QString rowFile = CurDanForm()->BoundFile();
     const QString folder = folderOf(project);
     QStringList kept;
     for (const QString& text : *lines) {
@@ -346,7 +346,7 @@ void DoEditDelProject() {
     // The row stays open when the project cannot be written, so that nothing is lost.
     if (kept != *lines && !writeProjectLines(project, kept)) return;
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-    if (s.CurDanForm != nullptr) s.CurDanForm->Unload();
+    if (CurDanForm() != nullptr) CurDanForm()->Unload();
     mainWindow().RefreshProjectList();
 }
 

@@ -244,7 +244,7 @@ void offerRestore() {
 QString takeFreeCopyName() {
     ScoreState& s = state();
     while (ownfiles::present(RecoveryFilePath(s.RecoveryNo))) ++s.RecoveryNo;
-    s.CurDanForm->SetRecoverySeq(s.RecoveryNo);
+    CurDanForm()->SetRecoverySeq(s.RecoveryNo);
     return RecoveryFilePath(s.RecoveryNo++);
 }
 
@@ -257,7 +257,7 @@ QString RecoveryFilePath(int seq) {
 }
 
 QString CurrentRecoveryFilePath() {
-    frmDocument* window = state().CurDanForm;
+    frmDocument* window = CurDanForm();
     if (window == nullptr) return QString();
     if (window->RecoverySeq < 0) return QString();
     return RecoveryFilePath(window->RecoverySeq);

@@ -33,7 +33,7 @@ struct ActiveChild {
 // When the active row closes, the window opened last becomes the active one.
 ActiveChild activeChild() {
     if (mainWindow().GakufuIsActive()) return {true, nullptr};
-    frmDocument* current = state().CurDanForm;
+    frmDocument* current = CurDanForm();
     if (current != nullptr && isLoaded(current)) return {false, current};
     const auto& windows = loadedRowWindows();
     if (windows.empty()) return {};
@@ -67,7 +67,7 @@ frmDocument* LoadNewDoc() {
         return nullptr;
     }
     frmDocument* window = createRowWindow();
-    s.CurDanForm = window;
+    SetCurDanForm(window);
     window->Form_Load();
     window->Caption = QString::number(s.DanCount) + QStringLiteral("段目");
     // A child window that opens maximised keeps the place the window system gives it.
@@ -156,7 +156,7 @@ void mnuFileNew_Click() {
 }
 
 void mnuFileClose_Click() {
-    if (frmDocument* window = state().CurDanForm) window->Unload();
+    if (frmDocument* window = CurDanForm()) window->Unload();
 }
 
 void mnuFileCloseAll_Click() {

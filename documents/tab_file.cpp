@@ -308,7 +308,7 @@ void commitTabFile(const TabFileContent& file) {
     const int16_t dan = s.DanIndex;
     DanRec& row = s.TabData[dan];
     frmMain* main = frmMainInstance();
-    frmDocument* window = s.CurDanForm;
+    frmDocument* window = CurDanForm();
 
     InitEditFlag();
     if (file.header) {
@@ -471,7 +471,7 @@ QByteArray TabFileBytes() {
     lines.key = s.DanKey[dan];
     lines.meter = s.MeterType;
     // Loaded run-time elements in index order; a label or mark that was removed leaves a gap.
-    if (frmDocument* window = s.CurDanForm) {
+    if (frmDocument* window = CurDanForm()) {
         window->labText.forEach([&](int i, LabelControl& c) {
             if (i > 0)
                 lines.texts.push_back({c.Top, c.Left, c.Height, c.Width, c.Caption, c.font.Size});
@@ -513,7 +513,7 @@ std::optional<checkedfile::DiskIdentity> folderOf(const QString& path) {
 }
 
 void rememberSeen(const QString& path, const QByteArray& bytes) {
-    if (frmDocument* window = state().CurDanForm) {
+    if (frmDocument* window = CurDanForm()) {
         window->SeenFiles.insert(seenKey(path),
                                  {checkedfile::identityAt(path), contentDigest(bytes),
                                   folderOf(path).value_or(checkedfile::DiskIdentity())});
@@ -523,7 +523,7 @@ void rememberSeen(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
-    const frmDocument* window = state().CurDanForm;
+    const frmDocument* window = CurDanForm();
     if (window == nullptr) return std::nullopt;
     const auto seen = window->SeenFiles.constFind(seenKey(path));
     if (seen == window->SeenFiles.constEnd()) return std::nullopt;
@@ -546,8 +546,7 @@ std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
 }
 
 QString TabFileRefusal(const QByteArray& bytes) {
-    const ScoreState& s = state();
-    if (frmDocument* window = s.CurDanForm) {
+    if (frmDocument* window = CurDanForm()) {
         int marks = 0;
         window->picRepMark.forEach([&](int i, PictureControl& c) { marks += i > 0 && c.Visible; });
         const int texts = window->labText.count() - 1;
@@ -654,7 +653,7 @@ void restoreRow(const RowBeforeOpen& before, int16_t dan, frmDocument* window, i
     s.LabPosMax = 0;
     s.KyufuMax = 0;
     // A window that closed meanwhile is no longer the current row: nothing of it is touched.
-    if (window == nullptr || s.CurDanForm != window || s.DanIndex != dan) return;
+    if (window == nullptr || CurDanForm() != window || s.DanIndex != dan) return;
     try {
         window->UnloadLabPos();
         window->UnloadLabInx();
@@ -671,7 +670,7 @@ void restoreRow(const RowBeforeOpen& before, int16_t dan, frmDocument* window, i
 
 bool OpenTabFile(int16_t noRedraw, const QString& path) {
     ScoreState& s = state();
-    frmDocument* window = s.CurDanForm;
+    frmDocument* window = CurDanForm();
     const int16_t dan = s.DanIndex;
     // The row is replaced: no undo copy or selected note of the old one stays.
     InvalidateUnDoArea(dan);

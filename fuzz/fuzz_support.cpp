@@ -51,7 +51,7 @@ void emptyRows(int first, int last) {
     }
     s.LabPosMax = 0;
     s.KyufuMax = 0;
-    s.CurDanForm = nullptr;
+    SetCurDanForm(nullptr);
     s.DanIndex = 0;
 }
 

@@ -76,7 +76,7 @@ struct NewRow {
         window.Caption = QStringLiteral("1段目");
         window.BindRow(0, QStringLiteral("none"));
         registerRowWindow(&window);
-        s.CurDanForm = &window;
+        SetCurDanForm(&window);
         s.DanIndex = 0;
         s.TabData[0].SyosetsuCnt = 4;
         s.DanKey[0] = QStringLiteral("C");
@@ -92,7 +92,7 @@ struct NewRow {
     }
     ~NewRow() {
         unregisterRowWindow(&window);
-        state().CurDanForm = nullptr;
+        SetCurDanForm(nullptr);
         setFrmMainInstance(nullptr);
     }
     NewRow(const NewRow&) = delete;

@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/registry.h"
 #include "platform/window_services.h"
 #include "resources/message_table.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
 

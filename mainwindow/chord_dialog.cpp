@@ -176,19 +176,19 @@ void VxSyousets::cmdAutoChord_Click() {
             const PosRect& end = s.DanPos[s.DanIndex].SyosetsuPos[m + 1];
             loadVxSetFlet().SetNoteChordData(name, 0);
             AddNewOnpu(static_cast<float>(end.Left), static_cast<float>(end.Top));
-            if (state().CurDanForm == nullptr) {
+            if (CurDanForm() == nullptr) {
                 aborted = true;
                 break;
             }
             const std::optional<bool> drawn = rowDrawing().PutSyosetsu(state().SyosetsuIndex, 0);
             // Only an aborted drawing ends the run; a measure that draws nothing does not.
-            if ((drawn.has_value() && !*drawn) || state().CurDanForm == nullptr) {
+            if ((drawn.has_value() && !*drawn) || CurDanForm() == nullptr) {
                 aborted = true;
                 break;
             }
         }
     }
-    if (frmDocument* row = state().CurDanForm) row->Refresh();
+    if (frmDocument* row = CurDanForm()) row->Refresh();
     if (!unknown.isEmpty()) {
         ShowMsg(QStringLiteral("次のコード名称はコード表にありません：") +
                 unknown.join(QStringLiteral("、")));
@@ -197,6 +197,6 @@ void VxSyousets::cmdAutoChord_Click() {
 }
 
 void ShowMeasureChordsDialog() {
-    if (state().CurDanForm == nullptr) return;
+    if (CurDanForm() == nullptr) return;
     execRowDialog<VxSyousets>(mainWidget());
 }

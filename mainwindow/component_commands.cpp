@@ -166,7 +166,7 @@ void ComponentCommands::mnuViewMIDI_Click() {
 
     // Without a row event the current row window would not be the current row again.
     ScoreState& s = state();
-    if (s.CurDanForm) s.DanIndex = rowOf(*s.CurDanForm);
+    if (CurDanForm()) s.DanIndex = rowOf(*CurDanForm());
 }
 
 void ComponentCommands::mnuSeteiTAB_Click() {
@@ -225,7 +225,7 @@ com::HResult ComponentCommands::ActiveteDocument(int16_t& Index) {
             if (count++ != Index) continue;
             window->BringToFront();
             // Its activation normally made it the current row already.
-            if (state().CurDanForm != window) window->ActivateProc();
+            if (CurDanForm() != window) window->ActivateProc();
             return;
         }
     });
@@ -235,7 +235,7 @@ com::HResult ComponentCommands::VxTabAreaOK() {
     const com::HResult hr = answer([] {
         mainWindow().LoadSettei();
         // The bar-line layout loads the repeat dots again: the old ones go first.
-        if (frmDocument* row = state().CurDanForm) {
+        if (frmDocument* row = CurDanForm()) {
             row->UnLoadRepten();
             rowDrawing().PutKugiriAll();
         }

@@ -243,7 +243,7 @@ void VxCopyDialog::dropOn(int side, int k, const QMimeData* data) {
     setEnabled(false);
     CopySyosetsu(static_cast<int16_t>(srcRow), static_cast<int16_t>(srcMeasure),
                  static_cast<int16_t>(dstRow), static_cast<int16_t>(k));
-    if (frmDocument* row = state().CurDanForm) row->Refresh();
+    if (frmDocument* row = CurDanForm()) row->Refresh();
     if (self) setEnabled(true);
 }
 

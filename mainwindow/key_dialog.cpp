@@ -16,6 +16,7 @@
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
 #include "platform/window_services.h"
+#include "windowmodels/frm_document.h"
 #include "windowmodels/row_drawing.h"
 
 namespace {
@@ -177,11 +178,11 @@ void VxKey::OK_Click() {
 void VxKey::Cancel_Click() { reject(); }
 
 void ShowKeyDialog() {
-    if (state().CurDanForm == nullptr) return;
+    if (CurDanForm() == nullptr) return;
     execRowDialog<VxKey>(QStringLiteral("0"), mainWidget());
 }
 
 void ShowTranspositionDialog() {
-    if (state().CurDanForm == nullptr) return;
+    if (CurDanForm() == nullptr) return;
     execRowDialog<VxKey>(QStringLiteral("1"), mainWidget());
 }

@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "core/program_state.h"
 #include "core/score_store.h"
 #include "documents/open_save.h"
 #include "documents/program_start.h"
@@ -39,6 +38,7 @@
 #include "windowmodels/open_row_windows.h"
 #include "windowmodels/row_window_registry.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_layer.h"
 #include "windowmodels/window_placement.h"
 
 namespace {
@@ -236,7 +236,7 @@ void MainWindow::LoadSettei() { ::LoadSettei(); }
 void MainWindow::mnuViewRefresh_Click() {
     if (!CheckDanForm(1)) return;
     ReDrawTAB(RedrawScope::WholeRow);
-    if (frmDocument* row = state().CurDanForm) {
+    if (frmDocument* row = CurDanForm()) {
         row->LoadKugiliLine();
         row->LoadChord();
     }

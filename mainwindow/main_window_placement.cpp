@@ -42,7 +42,7 @@ void MainWindow::keepRowInReach() {
     QTimer::singleShot(0, this, [this] {
         rowReachQueued_ = false;
         auto* area = static_cast<RowArea*>(mdi_);
-        auto* row = dynamic_cast<RowWindow*>(state().CurDanForm);
+        auto* row = dynamic_cast<RowWindow*>(CurDanForm());
         QMargins out;
         if (row != nullptr && row->subWindow() != nullptr && isVisible()) {
             const QRect whole = wholeArea();
@@ -187,7 +187,7 @@ WindowRoom MainWindow::toolWindowRoom(const QObject* placed) const {
         const QRect title(sub->mapToGlobal(QPoint(0, 0)), QSize(sub->width(), titleHeight));
         if (const QRect shown = title & area; !shown.isEmpty()) room.keepClear << shown;
     }
-    if (auto* row = dynamic_cast<RowWindow*>(state().CurDanForm); row && row->subWindow()) {
+    if (auto* row = dynamic_cast<RowWindow*>(CurDanForm()); row && row->subWindow()) {
         room.beside = onScreen(row->subWindow()) & area;
     }
     return room;

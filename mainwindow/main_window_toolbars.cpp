@@ -249,7 +249,7 @@ void MainWindow::tbToolBar_ButtonClick(const QString& key) {
         }
     } else if (key == "Kugiri") {
         if (!CheckDanForm(1)) return;
-        frmDocument* row = s.CurDanForm;
+        frmDocument* row = CurDanForm();
         const bool down = pressed(15);
         s.ToolMode = down ? 5 : 0;
         SetApplicationPointer(nullptr);

@@ -67,7 +67,7 @@ void MainWindow::subWindowActivated(QMdiSubWindow* sub) {
     // Qt gives a clicked child window the focus, and with it the activation, before the input
     // gate refuses the click: while busy the row the work made current stays in front.
     if (CommandsRefused() && !RowWindow::bringingToFront()) {
-        if (auto* current = dynamic_cast<RowWindow*>(state().CurDanForm);
+        if (auto* current = dynamic_cast<RowWindow*>(CurDanForm());
             current && current != row && current->subWindow()) {
             mdi_->setActiveSubWindow(current->subWindow());
         }
@@ -164,7 +164,7 @@ void MainWindow::stepChildWindows(int step) {
     activateWindow();
     mdi_->setActiveSubWindow(sub);
     // The row window takes the focus only by the keyboard.
-    if (auto* row = qobject_cast<RowWindow*>(sub->widget()); row && row == state().CurDanForm)
+    if (auto* row = qobject_cast<RowWindow*>(sub->widget()); row && row == CurDanForm())
         FocusCurrentRow();
 }
 
@@ -204,7 +204,7 @@ void MainWindow::placePalette(VxSetFlet& palette) {
     // Below the current row window, at the main window's left edge (screen twips).
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     double rowHeight = 0;
-    if (auto* row = dynamic_cast<RowWindow*>(state().CurDanForm); row && row->subWindow()) {
+    if (auto* row = dynamic_cast<RowWindow*>(CurDanForm()); row && row->subWindow()) {
         rowHeight = row->subWindow()->height() * TwipsPerPixelY();
     }
     palette.Left = (origin.x() + 2) * TwipsPerPixelX();
@@ -216,7 +216,7 @@ void MainWindow::placePalette(VxSetFlet& palette) {
 
 void MainWindow::placePaletteAgain() {
     auto* palette = dynamic_cast<PaletteWindow*>(vxSetFletInstance());
-    if (palette == nullptr || !palette->isVisible() || !state().CurDanForm) return;
+    if (palette == nullptr || !palette->isVisible() || !CurDanForm()) return;
     placePalette(*palette);
     palette->syncFromData();
 }

@@ -138,7 +138,7 @@ void vxRepMarkWindow::optRep_Click(int i) {
 }
 
 void vxRepMarkWindow::cmdRepMark_Click(int i) {
-    if (state().CurDanForm == nullptr) return;
+    if (CurDanForm() == nullptr) return;
     setProperty("Tag", QString::number(i));
     const FocusReturn focusReturn;
     QPointer<VxRepMark2> dialog = new VxRepMark2(QString::number(i), mainWidget());

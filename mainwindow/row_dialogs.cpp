@@ -1,6 +1,5 @@
 #include "mainwindow/row_dialogs.h"
 
-#include "core/program_state.h"
 #include "mainwindow/chord_dialog.h"
 #include "mainwindow/copy_dialog.h"
 #include "mainwindow/key_dialog.h"
@@ -10,6 +9,7 @@
 #include "mainwindow/text_dialog.h"
 #include "rowwindow/row_window.h"
 #include "windowmodels/popup_commands.h"
+#include "windowmodels/window_layer.h"
 
 void RegisterRowDialogCommands(MainWindow& window) {
     // The wizard's key and chord buttons reach the same dialogs through these.

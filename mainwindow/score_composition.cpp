@@ -37,7 +37,15 @@ namespace {
 constexpr int kTopMargin = 80;  // pixels above the first row
 const QString kDanMoku = QStringLiteral("段目");
 
-GakufuWindow*& gakufu() { return programState().windows.score; }
+// The score window, how it is made and how its tool windows are hidden, made new by resetState().
+struct ScoreWindowState {
+    GakufuWindow* window = nullptr;
+    std::function<GakufuWindow*()> make;
+    std::function<void()> hideToolWindows;
+};
+ScoreWindowState& scoreWindow() { return layerState<ScoreWindowState>(); }
+
+GakufuWindow*& gakufu() { return scoreWindow().window; }
 bool& composing() { return programState().editing.composing; }
 
 // A row window taken into the composition. A real window is a QObject and is watched through
@@ -93,14 +101,14 @@ void setStatus(const QString& text) {
 // The row becomes the current row, as its activation makes it, when the window system did not
 // do so (another window was activated in between).
 void makeCurrent(frmDocument& window) {
-    if (state().CurDanForm != &window) window.ActivateProc();
+    if (CurDanForm() != &window) window.ActivateProc();
 }
 
 void hidePalette() { loadVxSetFlet().SetVisible(false); }
 
 void hideToolWindows() {
     hidePalette();
-    if (services().hideScoreToolWindows) services().hideScoreToolWindows();
+    if (scoreWindow().hideToolWindows) scoreWindow().hideToolWindows();
 }
 
 // The palette that a burn-in leaves hidden for a composition that closes it straight away:
@@ -202,8 +210,8 @@ void burnIn(const std::vector<GuardedRow>& rows, PalettePending* palette) {
 // The score window, made and shown.
 GakufuWindow* loadGakufu() {
     if (gakufu() == nullptr) {
-        if (!services().makeScoreWindow) throw std::logic_error("no score window");
-        GakufuWindow* made = services().makeScoreWindow();
+        if (!scoreWindow().make) throw std::logic_error("no score window");
+        GakufuWindow* made = scoreWindow().make();
         if (gakufu() == nullptr) gakufu() = made;
     }
     gakufu()->ShowWindow();
@@ -263,10 +271,10 @@ void writeBmp(const QImage& picture, const QString& path) {
 GakufuWindow* gakufuInstance() { return gakufu(); }
 void setGakufuInstance(GakufuWindow* window) { gakufu() = window; }
 void setGakufuFactory(std::function<GakufuWindow*()> factory) {
-    services().makeScoreWindow = std::move(factory);
+    scoreWindow().make = std::move(factory);
 }
 void setScoreToolWindowHider(std::function<void()> hide) {
-    services().hideScoreToolWindows = std::move(hide);
+    scoreWindow().hideToolWindows = std::move(hide);
 }
 
 int16_t GakufuRowsPerPage(int16_t rhythmPos, bool staffOnly) {
@@ -397,7 +405,7 @@ void CreateGakufu(const QString& mode) {
     // Sized by the current row's picture, the last row brought to the front.
     const frmDocument* reference = rows.back().window;
     for (const GuardedRow& row : rows) {
-        if (row.window == state().CurDanForm) reference = row.window;
+        if (row.window == CurDanForm()) reference = row.window;
     }
     const QImage& size = reference->picTAB.Picture;
     const int16_t rhythmPos = state().RhythmPos;

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "core/score_store.h"
 #include "documents/settings_file.h"
 #include "mainwindow/common_settings_dialog.h"
@@ -20,6 +19,7 @@
 #include "windowmodels/frm_main.h"
 #include "windowmodels/open_row_windows.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ void mnuViewDrawNote_Click() {
 
 void mnuViewReDraw_Click() {
     if (!CheckDanForm(1)) return;
-    frmDocument* row = state().CurDanForm;
+    frmDocument* row = CurDanForm();
     if (row == nullptr) return;
     loadVxSetFlet().SetVisible(false);
     row->PutRhythm(RedrawScope::WholeRow);

@@ -78,7 +78,7 @@ void PutKugiriAll() {
 
 void PutKugiriLineTop(int16_t dan, int16_t syosetsu, int16_t base) {
     const ScoreState& s = state();
-    frmDocument& window = *s.CurDanForm;
+    frmDocument& window = *CurDanForm();
     const DanPosRec& pos = s.DanPos[dan];
     const DanRec& row = s.TabData[s.DanIndex];
     const BarExtents e = ExtentsOf(pos, syosetsu);
@@ -113,7 +113,7 @@ void PutKugiriLineTop(int16_t dan, int16_t syosetsu, int16_t base) {
 
 void PutKugiriLine(int16_t dan, int16_t syosetsu, int16_t base) {
     const ScoreState& s = state();
-    frmDocument& window = *s.CurDanForm;
+    frmDocument& window = *CurDanForm();
     const DanPosRec& pos = s.DanPos[dan];
     const SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[syosetsu];
     const BarExtents e = ExtentsOf(pos, syosetsu);

@@ -252,7 +252,7 @@ void PutTateLine(const OnpuRec& note) {
     if (!hasStem(note)) return;
     try {
         LetWindowSystemRun();
-        frmDocument* w = state().CurDanForm;
+        frmDocument* w = CurDanForm();
         if (w == nullptr) return;
         GetOnpuXY(1, note, -1, 0);
         const OnpuXYRec& r = OnpuXYData[0];
@@ -270,7 +270,7 @@ void FillYokoBar(const YokoBarRec& bar) {
     if (bar.EndLeft <= bar.StartLeft) return;
     try {
         LetWindowSystemRun();
-        frmDocument* w = state().CurDanForm;
+        frmDocument* w = CurDanForm();
         if (w == nullptr) return;
         const int32_t startBottom = bar.StartTop + bar.Thickness;
         const int32_t endBottom = bar.EndTop + bar.Thickness;

@@ -38,7 +38,7 @@ int HighestFret(const DanRec& row) {
 
 void SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base) {
     ScoreState& s = state();
-    frmDocument& window = *s.CurDanForm;
+    frmDocument& window = *CurDanForm();
     const DanPosRec& pos = s.DanPos[dan];
     SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[syosetsu];
 

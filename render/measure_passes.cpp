@@ -136,7 +136,7 @@ bool drawBeams(int16_t m, int16_t flag, PassStart& pass) {
 
 bool RowWindowClosing() {
     const ScoreState& s = state();
-    return s.AbortFlag == kTrue || s.CurDanForm == nullptr;
+    return s.AbortFlag == kTrue || CurDanForm() == nullptr;
 }
 
 std::optional<bool> PutSyosetsuOnpu(int16_t m, int16_t flag) {

@@ -35,7 +35,7 @@ void freshState() {
 
 void OffscreenRowWindow::Show() {
     Visible = true;
-    if (state().CurDanForm != this) ActivateProc();
+    if (CurDanForm() != this) ActivateProc();
 }
 
 void OffscreenRowWindow::BringToFront() { ActivateProc(); }
@@ -45,7 +45,7 @@ bool OffscreenRowWindow::Unload() {
     Form_Unload();
     Visible = false;
     unregisterRowWindow(this);
-    if (state().CurDanForm == this) state().CurDanForm = nullptr;
+    if (CurDanForm() == this) SetCurDanForm(nullptr);
     return true;
 }
 
@@ -136,7 +136,7 @@ bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
     // A new row window on row 0.
     window_ = std::make_unique<OffscreenRowWindow>();
     OffscreenRowWindow& w = *window_;
-    s.CurDanForm = &w;
+    SetCurDanForm(&w);
     w.Caption = QStringLiteral("1段目");
     w.Form_Load();
     LoadGlyphPictures(w);

@@ -31,11 +31,11 @@ bool RenderRowDrawing::LoadTabPicture(frmDocument& window) {
     // The background is loaded into the current row window; a file that cannot be read leaves
     // the picture empty.
     ScoreState& s = state();
-    frmDocument* previous = s.CurDanForm;
-    s.CurDanForm = &window;
+    const int32_t previous = s.CurDanFormId;
+    SetCurDanForm(&window);
     window.picTAB.Picture = QImage();
     ClearTabImage(RedrawScope::WholeRow);
-    s.CurDanForm = previous;
+    s.CurDanFormId = previous;
     return !window.picTAB.Picture.isNull();
 }
 

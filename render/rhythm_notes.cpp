@@ -12,7 +12,7 @@ BArray<OnpuXYRec, 0, 5> OnpuXYData;
 
 namespace {
 
-frmDocument& rowWindow() { return *state().CurDanForm; }
+frmDocument& rowWindow() { return *CurDanForm(); }
 
 BArray<int16_t, 0, 7>& element(OnpuRec& note, int16_t stringIndex) {
     return note.Onpu5SenPos[stringIndex + 1];

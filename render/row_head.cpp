@@ -31,7 +31,7 @@ double KeyMarkOffset(int k, bool flat, bool bassClef, int16_t spacing) {
 
 void SetKeyMark() {
     const ScoreState& s = state();
-    frmDocument& window = *s.CurDanForm;
+    frmDocument& window = *CurDanForm();
     window.UnLoadKey();
 
     int sharps = 0, flats = 0;

@@ -20,7 +20,7 @@
 namespace {
 
 frmDocument& currentWindow() {
-    frmDocument* window = state().CurDanForm;
+    frmDocument* window = CurDanForm();
     if (window == nullptr) throw std::logic_error("no current row window");
     return *window;
 }

@@ -24,10 +24,11 @@
 #include "windowmodels/place_note.h"
 #include "windowmodels/row_window_registry.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
 
-RowDrawingQueue& drawing() { return programState().drawing; }
+RowDrawingQueue& drawing() { return windowLayer().drawing; }
 
 // Marks a drawing call. The outermost one starts and ends with AbortFlag clear: a flag set by a
 // window that closed while nothing was drawn, or after the last check, belongs to no drawing.
@@ -38,7 +39,7 @@ public:
     DrawingScope() {
         if (drawing().depth++ > 0) return;
         state().AbortFlag = kFalse;
-        drawing().drawnWindow = state().CurDanForm;
+        drawing().drawnWindow = CurDanForm();
     }
     ~DrawingScope() {
         if (--drawing().depth > 0) return;
@@ -284,7 +285,7 @@ std::optional<bool> PutSyosetsu(int16_t syosetsu, int16_t flag) {
     // Nested in a row redraw, the window may have closed during the measure before; the row head
     // lets the window system run too.
     if (RowWindowClosing()) return stopDrawing();
-    drawRowHead(*state().CurDanForm);
+    drawRowHead(*CurDanForm());
     if (RowWindowClosing()) return stopDrawing();
 
     ScoreState& s = state();

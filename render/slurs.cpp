@@ -55,7 +55,7 @@ void PutSlar(int16_t dan, int16_t syosetsu, int16_t onpu, const OnpuRec& note) {
     const OnpuRec* found = PreviousNote(s.TabData[dan], syosetsu, onpu);
     if (found == nullptr) return;
     const OnpuRec prev = *found;
-    frmDocument& window = *s.CurDanForm;
+    frmDocument& window = *CurDanForm();
     const int16_t hs = CInt(window.picSlar[0].Height);
     // Heads of single strings exist only on the staff; on the rhythm line a technique's arc over
     // its labels is the one arc that joins the two notes.
@@ -170,7 +170,7 @@ void GetSlarPos2(const OnpuRec& note, const OnpuRec& prevNote, SlarWork& work, S
 
 void PutArc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys,
             int32_t xe, int32_t ye, int16_t direction) {
-    frmDocument& window = *state().CurDanForm;
+    frmDocument& window = *CurDanForm();
     QPoint start(xs, ys);
     QPoint end(xe, ye);
     // A box given corner by corner in either order describes the same box.

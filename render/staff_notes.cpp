@@ -110,7 +110,7 @@ void ClearStaffPosition(OnpuRec& note, int str) {
 
 void Put5SenOnpu(OnpuRec& note) {
     ScoreState& s = state();
-    frmDocument& window = *s.CurDanForm;
+    frmDocument& window = *CurDanForm();
     const double d2 = CInt(-2 * TwipsPerPixelX());
     ColumnMarks column;
 
@@ -145,7 +145,7 @@ void Put5SenOnpu(OnpuRec& note) {
 }
 
 void SetOnpuHeadShift(OnpuRec& note, const HeadStepList& steps, const HeadStepList& raised) {
-    frmDocument& window = *state().CurDanForm;
+    frmDocument& window = *CurDanForm();
     const std::vector<int> shifted = shiftedHeads(note, steps, raised);
     for (int i : shifted) {
         PictureControl& picture = window.picNote[i];

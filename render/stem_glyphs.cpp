@@ -13,7 +13,7 @@ constexpr int kStemPixels = 27;  // stem length beyond the column's heads
 
 void putTateBar(OnpuRec& note, uint8_t nNoteLengthID, bool down) {
     ScoreState& s = state();
-    frmDocument& w = *s.CurDanForm;
+    frmDocument& w = *CurDanForm();
     const double offset = down ? PixelsX(-10) : PixelsX(-1);
 
     // The last marked string decides x and whether the glyph is placed.

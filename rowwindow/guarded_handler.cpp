@@ -104,7 +104,7 @@ QString FaultText(const std::exception& e) {
 void RunGuardedHandler(const std::function<void()>& handler) {
     ScoreState& s = state();
     const int16_t dan = s.DanIndex;
-    frmDocument* window = s.CurDanForm;
+    frmDocument* window = CurDanForm();
     const bool known = dan >= s.TabData.lower && dan <= s.TabData.upper;
     const DanRec row = known ? s.TabData[dan] : DanRec{};
     const DanPosRec layout = known ? s.DanPos[dan] : DanPosRec{};
@@ -128,7 +128,7 @@ void RunGuardedHandler(const std::function<void()>& handler) {
         }
         // The measure count shown goes back with the record: a failure said, nothing changed.
         if (main != nullptr && main == frmMainInstance() && known && window != nullptr &&
-            s.CurDanForm == window) {
+            CurDanForm() == window) {
             try {
                 main->ShowSyosetsuCountOfRow(s.TabData[dan].SyosetsuCnt);
             } catch (const std::exception&) {
@@ -140,7 +140,7 @@ void RunGuardedHandler(const std::function<void()>& handler) {
     // Every change of the current row reaches its recovery file, so that a crash loses nothing
     // that was shown; a command that wrote it itself is not followed by a second write.
     if (main == nullptr || main != frmMainInstance() || main->RecoveryWrites != writes) return;
-    if (!known || s.DanIndex != dan || s.CurDanForm != window || window == nullptr) return;
+    if (!known || s.DanIndex != dan || CurDanForm() != window || window == nullptr) return;
     if (!IsDanFormCaption(window->Caption)) return;
     const bool changed = !(s.TabData[dan] == row) || !(s.DanPos[dan] == layout) ||
                          s.DanKey[dan] != key || !sameAnnotations(*window, annotations);

@@ -10,6 +10,7 @@
 #include "rowwindow/piano_keyboard.h"
 #include "rowwindow/tool_windows.h"
 #include "rowwindow/triplet_options.h"
+#include "windowmodels/frm_document.h"
 #include "windowmodels/vx_set_flet.h"
 
 PaletteAidWindow::PaletteAidWindow(VxSetFlet& palette, const QString& objectName,
@@ -29,7 +30,7 @@ VxSetFlet* PaletteAidWindow::palette() const {
     // A palette window deleted and another made at its address is not the same palette.
     if (paletteIsObject_ && paletteObject_.isNull()) return nullptr;
     if (vxSetFletInstance() != palette_) return nullptr;
-    if (!state().CurDanForm) return nullptr;
+    if (!CurDanForm()) return nullptr;
     return palette_;
 }
 

@@ -24,7 +24,7 @@ QPointer<QMenu> menus[4];
 // A menu command: an exception is shown; the windows show their data again afterwards.
 void run(const std::function<void()>& command) {
     RunGuardedHandler(command);
-    if (auto* row = dynamic_cast<RowWindow*>(state().CurDanForm)) row->update();
+    if (auto* row = dynamic_cast<RowWindow*>(CurDanForm())) row->update();
     if (frmMain* main = frmMainInstance()) main->SyncControls();
 }
 

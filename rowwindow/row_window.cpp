@@ -21,6 +21,7 @@
 #include "rowwindow/tool_windows.h"
 #include "windowmodels/row_window_registry.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ RowWindow::RowWindow(QWidget* parent) : QWidget(parent) {
 
 RowWindow::~RowWindow() {
     unregisterRowWindow(this);
-    if (state().CurDanForm == this) state().CurDanForm = nullptr;
+    if (CurDanForm() == this) SetCurDanForm(nullptr);
 }
 
 void RowWindow::setSubWindow(QMdiSubWindow* sub) { sub_ = sub; }
@@ -70,8 +71,15 @@ bool RowWindow::focusNextPrevChild(bool next) {
     return MoveFocusInFrame(this, next);
 }
 
+namespace {
+// The text dialog of a row window, installed by the main window; made new by resetState().
+struct TextDialog {
+    std::function<void(RowWindow&, int)> show;
+};
+}  // namespace
+
 void RowWindow::setTextDialog(std::function<void(RowWindow&, int)> dialog) {
-    services().showTextDialog = std::move(dialog);
+    layerState<TextDialog>().show = std::move(dialog);
 }
 
 void RowWindow::Show() {
@@ -122,7 +130,7 @@ void RowWindow::activateIfChanged() {
 void RowWindow::ActivateProc() {
     if (RowIndex() < 0) {
         // A window bound to no row goes, but not from inside its own activation.
-        state().CurDanForm = this;
+        SetCurDanForm(this);
         QTimer::singleShot(0, this, [this] { Unload(); });
         return;
     }
@@ -161,12 +169,12 @@ bool RowWindow::Unload() {
     }
     Visible = false;
     unregisterRowWindow(this);
-    const bool wasCurrent = state().CurDanForm == this;
-    if (wasCurrent) state().CurDanForm = nullptr;
+    const bool wasCurrent = CurDanForm() == this;
+    if (wasCurrent) SetCurDanForm(nullptr);
     if (lastActivated == this) lastActivated = nullptr;
     // Hiding the window activates the area's next child window, which may be a row.
     if (sub_) sub_->hide();
-    if (wasCurrent && state().CurDanForm == nullptr) currentAfterClose(sub_);
+    if (wasCurrent && CurDanForm() == nullptr) currentAfterClose(sub_);
     // Code that called us, or a redraw yielding below us, may still use the window.
     QPointer<QMdiSubWindow> sub = sub_;
     ReleaseAfterDrawing([sub, self] {
@@ -182,7 +190,7 @@ bool RowWindow::Unload() {
 }
 
 void RowWindow::ShowTextDialog(int index) {
-    if (services().showTextDialog) services().showTextDialog(*this, index);
+    if (const auto& show = layerState<TextDialog>().show) show(*this, index);
 }
 
 void RowWindow::Refresh() {

@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QPainter>
 
-#include "core/program_state.h"
 #include "core/score_store.h"
 #include "render/row_picture.h"
 #include "rowwindow/guarded_handler.h"
@@ -28,6 +27,7 @@
 #include "windowmodels/row_mouse.h"
 #include "windowmodels/strings_and_frets.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void RowWindow::imgLeadFrame_MouseDown(int button, int, double x, double y) {
             loadVxSetFlet().ClearFlet2();
             SetFletFrom5Sen(s.LastMouseX, s.LastMouseY);
             AddNewOnpu(s.LastMouseX, s.LastMouseY);
-            if (!s.CurDanForm) return;
+            if (!CurDanForm()) return;
             rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
             break;
         }
@@ -131,7 +131,7 @@ void RowWindow::imgLeadFrame_MouseMove(int, int, double x, double y) {
     lineBeemYoko.Y1 = lineBeemYoko.Y2 = y;
     ScoreState& s = state();
     // The feedback belongs to the current row; another window only tracks the pointer.
-    if (s.CurDanForm != this) return;
+    if (CurDanForm() != this) return;
     if (s.ToolMode == kTool5Sen) {
         if (Area5ScopeCheck(static_cast<float>(x), static_cast<float>(y)) && !updateEnabled()) {
             Area5HosokuLine(*this, static_cast<float>(x), static_cast<float>(y));
@@ -168,7 +168,7 @@ void RowWindow::labInx_MouseUp(int measure, int index, int button, int, double x
 }
 
 void RowWindow::labInx_MouseMove(int measure, int index) {
-    if (state().CurDanForm != this || updateEnabled()) return;
+    if (CurDanForm() != this || updateEnabled()) return;
     if (measure < 0 || measure > 7 || !labInx[measure].exists(index)) return;
     labAsisto.Transparent = false;
     labAsisto.Left = labInx[measure][index].Left;
@@ -177,7 +177,7 @@ void RowWindow::labInx_MouseMove(int measure, int index) {
 void RowWindow::ClickLabInx(int index, ColumnMarker marker) {
     ScoreState& s = state();
     // Only the current row's columns: the palette and the store work on the current row.
-    if (s.CurDanForm != this) return;
+    if (CurDanForm() != this) return;
     s.NewOnpuFlag = 0;
     int16_t m = 0;
     int16_t n = 0;
@@ -216,7 +216,7 @@ void RowWindow::ClickLabInx(int index, ColumnMarker marker) {
         palette.ClearFlet();
     }
     if (vxSetFletInstance() != &palette || !palette.UpdateProc()) return;
-    if (s.CurDanForm) mainWindow().SaveRecoveryTabFile();
+    if (CurDanForm()) mainWindow().SaveRecoveryTabFile();
 }
 
 void RowWindow::labPos_MouseDown(int, int, int, double, double) {}
@@ -245,7 +245,7 @@ void RowWindow::picKyufu_Click(int index) {
 }
 
 void RowWindow::picKyufu_MouseMove(int index) {
-    if (state().CurDanForm != this || !picKyufu.exists(index)) return;
+    if (CurDanForm() != this || !picKyufu.exists(index)) return;
     labAsisto.Transparent = false;
     labAsisto.Left = picKyufu[index].Left;
 }
@@ -273,14 +273,14 @@ void RowWindow::pic5Sen_Hosoku_MouseDown(int button, int, double x, double y) {
 
 void RowWindow::pic5Sen_Hosoku_Click() {
     ScoreState& s = state();
-    if (s.ToolMode != kTool5Sen || s.CurDanForm != this) return;
+    if (s.ToolMode != kTool5Sen || CurDanForm() != this) return;
     loadVxSetFlet().ClearFlet2();
     SetFletFrom5Sen(s.LastMouseX, s.LastMouseY);
     AddNewOnpu(s.LastMouseX, s.LastMouseY);
-    if (!s.CurDanForm) return;
+    if (!CurDanForm()) return;
     if (VxSetFlet* palette = vxSetFletInstance())
         palette->MoveVxSetForm(GetLabInxCount(s.SyosetsuIndex), 0);
-    if (!s.CurDanForm) return;
+    if (!CurDanForm()) return;
     rowDrawing().ReDrawTAB(RedrawScope::CurrentMeasure);
 }
 
@@ -360,7 +360,7 @@ void RowWindow::imgLeadFrame_DragDrop(RowHit::Kind sourceKind, int sourceIndex, 
             if (picRepMark.exists(sourceIndex)) picRepMark[sourceIndex].move(left, top);
             break;
         case RowHit::LabKugiri: {
-            if (s.CurDanForm != this || sourceIndex < 0 || sourceIndex >= s.SyosetsuCount) break;
+            if (CurDanForm() != this || sourceIndex < 0 || sourceIndex >= s.SyosetsuCount) break;
             const double limit = picTAB.Width > 0 ? picTAB.Width : 32767;
             if (!MoveKugiri(s.DanPos[s.DanIndex], s.SyosetsuCount,
                             static_cast<int16_t>(sourceIndex), x, limit)) {
@@ -476,7 +476,7 @@ void RowWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void RowWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (IsPaletteDrag(event->mimeData()) && state().CurDanForm == this) {
+    if (IsPaletteDrag(event->mimeData()) && CurDanForm() == this) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -486,7 +486,7 @@ void RowWindow::dragMoveEvent(QDragMoveEvent* event) {
 
 void RowWindow::dropEvent(QDropEvent* event) {
     // Only on the current row: another row would take the note at the current row's place.
-    if (unloading_ || !IsPaletteDrag(event->mimeData()) || state().CurDanForm != this) {
+    if (unloading_ || !IsPaletteDrag(event->mimeData()) || CurDanForm() != this) {
         event->ignore();
         return;
     }

@@ -91,7 +91,7 @@ void GiveFocusTo(QWidget* window) {
 }
 
 void FocusCurrentRow() {
-    auto* row = dynamic_cast<RowWindow*>(state().CurDanForm);
+    auto* row = dynamic_cast<RowWindow*>(CurDanForm());
     if (row != nullptr && row->isVisible()) {
         row->window()->activateWindow();
         row->setFocus(Qt::ActiveWindowFocusReason);

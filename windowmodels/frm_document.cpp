@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/score_store.h"
@@ -37,9 +38,20 @@ void hideRunTime(ControlArray<T>& array) {
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+// Every row window alive in the process, whatever the state's resets, and the last id given.
+std::vector<frmDocument*>& liveWindows() {
+    static std::vector<frmDocument*> windows;
+    return windows;
+}
+
+int32_t nextWindowId() {
+    static int32_t last = 0;
+    return ++last;
+}
+
 }  // namespace
 
-frmDocument::frmDocument() {
+frmDocument::frmDocument() : windowId_(nextWindowId()) {
     picTAB.move(0, 0, 9615, 4455);
     picTAB.Visible = true;
     imgLeadFrame.move(60, 60, 9375, 4245);
@@ -115,18 +127,32 @@ frmDocument::frmDocument() {
     size(picTate[0], 195, 435);
     size(picSlar[0], 315, 165);
 
+    liveWindows().push_back(this);
     registerRowWindow(this);
 }
 
+frmDocument* CurDanForm() {
+    const int32_t id = state().CurDanFormId;
+    if (id == 0) return nullptr;
+    for (frmDocument* window : liveWindows()) {
+        if (window->WindowId() == id) return window;
+    }
+    return nullptr;
+}
+
+void SetCurDanForm(frmDocument* window) { state().CurDanFormId = window ? window->WindowId() : 0; }
+
 frmDocument& currentRowWindow() {
-    frmDocument* row = state().CurDanForm;
+    frmDocument* row = CurDanForm();
     if (!row) throw std::logic_error("no current row window");
     return *row;
 }
 
 frmDocument::~frmDocument() {
     unregisterRowWindow(this);
-    if (state().CurDanForm == this) state().CurDanForm = nullptr;
+    if (state().CurDanFormId == windowId_) state().CurDanFormId = 0;
+    auto& live = liveWindows();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 int frmDocument::RowIndex() const { return rowNo_ >= 0 && rowNo_ <= 9 ? rowNo_ : -1; }
@@ -150,7 +176,7 @@ void frmDocument::SetRecoverySeq(int n) {
 
 void frmDocument::ActivateProc() {
     ScoreState& s = state();
-    s.CurDanForm = this;
+    SetCurDanForm(this);
     const int index = RowIndex();
     if (index < 0) {
         Unload();
@@ -205,11 +231,11 @@ class AsCurrentRow {
 public:
     AsCurrentRow(frmDocument& window, int index)
         : window_(window),
-          previous_(state().CurDanForm),
+          previous_(CurDanForm()),
           previousIndex_(state().DanIndex),
           previousCount_(state().SyosetsuCount) {
         ScoreState& s = state();
-        s.CurDanForm = &window;
+        SetCurDanForm(&window);
         s.DanIndex = static_cast<int16_t>(index);
         s.SyosetsuCount = s.TabData[index].SyosetsuCnt;
     }
@@ -218,7 +244,7 @@ public:
         if (previous_ == &window_ || previous_ == nullptr) return;
         const auto& open = loadedRowWindows();
         if (std::find(open.begin(), open.end(), previous_) == open.end()) return;
-        s.CurDanForm = previous_;
+        SetCurDanForm(previous_);
         s.DanIndex = previousIndex_;
         s.SyosetsuCount = previousCount_;
     }

@@ -28,6 +28,9 @@ public:
     frmDocument(const frmDocument&) = delete;
     frmDocument& operator=(const frmDocument&) = delete;
 
+    // Names this window in the store (CurDanFormId): no other window of the run has it.
+    int32_t WindowId() const { return windowId_; }
+
     // The window: caption "N段目" once bound to a row; tag = two-digit row index followed by the
     // TAB file path or "none". Position and size in twips; WindowState 0 normal, 1 minimised,
     // 2 maximised (the position cannot be set while maximised).
@@ -186,9 +189,14 @@ public:
     virtual void PutImgStretchBlt(QImage& lead, PictureControl& o);
 
 private:
+    const int32_t windowId_;
     int rowNo_ = -1;  // as BindRow was given it
     QString file_;
 };
+
+// The current row window: the window the store's CurDanFormId names, nullptr when none does.
+frmDocument* CurDanForm();
+void SetCurDanForm(frmDocument* window);
 
 // The current row window (CurDanForm); throws std::logic_error when there is none.
 frmDocument& currentRowWindow();

@@ -1,11 +1,11 @@
 #include "windowmodels/frm_main.h"
 
 #include "core/note_length.h"
-#include "core/program_state.h"
 #include "core/score_store.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/open_row_windows.h"
 #include "windowmodels/row_window_registry.h"
+#include "windowmodels/window_layer.h"
 
 frmMain::frmMain() {
     VScroll1.Min = 1;
@@ -193,13 +193,12 @@ private:
 }  // namespace
 
 void frmMain::VScroll1_Change() {
-    ScoreState& s = state();
     const int16_t n = static_cast<int16_t>(9 - VScroll1.Value);
     showSyosetsuCount(*this, n);
     if (!CheckDanForm(1)) return;
     ScrollBarDisabled disabled(VScroll1);
     LoadSettei();
-    if (frmDocument* row = s.CurDanForm) {
+    if (frmDocument* row = CurDanForm()) {
         row->UnLoadRepten();
         row->UnLoadKugiliLine();
         row->LoadKugiliLine();
@@ -213,7 +212,7 @@ void frmMain::ShowSyosetsuCountOfRow(int16_t n) {
     VScroll1.Value = 9 - n;
     showSyosetsuCount(*this, n);
     if (!changed) return;
-    if (frmDocument* row = state().CurDanForm) {
+    if (frmDocument* row = CurDanForm()) {
         row->UnLoadRepten();
         row->UnLoadKugiliLine();
         row->LoadKugiliLine();
@@ -239,13 +238,13 @@ void frmMain::optDanNo_Click(int i) {
 }
 
 frmMain& mainWindow() {
-    frmMain* main = programState().windows.main;
+    frmMain* main = windowLayer().windows.main;
     if (!main) throw std::logic_error("no main window");
     return *main;
 }
-frmMain* frmMainInstance() { return programState().windows.main; }
-void setFrmMainInstance(frmMain* window) { programState().windows.main = window; }
-VxCopy* vxCopyInstance() { return programState().windows.copyDialog; }
-void setVxCopyInstance(VxCopy* dialog) { programState().windows.copyDialog = dialog; }
-vxRepMark* vxRepMarkInstance() { return programState().windows.markPicker; }
-void setVxRepMarkInstance(vxRepMark* picker) { programState().windows.markPicker = picker; }
+frmMain* frmMainInstance() { return windowLayer().windows.main; }
+void setFrmMainInstance(frmMain* window) { windowLayer().windows.main = window; }
+VxCopy* vxCopyInstance() { return windowLayer().windows.copyDialog; }
+void setVxCopyInstance(VxCopy* dialog) { windowLayer().windows.copyDialog = dialog; }
+vxRepMark* vxRepMarkInstance() { return windowLayer().windows.markPicker; }
+void setVxRepMarkInstance(vxRepMark* picker) { windowLayer().windows.markPicker = picker; }

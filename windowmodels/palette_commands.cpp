@@ -20,11 +20,11 @@ namespace {
 // Commands go on after a drawing, a message box or a file write only while the palette and a
 // current row are still there: those run the event loop, which may close windows.
 bool stillThere(const VxSetFlet* palette) {
-    return vxSetFletInstance() == palette && state().CurDanForm != nullptr;
+    return vxSetFletInstance() == palette && CurDanForm() != nullptr;
 }
 
 void saveRecovery() {
-    if (state().CurDanForm) mainWindow().SaveRecoveryTabFile();
+    if (CurDanForm()) mainWindow().SaveRecoveryTabFile();
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void VxSetFlet::SelectColumn(const ColumnMarker& marker, int16_t markerIndex) {
     if (m >= s.SyosetsuCount || n < 1 || n > s.TabData[s.DanIndex].SyosetsuData[m].OnpuCount) {
         return;
     }
-    selection_ = {true, s.DanIndex, s.CurDanForm, static_cast<int16_t>(m), static_cast<int16_t>(n),
+    selection_ = {true, s.DanIndex, CurDanForm(), static_cast<int16_t>(m), static_cast<int16_t>(n),
                   rest};
     insertAnchor_ = selection_;
     if (!rest) {
@@ -69,7 +69,7 @@ namespace {
 // The note still stands in the current row window's store at its place.
 bool inCurrentRow(const PaletteSelection& sel) {
     const ScoreState& s = state();
-    if (!sel.active || sel.dan != s.DanIndex || sel.window != s.CurDanForm || !s.CurDanForm) {
+    if (!sel.active || sel.dan != s.DanIndex || sel.window != CurDanForm() || !CurDanForm()) {
         return false;
     }
     if (sel.syosetsu < 0 || sel.syosetsu >= s.SyosetsuCount) return false;
@@ -235,7 +235,7 @@ void VxSetFlet::cmdInsert_Click(int index) {
         UpdateNoteData(landed, slot, nChk);
     }
     // The next insert goes on from the note just inserted.
-    insertAnchor_ = {true, s.DanIndex, s.CurDanForm, landed, slot, rest};
+    insertAnchor_ = {true, s.DanIndex, CurDanForm(), landed, slot, rest};
     SyncRowControls();
     rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
 }
@@ -243,7 +243,7 @@ void VxSetFlet::cmdInsert_Click(int index) {
 void VxSetFlet::cmdUpdate_Click() {
     if (!UpdateProc() || !stillThere(this)) return;
     saveRecovery();
-    if (frmDocument* row = state().CurDanForm) row->labAsisto.Transparent = true;
+    if (frmDocument* row = CurDanForm()) row->labAsisto.Transparent = true;
 }
 
 void VxSetFlet::cmdClear_Click() {
@@ -354,7 +354,7 @@ void VxSetFlet::ChgNote2Kyufu() {
 void DropPaletteNote(float x, float y) {
     ScoreState& s = state();
     AddNewOnpu(x, y);
-    if (!s.CurDanForm) return;
+    if (!CurDanForm()) return;
     loadVxSetFlet().MoveVxSetForm(GetLabInxCount(s.SyosetsuIndex), 0);
     rowDrawing().PutSyosetsu(s.SyosetsuIndex, 0);
 }

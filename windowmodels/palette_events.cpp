@@ -1,10 +1,10 @@
 // The change handlers of the palette's controls: fret and effect rows, the fret window, note
 // values, rests, the pages, the tie and slur boxes and the start of a drag of the preview.
 
-#include "core/program_state.h"
 #include "core/score_store.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_layer.h"
 
 void VxSetFlet::optFlet_Click(int16_t stringNo, int16_t index) {
     (void)index;

@@ -16,10 +16,11 @@
 #include "windowmodels/strings_and_frets.h"
 #include "windowmodels/undo_area.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
 
-frmDocument* currentRow() { return state().CurDanForm; }
+frmDocument* currentRow() { return CurDanForm(); }
 
 void saveRecovery() {
     if (currentRow()) mainWindow().SaveRecoveryTabFile();
@@ -175,7 +176,7 @@ void mnuEditNotProvided_Click() {
 }
 
 void SetRepMarkIndex(const frmDocument* window, int16_t index) {
-    programState().editing.repMarkWindow = window;
+    programState().editing.repMarkWindow = window ? window->WindowId() : 0;
     programState().editing.repMarkIndex = index;
 }
 
@@ -184,7 +185,7 @@ int16_t RepMarkIndex() { return programState().editing.repMarkIndex; }
 void menuPupRepDel_Click() {
     frmDocument* row = currentRow();
     const EditingState& e = programState().editing;
-    if (!row || row != e.repMarkWindow || !row->picRepMark.exists(e.repMarkIndex) ||
+    if (!row || row->WindowId() != e.repMarkWindow || !row->picRepMark.exists(e.repMarkIndex) ||
         e.repMarkIndex < 1) {
         return;
     }

@@ -1,6 +1,6 @@
 #include "windowmodels/row_drawing.h"
 
-#include "core/program_state.h"
+#include "windowmodels/window_layer.h"
 
 RowDrawing& rowDrawing() {
     static RowDrawing nothing;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/program_state.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
-std::vector<frmDocument*>& windows() { return programState().windows.rows; }
+std::vector<frmDocument*>& windows() { return windowLayer().windows.rows; }
 std::function<frmDocument*()>& factory() { return services().makeRowWindow; }
 }  // namespace
 

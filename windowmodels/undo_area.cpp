@@ -19,15 +19,17 @@ BArray<CopyOwner, 0, kMaxDan>& owners() { return programState().editing.unDoOwne
 void TakeUnDoCopy(const DanRec& copy) {
     ScoreState& s = state();
     s.UnDoArea[s.DanIndex] = copy;
-    owners()[s.DanIndex] = {true, s.CurDanForm,
-                            s.CurDanForm ? s.CurDanForm->labRecoverySeq.Caption : QString()};
+    const frmDocument* row = CurDanForm();
+    owners()[s.DanIndex] = {true, row ? row->WindowId() : 0,
+                            row ? row->labRecoverySeq.Caption : QString()};
 }
 
 bool UnDoCopyValid() {
     const ScoreState& s = state();
     const CopyOwner& owner = owners()[s.DanIndex];
-    return owner.valid && s.CurDanForm && owner.window == s.CurDanForm &&
-           owner.seq == s.CurDanForm->labRecoverySeq.Caption;
+    const frmDocument* row = CurDanForm();
+    return owner.valid && row && owner.window == row->WindowId() &&
+           owner.seq == row->labRecoverySeq.Caption;
 }
 
 void InvalidateUnDoArea(int16_t dan) {
@@ -49,7 +51,7 @@ bool RestoreUnDoArea() {
     // activation, and re-lays the bar lines.
     const int16_t count = s.TabData[s.DanIndex].SyosetsuCnt;
     if (count >= 1 && count <= kMaxSyosetsu) mainWindow().VScroll1.setValue(9 - count);
-    if (state().CurDanForm != &window) return true;
+    if (CurDanForm() != &window) return true;
     window.UnloadLabInx();
     SyncRowControls();
     window.UnLoadRepten();

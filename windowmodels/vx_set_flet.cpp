@@ -17,9 +17,10 @@
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/strings_and_frets.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
-VxSetFlet*& palette() { return programState().windows.palette; }
+VxSetFlet*& palette() { return windowLayer().windows.palette; }
 std::function<VxSetFlet*()>& factory() { return services().makePalette; }
 
 constexpr int kWindowFrets = 16;
@@ -251,7 +252,7 @@ void VxSetFlet::ClearFlet2() {
 void VxSetFlet::ClearFlet() {
     // Another row is current now (a row switch): the note selected in the old row is done.
     const ScoreState& s = state();
-    if (selection_.active && (selection_.dan != s.DanIndex || selection_.window != s.CurDanForm)) {
+    if (selection_.active && (selection_.dan != s.DanIndex || selection_.window != CurDanForm())) {
         EndSelection();
     }
     QuickUpdateOff off(QuickUpdateFlag);
@@ -559,7 +560,7 @@ void VxSetFlet::SetNowData_kyf(int16_t nSyNo, int16_t nNoteIx) {
 
 void VxSetFlet::MoveVxSetForm(int16_t nInx, int16_t nKyousei) {
     const ScoreState& s = state();
-    frmDocument* row = s.CurDanForm;
+    frmDocument* row = CurDanForm();
     if (row && (nKyousei == kTrue || s.FletFormMove != 0) && s.SyosetsuIndex >= 0 &&
         s.SyosetsuIndex <= 7 && row->labInx[s.SyosetsuIndex].exists(nInx)) {
         const frmMain& main = mainWindow();
@@ -602,7 +603,7 @@ PaletteKeptHidden::~PaletteKeptHidden() { --programState().editing.paletteKeptHi
 void VisibledVxSetFlet(int16_t nStatus) {
     if (nStatus != 0 && programState().editing.paletteKeptHidden > 0) return;
     VxSetFlet& p = loadVxSetFlet();
-    const frmDocument* row = state().CurDanForm;
+    const frmDocument* row = CurDanForm();
     if (!row) return;
     const double toolbar = mainWindow().tbToolBarPlace.Height;
     if (p.Top < row->Top + row->Height + 2 * toolbar && p.Left < row->Left + row->Width) {

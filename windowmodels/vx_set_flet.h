@@ -16,6 +16,7 @@
 #include "core/program_state.h"
 #include "platform/bounded_array.h"
 #include "platform/controls.h"
+#include "windowmodels/window_layer.h"
 
 class frmDocument;
 struct ColumnMarker;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/program_state.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
 

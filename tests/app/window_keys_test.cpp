@@ -42,7 +42,7 @@ protected:
                                           : w->objectName().toStdString()) +
                " in " + w->window()->objectName().toStdString();
     }
-    static RowWindow* currentRow() { return dynamic_cast<RowWindow*>(state().CurDanForm); }
+    static RowWindow* currentRow() { return dynamic_cast<RowWindow*>(CurDanForm()); }
     static PaletteWindow* palette() { return dynamic_cast<PaletteWindow*>(vxSetFletInstance()); }
 
     // One key to whatever has the focus.

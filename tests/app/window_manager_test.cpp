@@ -131,7 +131,7 @@ protected:
         });
         poll->start();
     }
-    RowWindow* currentRow() const { return dynamic_cast<RowWindow*>(state().CurDanForm); }
+    RowWindow* currentRow() const { return dynamic_cast<RowWindow*>(CurDanForm()); }
     static PaletteWindow* palette() { return dynamic_cast<PaletteWindow*>(vxSetFletInstance()); }
     bool onTheRow() const {
         return waitFor([this] {

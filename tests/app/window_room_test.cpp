@@ -92,7 +92,7 @@ protected:
     }
 
     static QRect currentRow() {
-        auto* row = dynamic_cast<RowWindow*>(state().CurDanForm);
+        auto* row = dynamic_cast<RowWindow*>(CurDanForm());
         return row && row->subWindow() ? onScreen(row->subWindow()) : QRect();
     }
 

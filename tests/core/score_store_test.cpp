@@ -16,7 +16,7 @@ TEST_F(ScoreStoreTest, StartsFromTheZeroState) {
     EXPECT_EQ(s.TabData[3].SyosetsuData[2].OnpuCount, 0);
     EXPECT_TRUE(s.DanKey[1].isEmpty());
     EXPECT_EQ(s.MeterType, 0);
-    EXPECT_EQ(s.CurDanForm, nullptr);
+    EXPECT_EQ(s.CurDanFormId, 0);
     EXPECT_EQ(s.TabData[0].SyosetsuData[0].OnpuData[0], OnpuRec{});
 }
 

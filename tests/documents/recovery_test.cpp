@@ -244,13 +244,13 @@ TEST_F(RecoveryTest, TheFullestRowsCopyReadsBackAndALargerRowKeepsThePreviousCop
     EXPECT_GT(copy.size(), FullestTabRow().size());
     DoFileNew();
     ASSERT_TRUE(OpenTabFile(1, work.path("Recovery/#rec00.tab")));
-    EXPECT_EQ(state().CurDanForm->labText.count(), 32768);
+    EXPECT_EQ(CurDanForm()->labText.count(), 32768);
     EXPECT_TRUE(work.messages.shown.empty());
     ASSERT_TRUE(SaveRecoveryTabFile());
     const QString path = CurrentRecoveryFilePath();
     const QByteArray previous = work.read(path);
 
-    state().CurDanForm->labText[1].Caption = QString(20768624, QLatin1Char('x'));
+    CurDanForm()->labText[1].Caption = QString(20768624, QLatin1Char('x'));
     for (int edit = 0; edit < 3; ++edit) EXPECT_FALSE(SaveRecoveryTabFile());
     ASSERT_EQ(work.messages.shown.size(), 1u);
     EXPECT_TRUE(work.messages.shown[0].text.contains(QStringLiteral("上限 20768624 バイト")))

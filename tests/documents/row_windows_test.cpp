@@ -27,7 +27,7 @@ TEST_F(RowWindowsTest, NewRowIsBoundToTheNextRowAndPlacedByItsNumber) {
     EXPECT_EQ(second->Top, 400);
     EXPECT_EQ(second->labRecoverySeq.Caption, QStringLiteral("6"));
     EXPECT_EQ(s.RecoveryNo, 7);
-    EXPECT_EQ(s.CurDanForm, second);
+    EXPECT_EQ(CurDanForm(), second);
     EXPECT_EQ(s.DanIndex, 1);
     EXPECT_EQ(s.DanKey[1], QStringLiteral("C"));
     EXPECT_EQ(s.TabData[1].SyosetsuCnt, 4);
@@ -64,13 +64,13 @@ TEST_F(RowWindowsTest, RowNumberFollowsTheLastOpenedRow) {
 TEST_F(RowWindowsTest, EleventhRowIsRefusedWithMessage29) {
     for (int i = 0; i < 10; ++i) ASSERT_NE(DoFileNew(), nullptr);
     EXPECT_EQ(row(9)->Tag, QStringLiteral("09none"));
-    frmDocument* current = state().CurDanForm;
+    frmDocument* current = CurDanForm();
     const size_t made = windows.rows.size();
 
     EXPECT_EQ(DoFileNew(), nullptr);
     EXPECT_EQ(windows.rows.size(), made);
     EXPECT_EQ(loadedRowWindows().size(), 10u);
-    EXPECT_EQ(state().CurDanForm, current);
+    EXPECT_EQ(CurDanForm(), current);
     EXPECT_EQ(state().DanCount, 11);
     ASSERT_EQ(work.messages.shown.size(), 1u);
     EXPECT_EQ(work.messages.shown[0].text, kMessage29);

@@ -138,9 +138,9 @@ TEST_F(ComponentCommandsTest, PlaysTheRowsInTurnBringingEachToTheFront) {
         componentCommands().mnuViewMIDI_Click();
         clickPlay(window);
         advance(clock, 0);
-        currentAtNoteOn.push_back(state().CurDanForm);
+        currentAtNoteOn.push_back(CurDanForm());
         advance(clock, 600);
-        currentAtNoteOn.push_back(state().CurDanForm);
+        currentAtNoteOn.push_back(CurDanForm());
         advance(clock, 600);
     });
     ASSERT_TRUE(shown);
@@ -150,7 +150,7 @@ TEST_F(ComponentCommandsTest, PlaysTheRowsInTurnBringingEachToTheFront) {
                                       "msg -1 0x005380 @1200", "close -1 @1200"}));
     EXPECT_EQ(currentAtNoteOn, (std::vector<frmDocument*>{&first, &second}));
     // The row played last stays the current row; the object is gone.
-    EXPECT_EQ(state().CurDanForm, &second);
+    EXPECT_EQ(CurDanForm(), &second);
     EXPECT_EQ(state().DanIndex, 1);
     EXPECT_EQ(componentCommands().Parlex(), nullptr);
     EXPECT_TRUE(windows.main.mnuViewMIDI.Enabled);
@@ -170,7 +170,7 @@ TEST_F(ComponentCommandsTest, ClosingDuringPlaybackSwitchesTheSoundingNoteOff) {
     EXPECT_EQ(midiLog(), (QStringList{"open -1 @0", "msg -1 0x0000C0 @0", "msg -1 0x7F5190 @0",
                                       "msg -1 0x005180 @100", "close -1 @100"}));
     // Closed before the second row: the first row played is the current row.
-    EXPECT_NE(state().CurDanForm, &second);
+    EXPECT_NE(CurDanForm(), &second);
     EXPECT_EQ(state().DanIndex, 0);
 }
 
@@ -179,7 +179,7 @@ TEST_F(ComponentCommandsTest, ClosedBeforePlayingTheCurrentRowStays) {
     FakeRowWindow& second = openRowWithNote(1, 2);
     playback([](QWidget&, QObject&) {});
     ASSERT_TRUE(shown);
-    EXPECT_EQ(state().CurDanForm, &second);
+    EXPECT_EQ(CurDanForm(), &second);
     EXPECT_EQ(state().DanIndex, 1);
 }
 
@@ -212,7 +212,7 @@ TEST_F(ComponentCommandsTest, TheRowEventCountsOpenRowWindowsInLoadOrder) {
         const int fronts = a.broughtToFront + b.broughtToFront + c.broughtToFront;
         int16_t index = k.index;
         EXPECT_EQ(componentCommands().ActiveteDocument(index), com::kOk);
-        EXPECT_EQ(state().CurDanForm, k.current);
+        EXPECT_EQ(CurDanForm(), k.current);
         EXPECT_EQ(state().DanIndex, k.danIndex);
         const bool moved = a.broughtToFront + b.broughtToFront + c.broughtToFront > fronts;
         EXPECT_EQ(moved, k.index < 3);

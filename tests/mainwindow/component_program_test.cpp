@@ -93,7 +93,7 @@ TEST_F(ComponentProgram, MidiPlaysTheOpenRowsBringingEachToTheFront) {
         window.findChild<QPushButton*>(QStringLiteral("Play"))->click();
         for (qint64 step : {0, 600}) {
             QMetaObject::invokeMethod(&clock, "advance", Q_ARG(qint64, step));
-            currentAtNotes.push_back(state().CurDanForm ? state().CurDanForm->Caption : QString());
+            currentAtNotes.push_back(CurDanForm() ? CurDanForm()->Caption : QString());
         }
         QMetaObject::invokeMethod(&clock, "advance", Q_ARG(qint64, 600));
         window.close();

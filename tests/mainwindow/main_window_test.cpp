@@ -79,7 +79,7 @@ TEST_F(Program, CommandsFollowTheOpenRowsAndEachRowGetsItsSelectorButton) {
     EXPECT_EQ(first->Caption, "1段目");
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->picTAB.Picture.isNull());
-    EXPECT_EQ(state().CurDanForm, first);
+    EXPECT_EQ(CurDanForm(), first);
     EXPECT_TRUE(Found(main->action("mnuFileSave"), "mnuFileSave").isEnabled());
     EXPECT_TRUE(main->toolButton("Save")->isEnabled());
     // The empty measures are laid out: opening bar line and four closing ones.
@@ -98,7 +98,7 @@ TEST_F(Program, CommandsFollowTheOpenRowsAndEachRowGetsItsSelectorButton) {
     // The row selector brings row 1 forward and makes it current.
     QTest::mouseClick(button(0), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(state().CurDanForm, first);
+    EXPECT_EQ(CurDanForm(), first);
     EXPECT_EQ(state().DanIndex, 0);
 
     state().AskSaveFlag = 0;
@@ -167,7 +167,7 @@ TEST_F(Program, ClosingARowThatIsNotCurrentDeletesOnlyItsOwnRecoveryFile) {
     RowWindow* first = row("1段目");
     RowWindow* second = row("2段目");
     ASSERT_TRUE(first && second);
-    ASSERT_EQ(state().CurDanForm, second);
+    ASSERT_EQ(CurDanForm(), second);
     const QString firstFile = RecoveryFilePath(first->RecoverySeq);
     const QString secondFile = RecoveryFilePath(second->RecoverySeq);
     ASSERT_NE(firstFile, secondFile);

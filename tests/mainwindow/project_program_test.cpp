@@ -261,14 +261,14 @@ TEST_F(ProjectProgram, TheListShowsTheOpenRowsAndAClickBringsOneForward) {
 
     row("1段目")->BringToFront();
     clickItem(2);
-    EXPECT_EQ(state().CurDanForm, row("3段目"));
+    EXPECT_EQ(CurDanForm(), row("3段目"));
     EXPECT_EQ(main->mdiArea()->activeSubWindow(), row("3段目")->subWindow());
     EXPECT_EQ(state().DanIndex, 2);
     // From the keyboard: the arrow keys choose the item, Enter brings its row forward.
     QTest::keyClick(list->list(), Qt::Key_Up);
-    EXPECT_EQ(state().CurDanForm, row("3段目"));
+    EXPECT_EQ(CurDanForm(), row("3段目"));
     QTest::keyClick(list->list(), Qt::Key_Return);
-    EXPECT_EQ(state().CurDanForm, row("2段目"));
+    EXPECT_EQ(CurDanForm(), row("2段目"));
     EXPECT_EQ(UnreachableControls(list).join(u'\n').toStdString(), "");
 
     // The third row closes: its item stays until the list is rebuilt, and does nothing.
@@ -278,7 +278,7 @@ TEST_F(ProjectProgram, TheListShowsTheOpenRowsAndAClickBringsOneForward) {
     ASSERT_EQ(rows().size(), 2u);
     row("1段目")->BringToFront();
     clickItem(2);
-    EXPECT_EQ(state().CurDanForm, row("1段目"));
+    EXPECT_EQ(CurDanForm(), row("1段目"));
 
     // Deleting a row from the project rebuilds the list.
     row("2段目")->BringToFront();
@@ -521,7 +521,7 @@ TEST_P(ProjectProgramBusy, RefusesKeysClicksAndMenuItems) {
         QTest::keyClick(main.get(), Qt::Key_Return);
         // Mouse: a tool button, a place on the current row, the palette's add button.
         QTest::mouseClick(eraseButton, Qt::LeftButton);
-        if (RowWindow* current = dynamic_cast<RowWindow*>(state().CurDanForm)) {
+        if (RowWindow* current = dynamic_cast<RowWindow*>(CurDanForm())) {
             QTest::mouseClick(current, Qt::LeftButton, {}, current->rect().center());
         }
         if (auto* palette = dynamic_cast<QWidget*>(vxSetFletInstance())) {

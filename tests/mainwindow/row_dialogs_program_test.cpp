@@ -156,7 +156,7 @@ TEST_F(CopyDialogTest, DroppingAMeasureOnATargetBoxCopiesItAndAClosedRowTakesNot
     EXPECT_FALSE(dragged->hasText());  // a private format only
 
     choose(dialog->targetList(), 0);
-    EXPECT_EQ(state().CurDanForm, row("1段目"));
+    EXPECT_EQ(CurDanForm(), row("1段目"));
     drop(dialog->box(1, 3), "21", "text/plain");  // not ours
     EXPECT_EQ(state().TabData[0].SyosetsuData[3].OnpuCount, 0);
     drop(dialog->box(1, 3), "21");

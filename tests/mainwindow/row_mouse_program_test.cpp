@@ -332,7 +332,7 @@ TEST_F(RowMouse, AnyTextDroppedOnTheCurrentRowPlacesThePalettesNote) {
     // A row that is not the current one takes no drop.
     newRow();
     ASSERT_EQ(rows().size(), 2u);
-    ASSERT_NE(state().CurDanForm, w);
+    ASSERT_NE(CurDanForm(), w);
     p.ClearFlet();
     p.SetFletPosNo(1, 4);
     drop(w, &text, measureX(3), tabLine(1));

@@ -324,7 +324,7 @@ TEST_F(RowWindowPaint, ClosingTheWindowDuringTheRedrawLeavesNoPaintBehind) {
     EXPECT_EQ(counter->paints, 0);
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(sub.isNull());
-    EXPECT_EQ(state().CurDanForm, nullptr);
+    EXPECT_EQ(CurDanForm(), nullptr);
 }
 
 // A redraw that ends by an exception still shows the window as its controls are: the labels it

@@ -501,7 +501,7 @@ TEST_P(ChangedOnDisk, TheSaveAsksAndNoKeepsTheFile) {
     const QString changed = whatIsAt(file);
     first->BringToFront();
     QApplication::processEvents();
-    ASSERT_EQ(state().CurDanForm, first);
+    ASSERT_EQ(CurDanForm(), first);
     ASSERT_TRUE(SaveRecoveryTabFile());
     const QByteArray copy = bytesOf(path("Recovery/#rec00.tab"));
 

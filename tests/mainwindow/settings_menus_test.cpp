@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/program_state.h"
 #include "dialogs_fixture.h"
 #include "mainwindow/about_box.h"
 #include "mainwindow/common_settings_dialog.h"
 #include "mainwindow/tuning_dialog.h"
 #include "mainwindow/wizard.h"
 #include "windowmodels/row_controls.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "core/program_state.h"
 #include "dialogs_fixture.h"
 #include "mainwindow/settings_menus.h"
 #include "windowmodels/row_controls.h"
+#include "windowmodels/window_layer.h"
 
 namespace {
 

@@ -189,7 +189,7 @@ TEST_F(RowHeadTest, NoClefOutsideTheFirstLayoutItem) {
 
 TEST_F(RowHeadTest, AFailureShowsLeadErrorUnlessTheRowIsClosing) {
     ScriptedMessageBox box;
-    state().CurDanForm = nullptr;  // no current row for the picture
+    SetCurDanForm(nullptr);  // no current row for the picture
     PutImgInitForm(*row);
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].text, "Lead Error !!");

@@ -212,7 +212,7 @@ TEST_F(RowFixture, NewRowPictureIsTheCutBackgroundWithItsCleanCopy) {
     other.picTABAutoSize = true;
     state().LineCnt = 3;
     ASSERT_TRUE(drawing.LoadTabPicture(other));
-    EXPECT_EQ(state().CurDanForm, &window());
+    EXPECT_EQ(CurDanForm(), &window());
     EXPECT_EQ(other.picTAB.Width, other.picTAB.Picture.width() * 15.0);
     EXPECT_EQ(other.picSave.Picture, other.picTAB.Picture);
     EXPECT_FALSE(other.picSave.Visible);

@@ -13,7 +13,7 @@ std::unique_ptr<FakeRowWindow> FakeRowWindow::bound(int dan) {
 void FakeRowWindow::Show() {
     ++shown;
     Visible = true;
-    if (state().CurDanForm != this) ActivateProc();
+    if (CurDanForm() != this) ActivateProc();
 }
 
 void FakeRowWindow::BringToFront() {
@@ -27,7 +27,7 @@ bool FakeRowWindow::Unload() {
     unloaded = true;
     Visible = false;
     unregisterRowWindow(this);
-    if (state().CurDanForm == this) state().CurDanForm = nullptr;
+    if (CurDanForm() == this) SetCurDanForm(nullptr);
     return true;
 }
 

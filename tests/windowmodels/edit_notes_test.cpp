@@ -147,7 +147,7 @@ protected:
 TEST_F(CopyMeasure, CopyingToAnotherRowMakesItCurrentAndPlacesEveryNote) {
     CopySyosetsu(0, 0, 1, 1);
     EXPECT_EQ(state().DanIndex, 1);
-    EXPECT_EQ(state().CurDanForm, second);
+    EXPECT_EQ(CurDanForm(), second);
     EXPECT_EQ(frets(1, 1), (Frets{1, 2, 3, 4}));
     EXPECT_EQ(frets(0, 0), (Frets{1, 2, 3, 4}));
     EXPECT_EQ(second->labInx[1].ubound(), 4);

@@ -138,7 +138,7 @@ TEST_F(RowWindow, ActivationMakesTheRowCurrentAndFollowsItsMeasureCount) {
     auto second = FakeRowWindow::bound(1);
     second->labPos.load(1);
     second->ActivateProc();
-    EXPECT_EQ(state().CurDanForm, second.get());
+    EXPECT_EQ(CurDanForm(), second.get());
     EXPECT_EQ(state().DanIndex, 1);
     EXPECT_EQ(windows.main.VScroll1.Value, 1);
     EXPECT_EQ(state().SyosetsuCount, 8);
@@ -172,9 +172,9 @@ TEST_F(RowWindow, TheRowSelectorBringsTheTaggedWindowForward) {
     state().TabData[1].SyosetsuCnt = 4;
     layoutRow(1);
     FakeRowWindow& second = windows.openRow(1);
-    ASSERT_EQ(state().CurDanForm, &second);
+    ASSERT_EQ(CurDanForm(), &second);
     selectOption(windows.main.optDanNo, 0);
-    EXPECT_EQ(state().CurDanForm, window);
+    EXPECT_EQ(CurDanForm(), window);
     EXPECT_EQ(state().DanIndex, 0);
 }
 
