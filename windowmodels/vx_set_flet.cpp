@@ -236,11 +236,6 @@ void VxSetFlet::SetFletPosNo(int16_t stringNo, int16_t fretPlus1) {
     selectOption(optFlet[stringNo], fret - start + 2);
 }
 
-OptionButtonControl* VxSetFlet::GetEffectObj(int16_t nLine, int16_t nType) {
-    if (nLine < 0 || nLine > 5 || nType < 0 || nType > 4) return nullptr;
-    return &optEfect[nLine + 1][nType];
-}
-
 void VxSetFlet::ClearFlet2() {
     for (int s = 1; s <= kMaxStrings; ++s) {
         unshown_[s] = false;
