@@ -11,6 +11,7 @@
 #include "platform/midi.h"
 #include "platform/midi_recording.h"
 #include "platform/midi_system.h"
+#include "support/environment_writes.h"
 
 namespace {
 
@@ -222,6 +223,22 @@ TEST(MidiSystemBackend, TheSoundFontIsLoadedOnce) {
         EXPECT_EQ(midi::close(handle), midi::kNoError);
     }
     midi::setBackend(nullptr);
+    qunsetenv("MORVEL_SOUNDFONT");
+}
+
+// The load runs on a thread of its own while the program goes on; the audio output it makes
+// must not write the environment there (glibc's is not safe against the other threads).
+TEST(MidiSystemBackend, TheLoadWritesNoEnvironmentOffTheFirstThread) {
+    const QString shipped = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (!QFile::exists(shipped)) GTEST_SKIP() << "no SoundFont";
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("role.sf2"));
+    ASSERT_TRUE(QFile::copy(shipped, copy));
+    qputenv("MORVEL_SOUNDFONT", QFile::encodeName(copy));
+    const int before = environmentWritesOffTheFirstThread();
+    midi::startSynthLoad();
+    ASSERT_TRUE(midi::waitForSynthLoad(60000));
+    EXPECT_EQ(environmentWritesOffTheFirstThread(), before);
     qunsetenv("MORVEL_SOUNDFONT");
 }
 
