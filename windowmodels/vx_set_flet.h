@@ -223,6 +223,9 @@ public:
     bool StartDrag();
 
 private:
+    void setUpStrings();
+    void setUpLengthsAndRests();
+    void setUpChecksAndButtons();
     void rebuildPreview();
     void setUpPage(int page);
     // No fret chosen and the tie box clear: the palette makes no note.
