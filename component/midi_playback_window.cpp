@@ -163,6 +163,61 @@ void VxMIDI::buildControls() {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
+    QMenuBar* menuBar = buildMenus();
+
+    Play = pictureButton(this, "Play", "再生", QStyle::SP_MediaPlay, true, true);
+    Pause = pictureButton(this, "Pause", "一時停止", QStyle::SP_MediaPause, true, false);
+    PlayStop = pictureButton(this, "PlayStop", "停止", QStyle::SP_MediaStop, false, false);
+    GoTop = pictureButton(this, "GoTop", "先頭へ", QStyle::SP_MediaSkipBackward, false, false);
+    Rewind = pictureButton(this, "Rewind", "巻き戻し", QStyle::SP_MediaSeekBackward, false, false);
+    Ffwd = pictureButton(this, "Ffwd", "早送り", QStyle::SP_MediaSeekForward, false, false);
+    GoEnd = pictureButton(this, "GoEnd", "最後へ", QStyle::SP_MediaSkipForward, false, false);
+    LoopOn = pictureButton(this, "LoopOn", "繰り返し", QStyle::SP_BrowserReload, true, true);
+    connect(Play, &QPushButton::toggled, this, [this] { Play_Click(); });
+    connect(PlayStop, &QPushButton::clicked, this, [this] { PlayStop_Click(); });
+    connect(LoopOn, &QPushButton::toggled, this, [this] { LoopOn_Click(); });
+
+    Label1 = new QLabel(QStringLiteral("vol"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    // The left end is the loudest.
+    vol = new QScrollBar(Qt::Horizontal, this);
+    vol->setObjectName(QStringLiteral("vol"));
+    vol->setAccessibleName(QStringLiteral("音量"));
+    vol->setFocusPolicy(Qt::TabFocus);
+    vol->setRange(0, kMaxVelocity);
+    vol->setInvertedAppearance(true);
+    vol->setMinimumWidth(120);
+    connect(vol, &QScrollBar::valueChanged, this, [this] { vol_Change(); });
+
+    txtSleep = new QLineEdit(QString::number(kDefaultTempo), this);
+    txtSleep->setObjectName(QStringLiteral("txtSleep"));
+    txtSleep->setAccessibleName(QStringLiteral("テンポ（１分間の拍数）"));
+    txtSleep->setMaximumWidth(60);
+
+    QFrame* panel = buildPanel();
+
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(Play), static_cast<QWidget*>(Pause),
+                       static_cast<QWidget*>(PlayStop), static_cast<QWidget*>(GoTop),
+                       static_cast<QWidget*>(Rewind), static_cast<QWidget*>(Ffwd),
+                       static_cast<QWidget*>(GoEnd), static_cast<QWidget*>(LoopOn)}) {
+        row->addWidget(w);
+    }
+    row->addWidget(Label1);
+    row->addWidget(vol);
+    row->addWidget(new QLabel(QStringLiteral("１分間に"), this));
+    row->addWidget(txtSleep);
+    row->addWidget(new QLabel(QStringLiteral("拍"), this));
+    row->addWidget(panel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The device, channel and instrument menus and the base note item.
+QMenuBar* VxMIDI::buildMenus() {
     auto* menuBar = new QMenuBar(this);
     QMenu* midi_devices = menuBar->addMenu(QStringLiteral("Midi Device"));
     midi_devices->setObjectName(QStringLiteral("midi_devices"));
@@ -197,36 +252,11 @@ void VxMIDI::buildControls() {
     QAction* base = menuBar->addAction(QStringLiteral("Base note"));
     base->setObjectName(QStringLiteral("base"));
     connect(base, &QAction::triggered, this, [this] { base_Click(); });
+    return menuBar;
+}
 
-    Play = pictureButton(this, "Play", "再生", QStyle::SP_MediaPlay, true, true);
-    Pause = pictureButton(this, "Pause", "一時停止", QStyle::SP_MediaPause, true, false);
-    PlayStop = pictureButton(this, "PlayStop", "停止", QStyle::SP_MediaStop, false, false);
-    GoTop = pictureButton(this, "GoTop", "先頭へ", QStyle::SP_MediaSkipBackward, false, false);
-    Rewind = pictureButton(this, "Rewind", "巻き戻し", QStyle::SP_MediaSeekBackward, false, false);
-    Ffwd = pictureButton(this, "Ffwd", "早送り", QStyle::SP_MediaSeekForward, false, false);
-    GoEnd = pictureButton(this, "GoEnd", "最後へ", QStyle::SP_MediaSkipForward, false, false);
-    LoopOn = pictureButton(this, "LoopOn", "繰り返し", QStyle::SP_BrowserReload, true, true);
-    connect(Play, &QPushButton::toggled, this, [this] { Play_Click(); });
-    connect(PlayStop, &QPushButton::clicked, this, [this] { PlayStop_Click(); });
-    connect(LoopOn, &QPushButton::toggled, this, [this] { LoopOn_Click(); });
-
-    Label1 = new QLabel(QStringLiteral("vol"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    // The left end is the loudest.
-    vol = new QScrollBar(Qt::Horizontal, this);
-    vol->setObjectName(QStringLiteral("vol"));
-    vol->setAccessibleName(QStringLiteral("音量"));
-    vol->setFocusPolicy(Qt::TabFocus);
-    vol->setRange(0, kMaxVelocity);
-    vol->setInvertedAppearance(true);
-    vol->setMinimumWidth(120);
-    connect(vol, &QScrollBar::valueChanged, this, [this] { vol_Change(); });
-
-    txtSleep = new QLineEdit(QString::number(kDefaultTempo), this);
-    txtSleep->setObjectName(QStringLiteral("txtSleep"));
-    txtSleep->setAccessibleName(QStringLiteral("テンポ（１分間の拍数）"));
-    txtSleep->setMaximumWidth(60);
-
+// The black panel with the instrument and the playing note.
+QFrame* VxMIDI::buildPanel() {
     auto* panel = new QFrame(this);
     panel->setAutoFillBackground(true);
     QPalette dark = panel->palette();
@@ -251,25 +281,7 @@ void VxMIDI::buildControls() {
     panelLayout->setContentsMargins(4, 2, 4, 2);
     panelLayout->addWidget(labGakki);
     panelLayout->addWidget(labInfo);
-
-    auto* row = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(Play), static_cast<QWidget*>(Pause),
-                       static_cast<QWidget*>(PlayStop), static_cast<QWidget*>(GoTop),
-                       static_cast<QWidget*>(Rewind), static_cast<QWidget*>(Ffwd),
-                       static_cast<QWidget*>(GoEnd), static_cast<QWidget*>(LoopOn)}) {
-        row->addWidget(w);
-    }
-    row->addWidget(Label1);
-    row->addWidget(vol);
-    row->addWidget(new QLabel(QStringLiteral("１分間に"), this));
-    row->addWidget(txtSleep);
-    row->addWidget(new QLabel(QStringLiteral("拍"), this));
-    row->addWidget(panel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(menuBar);
-    layout->addLayout(row);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return panel;
 }
 
 void VxMIDI::Init() {

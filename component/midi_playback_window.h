@@ -18,9 +18,11 @@
 #include "platform/midi.h"
 
 class QAction;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QScrollBar;
 
@@ -81,6 +83,8 @@ public:
 
 private:
     void buildControls();
+    QMenuBar* buildMenus();
+    QFrame* buildPanel();
     void Init();
     void Form_Load();
     void Form_Unload();

@@ -1,6 +1,7 @@
 #include <fluidsynth.h>
 
 #include <QLoggingCategory>
+#include <QtGlobal>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -23,6 +24,11 @@ constexpr const char* kSoundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // Audio outputs in the order they are tried; the "file" driver is left out on purpose, so that
 // a machine without sound writes nothing into the working folder.
 constexpr const char* kAudioDrivers[] = {"pulseaudio", "alsa"};
+
+// The role PulseAudio is told; FluidSynth would write it into the environment from the thread
+// that makes its driver, and the environment is not safe to write beside other threads.
+constexpr const char* kMediaRoleVariable = "PULSE_PROP_media.role";
+constexpr const char* kMediaRole = "music";
 
 // A missing audio output is normal here: keep the synthesizer's complaints out of the console.
 void logQuietly(int, const char* message, void*) { qCDebug(lcSynth, "%s", message); }
@@ -79,6 +85,8 @@ std::shared_ptr<Synth> loadSynth(const std::string& soundFont) {
         return nullptr;
     }
     fluid_audio_driver_t* driver = nullptr;
+    // The role is already in the environment (synthLoad): an empty one keeps FluidSynth from it.
+    fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "");
     for (const char* name : kAudioDrivers) {
         fluid_settings_setstr(settings, "audio.driver", name);
         driver = new_fluid_audio_driver(settings, synth);
@@ -97,6 +105,8 @@ SynthLoad synthLoad() {
     std::lock_guard<std::mutex> lock(guard);
     auto found = loads.find(path);
     if (found == loads.end()) {
+        // Written here, on the thread that starts the load, not on the loading one.
+        if (!qEnvironmentVariableIsSet(kMediaRoleVariable)) qputenv(kMediaRoleVariable, kMediaRole);
         found = loads.emplace(path, std::async(std::launch::async, loadSynth, path).share()).first;
     }
     return found->second;

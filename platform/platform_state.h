@@ -1,6 +1,6 @@
 #pragma once
 // The platform layer's process-wide state in one place: what the checked files keep (the save
-// record folder and the switches tests set), the message box and file dialog services installed
+// record folder), the message box and file dialog services installed
 // and the stacking counter of the controls. The program's one reset (resetState) gives it its
 // start state through resetPlatformState(), all but the services: those are what the process runs
 // the program with (the program's main installs the widget ones, a test its doubles, each for its

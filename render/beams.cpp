@@ -186,14 +186,6 @@ void CalcYokoBar2ndDown(int16_t m, int16_t first, int16_t last, double slope, Yo
     calcFurtherBeam(m, first, last, slope, 1, bar, true);
 }
 
-void CalcYokoBar3rdUp(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar) {
-    calcFurtherBeam(m, first, last, slope, 2, bar, false);
-}
-
-void CalcYokoBar3rdDown(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar) {
-    calcFurtherBeam(m, first, last, slope, 2, bar, true);
-}
-
 void CalcYokoBarHookUp(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
                        YokoBarRec& bar) {
     calcHook(m, first, second, hookKind, slope, bar, false);

@@ -55,11 +55,9 @@ void FillYokoBar(const YokoBarRec& bar);
 // slope of its line, none when the group has no beam (its stems are drawn all the same).
 std::optional<double> CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
 std::optional<double> CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
-// Geometry of a second or third beam or a hook parallel to a first beam of that slope.
+// Geometry of a second beam or a hook parallel to a first beam of that slope.
 void CalcYokoBar2ndUp(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar);
 void CalcYokoBar2ndDown(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar);
-void CalcYokoBar3rdUp(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar);
-void CalcYokoBar3rdDown(int16_t m, int16_t first, int16_t last, double slope, YokoBarRec& bar);
 void CalcYokoBarHookUp(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
                        YokoBarRec& bar);
 void CalcYokoBarHookDown(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,

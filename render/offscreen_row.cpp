@@ -80,23 +80,11 @@ OffscreenRow::~OffscreenRow() {
     freshState();
 }
 
-bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
-    const int16_t layout = options.layout;
-    if (layout != 1 && layout != 3 && layout != 4 && layout != 5) {
-        error = QStringLiteral("layout %1 is not one of 1, 3, 4, 5").arg(layout);
-        return false;
-    }
-    const QDir folder(options.folder);
-    if (!folder.exists(kIniName)) {
-        error = QStringLiteral("%1 not found").arg(folder.absoluteFilePath(kIniName));
-        return false;
-    }
+// Another instrument goes into a copy of the settings, so that the loader reads it as the
+// editor would after the instrument menu wrote it.
+bool OffscreenRow::useSettingsFolder(const OffscreenRowOptions& options, const QDir& folder,
+                                     QString& error) {
     ScoreState& s = state();
-    s.WorkFolder = folder.absolutePath();
-    s.LastFolder = s.WorkFolder;
-
-    // Another instrument goes into a copy of the settings, so that the loader reads it as the
-    // editor would after the instrument menu wrote it.
     QString settingsFolder = s.WorkFolder;
     if (options.instrument) {
         settingsCopy_ = std::make_unique<QTemporaryDir>();
@@ -113,27 +101,18 @@ bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
         s.GakkiCode = *options.instrument;
         PutIniGakki();
     }
+    return true;
+}
 
-    auto failedWithMessages = [&](qsizetype before, const QString& what) {
-        if (messages_.texts.size() == before) return false;
-        error = what + QStringLiteral(": ") + messages_.texts.mid(before).join(QLatin1Char('\n'));
-        return true;
-    };
+bool OffscreenRow::failedWithMessages(qsizetype before, const QString& what, QString& error) const {
+    if (messages_.texts.size() == before) return false;
+    error = what + QStringLiteral(": ") + messages_.texts.mid(before).join(QLatin1Char('\n'));
+    return true;
+}
 
-    // The program start: font sizes, instrument and tunings.
-    InstallFontSubstitutions();
-    qsizetype before = messages_.texts.size();
-    ::LoadSettei();
-    if (failedWithMessages(before, kIniName)) return false;
-    s.HeonFlag = IsBassClefItem(s.GakkiIndex) ? 1 : 0;
-    StringList openStrings;
-    GetTuningPitch(openStrings);
-
-    main_.mnuViewDrawNote.Checked = layout == 1;
-    for (int i = 0; i <= 4; ++i) main_.mnuSeteiPosRhythm[i].Checked = i == layout - 1;
-    main_.SyncRowLayout();
-
-    // A new row window on row 0.
+// A new row window on row 0.
+void OffscreenRow::openRowWindow() {
+    ScoreState& s = state();
     window_ = std::make_unique<OffscreenRowWindow>();
     OffscreenRowWindow& w = *window_;
     SetCurDanForm(&w);
@@ -146,18 +125,50 @@ bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
     main_.optDanNo[0].Visible = true;
     main_.optDanNo[0].Tag = w.Caption;
     s.AbortFlag = kFalse;
+}
 
+bool OffscreenRow::open(const OffscreenRowOptions& options, QString& error) {
+    const int16_t layout = options.layout;
+    if (layout != 1 && layout != 3 && layout != 4 && layout != 5) {
+        error = QStringLiteral("layout %1 is not one of 1, 3, 4, 5").arg(layout);
+        return false;
+    }
+    const QDir folder(options.folder);
+    if (!folder.exists(kIniName)) {
+        error = QStringLiteral("%1 not found").arg(folder.absoluteFilePath(kIniName));
+        return false;
+    }
+    ScoreState& s = state();
+    s.WorkFolder = folder.absolutePath();
+    s.LastFolder = s.WorkFolder;
+    if (!useSettingsFolder(options, folder, error)) return false;
+
+    // The program start: font sizes, instrument and tunings.
+    InstallFontSubstitutions();
+    qsizetype before = messages_.texts.size();
+    ::LoadSettei();
+    if (failedWithMessages(before, kIniName, error)) return false;
+    s.HeonFlag = IsBassClefItem(s.GakkiIndex) ? 1 : 0;
+    StringList openStrings;
+    GetTuningPitch(openStrings);
+
+    main_.mnuViewDrawNote.Checked = layout == 1;
+    for (int i = 0; i <= 4; ++i) main_.mnuSeteiPosRhythm[i].Checked = i == layout - 1;
+    main_.SyncRowLayout();
+
+    openRowWindow();
     SetRhythmPosFromLayout();
     before = messages_.texts.size();
     ::LoadSettei();
-    if (failedWithMessages(before, kIniName)) return false;
+    if (failedWithMessages(before, kIniName, error)) return false;
     s.DanKey[0] = QStringLiteral("C");
     s.SyosetsuIndex = 0;
 
+    OffscreenRowWindow& w = *window_;
     w.picTABAutoSize = true;
     before = messages_.texts.size();
     ClearTabImage(RedrawScope::WholeRow);
-    if (failedWithMessages(before, GetTabBmpName())) return false;
+    if (failedWithMessages(before, GetTabBmpName(), error)) return false;
     w.Show();
     w.LoadKugiliLine();
     return true;

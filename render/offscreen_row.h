@@ -16,6 +16,7 @@
 #include "windowmodels/vx_set_flet.h"
 
 class RenderRowDrawing;
+class QDir;
 class QTemporaryDir;
 
 class OffscreenRowWindow : public frmDocument {
@@ -86,6 +87,11 @@ public:
     CollectedMessages& messages() { return messages_; }
 
 private:
+    bool useSettingsFolder(const OffscreenRowOptions& options, const QDir& folder, QString& error);
+    // True, with error set to what and the texts, when message boxes were shown since before.
+    bool failedWithMessages(qsizetype before, const QString& what, QString& error) const;
+    void openRowWindow();
+
     OffscreenMainWindow main_;
     OffscreenPalette palette_;
     CollectedMessages messages_;

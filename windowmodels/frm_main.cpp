@@ -8,6 +8,13 @@
 #include "windowmodels/window_layer.h"
 
 frmMain::frmMain() {
+    setUpRowControls();
+    setUpMenus();
+    setUpToolBar();
+}
+
+// The scroll bar, the row buttons, the timer, the meter and the row layout menus.
+void frmMain::setUpRowControls() {
     VScroll1.Min = 1;
     VScroll1.Max = 8;
     VScroll1.Value = 5;
@@ -27,7 +34,10 @@ frmMain::frmMain() {
     mnuSeteiPosRhythm[1].Visible = false;
     for (int i = 0; i <= 4; ++i) mnuSeteiPosRhythm[i].Enabled = false;
     SyncRowLayout();
+}
 
+// The menu items' captions and which start disabled or hidden.
+void frmMain::setUpMenus() {
     struct Item {
         MenuItemControl& item;
         const char* caption;
@@ -112,7 +122,10 @@ frmMain::frmMain() {
         mnuEditDeleteSyosetsu[i].Visible = i < 4;
         menuPupDeleteSyousetsu[i].Visible = i < 4;
     }
+}
 
+// The tool bar's buttons and the status bar.
+void frmMain::setUpToolBar() {
     struct Button {
         const char* key;
         const char* tip;

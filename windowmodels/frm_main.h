@@ -153,6 +153,11 @@ public:
     virtual void SyncEnabled() {}
     // The real window shows the state of its plain-data controls again.
     virtual void SyncControls() {}
+
+private:
+    void setUpRowControls();
+    void setUpMenus();
+    void setUpToolBar();
 };
 
 // The measure copy dialog.

@@ -146,11 +146,6 @@ void menuPupNotePaste_Click() {
     if (vxSetFletInstance() == &palette) updateOff(palette);
 }
 
-void ResetClipOnpu() {
-    programState().editing.clipFilled = false;
-    state().ClipOnpu = OnpuRec{};
-}
-
 void menuPupDeleteSyousetsu_Click(int index) {
     if (!CheckDanForm(1) || !currentRow()) return;
     if (index < 0 || index >= state().SyosetsuCount) return;
@@ -179,8 +174,6 @@ void SetRepMarkIndex(const frmDocument* window, int16_t index) {
     programState().editing.repMarkWindow = window ? window->WindowId() : 0;
     programState().editing.repMarkIndex = index;
 }
-
-int16_t RepMarkIndex() { return programState().editing.repMarkIndex; }
 
 void menuPupRepDel_Click() {
     frmDocument* row = currentRow();

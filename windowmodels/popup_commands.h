@@ -26,8 +26,6 @@ void menuPupNoteFubiRenketsu_Click();
 void menuPupNoteChgKyufu_Click();
 void menuPupNoteCopy_Click();
 void menuPupNotePaste_Click();
-// Forgets the copied note (a new run, a test).
-void ResetClipOnpu();
 
 // Row menu (menuPopUp1) and the Edit menu's measure items: empties measure index of the
 // current row (only a measure the row has, only with a row window open).
@@ -45,5 +43,4 @@ void mnuEditNotProvided_Click();
 // Mark menu (menuPopUp3): the mark a right release opened the menu on, and its deletion (the
 // mark is hidden, so the TAB file leaves it out).
 void SetRepMarkIndex(const frmDocument* window, int16_t index);
-int16_t RepMarkIndex();
 void menuPupRepDel_Click();

@@ -36,8 +36,6 @@ void InvalidateUnDoArea(int16_t dan) {
     if (BArray<CopyOwner, 0, kMaxDan>::contains(dan)) owners()[dan] = {};
 }
 
-void ResetUnDoCopies() { owners().fill({}); }
-
 bool RestoreUnDoArea() {
     if (!UnDoCopyValid()) return false;
     ScoreState& s = state();

@@ -13,8 +13,6 @@ void TakeUnDoCopy(const DanRec& copy);
 bool UnDoCopyValid();
 // Forgets the undo copy of row dan: call when a row is created, read from a file or closed.
 void InvalidateUnDoArea(int16_t dan);
-// Forgets every undo copy (a new run, a test).
-void ResetUnDoCopies();
 
 // Copies the undo copy back over the current row and rebuilds the row window's controls, its
 // measure count, bar lines and chord labels, then redraws the whole row. Ends the palette's

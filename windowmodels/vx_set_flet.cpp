@@ -68,7 +68,25 @@ VxSetFlet::VxSetFlet() {
     HScroll1.Max = 8;
     HScroll1.Value = 1;
     HScroll1.Change = [this] { HScroll1_Change(); };
+    setUpStrings();
+    setUpLengthsAndRests();
+    setUpChecksAndButtons();
 
+    // The instrument's strings only.
+    for (int k = strings(); k <= 5; ++k) {
+        frmLine[k].Visible = frmLine2[k].Visible = false;
+        labLine[k].Visible = labLine2[k].Visible = false;
+    }
+    if (state().LineCnt != 3) {
+        picPrev.Height = 1080 + 2 * 14 * TwipsPerPixelY();
+        cmdChord.Enabled = false;
+    }
+    const frmMain* main = frmMainInstance();
+    chkDownUp.Visible = main && main->rowLayout.staffDrawn;
+}
+
+// Each string's frets and effects, its frame and its name.
+void VxSetFlet::setUpStrings() {
     static const char* lines[] = {"１弦", "２弦", "３弦", "４弦", "５弦", "６弦"};
     static const char* efects[] = {"", "Ho", "Po", "S", ""};
     for (int16_t s = 1; s <= kMaxStrings; ++s) {
@@ -90,7 +108,10 @@ VxSetFlet::VxSetFlet() {
         labLine[k].Visible = labLine2[k].Visible = true;
     }
     SetFletCaption(1);
+}
 
+// The note lengths and the rests.
+void VxSetFlet::setUpLengthsAndRests() {
     static const char* lengths[] = {"全音符",   "２分音符",   "４分音符",
                                     "８分音符", "１６分音符", "３連符"};
     for (int16_t i = 0; i <= 5; ++i) {
@@ -109,7 +130,10 @@ VxSetFlet::VxSetFlet() {
     frmKyufu.Tag = QStringLiteral("1");
     frmKyufu.Enabled = false;
     frmKyufu.Visible = true;
+}
 
+// The check boxes, the tabs, the preview and the buttons.
+void VxSetFlet::setUpChecksAndButtons() {
     const std::pair<CheckBoxControl*, const char*> boxes[] = {{&chkSlar, "タイ"},
                                                               {&chkSlar2, "ｽﾗ－"},
                                                               {&chkFuten, "付点"},
@@ -149,18 +173,6 @@ VxSetFlet::VxSetFlet() {
     cmdUpdate.Enabled = false;
     cmdDelete_kyf.Visible = cmdDelete_kyf.Enabled = false;
     cmdUpdate_kyf.Visible = cmdUpdate_kyf.Enabled = false;
-
-    // The instrument's strings only.
-    for (int k = strings(); k <= 5; ++k) {
-        frmLine[k].Visible = frmLine2[k].Visible = false;
-        labLine[k].Visible = labLine2[k].Visible = false;
-    }
-    if (state().LineCnt != 3) {
-        picPrev.Height = 1080 + 2 * 14 * TwipsPerPixelY();
-        cmdChord.Enabled = false;
-    }
-    const frmMain* main = frmMainInstance();
-    chkDownUp.Visible = main && main->rowLayout.staffDrawn;
 }
 
 void VxSetFlet::setBefore(double x, double y) {
@@ -235,11 +247,6 @@ void VxSetFlet::SetFletPosNo(int16_t stringNo, int16_t fretPlus1) {
     }
     unshown_[stringNo] = false;
     selectOption(optFlet[stringNo], fret - start + 2);
-}
-
-OptionButtonControl* VxSetFlet::GetEffectObj(int16_t nLine, int16_t nType) {
-    if (nLine < 0 || nLine > 5 || nType < 0 || nType > 4) return nullptr;
-    return &optEfect[nLine + 1][nType];
 }
 
 void VxSetFlet::ClearFlet2() {

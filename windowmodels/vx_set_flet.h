@@ -145,7 +145,6 @@ public:
     // Chooses fret fretPlus1 - 1 (0: silent) on string stringNo; a fret outside the window
     // scrolls the window once so that it and the frets chosen on other strings show.
     virtual void SetFletPosNo(int16_t stringNo, int16_t fretPlus1);
-    OptionButtonControl* GetEffectObj(int16_t nLine, int16_t nType);
     void ClearFlet2();
     // Resets the palette; the selected note is never written by it.
     virtual void ClearFlet();
@@ -225,6 +224,9 @@ public:
     bool StartDrag();
 
 private:
+    void setUpStrings();
+    void setUpLengthsAndRests();
+    void setUpChecksAndButtons();
     void rebuildPreview();
     void setUpPage(int page);
     // No fret chosen and the tie box clear: the palette makes no note.

@@ -11,6 +11,7 @@
 #include "platform/midi.h"
 #include "platform/midi_recording.h"
 #include "platform/midi_system.h"
+#include "support/environment_writes.h"
 
 namespace {
 
@@ -201,15 +202,22 @@ TEST(MidiSystemBackend, TheMapperOpensWithoutASoundCard) {
     midi::setBackend(nullptr);
 }
 
+const QString kShippedSoundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+// Copies the shipped SoundFont to copy, a name no load has read yet, as the one to load.
+bool loadFreshSoundFont(const QString& copy) {
+    if (!QFile::copy(kShippedSoundFont, copy)) return false;
+    qputenv("MORVEL_SOUNDFONT", QFile::encodeName(copy));
+    return true;
+}
+
 // The SoundFont is loaded once for the run, in the background: a later opening of the mapper
 // does not read it again, so it still opens when the file has gone since.
 TEST(MidiSystemBackend, TheSoundFontIsLoadedOnce) {
-    const QString shipped = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
-    if (!QFile::exists(shipped)) GTEST_SKIP() << "no SoundFont";
+    if (!QFile::exists(kShippedSoundFont)) GTEST_SKIP() << "no SoundFont";
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("once.sf2"));
-    ASSERT_TRUE(QFile::copy(shipped, copy));
-    qputenv("MORVEL_SOUNDFONT", QFile::encodeName(copy));
+    ASSERT_TRUE(loadFreshSoundFont(copy));
     auto system = midi::makeSystemBackend();
     midi::setBackend(system.get());
     midi::prepare();
@@ -222,6 +230,19 @@ TEST(MidiSystemBackend, TheSoundFontIsLoadedOnce) {
         EXPECT_EQ(midi::close(handle), midi::kNoError);
     }
     midi::setBackend(nullptr);
+    qunsetenv("MORVEL_SOUNDFONT");
+}
+
+// The load runs on a thread of its own while the program goes on; the audio output it makes
+// must not write the environment there (glibc's is not safe against the other threads).
+TEST(MidiSystemBackend, TheLoadWritesNoEnvironmentOffTheFirstThread) {
+    if (!QFile::exists(kShippedSoundFont)) GTEST_SKIP() << "no SoundFont";
+    QTemporaryDir dir;
+    ASSERT_TRUE(loadFreshSoundFont(dir.filePath(QStringLiteral("role.sf2"))));
+    const int before = environmentWritesOffTheFirstThread();
+    midi::startSynthLoad();
+    ASSERT_TRUE(midi::waitForSynthLoad(60000));
+    EXPECT_EQ(environmentWritesOffTheFirstThread(), before);
     qunsetenv("MORVEL_SOUNDFONT");
 }
 

@@ -426,6 +426,25 @@ TEST(TextDrawing, FontsAndKeptTextsGoInOneOrderOfLastUse) {
     EXPECT_EQ(KeptTextGlyphCost().resolutions - before.resolutions, sizes.size());
 }
 
+// A text whose kept glyphs alone pass the bound (counted with its face's name, which a settings
+// file can make that long) stays kept while it is drawn: the next draw uses its glyphs.
+TEST(TextDrawing, AKeptTextThatAlonePassesTheBoundIsDrawnAgainFromItsGlyphs) {
+    constexpr qint64 kMostKeptBytes = qint64{4} << 20;
+    const QString face = QStringLiteral("Arial") + QString(3 << 20, QLatin1Char('x'));
+    const QString text = QStringLiteral("Coda");
+    ForgetResolvedFonts();
+    QImage first = blank(200, 60);
+    DrawBoldText(first, text, face, 14.25, 10, 10);
+    ASSERT_GT(BlackIn(first, first.rect()), 20);
+    const TextGlyphCost kept = KeptTextGlyphCost();
+    EXPECT_GT(kept.keptBytes, kMostKeptBytes);
+    QImage second = blank(200, 60);
+    DrawBoldText(second, text, face, 14.25, 10, 10);
+    EXPECT_EQ(KeptTextGlyphCost().captures, kept.captures);
+    EXPECT_EQ(second, first);
+    ForgetResolvedFonts();
+}
+
 // Whether a label may reach the picture is judged by what its face's glyphs can cover: wherever
 // the painter sets a pixel of the picture, the judgement says it may; a label beyond that costs
 // no font and no shaping, at any size.
@@ -433,10 +452,11 @@ TEST(TextDrawing, ALabelMayReachThePictureWhereverItsInkDoes) {
     const QSize picture(200, 80);
     const char* faces[] = {"Times New Roman", "Arial", "ＭＳ Ｐゴシック", "ＭＳ Ｐ明朝"};
     // With characters some of the faces lack, drawn in other installed fonts whose glyphs reach
-    // further than the face's own (Ấ and ௵ above, ∰ below), and combining marks stacked on a
-    // letter (in a font the face falls back to, they climb an em above the cell).
-    const char* texts[] = {"Åg|", "Coda", "イントロ",           "÷ÉÇ_", "楽譜", "Ấ", "௵", "⌠",
-                           "∰",   "ℵ",    "A\u0301\u0301\u0301"};
+    // further than the face's own (Ấ and ௵ above, ∰ below, ڸ a tenth of an em below the lowest
+    // glyph of the Japanese faces), and combining marks stacked on a letter (in a font the face
+    // falls back to, they climb an em above the cell).
+    const char* texts[] = {"Åg|", "Coda", "イントロ", "÷ÉÇ_", "楽譜", "Ấ",
+                           "௵",   "⌠",    "∰",       "ℵ",    "ڸ",    "A\u0301\u0301\u0301"};
     for (const char* face : faces) {
         const QString name = QString::fromUtf8(face);
         for (double points : {1.0, 6.0, 9.0, 14.25, 40.0, 130.0}) {
@@ -468,6 +488,11 @@ TEST(TextDrawing, ALabelMayReachThePictureWhereverItsInkDoes) {
                 EXPECT_TRUE(reaches(10, picture.height() - 1 - ink.top())) << where;
                 EXPECT_TRUE(reaches(10, -ink.bottom())) << where;
                 EXPECT_TRUE(reaches(picture.width() - 1 - ink.left(), 10)) << where;
+                // Just above a picture as wide as the canvas, the label's lowest ink is drawn on
+                // its top row.
+                QImage above = blank(canvas.width(), picture.height());
+                DrawBoldText(above, caption, name, points, margin, -ink.bottom());
+                EXPECT_GT(BlackIn(above, QRect(0, 0, above.width(), 1)), 0) << where;
             }
         }
     }
