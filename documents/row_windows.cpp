@@ -112,6 +112,9 @@ frmDocument* LoadNewDoc() {
     window->imgLeadFrame.Top = 0;
     window->imgLeadFrame.Width = main.ScaleWidth;
     window->imgLeadFrame.Height = main.ScaleHeight;
+    // A new row shows its clef, TAB letters and key signature at once, not from its first
+    // redraw on.
+    rowDrawing().PutRowHead(*window);
     window->Show();
     return window;
 }
