@@ -112,10 +112,10 @@ frmDocument* LoadNewDoc() {
     window->imgLeadFrame.Top = 0;
     window->imgLeadFrame.Width = main.ScaleWidth;
     window->imgLeadFrame.Height = main.ScaleHeight;
+    window->Show();
     // A new row shows its clef, TAB letters and key signature at once, not from its first
     // redraw on.
     rowDrawing().PutRowHead(*window);
-    window->Show();
     return window;
 }
 

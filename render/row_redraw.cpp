@@ -345,7 +345,7 @@ void RenderRowDrawing::SetKeyMark() { ::SetKeyMark(); }
 void RenderRowDrawing::PutRowHead(frmDocument& window) {
     DrawingScope scope;
     ::SetKeyMark();
-    PutImgInitForm(window);
+    PutRowHeadAtOnce(window);
 }
 
 bool RenderRowDrawing::ChgKeyChord(int16_t shift) { return ::ChgKeyChord(shift); }
