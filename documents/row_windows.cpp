@@ -113,6 +113,9 @@ frmDocument* LoadNewDoc() {
     window->imgLeadFrame.Width = main.ScaleWidth;
     window->imgLeadFrame.Height = main.ScaleHeight;
     window->Show();
+    // A new row shows its clef, TAB letters and key signature at once, not from its first
+    // redraw on.
+    rowDrawing().PutRowHead(*window);
     return window;
 }
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -18,6 +19,8 @@
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/open_row_windows.h"
+#include "windowmodels/row_drawing.h"
+#include "windowmodels/row_window_registry.h"
 #include "windowmodels/vx_set_flet.h"
 #include "windowmodels/window_layer.h"
 
@@ -25,6 +28,37 @@ namespace {
 
 constexpr int16_t kMinFontSize = 1;
 constexpr int16_t kMaxFontSize = 72;
+
+bool isOpenRow(const frmDocument* window) {
+    const std::vector<frmDocument*>& open = loadedRowWindows();
+    return std::find(open.begin(), open.end(), window) != open.end();
+}
+
+// Every open row is laid out again in the layout now chosen: its positions read from that
+// layout's settings, its picture, labels, bar lines and chord names placed anew, so that none
+// keeps the places of the old layout over the new background. The current row stays current.
+void layOutOpenRowsAgain() {
+    std::vector<frmDocument*> rows;
+    for (frmDocument* window : loadedRowWindows()) {
+        if (IsDanFormCaption(window->Caption)) rows.push_back(window);
+    }
+    if (rows.empty()) return;
+    ScoreState& s = state();
+    frmDocument* current = s.CurDanForm;
+    mainWindow().LoadSettei();
+    for (frmDocument* row : rows) {
+        // A redraw lets the window system run: a row may have closed meanwhile.
+        if (!isOpenRow(row)) continue;
+        if (s.CurDanForm != row) row->ActivateProc();
+        rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
+        if (!isOpenRow(row) || s.CurDanForm != row) continue;
+        row->LoadKugiliLine();
+        row->LoadChord();
+    }
+    if (current != nullptr && isOpenRow(current) && s.CurDanForm != current) {
+        current->ActivateProc();
+    }
+}
 
 }  // namespace
 
@@ -145,6 +179,7 @@ void mnuSeteiPosRhythm_Click(int index) {
     }
     main.SyncRowLayout();
     state().RhythmPos = static_cast<int16_t>(index + 1);
+    layOutOpenRowsAgain();
 }
 
 void mnuViewDrawNote_Click() {

@@ -1,7 +1,10 @@
 #include "render/beam_groups.h"
 
+#include <vector>
+
 #include "core/note_length.h"
 #include "core/vb_conversions.h"
+#include "render/rhythm_notes.h"
 #include "windowmodels/strings_and_frets.h"
 
 namespace {
@@ -51,15 +54,12 @@ int unbeamBeat(int16_t m, int first, YokoBarLists& lists) {
     return k;
 }
 
-// Links each note of value code `longest` or shorter to the next such note within a beamed beat
+// Links each note that carries beams of that level to the next such note within a beamed beat
 // (or across a beat start that the note joins): the beam of that level runs between them.
-void linkShortNotes(int16_t m, int longest, YokoBarList& links,
+void linkShortNotes(int16_t m, int level, YokoBarList& links,
                     const BeatOnpuCountList& BeatOnpuCount) {
     const int n = measure(m).OnpuCount;
-    const auto isShort = [longest](const OnpuRec& x) {
-        const int code = valueCode(x);
-        return code >= longest && code <= kSanjuniBu;
-    };
+    const auto isShort = [level](const OnpuRec& x) { return BeamsOfValue(valueCode(x)) >= level; };
     bool beamable = false;
     for (int i = 1; i <= n; ++i) {
         const OnpuRec& cur = note(m, i);
@@ -71,19 +71,100 @@ void linkShortNotes(int16_t m, int longest, YokoBarList& links,
     }
 }
 
-// The hooks of one beam level between note i - 1 and note i: a note of value code `code` beside
-// a dotted note of the next longer value (an eighth for sixteenths, a sixteenth for
-// thirty-seconds).
-void setHooks(int16_t i, int16_t m, int code, YokoBarList& hookBeforeDotted,
-              YokoBarList& hookAfterDotted) {
-    const OnpuRec& cur = note(m, i);
-    const OnpuRec& before = note(m, i - 1);  // slot 0 for the first note: never matches
-    const int dotted = code - 1;
-    if (hasBit(cur, kAttrDottedMask) && valueCode(cur) == dotted && valueCode(before) == code) {
-        hookBeforeDotted[i - 1] = -1;
+// A note the beams meet: neither a rest nor a whole note, on a marked string.
+bool stemmed(const OnpuRec& n) {
+    const int code = valueCode(n);
+    return code != kZen && !isRest(n) && FirstMarkedString(n) != 0;
+}
+
+// The first-beam groups of a measure: each run of linked notes with the note that ends it.
+struct BeamGroup {
+    int first;
+    int last;
+};
+std::vector<BeamGroup> beamGroups(int16_t m, const YokoBarList& link) {
+    const int n = measure(m).OnpuCount;
+    std::vector<BeamGroup> groups;
+    for (int i = 1; i <= n; ++i) {
+        if (link[i] != -1) continue;
+        const int first = i;
+        while (i < n && link[i] == -1) ++i;
+        groups.push_back({first, i});
     }
-    if (hasBit(before, kAttrDottedMask) && valueCode(before) == dotted && valueCode(cur) == code) {
-        hookAfterDotted[i - 1] = -1;
+    return groups;
+}
+
+// A group whose beam would meet fewer than two stems has none, and its notes keep their own
+// flags; every other note a beam reaches is drawn with a plain stem, never with a flag too.
+void settleGroups(int16_t m, YokoBarLists& lists) {
+    for (const BeamGroup& group : beamGroups(m, lists.YokoBarLink)) {
+        int stems = 0;
+        for (int k = group.first; k <= group.last; ++k) stems += stemmed(note(m, k)) ? 1 : 0;
+        for (int k = group.first; k <= group.last; ++k) {
+            const int code = valueCode(note(m, k));
+            if (lists.DrawOnpuType[k] == kZen && code != kZen) continue;  // merged into a triplet
+            if (stems >= 2) {
+                lists.DrawOnpuType[k] = kShibu;
+                continue;
+            }
+            lists.YokoBarLink[k] = 0;
+            lists.YokoBar16Link[k] = 0;
+            lists.YokoBar32Link[k] = 0;
+            lists.DrawOnpuType[k] = static_cast<int16_t>(code);
+        }
+    }
+}
+
+// One beam level above the first: the links of its beams and the lists of its stubs.
+struct BeamLevel {
+    int level;
+    const YokoBarList& links;
+    YokoBarList& toNext;    // -1 at k: note k's beam of this level is a stub toward note k + 1
+    YokoBarList& toBefore;  // -1 at k: note k + 1's is a stub toward note k
+};
+
+// A note that carries a beam of a level but shares it with neither neighbour gets it as a stub
+// toward a neighbour of its group: the side where the beam of the level below runs on, and where
+// it runs both ways, toward the note it shares its eighth (its sixteenth, for the third beam)
+// with. So a sixteenth beside eighths is read as a sixteenth.
+void setStubs(int16_t m, YokoBarLists& lists) {
+    const int n = measure(m).OnpuCount;
+    std::vector<int> start(static_cast<size_t>(n) + 2, 0);  // ticks before each note
+    for (int k = 1; k <= n; ++k) start[k + 1] = start[k] + ticks(note(m, k));
+
+    BeamLevel second{2, lists.YokoBar16Link, lists.YokoBarHook16Futen, lists.YokoBarHookFuten16};
+    BeamLevel third{3, lists.YokoBar32Link, lists.YokoBarHook32Futen, lists.YokoBarHookFuten32};
+    for (const BeamGroup& g : beamGroups(m, lists.YokoBarLink)) {
+        const auto stemBetween = [&](int from, int to) {
+            for (int k = from; k <= to; ++k) {
+                if (stemmed(note(m, k))) return true;
+            }
+            return false;
+        };
+        for (BeamLevel* level : {&second, &third}) {
+            const int unit = GetOnpuLength(level->level == 2 ? kHachibu : kJurokubu, 0);
+            for (int k = g.first; k <= g.last; ++k) {
+                if (!stemmed(note(m, k)) || BeamsOfValue(valueCode(note(m, k))) < level->level)
+                    continue;
+                if ((k > g.first && level->links[k - 1] == -1) ||
+                    (k < g.last && level->links[k] == -1)) {
+                    continue;
+                }
+                bool left = stemBetween(g.first, k - 1);
+                bool right = stemBetween(k + 1, g.last);
+                if (level->level == 3) {
+                    // A third beam's stub lies under a second beam or stub.
+                    left = left && (second.links[k - 1] == -1 || second.toBefore[k - 1] == -1);
+                    right = right && (second.links[k] == -1 || second.toNext[k] == -1);
+                }
+                if (left && right) right = start[k] % unit == 0;
+                if (right) {
+                    level->toNext[k] = -1;
+                } else if (left) {
+                    level->toBefore[k - 1] = -1;
+                }
+            }
+        }
     }
 }
 
@@ -93,6 +174,21 @@ int16_t GetBeatLength() {
     // A compound meter's beat is a dotted quarter.
     const uint8_t attr = isCompoundMeter(state().MeterType) ? kAttrDottedMask : 0;
     return static_cast<int16_t>(GetOnpuLength(kShibu, attr));
+}
+
+int BeamsOfValue(int code) {
+    switch (code) {
+        case kHachibu:
+        case kRenpu4:
+            return 1;
+        case kJurokubu:
+        case kRenpu8:
+            return 2;
+        case kSanjuniBu:
+            return 3;
+        default:
+            return 0;
+    }
 }
 
 void SetBeatFlag(int16_t m) {
@@ -121,9 +217,20 @@ void SetBeatFlag(int16_t m) {
 
     // Triplets of codes 7 and 8: the first note starts its triplet, the second is its middle.
     int previous = 0;
+    int sixteenthRun = 0;  // position in a run of triplet sixteenths
     for (int i = 1; i <= n; ++i) {
         OnpuRec& cur = note(m, i);
         const int v = valueCode(cur);
+        if (v == kRenpu8) {
+            // Triplet sixteenths: three to an eighth, the middle one marked; they keep the beat
+            // grouping, so six to a beat share one beam.
+            sixteenthRun = sixteenthRun % 3 + 1;
+            cur.RenpuPos = static_cast<uint8_t>(sixteenthRun);
+            putBit(cur, kAttrRenpuMiddleMask, sixteenthRun == 2);
+            if (sixteenthRun == 2) cur.RenpuMark = 255;
+        } else {
+            sixteenthRun = 0;
+        }
         if (v != kRenpu4 && v != kRenpu2) {
             previous = v;
             continue;
@@ -175,7 +282,6 @@ void MakeYokoBarGroup(int16_t m, YokoBarLists& lists) {
     SetYokoBar16(m, lists.YokoBar16Link, beatOnpuCount);
     SetYokoBar32(m, lists.YokoBar32Link, beatOnpuCount);
     for (int i = 1; i <= n; ++i) {
-        SetYokoBarHook(static_cast<int16_t>(i), m, lists);
         SetYokoBar3ren(static_cast<int16_t>(i), m, lists.DrawOnpuType, lists.YokoBarLink);
     }
 }
@@ -195,12 +301,10 @@ void SplitYokoBarByBeat(int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoB
         sinceBeat += ticks(cur);
         if (sinceBeat > beat) {
             // The note runs past the end of the beat: no beam reaches it, and the note before it
-            // keeps its own flag. A note that starts on the beat leaves the note before ending
-            // the beamed group of the previous beat: a beam already reaches it, so no flag.
+            // keeps its own flag unless a beam from the note before that still reaches it.
             beamable = false;
             YokoBarLink[j - 1] = 0;
-            const bool endsGroup =
-                hasBit(cur, kAttrBeatHeadMask) && j >= 3 && YokoBarLink[j - 2] == -1;
+            const bool endsGroup = j >= 3 && YokoBarLink[j - 2] == -1;
             DrawOnpuType[j - 1] =
                 endsGroup ? int16_t{kShibu} : static_cast<int16_t>(valueCode(note(m, j - 1)));
         }
@@ -217,16 +321,11 @@ void SplitYokoBarByBeat(int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoB
 }
 
 void SetYokoBar16(int16_t m, YokoBarList& YokoBar16Link, const BeatOnpuCountList& BeatOnpuCount) {
-    linkShortNotes(m, kJurokubu, YokoBar16Link, BeatOnpuCount);
+    linkShortNotes(m, 2, YokoBar16Link, BeatOnpuCount);
 }
 
 void SetYokoBar32(int16_t m, YokoBarList& YokoBar32Link, const BeatOnpuCountList& BeatOnpuCount) {
-    linkShortNotes(m, kSanjuniBu, YokoBar32Link, BeatOnpuCount);
-}
-
-void SetYokoBarHook(int16_t i, int16_t m, YokoBarLists& lists) {
-    setHooks(i, m, kJurokubu, lists.YokoBarHook16Futen, lists.YokoBarHookFuten16);
-    setHooks(i, m, kSanjuniBu, lists.YokoBarHook32Futen, lists.YokoBarHookFuten32);
+    linkShortNotes(m, 3, YokoBar32Link, BeatOnpuCount);
 }
 
 void SetYokoBar3ren(int16_t i, int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoBarLink) {
@@ -280,12 +379,10 @@ void SplitYokoBarByStem(int16_t m, YokoBarLists& lists) {
         ++i;
     }
 
-    if (isSimpleMeter(state().MeterType)) return;
-
     // In the compound meters a beat that holds a quarter is not beamed.
     beamed = false;
     start = 1;
-    for (int i = 1; i <= n;) {
+    for (int i = 1; i <= n && !isSimpleMeter(state().MeterType);) {
         const OnpuRec& cur = note(m, i);
         if (hasBit(cur, kAttrBeatHeadMask)) {
             beamed = false;
@@ -298,4 +395,7 @@ void SplitYokoBarByStem(int16_t m, YokoBarLists& lists) {
         }
         ++i;
     }
+
+    settleGroups(m, lists);
+    setStubs(m, lists);
 }

@@ -19,16 +19,20 @@ struct YokoBarLists {
     YokoBarList DrawOnpuType;        // value code of the stem or flag glyph
     YokoBarList YokoBarLink;         // -1: a first beam runs on to the next note
     YokoBarList YokoBar16Link;       // -1: a second beam runs on to the next note
-    YokoBarList YokoBarHook16Futen;  // -1: sixteenth, then dotted eighth
-    YokoBarList YokoBarHookFuten16;  // -1: dotted eighth, then sixteenth
+    YokoBarList YokoBarHook16Futen;  // -1: note k's second beam is a stub toward note k + 1
+    YokoBarList YokoBarHookFuten16;  // -1: note k + 1's second beam is a stub toward note k
     YokoBarList YokoBar32Link;       // -1: a third beam runs on to the next note
-    YokoBarList YokoBarHook32Futen;  // -1: thirty-second, then dotted sixteenth
-    YokoBarList YokoBarHookFuten32;  // -1: dotted sixteenth, then thirty-second
+    YokoBarList YokoBarHook32Futen;  // -1: note k's third beam is a stub toward note k + 1
+    YokoBarList YokoBarHookFuten32;  // -1: note k + 1's third beam is a stub toward note k
 };
 
 // Ticks of one beat under MeterType: a dotted quarter in 6/8, 9/8 and 12/8, a quarter otherwise
 // (an unknown meter code is grouped by quarters).
 int16_t GetBeatLength();
+
+// Beams a note of this value code carries: one for eighths and triplet eighths, two for
+// sixteenths and triplet sixteenths, three for thirty-seconds; none for longer notes and rests.
+int BeamsOfValue(int code);
 
 // Writes BeatNo, the beat-start and triplet-middle bits, RenpuPos and RenpuMark of measure m.
 void SetBeatFlag(int16_t m);
@@ -39,13 +43,13 @@ void MakeYokoBarGroup(int16_t m, YokoBarLists& lists);
 // The steps of MakeYokoBarGroup, in its order.
 void SplitYokoBarByBeat(int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoBarLink,
                         const BeatOnpuCountList& BeatOnpuCount);
-// Second beams join sixteenths and thirty-seconds, third beams thirty-seconds only.
+// Second beams join sixteenths, triplet sixteenths and thirty-seconds, third beams
+// thirty-seconds only.
 void SetYokoBar16(int16_t m, YokoBarList& YokoBar16Link, const BeatOnpuCountList& BeatOnpuCount);
 void SetYokoBar32(int16_t m, YokoBarList& YokoBar32Link, const BeatOnpuCountList& BeatOnpuCount);
-// The hooks between note i - 1 and note i, of both beam levels.
-void SetYokoBarHook(int16_t i, int16_t m, YokoBarLists& lists);
 void SetYokoBar3ren(int16_t i, int16_t m, YokoBarList& DrawOnpuType, YokoBarList& YokoBarLink);
 
 // Removes the beams of beats whose stems point both ways and, in 6/8, 9/8 and 12/8, of beats that
-// hold a quarter.
+// hold a quarter; then settles the groups left (a beam meets at least two stems, and every note it
+// meets has a plain stem) and gives each note the stubs of the beams it shares with no neighbour.
 void SplitYokoBarByStem(int16_t m, YokoBarLists& lists);

@@ -7,6 +7,7 @@
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "core/vb_math.h"
+#include "render/beam_groups.h"
 #include "render/pen_drawing.h"
 #include "render/rhythm_notes.h"
 #include "render/row_picture.h"
@@ -44,6 +45,17 @@ std::vector<int16_t> stemmedNotes(int16_t m, int16_t first, int16_t last) {
     return notes;
 }
 
+// From one beam's edge to the next one's: a beam and a half.
+int32_t beamStep(const YokoBarRec& bar) { return CInt(1.5 * bar.Thickness); }
+
+// The first note from `from` on, in steps of `step`, that carries a stem.
+int16_t stemmedFrom(int16_t m, int16_t from, int step) {
+    for (int i = from; i >= 1 && i <= kMaxOnpu; i += step) {
+        if (hasStem(noteAt(m, static_cast<int16_t>(i)))) return static_cast<int16_t>(i);
+    }
+    return from;
+}
+
 QPoint pixelPoint(int32_t x, int32_t y) { return QPoint(PixelOf(x), PixelOf(y)); }
 
 void reportDrawingError() {
@@ -60,9 +72,8 @@ std::optional<double> calcFirstBeam(int16_t m, int16_t first, int16_t last, Yoko
     const OnpuRec& f = noteAt(m, notes.front());
     const OnpuRec& l = noteAt(m, notes.back());
     bar.StartLeft = tateX(f);
-    bar.StartTop = down ? CInt(tateEndY(f) - bar.Thickness + PixelsY(1)) : tateEndY(f);
     int32_t w = tateX(l) - tateX(f);
-    if (!down && HasStemDownBit(l)) w += PixelsX(1);
+    if (!down && IsStemDown(l)) w += PixelsX(1);
     if (w <= 0) return std::nullopt;
 
     YokoBarPoints xs;
@@ -72,10 +83,30 @@ std::optional<double> calcFirstBeam(int16_t m, int16_t first, int16_t last, Yoko
         ys.push_back(tateEndY(noteAt(m, i)));
     }
     const double slope = CalcYokoBarSlope(xs, ys);
+    // A stem is as long as its beams need: a thirty-second's reaches a beam step further, so
+    // that its third beam keeps clear of the heads as a sixteenth's second beam does.
+    for (size_t k = 0; k < notes.size(); ++k) {
+        const int beams = BeamsOfValue(LeadValueCode(noteAt(m, notes[k])));
+        const int32_t extra = beamStep(bar) * std::max(0, beams - 2);
+        ys[k] = CInt(ys[k] + (down ? extra : -extra));
+    }
     const int16_t shift = CalcYokoBarShift(slope, xs, ys, down ? kYokoBarDown : kYokoBarUp);
-    CalcYokoBarY(slope, CInt(bar.StartTop - shift), xs, ys);
+    // The beam's outer edge below the first stem tip (stems down: its upper edge).
+    const int32_t edgeToTip = down ? bar.Thickness - PixelsY(1) : 0;
+    int32_t startTop = ys[0] - edgeToTip - shift;
+    // Moved through the furthest tip, a sloping line can still fall short of another tip and
+    // run through that note's heads: it goes on until it reaches every tip.
+    YokoBarPoints line = ys;
+    CalcYokoBarY(slope, CInt(startTop), xs, line);
+    int32_t shortBy = 0;
+    for (size_t k = 0; k < ys.size(); ++k) {
+        const int32_t edge = line[k] + edgeToTip;
+        shortBy = std::max(shortBy, down ? ys[k] - edge : edge - ys[k]);
+    }
+    startTop += down ? shortBy : -shortBy;
+    CalcYokoBarY(slope, CInt(startTop), xs, ys);
 
-    bar.StartTop = CInt(bar.StartTop - shift);
+    bar.StartTop = CInt(startTop);
     bar.EndTop = CInt(slope * w + bar.StartTop + (down ? TwipsPerPixelX() : 0));
     bar.EndLeft = CInt(bar.StartLeft + w);
 
@@ -116,16 +147,22 @@ void calcFurtherBeam(int16_t m, int16_t first, int16_t last, double slope, BeamL
     calcParallelBeam(a, tateX(a), tateX(b) - tateX(a), slope, level, bar, down);
 }
 
+// A stub of the note that bears it, toward its neighbour: half their distance long, at most the
+// longest hook. Kinds 0 and 2 are borne by `first` and point right, 1 and 3 by `second` and
+// point left; a rest beside the bearer is passed over for the next stemmed note.
 void calcHook(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope,
               YokoBarRec& bar, bool down) {
-    const OnpuRec& a = noteAt(m, first);
-    const OnpuRec& b = noteAt(m, second);
+    const bool pointsRight = hookKind == kHook16Futen || hookKind == kHook32Futen;
+    const int16_t left = pointsRight ? first : stemmedFrom(m, first, -1);
+    const int16_t right = pointsRight ? stemmedFrom(m, second, 1) : second;
+    const OnpuRec& a = noteAt(m, left);
+    const OnpuRec& b = noteAt(m, right);
     const int32_t d = tateX(b) - tateX(a);
     const int32_t len = std::min<int32_t>(CInt(d / 2.0), kLongestHook);
     int32_t startLeft = tateX(a);
     int32_t width = len;
-    if ((a.OnpuAttr & kAttrDottedMask) != 0) {
-        startLeft += d - len;  // the hook ends at b's stem
+    if (!pointsRight) {
+        startLeft += d - len;  // the stub ends at the bearer's stem
     } else if ((b.OnpuAttr & kAttrDottedMask) != 0) {
         width = len + (down ? PixelsY(1) : PixelsX(2));
     }
@@ -145,7 +182,7 @@ std::optional<double> PutYokoBar1st(int16_t m, int16_t first, int16_t last) {
     const std::vector<int16_t> notes = stemmedNotes(m, first, last);
     if (notes.empty()) return std::nullopt;
     YokoBarRec bar = freshBar();
-    const std::optional<double> slope = HasStemDownBit(noteAt(m, notes.front()))
+    const std::optional<double> slope = IsStemDown(noteAt(m, notes.front()))
                                             ? CalcYokoBar1stDown(m, first, last, bar)
                                             : CalcYokoBar1stUp(m, first, last, bar);
     FillYokoBar(bar);
@@ -154,19 +191,19 @@ std::optional<double> PutYokoBar1st(int16_t m, int16_t first, int16_t last) {
 
 void PutYokoBar2nd(int16_t m, int16_t first, int16_t last, double slope) {
     YokoBarRec bar = freshBar();
-    calcFurtherBeam(m, first, last, slope, 1, bar, HasStemDownBit(noteAt(m, first)));
+    calcFurtherBeam(m, first, last, slope, 1, bar, IsStemDown(noteAt(m, first)));
     FillYokoBar(bar);
 }
 
 void PutYokoBar3rd(int16_t m, int16_t first, int16_t last, double slope) {
     YokoBarRec bar = freshBar();
-    calcFurtherBeam(m, first, last, slope, 2, bar, HasStemDownBit(noteAt(m, first)));
+    calcFurtherBeam(m, first, last, slope, 2, bar, IsStemDown(noteAt(m, first)));
     FillYokoBar(bar);
 }
 
 void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope) {
     YokoBarRec bar = freshBar();
-    calcHook(m, first, second, hookKind, slope, bar, HasStemDownBit(noteAt(m, first)));
+    calcHook(m, first, second, hookKind, slope, bar, IsStemDown(noteAt(m, first)));
     FillYokoBar(bar);
 }
 

@@ -28,11 +28,12 @@ using YokoBarPoints = std::vector<int16_t>;
 constexpr int16_t kYokoBarUp = 0;
 constexpr int16_t kYokoBarDown = -1;
 
-// Hook kinds: the pair a hook joins, and so the beam it stands in for.
-constexpr int16_t kHook16Futen = 0;  // a sixteenth before a dotted eighth: second beam
-constexpr int16_t kHookFuten16 = 1;  // a dotted eighth before a sixteenth: second beam
-constexpr int16_t kHook32Futen = 2;  // a thirty-second before a dotted sixteenth: third beam
-constexpr int16_t kHookFuten32 = 3;  // a dotted sixteenth before a thirty-second: third beam
+// Hook kinds: a stub of a second or third beam that a note shares with no neighbour, borne by the
+// first or the second note of the pair it lies between.
+constexpr int16_t kHook16Futen = 0;  // second beam of the first note, toward the second
+constexpr int16_t kHookFuten16 = 1;  // second beam of the second note, toward the first
+constexpr int16_t kHook32Futen = 2;  // third beam of the first note, toward the second
+constexpr int16_t kHookFuten32 = 3;  // third beam of the second note, toward the first
 
 // The first beam of the group first..last with the stems of its notes; the slope of its line (twips
 // of y per twip of x), none when the group has fewer than two stemmed notes or no width, so that it
@@ -41,8 +42,8 @@ std::optional<double> PutYokoBar1st(int16_t m, int16_t first, int16_t last);
 // A second or third beam parallel to the group's first beam of that slope.
 void PutYokoBar2nd(int16_t m, int16_t first, int16_t last, double slope);
 void PutYokoBar3rd(int16_t m, int16_t first, int16_t last, double slope);
-// A hook of that kind parallel to the first beam. The side of the hook follows from the dots of
-// the two notes.
+// A hook of that kind parallel to the first beam, on the side of the note that bears it; a rest
+// beside it is passed over for the next stemmed note.
 void PutYokoBarHook(int16_t m, int16_t first, int16_t second, int16_t hookKind, double slope);
 
 // The stem line of one note, from its stem tip to the centre of its head. Rests, whole notes and
@@ -52,7 +53,8 @@ void PutTateLine(const OnpuRec& note);
 void FillYokoBar(const YokoBarRec& bar);
 
 // Geometry of the first beam; moves the stem tips of the group onto it and draws their stems. The
-// slope of its line, none when the group has no beam (its stems are drawn all the same).
+// beam reaches every stem tip, a thirty-second's a beam step further out. The slope of its line,
+// none when the group has no beam (its stems are drawn all the same).
 std::optional<double> CalcYokoBar1stUp(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
 std::optional<double> CalcYokoBar1stDown(int16_t m, int16_t first, int16_t last, YokoBarRec& bar);
 // Geometry of a second beam or a hook parallel to a first beam of that slope.

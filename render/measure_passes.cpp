@@ -265,8 +265,10 @@ bool PutSyosetsuYokoBar(int16_t m, int16_t first, int16_t last, const YokoBarLis
             {&lists.YokoBarHook32Futen, kHook32Futen},
             {&lists.YokoBarHookFuten32, kHookFuten32}};
         for (const auto& [list, kind] : hooks) {
-            for (const auto& [k, k2] : runsWithin(*list, g, e)) {
-                PutYokoBarHook(m, k, k2, kind, *slope);
+            // Each entry is a stub of its own, between the note and the next.
+            for (int16_t k = g; k < e; ++k) {
+                if ((*list)[k] != kTrue) continue;
+                PutYokoBarHook(m, k, static_cast<int16_t>(k + 1), kind, *slope);
                 if (!beamTransferred()) return false;
             }
         }

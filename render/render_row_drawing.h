@@ -15,6 +15,7 @@ public:
     void PutKugiriLine(int16_t dan, int16_t syosetsu, int16_t base) override;
     void SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base) override;
     void SetKeyMark() override;
+    void PutRowHead(frmDocument& window) override;
     bool ChgKeyChord(int16_t shift) override;
     void CopyPictureRepMark(frmDocument& window, int16_t index, int16_t kind) override;
     void SetLabPos(OnpuRec& note, int16_t index, int16_t stringIndex, float x) override;

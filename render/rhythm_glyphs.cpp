@@ -28,9 +28,10 @@ void takeGlyph(PictureControl& sprite, const PictureControl& glyph) {
 const PictureControl* RhythmGlyph(const frmDocument& window, uint8_t nNoteLengthID,
                                   uint8_t nNoteAttr) {
     if (nNoteLengthID > kRenpu2) return nullptr;
+    // A whole note has no stem: its head alone stands on the line.
+    if (nNoteLengthID == kZen) return &window.pic0Up_2;
     if (isDotted(nNoteAttr)) return &window.pic8Up_futen;
     switch (nNoteLengthID) {
-        case kZen:
         case kNibu:
         case kShibu:
             return &window.pic4up_2;
@@ -41,6 +42,13 @@ const PictureControl* RhythmGlyph(const frmDocument& window, uint8_t nNoteLength
         default:
             return &window.pic8Up_2;
     }
+}
+
+const PictureControl* RhythmHeadGlyph(const frmDocument& window, uint8_t nNoteLengthID,
+                                      uint8_t nNoteAttr) {
+    if (nNoteLengthID == kNibu) return &window.pic2note;
+    if (nNoteLengthID != kZen) return nullptr;
+    return isDotted(nNoteAttr) ? &window.pic2note_futen : &window.pic2note;
 }
 
 const PictureControl* TateGlyph(const frmDocument& window, uint8_t nNoteLengthID,
@@ -77,6 +85,13 @@ void CopyPictureRhythm(frmDocument& window, uint8_t nNoteLengthID, uint8_t nNote
     if (const PictureControl* glyph = RhythmGlyph(window, nNoteLengthID, nNoteAttr)) {
         takeGlyph(window.picNote[0], *glyph);
     }
+}
+
+bool CopyPictureRhythmHead(frmDocument& window, uint8_t nNoteLengthID, uint8_t nNoteAttr) {
+    const PictureControl* glyph = RhythmHeadGlyph(window, nNoteLengthID, nNoteAttr);
+    if (glyph == nullptr) return false;
+    takeGlyph(window.picNote[kRhythmHeadSprite], *glyph);
+    return true;
 }
 
 void CopyPictureRhythmBlank(frmDocument& window) { takeGlyph(window.picNote[0], window.pic0Up_2); }

@@ -15,6 +15,10 @@ struct PictureControl;
 // The glyph picture of the rhythm line for a value code, or nullptr for a code outside 0..8.
 const PictureControl* RhythmGlyph(const frmDocument& window, uint8_t nNoteLengthID,
                                   uint8_t nNoteAttr);
+// The head a half or whole note shows under its rhythm-line glyph (a hollow head; a whole note's
+// dotted), or nullptr for every other value, whose glyph alone tells it.
+const PictureControl* RhythmHeadGlyph(const frmDocument& window, uint8_t nNoteLengthID,
+                                      uint8_t nNoteAttr);
 // The stem glyph picture, or nullptr for a code outside 0..8.
 const PictureControl* TateGlyph(const frmDocument& window, uint8_t nNoteLengthID,
                                 uint8_t nNoteAttr);
@@ -24,6 +28,11 @@ const PictureControl* NoteGlyph(const frmDocument& window, uint8_t nNoteLengthID
 
 // Rhythm-line glyph into picNote(0): picture, width and height.
 void CopyPictureRhythm(frmDocument& window, uint8_t nNoteLengthID, uint8_t nNoteAttr);
+// The sprite that carries a rhythm-line head.
+constexpr int kRhythmHeadSprite = 1;
+// A half or whole note's head into picNote(kRhythmHeadSprite); false (nothing copied) for other
+// values.
+bool CopyPictureRhythmHead(frmDocument& window, uint8_t nNoteLengthID, uint8_t nNoteAttr);
 // The blank glyph into picNote(0), in the size of a stem.
 void CopyPictureRhythmBlank(frmDocument& window);
 // Triplet mark into picNote(6): nFunc 0 the mark above the notes, any other the mark below.

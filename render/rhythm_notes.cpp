@@ -14,6 +14,8 @@ namespace {
 
 frmDocument& rowWindow() { return *CurDanForm(); }
 
+constexpr int kStemGlyphPixels = 27;  // the drawn height of every stem glyph
+
 BArray<int16_t, 0, 7>& element(OnpuRec& note, int16_t stringIndex) {
     return note.Onpu5SenPos[stringIndex + 1];
 }
@@ -97,6 +99,15 @@ void PutRhythmOnpu(OnpuRec& note, int16_t glyphType) {
     }
     glyph.Visible = true;
     GetTateBarEnd2(note, -1, glyph.Left, glyph.Top, glyph.Height, glyph.Width);
+
+    // Half and whole notes: a hollow head at the stem's foot, its right edge on the stem.
+    if (glyphType == LeadValueCode(note) &&
+        CopyPictureRhythmHead(w, static_cast<uint8_t>(glyphType), note.OnpuAttr)) {
+        PictureControl& head = w.picNote[kRhythmHeadSprite];
+        head.Left = glyph.Left + PixelsX(1);
+        head.Top = glyph.Top + PixelsY(kStemGlyphPixels) - head.Height;
+        head.Visible = true;
+    }
 }
 
 void Put3ren(OnpuRec& note, const OnpuRec& prevNote, const OnpuRec& nextNote) {

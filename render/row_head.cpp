@@ -58,9 +58,16 @@ void SetKeyMark() {
     }
 }
 
-bool PutImgInitForm(frmDocument& window) {
+namespace {
+
+// The row head drawn into the row picture; with letWindowsRun the window system runs before each
+// glyph, as during a redraw.
+bool drawRowHead(frmDocument& window, bool letWindowsRun) {
+    const auto yield = [letWindowsRun] {
+        if (letWindowsRun) LetWindowSystemRun();
+    };
     try {
-        LetWindowSystemRun();
+        yield();
         const ScoreState& s = state();
         const DanPosRec& pos = s.DanPos[s.DanIndex];
         QImage& lead = window.picTAB.Picture;
@@ -72,7 +79,7 @@ bool PutImgInitForm(frmDocument& window) {
             clef.Visible = true;
             clef.Left = 1.8 * letterWidth;
             clef.Top = pos.Area5Sen.Top - (bass ? 0.7 : 2.5) * pos.Interval5Sen;
-            LetWindowSystemRun();
+            yield();
             PutImgBitBlt(window, lead, clef);
         }
 
@@ -82,7 +89,7 @@ bool PutImgInitForm(frmDocument& window) {
             pos.AreaTab.Top - 0.2 * pos.IntervalTab + (s.LineCnt == 5 ? pos.IntervalTab : 0);
         letters.Visible = true;
         letters.Left = 1.8 * letters.Width;
-        LetWindowSystemRun();
+        yield();
         PutImgBitBlt(window, lead, letters);
 
         window.Refresh();
@@ -96,3 +103,9 @@ bool PutImgInitForm(frmDocument& window) {
         return false;
     }
 }
+
+}  // namespace
+
+bool PutImgInitForm(frmDocument& window) { return drawRowHead(window, true); }
+
+bool PutRowHeadAtOnce(frmDocument& window) { return drawRowHead(window, false); }

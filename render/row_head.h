@@ -18,3 +18,5 @@ void SetKeyMark();
 // Burns the clef (layout item 0 only), the "TAB" letters and the visible key signature signs into
 // the row picture. A failure shows "Lead Error !!" unless the row window is closing; false then.
 bool PutImgInitForm(frmDocument& window);
+// The same without letting the window system run: for a row window still being made.
+bool PutRowHeadAtOnce(frmDocument& window);

@@ -343,6 +343,12 @@ void RenderRowDrawing::SetChordLabel(int16_t dan, int16_t syosetsu, int16_t base
 
 void RenderRowDrawing::SetKeyMark() { ::SetKeyMark(); }
 
+void RenderRowDrawing::PutRowHead(frmDocument& window) {
+    DrawingScope scope;
+    ::SetKeyMark();
+    PutRowHeadAtOnce(window);
+}
+
 bool RenderRowDrawing::ChgKeyChord(int16_t shift) { return ::ChgKeyChord(shift); }
 
 void RenderRowDrawing::CopyPictureRepMark(frmDocument& window, int16_t index, int16_t kind) {

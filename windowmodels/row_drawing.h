@@ -69,6 +69,8 @@ public:
         (void)restFlag;
     }
     virtual void SetKeyMark() {}
+    // The row head (clef, TAB letters, key signature) of the current row, drawn into its picture.
+    virtual void PutRowHead(frmDocument& window) { (void)window; }
     // False when the shift was refused and the row left as it was.
     virtual bool ChgKeyChord(int16_t shift) {
         (void)shift;

@@ -18,6 +18,7 @@
 #include "program_fixture.h"
 #include "support/lookups.h"
 #include "support/on_modal.h"
+#include "support/picture_digest.h"
 
 namespace {
 
@@ -142,6 +143,51 @@ TEST_F(Program, AnOpenedTabFileShowsWhatTheRowDrawingDrawsForIt) {
     int shownLabels = 0;
     w->labPos.forEach([&](int i, LabelControl& l) { shownLabels += i >= 1 && l.Visible; });
     EXPECT_GT(shownLabels, 0);
+}
+
+// A row made with the wizard's OK shows its head (clef, TAB letters, key signature) at once: its
+// picture is already the one 表示→最新の情報に更新 draws.
+TEST_F(Program, ANewRowShowsItsHeadAtOnce) {
+    ASSERT_TRUE(start());
+    newRow();
+    ASSERT_EQ(rows().size(), 1u);
+    RowWindow* w = rows()[0];
+    const QImage made = w->picTAB.Picture.copy();
+    trigger("mnuViewRefresh");
+    for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
+    EXPECT_TRUE(made == w->picTAB.Picture)
+        << keptPicture(made, QStringLiteral("new_row_made"))
+        << keptPicture(w->picTAB.Picture, QStringLiteral("new_row_refreshed"));
+}
+
+// A row open when another layout is chosen is laid out again at once: with the staff off and
+// TAB only, rhythm under the TAB lines, its picture and its fret numbers are those of the same
+// file opened afterwards in a new row.
+TEST_F(Program, ARowOpenWhenTheLayoutChangesIsLaidOutAgain) {
+    ASSERT_TRUE(start());
+    dialogs.answer(kSixStrings);
+    throughWizard("mnuFileOpen");
+    ASSERT_EQ(rows().size(), 1u);
+    trigger("mnuViewDrawNote");
+    trigger("mnuSeteiPosRhythm(2)");
+    dialogs.answer(kSixStrings);
+    throughWizard("mnuFileOpen");
+    for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
+    ASSERT_EQ(rows().size(), 2u);
+    RowWindow* open = rows()[0];
+    RowWindow* fresh = rows()[1];
+    EXPECT_TRUE(open->picTAB.Picture == fresh->picTAB.Picture)
+        << keptPicture(open->picTAB.Picture, QStringLiteral("layout_changed_open_row"))
+        << keptPicture(fresh->picTAB.Picture, QStringLiteral("layout_changed_new_row"));
+    int labels = 0;
+    fresh->labPos.forEach([&](int i, LabelControl& l) {
+        if (i < 1 || !l.Visible) return;
+        ++labels;
+        ASSERT_TRUE(open->labPos.exists(i)) << i;
+        EXPECT_EQ(open->labPos[i].Top, l.Top) << i;
+        EXPECT_EQ(open->labPos[i].Left, l.Left) << i;
+    });
+    EXPECT_GT(labels, 0);
 }
 
 TEST_F(Program, SaveWritesTheRowAndClosingAsksTheQuestion) {

@@ -128,14 +128,25 @@ TEST(SettingsMenus, DrawNotesSwitchesTheLayoutItemsAndRedrawsTheRhythm) {
     EXPECT_EQ(f.windows.palette().visibility, (std::vector<bool>{false, true}));
 }
 
-TEST(SettingsMenus, LayoutItemSetsTheLayoutCodeOnly) {
+// A layout item sets the layout code; the rows open then are laid out again in it at once (the
+// layout's settings read, each row drawn whole), the current row staying current.
+TEST(SettingsMenus, LayoutItemSetsTheLayoutCodeAndLaysTheOpenRowsOutAgain) {
     DialogsFixture f;
-    f.windows.openRow(0);
+    mnuSeteiPosRhythm_Click(2);
+    EXPECT_EQ(state().RhythmPos, 3);
+    EXPECT_EQ(f.windows.main.count("LoadSettei"), 0);  // no row: nothing to lay out
+    EXPECT_TRUE(f.windows.drawing.calls.empty());
+
+    FakeRowWindow& first = f.windows.openRow(0);
+    f.windows.openRow(1);
+    first.ActivateProc();
     f.windows.drawing.calls.clear();
     mnuSeteiPosRhythm_Click(3);
     EXPECT_EQ(state().RhythmPos, 4);
     for (int i = 0; i <= 4; ++i) EXPECT_EQ(f.windows.main.mnuSeteiPosRhythm[i].Checked, i == 3);
-    EXPECT_TRUE(f.windows.drawing.calls.empty());
+    EXPECT_EQ(f.windows.main.count("LoadSettei"), 1);
+    EXPECT_EQ(f.windows.drawing.named("ReDrawTAB").size(), 2u);
+    EXPECT_EQ(state().CurDanForm, &first);
 }
 
 // The background of the next row follows the menus as they are clicked, whichever menu changed.

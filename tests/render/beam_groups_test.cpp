@@ -146,13 +146,27 @@ TEST(BeamGroups, BeatsAndBeamsTable) {
          {3, 2, 3},
          {0, 0, 0},
          {0, 0, 0}},
-        {"4/4 two sixteenths then a quarter",
+        {"4/4 two sixteenths then a quarter: the beam reaches the second, so no flag",
          22,
          {{4}, {4}, {2}},
          {0, 0, 0},
-         {2, 4, 2},
+         {2, 2, 2},
          {-1, 0, 0},
          {-1, 0, 0}},
+        {"4/4 three sixteenths then an eighth across the beat: the third has no flag",
+         22,
+         {{4}, {4}, {4}, {3}, {4}, {3}},
+         {0, 0, 0, 0, 1, 1},
+         {2, 2, 2, 3, 4, 3},
+         {-1, -1, 0, 0, 0, 0},
+         {-1, -1, 0, 0, 0, 0}},
+        {"4/4 a sixteenth and a rest before an eighth across the beat: no beam, own flag",
+         22,
+         {{4}, {24}, {3}},
+         {0, 0, 0},
+         {4, 24, 3},
+         {0, 0, 0},
+         {0, 0, 0}},
         {"4/4 eighths then a half on the beat: the last eighth ends its beam without a flag",
          22,
          {{3}, {3}, {1}},
@@ -209,14 +223,15 @@ TEST(BeamGroups, BeatsAndBeamsTable) {
          {1, 2, 2, 2, 2},
          {0, -1, 0, -1, 0},
          {0, 0, 0, 0, 0}},
-        {"4/4 twenty-four triplet sixteenths: four groups of six without second beams",
+        {"4/4 twenty-four triplet sixteenths: four groups of six with second beams",
          22,
          repeat({6}, 24),
          {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3},
          std::vector<int>(24, 2),
          {-1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, 0,
           -1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, 0},
-         std::vector<int>(24, 0)},
+         {-1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, 0,
+          -1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, 0}},
     };
     for (const GroupCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +250,89 @@ TEST(BeamGroups, HooksBetweenSixteenthAndDottedEighth) {
     EXPECT_EQ(listSlots(lists.YokoBarHook16Futen, 4), (std::vector<int>{0, 0, -1, 0}));
     EXPECT_EQ(listSlots(lists.YokoBarLink, 4), (std::vector<int>{-1, 0, -1, 0}));
     EXPECT_EQ(lists.YokoBarHookFuten16[0], 0);
+}
+
+// A note with a beam of a level it shares with no neighbour carries it as a stub: toward the
+// side where the beam below it runs on, or, where it runs both ways, toward the note it shares
+// its eighth (for a third beam its sixteenth) with. Lists from note 1; the stub lists hold -1 at
+// k for a stub between notes k and k + 1.
+TEST(BeamGroups, StubsOfBeamsSharedWithNoNeighbour) {
+    struct Case {
+        const char* name;
+        int16_t meter;
+        std::vector<NoteSpec> notes;
+        std::vector<int> toNext16;
+        std::vector<int> toBefore16;
+        std::vector<int> toNext32;
+        std::vector<int> toBefore32;
+    };
+    const std::vector<Case> cases = {
+        {"16 8 16: the first toward the eighth, the last back to it",
+         22,
+         {{4}, {3}, {4}},
+         {-1, 0, 0},
+         {0, -1, 0},
+         {0, 0, 0},
+         {0, 0, 0}},
+        {"16, rest, 8: the sixteenth's stub toward the rest and the eighth",
+         22,
+         {{4}, {25}, {3}},
+         {-1, 0, 0},
+         {0, 0, 0},
+         {0, 0, 0},
+         {0, 0, 0}},
+        {"dotted eighth and sixteenth, sixteenth and dotted eighth",
+         22,
+         {{3, kDot}, {4}, {4}, {3, kDot}},
+         {0, 0, -1, 0},
+         {-1, 0, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0}},
+        {"6/8 8 16 8 16: the middle sixteenth starts its eighth, the last ends the group",
+         1,
+         {{3}, {4}, {3}, {4}},
+         {0, -1, 0, 0},
+         {0, 0, -1, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0}},
+        {"32 16 32 8: third-beam stubs on both thirty-seconds, under the second beam",
+         22,
+         {{5}, {4}, {5}, {3}},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {-1, 0, 0, 0},
+         {0, -1, 0, 0}},
+        {"16 32 8 32: the first thirty-second back to the sixteenth, the last under its own stub",
+         22,
+         {{4}, {5}, {3}, {5}},
+         {0, 0, 0, 0},
+         {0, 0, -1, 0},
+         {0, 0, 0, 0},
+         {-1, 0, -1, 0}},
+        {"four sixteenths share every beam: no stub",
+         22,
+         repeat({4}, 4),
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0}},
+        {"a sixteenth with its own flag has no stub",
+         22,
+         {{4}, {2}, {2}, {2}, {3}, {4}},
+         {0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const YokoBarLists lists = prepare(c.meter, c.notes);
+        const size_t n = c.notes.size();
+        EXPECT_EQ(listSlots(lists.YokoBarHook16Futen, n), c.toNext16);
+        EXPECT_EQ(listSlots(lists.YokoBarHookFuten16, n), c.toBefore16);
+        EXPECT_EQ(listSlots(lists.YokoBarHook32Futen, n), c.toNext32);
+        EXPECT_EQ(listSlots(lists.YokoBarHookFuten32, n), c.toBefore32);
+    }
 }
 
 TEST(BeamGroups, TripletPositionsAndGlyphs) {
@@ -277,6 +375,13 @@ TEST(BeamGroups, TripletPositionsAndGlyphs) {
          {2, 2, 2, 2, 2, 2},
          {-1, -1, 0, -1, -1, 0},
          255},
+        {"triplet sixteenths: marked in threes, beamed by the beat",
+         repeat({6, 0, 1}, 6),
+         {1, 2, 3, 1, 2, 3},
+         {0, 1, 0, 0, 1, 0},
+         {2, 2, 2, 2, 2, 2},
+         {-1, -1, -1, -1, -1, 0},
+         255},
         {"half-note triplets are never beamed",
          repeat({8, 0, 0}, 3),
          {1, 2, 3},
@@ -296,9 +401,12 @@ TEST(BeamGroups, TripletPositionsAndGlyphs) {
         }
         EXPECT_EQ(pos, c.renpuPos);
         EXPECT_EQ(middle, c.middleBit);
-        // Only the first note of each triplet starts a group.
+        // Only the first note of each triplet of quarters or halves starts a group; triplet
+        // sixteenths keep the beat's.
         for (size_t i = 1; i <= n; ++i) {
-            EXPECT_EQ(beatStarts(n)[i - 1], static_cast<int>(c.renpuPos[i - 1] == 1));
+            const bool sixteenths = c.notes[0].code == 6;
+            const bool start = sixteenths ? i == 1 : c.renpuPos[i - 1] == 1;
+            EXPECT_EQ(beatStarts(n)[i - 1], static_cast<int>(start));
         }
         EXPECT_EQ(listSlots(lists.DrawOnpuType, n), c.drawOnpuType);
         EXPECT_EQ(listSlots(lists.YokoBarLink, n), c.link);

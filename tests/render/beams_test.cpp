@@ -139,31 +139,35 @@ TEST_F(Beams, StemsAtOneXDoNotBreakTheBeam) {
     EXPECT_EQ(bar.EndLeft, 1950);
 }
 
+// A stub is half the distance to the neighbour it points to, at most 140 twips; kind 0 is the
+// first note's and starts at its stem, kind 1 the second's and ends at its stem.
 TEST_F(Beams, HookLengths) {
     struct Case {
         int secondX;
         uint8_t firstAttr;
         uint8_t secondAttr;
+        int16_t kind;
         int startLeft;
         int width;
     };
     const Case cases[] = {
-        {1450, 0, 0, 1050, 140},                      // 400 apart: the longest hook
-        {1250, 0, 0, 1050, 100},                      // 200 apart: half of it
-        {1250, 0, kDot, 1050, 100 + 30},              // the dotted second note: two pixels more
-        {1450, kDot, 0, 1450 - 140, 140},             // the dotted first note: it ends at b's stem
-        {1250, kDown, kDown | kDot, 1050, 100 + 15},  // stems down: one pixel more
+        {1450, 0, 0, kHook16Futen, 1050, 140},           // 400 apart: the longest hook
+        {1250, 0, 0, kHook16Futen, 1050, 100},           // 200 apart: half of it
+        {1250, 0, kDot, kHook16Futen, 1050, 100 + 30},   // the dotted second: two pixels more
+        {1450, kDot, 0, kHookFuten16, 1450 - 140, 140},  // the second's: it ends at its stem
+        {1450, 0, 0, kHookFuten16, 1450 - 140, 140},     // whatever the dots
+        {1250, kDown, kDown | kDot, kHook16Futen, 1050, 100 + 15},  // stems down: one pixel more
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "second at " << c.secondX);
+        SCOPED_TRACE(testing::Message() << "second at " << c.secondX << " kind " << c.kind);
         stemAt(1, 1050, 1000, c.firstAttr);
         stemAt(2, c.secondX, 1000, c.secondAttr);
         YokoBarRec bar;
         bar.Thickness = 90;
         if ((c.firstAttr & kDown) == 0) {
-            CalcYokoBarHookUp(0, 1, 2, 1, 0, bar);
+            CalcYokoBarHookUp(0, 1, 2, c.kind, 0, bar);
         } else {
-            CalcYokoBarHookDown(0, 1, 2, 1, 0, bar);
+            CalcYokoBarHookDown(0, 1, 2, c.kind, 0, bar);
         }
         EXPECT_EQ(bar.StartLeft, c.startLeft);
         EXPECT_EQ(bar.EndLeft - bar.StartLeft, c.width);

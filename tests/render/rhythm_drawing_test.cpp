@@ -117,23 +117,22 @@ TEST_F(RhythmLine, GroupOfTwelveIsBeamedWhole) {
     EXPECT_EQ(blackInRow(kSecondBeamRow, stemColumn(1), stemColumn(12)), 331);
 }
 
-// The glyphs keep their stems up, but the stems-down bit draws the beams as for stems down: the
-// first beam 5 pixels higher, the second above it, and a tie arching over the glyphs' feet,
-// between the two stems.
-TEST_F(RhythmLine, StemsDownBitRaisesTheBeamsAndArchesTheTie) {
+// On the rhythm line the glyphs keep their stems up whatever the stems-down bit says, and the
+// beams go with them: the first on the glyphs' tops, the second under it, nothing over them. The
+// bit still arches the tie over the glyphs' feet, between the two stems.
+TEST_F(RhythmLine, StemsDownBitKeepsTheBeamsOnTheStemsAndArchesTheTie) {
     for (int i = 0; i < 4; ++i) add(kJurokubu, kDown);
     add(kShibu, kDown);
     add(kShibu, kTie | kDown);
     drawRhythmLine();
     const int left = stemColumn(1);
-    const int width = stemColumn(4) - left;
-    for (int y = 232; y <= 235; ++y) EXPECT_EQ(blackInRow(y, left, stemColumn(4) - 1), width) << y;
-    for (int y = 222; y <= 227; ++y) EXPECT_EQ(blackInRow(y, left, stemColumn(4) - 1), width) << y;
-    for (int y : {228, 230, 238, kSecondBeamRow}) {
-        EXPECT_EQ(blackInRow(y, left + 1, stemColumn(2) - 1), 0) << y;
-    }
+    EXPECT_EQ(blackInRow(kFirstBeamRow, left, stemColumn(4)), 91);
+    EXPECT_EQ(blackInRow(kSecondBeamRow, left, stemColumn(4)), 91);
+    int over = 0;
+    for (int y = 0; y < kGlyphTop; ++y) over += blackInRow(y, 0, 640);
+    EXPECT_EQ(over, 0);
     // The stems run from the first beam to their glyphs' feet.
-    EXPECT_EQ(blackInColumn(left, 232, kGlyphTop + 26), kGlyphTop + 26 - 232 + 1);
+    EXPECT_EQ(blackInColumn(left, kGlyphTop, kGlyphTop + 26), 27);
     // The tie: an arch between the quarters' stems, nothing under them.
     const int tieLeft = stemColumn(5) + 1;
     const int tieRight = stemColumn(6) - 1;

@@ -199,10 +199,12 @@ TEST_F(RhythmNotes, GlyphForEveryValueStemAndDot) {
         const PictureControl* rhythm;
         const PictureControl* tate;
         const PictureControl* head;
+        const PictureControl* rhythmHead = nullptr;  // under the rhythm-line glyph
     };
     const Case cases[] = {
-        {kZen, 0, &w.pic4up_2, &w.pic0Up_2, &w.pic2note},
-        {kNibu, 0, &w.pic4up_2, &w.pic4up_2, &w.pic2note},
+        {kZen, 0, &w.pic0Up_2, &w.pic0Up_2, &w.pic2note, &w.pic2note},
+        {kZen, kDot, &w.pic0Up_2, &w.pic0Up_2, &w.pic2note_futen, &w.pic2note_futen},
+        {kNibu, 0, &w.pic4up_2, &w.pic4up_2, &w.pic2note, &w.pic2note},
         {kShibu, 0, &w.pic4up_2, &w.pic4up_2, &w.pic4note},
         {kHachibu, 0, &w.pic8Up_2, &w.pic8Up_2, &w.pic4note},
         {kHachibu, kDown, &w.pic8Up_2, &w.pic8Down_2, &w.pic4note},
@@ -211,7 +213,7 @@ TEST_F(RhythmNotes, GlyphForEveryValueStemAndDot) {
         {kSanjuniBu, 0, &w.pic32Up_2, &w.pic32Up_2, &w.pic4note},
         {kSanjuniBu, kDown, &w.pic32Up_2, &w.pic32Down_2, &w.pic4note},
         {kRenpu4, 0, &w.pic8Up_2, &w.pic8Up_2, &w.pic4note},
-        {kNibu, kDot, &w.pic8Up_futen, &w.pic4up_2, &w.pic2note_futen},
+        {kNibu, kDot, &w.pic8Up_futen, &w.pic4up_2, &w.pic2note_futen, &w.pic2note},
         {kShibu, kDot, &w.pic8Up_futen, &w.pic4up_2, &w.pic4note_futen},
         {kHachibu, kDot | kDown, &w.pic8Up_futen, &w.pic8Down_2, &w.pic4note_futen},
         {kHachibuKyufu, 0, nullptr, nullptr, nullptr},
@@ -221,6 +223,7 @@ TEST_F(RhythmNotes, GlyphForEveryValueStemAndDot) {
         EXPECT_EQ(RhythmGlyph(w, c.code, c.attr), c.rhythm);
         EXPECT_EQ(TateGlyph(w, c.code, c.attr), c.tate);
         EXPECT_EQ(NoteGlyph(w, c.code, c.attr), c.head);
+        EXPECT_EQ(RhythmHeadGlyph(w, c.code, c.attr), c.rhythmHead);
     }
 }
 

@@ -27,6 +27,14 @@ namespace {
 constexpr int kBeam = 6;        // pixels: a beam's thickness
 constexpr int kBeamStep = 9;    // pixels from one beam's upper edge to the next one's
 constexpr int kHookLength = 9;  // pixels: 140 twips
+constexpr int kTipInBeam = 1;   // pixels a stem's tip lies in its beam, stems down
+
+// The notes of one beam group from its first on, and the beams each shows (0 for a rest, which
+// has no stem).
+struct BeamedGroup {
+    int first;
+    std::vector<int> beams;
+};
 
 class DrawnFixture : public ::testing::Test {
 protected:
@@ -85,13 +93,13 @@ protected:
     // Columns strictly between the stems of notes a and b of measure 0 where the beam whose upper
     // edge lies `below` pixels under the line through the two stem tips is not black. The two
     // inner rows of its six are tested, so a pixel of rounding either way does not count.
-    int gapsInBeam(int a, int b, int below) {
+    int gapsInBeam(int a, int b, int below, int m = 0) {
         int gaps = 0;
-        const int xa = stemX(0, a);
-        const int xb = stemX(0, b);
+        const int xa = stemX(m, a);
+        const int xb = stemX(m, b);
         for (int x = xa + 1; x < xb; ++x) {
             const double top =
-                tipY(0, a) + double(tipY(0, b) - tipY(0, a)) * (x - xa) / (xb - xa) + below;
+                tipY(m, a) + double(tipY(m, b) - tipY(m, a)) * (x - xa) / (xb - xa) + below;
             const int y = static_cast<int>(top + 0.5);
             for (int r = y + 2; r <= y + kBeam - 3; ++r) {
                 if (r >= 0 && !black(x, r)) {
@@ -113,6 +121,63 @@ protected:
             columns += blackInColumn(x, y + 1, y + kBeam - 2) == kBeam - 2 ? 1 : 0;
         }
         return columns;
+    }
+
+    // Beams that meet note n of measure m from one side (+1 right, -1 left, toward its
+    // neighbour there): counted from the first beam on, each a beam step further from the stem
+    // tip toward the heads, as long as the two middle rows of the next one are black three
+    // columns from the stem (a staff line is one row). The beams' slope is the tips' line to the
+    // neighbour.
+    int beamsBeside(int m, int n, int side, int neighbour) {
+        const bool up = tipY(m, n) < headY(m, n);
+        const double slope =
+            double(tipY(m, neighbour) - tipY(m, n)) / (stemX(m, neighbour) - stemX(m, n));
+        const int x = stemX(m, n) + 3 * side;
+        const double tip = tipY(m, n) + slope * 3 * side;
+        int beams = 0;
+        for (int level = 0; level < 4; ++level) {
+            // Stems down: the first beam's upper edge lies a beam over the tip.
+            const double top =
+                up ? tip + level * kBeamStep : tip + kTipInBeam - kBeam - level * kBeamStep;
+            const int middle = static_cast<int>(top + 0.5) + 2;
+            if (!black(x, middle) || !black(x, middle + 1)) break;
+            ++beams;
+        }
+        return beams;
+    }
+
+    // The beams a note shows: the most on either side of its stem, toward its neighbours, and
+    // each side's count, none past the most.
+    int beamsOfNote(int m, int n, int left, int right) {
+        const int l = left > 0 ? beamsBeside(m, n, -1, left) : 0;
+        const int r = right > 0 ? beamsBeside(m, n, 1, right) : 0;
+        return std::max(l, r);
+    }
+
+    // Per note of each group of measure m: as many beams as the note's value has, on the side
+    // of its stem toward a stemmed neighbour of the group, and no more on either side.
+    template <typename Shown>
+    void expectBeams(int m, const std::vector<BeamedGroup>& groups, const Shown& shown) {
+        for (const BeamedGroup& g : groups) {
+            const int last = g.first + static_cast<int>(g.beams.size()) - 1;
+            const auto stemmed = [&](int k) { return g.beams[k - g.first] > 0; };
+            for (int n = g.first; n <= last; ++n) {
+                if (!stemmed(n)) continue;
+                int left = 0;
+                int right = 0;
+                for (int k = n - 1; k >= g.first && left == 0; --k) left = stemmed(k) ? k : 0;
+                for (int k = n + 1; k <= last && right == 0; ++k) right = stemmed(k) ? k : 0;
+                EXPECT_EQ(beamsOfNote(m, n, left, right), g.beams[n - g.first])
+                    << "measure " << m << " note " << n << shown;
+            }
+        }
+    }
+
+    // Black pixels in a rectangle of the picture, both corners included.
+    int inkIn(int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x) n += blackInColumn(x, y0, y1);
+        return n;
     }
 
     std::optional<OffscreenRow> row_;
@@ -261,6 +326,131 @@ TEST_F(DrawnFixture, RepeatDotsOnSixTabLinesStandInTheirSpaces) {
         }
         EXPECT_TRUE(black(x, top + d + d / 2)) << shown;
         EXPECT_TRUE(black(x, top + 3 * d + d / 2)) << shown;
+    }
+}
+
+// A sixteenth beside longer notes of its group carries its second beam as a stub toward the
+// neighbour it shares its eighth with. Beats: 16 8 16; 16, a sixteenth rest, 8; then
+// 16 16 16 8 16 8, whose eighth crosses the beat and cuts the group after the third sixteenth.
+// Measure 0 has its stems up, measure 1 the stems-down bit: on the rhythm lines both measures'
+// stems and beams go up, on the staff measure 1's go down.
+TEST_F(DrawnFixture, SixteenthBesideLongerNotesHasItsSecondBeamAsAStub) {
+    const std::vector<BeamedGroup> groups = {{1, {2, 1, 2}}, {4, {2, 0, 1}}, {7, {2, 2, 2}}};
+    for (int16_t layout : {3, 4, 1}) {
+        ASSERT_TRUE(draw("sixteenth_stubs.tab", layout));
+        const KeptPicture shown = kept(QStringLiteral("sixteenth_stubs_%1").arg(layout));
+        for (int m : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << " measure " << m);
+            const bool up = layout != 1 || m == 0;
+            ASSERT_EQ(tipY(m, 1) < headY(m, 1), up) << shown;
+            expectBeams(m, groups, shown);
+            for (auto [a, b] : {std::pair{1, 3}, std::pair{4, 6}, std::pair{7, 9}}) {
+                EXPECT_EQ(gapsInBeam(a, b, up ? 0 : kTipInBeam - kBeam, m), 0) << a << shown;
+            }
+            if (layout == 1) continue;  // the staff lines cross where a flag would be
+            // The third sixteenth ends its group: a plain stem, no flag beside it. The notes
+            // after it, outside any group, keep their flags.
+            const int x = stemX(m, 9);
+            EXPECT_EQ(inkIn(x + 2, tipY(m, 9), x + 8, tipY(m, 9) + 18), 0) << shown;
+            for (int n : {10, 11, 12}) {
+                const int xn = stemX(m, n);
+                EXPECT_GT(inkIn(xn + 2, tipY(m, n), xn + 8, tipY(m, n) + 18), 10) << n << shown;
+            }
+        }
+    }
+}
+
+// A thirty-second that shares its third beam with no neighbour carries it as a stub, under the
+// second beam it shares. 2/4, stems down, heads far apart in pitch; beats: 32 16 32 8 and
+// 16 32 8 32, then four 32 and two 16 and 8 16 16. On the rhythm line the stems go up. On the
+// staff the stems of thirty-seconds reach a beam step further, so that their third beam keeps
+// clear of the heads, and a sloping beam reaches every stem tip rather than run through a head.
+TEST_F(DrawnFixture, LoneThirtySecondHasItsThirdBeamAsAStubClearOfTheHeads) {
+    const std::vector<BeamedGroup> measures[] = {{{1, {3, 2, 3, 1}}, {5, {2, 3, 1, 3}}},
+                                                 {{1, {3, 3, 3, 3, 2, 2}}, {7, {1, 2, 2}}}};
+    for (int16_t layout : {3, 1}) {
+        ASSERT_TRUE(draw("lone_thirty_seconds.tab", layout));
+        const KeptPicture shown = kept(QStringLiteral("lone_thirty_seconds_%1").arg(layout));
+        const bool up = layout != 1;
+        for (int m : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << " measure " << m);
+            ASSERT_EQ(tipY(m, 1) < headY(m, 1), up) << shown;
+            expectBeams(m, measures[m], shown);
+            for (const BeamedGroup& g : measures[m]) {
+                const int last = g.first + static_cast<int>(g.beams.size()) - 1;
+                for (int n = g.first; n < last; ++n) {
+                    EXPECT_EQ(gapsInBeam(n, n + 1, up ? 0 : kTipInBeam - kBeam, m), 0)
+                        << n << shown;
+                }
+                if (up) continue;
+                // From the head's lower edge to the innermost beam (the first two black rows
+                // beside the stem, toward the neighbour) at least three clear rows.
+                for (int n = g.first; n <= last; ++n) {
+                    const int x = stemX(m, n) + (n < last ? 3 : -3);
+                    const int headBottom = headY(m, n) + 9;
+                    int y = headBottom;
+                    while (y < tipY(m, n) && !(black(x, y) && black(x, y + 1))) ++y;
+                    EXPECT_GE(y - headBottom, 3) << "note " << n << shown;
+                }
+            }
+        }
+    }
+}
+
+// Triplet sixteenths carry two beams, and each triplet its mark over its middle note. Beats:
+// six triplet sixteenths; three and an eighth; an eighth and three; a quarter.
+TEST_F(DrawnFixture, TripletSixteenthsHaveTwoBeamsAndTheirMark) {
+    const std::vector<BeamedGroup> groups = {
+        {1, {2, 2, 2, 2, 2, 2}}, {7, {2, 2, 2, 1}}, {11, {1, 2, 2, 2}}};
+    for (int16_t layout : {3, 4, 1}) {
+        ASSERT_TRUE(draw("sixteenth_triplets.tab", layout));
+        const KeptPicture shown = kept(QStringLiteral("sixteenth_triplets_%1").arg(layout));
+        for (int m : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << " measure " << m);
+            expectBeams(m, groups, shown);
+        }
+        if (layout == 1) continue;
+        // On the rhythm line the marks stand over the beams, where nothing else is drawn.
+        for (int n : {2, 5, 8, 13}) {
+            const int x = stemX(0, n);
+            EXPECT_GT(inkIn(x - 15, tipY(0, n) - 22, x + 15, tipY(0, n) - 2), 20) << n << shown;
+        }
+    }
+}
+
+// On the rhythm line a half note shows a hollow head at its stem's foot, a whole note the head
+// alone, a dotted half the head and the dot; a quarter keeps its plain stem. Measures: a whole
+// note; two halves; a dotted half and a quarter; four quarters.
+TEST_F(DrawnFixture, HalfAndWholeNotesOnTheRhythmLineAreNotQuarters) {
+    for (int16_t layout : {3, 4}) {
+        ASSERT_TRUE(draw("long_values.tab", layout));
+        const KeptPicture shown = kept(QStringLiteral("long_values_%1").arg(layout));
+        SCOPED_TRACE(testing::Message() << "layout " << layout);
+        struct Case {
+            int m;
+            int n;
+            bool stem;
+            bool head;
+        };
+        for (const Case& c :
+             {Case{0, 1, false, true}, Case{1, 1, true, true}, Case{1, 2, true, true},
+              Case{2, 1, true, true}, Case{2, 2, true, false}, Case{3, 1, true, false}}) {
+            SCOPED_TRACE(testing::Message() << "measure " << c.m << " note " << c.n);
+            const int x = stemX(c.m, c.n);
+            const int top = tipY(c.m, c.n);
+            // The stem above the head; the head fills rows 17 to 26 of the glyph left of it.
+            EXPECT_EQ(blackInColumn(x, top, top + 14), c.stem ? 15 : 0) << shown;
+            const int ring = inkIn(x - 9, top + 17, x - 1, top + 26);
+            if (c.head) {
+                EXPECT_GT(ring, 15) << shown;
+                EXPECT_FALSE(black(x - 4, top + 21)) << "a hollow head" << shown;
+            } else {
+                EXPECT_EQ(ring, 0) << shown;
+            }
+        }
+        // The dotted half's dot beside the stem's foot.
+        const int x = stemX(2, 1);
+        EXPECT_GT(inkIn(x + 2, tipY(2, 1) + 20, x + 6, tipY(2, 1) + 26), 3) << shown;
     }
 }
 
