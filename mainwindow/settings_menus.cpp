@@ -43,19 +43,18 @@ void layOutOpenRowsAgain() {
         if (IsDanFormCaption(window->Caption)) rows.push_back(window);
     }
     if (rows.empty()) return;
-    ScoreState& s = state();
-    frmDocument* current = s.CurDanForm;
+    frmDocument* current = CurDanForm();
     mainWindow().LoadSettei();
     for (frmDocument* row : rows) {
         // A redraw lets the window system run: a row may have closed meanwhile.
         if (!isOpenRow(row)) continue;
-        if (s.CurDanForm != row) row->ActivateProc();
+        if (CurDanForm() != row) row->ActivateProc();
         rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
-        if (!isOpenRow(row) || s.CurDanForm != row) continue;
+        if (!isOpenRow(row) || CurDanForm() != row) continue;
         row->LoadKugiliLine();
         row->LoadChord();
     }
-    if (current != nullptr && isOpenRow(current) && s.CurDanForm != current) {
+    if (current != nullptr && isOpenRow(current) && CurDanForm() != current) {
         current->ActivateProc();
     }
 }

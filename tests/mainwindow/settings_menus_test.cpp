@@ -146,7 +146,7 @@ TEST(SettingsMenus, LayoutItemSetsTheLayoutCodeAndLaysTheOpenRowsOutAgain) {
     for (int i = 0; i <= 4; ++i) EXPECT_EQ(f.windows.main.mnuSeteiPosRhythm[i].Checked, i == 3);
     EXPECT_EQ(f.windows.main.count("LoadSettei"), 1);
     EXPECT_EQ(f.windows.drawing.named("ReDrawTAB").size(), 2u);
-    EXPECT_EQ(state().CurDanForm, &first);
+    EXPECT_EQ(CurDanForm(), &first);
 }
 
 // The background of the next row follows the menus as they are clicked, whichever menu changed.
