@@ -317,12 +317,8 @@ bool FileSave::writeBackup(QString& error) {
         error = systemReason(errno);
         return false;
     }
-    if (identityOf(now) != identityOf(seen_) || !S_ISREG(now.st_mode)) {
-        error = replacedReason();
-        return false;
-    }
-    if (!unchanged(now, seen_)) {
-        error = changedReason();
+    if (!S_ISREG(now.st_mode) || !unchanged(now, seen_)) {
+        error = identityOf(now) != identityOf(seen_) ? replacedReason() : changedReason();
         return false;
     }
     const std::optional<QByteArray> old = contentOf(file_.get());

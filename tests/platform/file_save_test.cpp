@@ -169,11 +169,14 @@ TEST_F(FileSaveTest, ARecordHoldsANameWithANewline) {
 }
 
 // Another copy of the program saves the file while this one is between its checks and its
-// rename (the other's save is made when this one names its temporary), or between its first look
-// and its open of the file it writes in place: this save is refused and the other's stays.
+// rename (the other's save is made when this one names its temporary), between its first look
+// and its open of the file it writes in place, or between its backup and its write into the
+// file: this save is refused and the other's stays.
 TEST_F(FileSaveTest, ASaveMadeByAnotherCopyMeanwhileIsNeverOverwritten) {
-    for (const bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "in place" : "replaced");
+    enum class When { BeforeRename, BeforeOpen, AfterBackup };
+    for (const When when : {When::BeforeRename, When::BeforeOpen, When::AfterBackup}) {
+        const bool inPlace = when != When::BeforeRename;
+        SCOPED_TRACE(static_cast<int>(when));
         if (inPlace) {
             putLinked("row.tab", "old\r\n");
         } else {
@@ -182,10 +185,10 @@ TEST_F(FileSaveTest, ASaveMadeByAnotherCopyMeanwhileIsNeverOverwritten) {
         // The other copy saves as this program does: through a new file renamed over it, or
         // into the file itself when it has other links.
         const QByteArray other = inPlace ? "printf 'theirs\\r\\n' > " + quoted(path("row.tab"))
-                                         : "printf 'theirs\\r\\n' > " + quoted(path("row.tab.A")) +
-                                               " && mv " + quoted(path("row.tab.A")) + " " +
+                                         : "printf 'theirs\\r\\n' > " + quoted(path("other.new")) +
+                                               " && mv " + quoted(path("other.new")) + " " +
                                                quoted(path("row.tab"));
-        if (inPlace) {
+        if (when == When::BeforeOpen) {
             systemFaultsAtOpenForWriting(QFile::encodeName(path("row.tab")).constData(),
                                          other.constData());
         } else {
