@@ -28,10 +28,9 @@ QByteArray quoted(const QString& path) { return "'" + QFile::encodeName(path) + 
 class FileSaveTest : public FileTestFolder {
 protected:
     void SetUp() override { checkedfile::setSaveRecordFolder(path("records")); }
-    // The names in the folder but the record folder's, in order.
+    // The files in the folder, in order.
     QStringList names() const {
-        QStringList all = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        return all;
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     // name holding bytes, with a second link other.tab, so that it is saved in place.
     void putLinked(const QString& name, const QByteArray& content) {
@@ -45,6 +44,10 @@ protected:
         const std::vector<checkedfile::UnfinishedSave> saves = checkedfile::unfinishedSaves();
         EXPECT_EQ(saves.size(), 1u);
         return saves.empty() ? checkedfile::UnfinishedSave() : saves[0];
+    }
+    // Removes every file of the folder, for the next case.
+    void removeFiles() const {
+        for (const QString& name : names()) QFile::remove(path(name));
     }
     static void run(const QByteArray& command) { ASSERT_EQ(std::system(command.constData()), 0); }
 };
@@ -135,8 +138,7 @@ TEST_F(FileSaveTest, WithoutUnnamedFilesABackupCutShortIsSettledQuietly) {
         checkedfile::forgetUnfinishedSaves();
         EXPECT_EQ(bytes("row.tab"), old);
         EXPECT_EQ(names(), (QStringList{"other.tab", "row.tab"}));
-        QFile::remove(path("other.tab"));
-        QFile::remove(path("row.tab"));
+        removeFiles();
     }
 }
 
@@ -203,8 +205,7 @@ TEST_F(FileSaveTest, ASaveMadeByAnotherCopyMeanwhileIsNeverOverwritten) {
                   inPlace ? (QStringList{"other.tab", "row.tab"}) : QStringList{"row.tab"});
         EXPECT_TRUE(checkedfile::unfinishedSaves().empty());
         systemFaultsClear();
-        QFile::remove(path("other.tab"));
-        QFile::remove(path("row.tab"));
+        removeFiles();
     }
 }
 
@@ -251,8 +252,7 @@ TEST_F(FileSaveTest, TheStartReadsNoMoreOfATemporaryThanItsRecordSays) {
         systemFaultsClear();
         ASSERT_TRUE(QFile::remove(save.temporary));
         checkedfile::forgetUnfinishedSaves();
-        QFile::remove(path("other.tab"));
-        QFile::remove(path("row.tab"));
+        removeFiles();
     }
 }
 
@@ -275,7 +275,7 @@ TEST_F(FileSaveTest, TheStartLeavesANewFileAtTheNameAloneWhateverItHolds) {
         EXPECT_TRUE(QFileInfo::exists(save.temporary));
         ASSERT_TRUE(QFile::remove(save.temporary));
         checkedfile::forgetUnfinishedSaves();
-        for (const char* name : {"moved.tab", "other.tab", "row.tab"}) QFile::remove(path(name));
+        removeFiles();
     }
 }
 
@@ -303,8 +303,7 @@ TEST_F(FileSaveTest, TheStartPutsBackShorterContentButNotWithADamagedBackup) {
         EXPECT_EQ(QFileInfo::exists(save.temporary), damaged);
         QFile::remove(save.temporary);
         checkedfile::forgetUnfinishedSaves();
-        QFile::remove(path("other.tab"));
-        QFile::remove(path("row.tab"));
+        removeFiles();
     }
 }
 
