@@ -337,8 +337,8 @@ TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestComple
     DoFileNew();
     const QByteArray emptied = TabFileBytes();
     windows.rows.back()->Unload();
-    // A write ends before its rename: cut short, complete, or complete with the old copy already
-    // removed (a recovery copy is removed before its temporary takes its name).
+    // A write ends before its rename: cut short, complete, or complete with the old copy gone
+    // since (removed by hand, or by a build that removed it before the rename).
     struct Case {
         const char* name;
         bool complete;
