@@ -1,12 +1,14 @@
 #include "documents/recovery.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cstdio>
 
 #include "core/messages.h"
 #include "core/score_store.h"
@@ -53,10 +55,10 @@ QStringList recoveryFilesInOrder() {
 }
 
 // Renames from to to, never over an existing file, in one step: a kill leaves one name or
-// the other, never both.
+// the other, never both. A file system that cannot rename so keeps both where they are.
 bool renameToFreeName(const QString& from, const QString& to) {
-    if (ownfiles::present(to)) return false;
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                       QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0;
 }
 
 // A folder of the Recovery folder for files put aside at this start, named for why and when.
@@ -283,9 +285,9 @@ bool SaveRecoveryTabFile() {
         const QByteArray bytes = TabFileBytes();
         QString error = TabFileRefusal(bytes);
         if (error.isEmpty()) error = ownfiles::makeFolder(RecoveryFolder());
-        // Not forced to the disk: see checkedfile::Flush.
+        // A power cut leaves this copy or the one before: see checkedfile::Flush.
         written = error.isEmpty() &&
-                  checkedfile::replaceOwnFile(path, bytes, error, checkedfile::Flush::ToSystem);
+                  checkedfile::replaceOwnFile(path, bytes, error, checkedfile::Flush::Copy);
         if (written && !s.RecoveryCopies.contains(path)) s.RecoveryCopies << path;
         // Said once, not at every edit while the disk stays full.
         if (!written && !s.RecoveryWriteReported) {

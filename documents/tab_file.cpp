@@ -581,6 +581,10 @@ bool WriteTabFile(const QString& path, const checkedfile::SaveCheck* checked) {
                              : WriteRecordFile(path, bytes, error);
     if (written) {
         rememberSeen(path, bytes);
+        // Saved, with what is not sure about it.
+        if (!error.isEmpty()) {
+            ShowMsg(QStringLiteral("TABファイル「%1」を保存しました。\r\n%2").arg(path, error));
+        }
         return true;
     }
     ShowMsg(QStringLiteral("TABファイル「%1」に書き込めませんでした。\r\n%2").arg(path, error));

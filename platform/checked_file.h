@@ -57,15 +57,15 @@ SaveCheck checkBeforeSave(const QString& path);
 // folder (a dot, the suffix, ".tmp").
 QString temporaryPath(const QString& target, const QString& suffix);
 
-// Whether a save is forced to the disk.
+// How a save is forced to the disk.
 enum class Flush {
     // Every file the user keeps: it must survive a power cut. Its bytes, then its name in the
     // folder, are synced, and its record before the file is touched.
     ToDisk,
-    // A recovery copy guards against this program's own abnormal end, which loses no page
-    // already written. The old copy is removed before the rename; its record, on the disk by
-    // then, makes the replacement all or nothing at the next start.
-    ToSystem,
+    // A recovery copy: its bytes are synced before it takes the copy's name and the name after,
+    // so that a power cut at any moment leaves the previous copy or the new one. Its record,
+    // which guards against this program's own end (that loses no page written), is not synced.
+    Copy,
 };
 
 // Replaces path by bytes (see platform/file_save.h): a new file in the folder, given the old
@@ -74,10 +74,12 @@ enum class Flush {
 // of them, or the file has other hard links, the bytes are written into the file itself, its
 // old content kept beside it until they are all there. False, with the reason in error, when
 // any step fails; the old file then stays as it was, except where a write into the file
-// itself could not be undone, which error says, naming where the old content is. A temporary
-// that could not be removed is named in error too (after a save that went through, at the next
+// itself could not be undone, which error says, naming where the old content is. True with
+// error not empty: the file holds the new content, and error says what is not sure (the folder
+// could not be synced after the rename: the name may not be on the disk yet). A temporary that
+// could not be removed is named in error too (after a save that went through, at the next
 // start). A path that names something other than a regular file is refused before anything is
-// written.
+// written, and so is a save that finds the file changed by another program since it looked.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString& error,
                  Flush flush = Flush::ToDisk);
 // The same, refused before anything is written when the folder opened, or what stands in it at

@@ -20,6 +20,20 @@ namespace {
 
 QString notRegularReason() { return QStringLiteral("通常のファイルではありません。"); }
 QString replacedReason() { return QStringLiteral("保存の途中でファイルが置き換えられました。"); }
+QString changedReason() {
+    return QStringLiteral(
+        "保存の途中で、ほかのプログラムがファイルを保存しました。このファイルには何も書き込んで"
+        "いません。");
+}
+
+// Whether what stands at a name is still what was seen there: the same file, not written nor
+// changed since (size, modification and change times).
+bool unchanged(const struct stat& now, const struct stat& seen) {
+    return identityOf(now) == identityOf(seen) && now.st_size == seen.st_size &&
+           now.st_mtim.tv_sec == seen.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == seen.st_mtim.tv_nsec &&
+           now.st_ctim.tv_sec == seen.st_ctim.tv_sec && now.st_ctim.tv_nsec == seen.st_ctim.tv_nsec;
+}
 
 QString randomSuffix() {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -178,8 +192,13 @@ bool FileSave::prepare(QString& error) {
         return false;
     }
     // What an earlier save left half-written in this very file is settled before it is
-    // written again.
-    return settleOpenRecordsOf(identityOf(seen_), error);
+    // written again; what it put back is what this save has seen.
+    if (!settleOpenRecordsOf(identityOf(seen_), error)) return false;
+    if (old_ && ::fstat(old_.get(), &seen_) != 0) {
+        error = systemReason(errno);
+        return false;
+    }
+    return true;
 }
 
 bool FileSave::makeTemporary(mode_t mode, QString& error) {
@@ -193,6 +212,8 @@ bool FileSave::makeTemporary(mode_t mode, QString& error) {
     // before it is made.
     return nameTemporary(error);
 }
+
+Flush FileSave::recordFlush() const { return inPlace_ ? Flush::ToDisk : flush_; }
 
 RecordText FileSave::recordText() const {
     RecordText text;
@@ -210,17 +231,11 @@ RecordText FileSave::recordText() const {
 }
 
 // Gives the temporary a free name beside the target, its record on the disk before the name:
-// linked in when it is made already, else made under that name.
+// linked in when it is made already, else made under that name. Where records are kept, a save
+// that cannot keep one (its folder a link, or not to be made) is refused.
 bool FileSave::nameTemporary(QString& error) {
-    bool recorded = SaveRecord::wanted();
-    // A new file that takes its name in one rename goes on unrecorded where no record can be
-    // kept (the folder is a link, or cannot be made); the old content of a file written in
-    // place is never left without one.
-    if (recorded && !record_.open(error)) {
-        if (inPlace_) return false;
-        error.clear();
-        recorded = false;
-    }
+    const bool recorded = SaveRecord::wanted();
+    if (recorded && !record_.open(error)) return false;
     bool linked = false;
     // Names are tried, not looked up first: a taken one fails and another is drawn.
     for (;;) {
@@ -231,7 +246,7 @@ bool FileSave::nameTemporary(QString& error) {
         }
         temporary_ = temporaryPath(target_, suffix);
         const QByteArray name = nameIn(temporary_);
-        if (recorded && !record_.write(recordText(), flush_, error)) {
+        if (recorded && !record_.write(recordText(), recordFlush(), error)) {
             record_.drop();
             temporary_.clear();
             return false;
@@ -257,9 +272,10 @@ bool FileSave::nameTemporary(QString& error) {
             return false;
         }
     }
-    // A temporary made under its name is recorded again with its identity: only that file is
-    // ever touched on the record's word.
-    if (recorded && !linked && !record_.write(recordText(), flush_, error)) {
+    // A temporary made under its name is recorded again with its identity before a byte goes
+    // into it: only that file is ever touched on the record's word. Until then the start takes
+    // it only while it is empty.
+    if (recorded && !linked && !record_.write(recordText(), recordFlush(), error)) {
         discardTemporary(error);
         return false;
     }
@@ -269,56 +285,51 @@ bool FileSave::nameTemporary(QString& error) {
 bool FileSave::write(const QByteArray& bytes, QString& error) {
     bytes_ = bytes;
     inPlace_ = present_ && seen_.st_nlink > 1;
-    // A new file gets what the system gives a file made with 0666 (the umask and the folder's
-    // default ACL); one that replaces a file is readable by no one else until it has the old
-    // file's own.
-    if (!makeTemporary(present_ ? 0600 : 0666, error)) return false;
-    if (present_ && !inPlace_ && !keepAttributes(old_.get(), made_.get(), seen_)) {
-        // A file the new one could not replace whole (another owner or group) is written where
-        // it is; the backup is a file of this process's own.
+    if (!inPlace_) {
+        // A new file gets what the system gives a file made with 0666 (the umask and the
+        // folder's default ACL); one that replaces a file is readable by no one else until it
+        // has the old file's own.
+        if (!makeTemporary(present_ ? 0600 : 0666, error)) return false;
+        if (!present_ || keepAttributes(old_.get(), made_.get(), seen_)) {
+            // Synced before it takes the name, a recovery copy too.
+            if (fill(made_.get(), bytes_, Flush::ToDisk, error)) return true;
+            discardTemporary(error);
+            return false;
+        }
+        // A file the new one could not replace whole (another owner or group) is written
+        // where it is; the backup is a file of this process's own.
         discardTemporary(error);
         if (!error.isEmpty()) return false;
         made_.reset();
         inPlace_ = true;
-        if (!makeTemporary(0600, error)) return false;
     }
-    if (inPlace_) return writeBackup(error);
-    if (!fill(made_.get(), bytes_, flush_, error)) {
-        discardTemporary(error);
-        return false;
-    }
-    return true;
+    return writeBackup(error);
 }
 
 // Keeps the file's old content, and the new one after it, in the backup, named and recorded on
-// the disk before a byte of the file is touched.
+// the disk before a byte of the file is touched. The old content is read before the backup is
+// made, so that its record says from the start what it is to hold.
 bool FileSave::writeBackup(QString& error) {
     file_.reset(
         ::openat(folder_.get(), name_.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat now {};
     if (!file_ || ::fstat(file_.get(), &now) != 0) {
         error = systemReason(errno);
-        discardTemporary(error);
+        return false;
+    }
+    if (!S_ISREG(now.st_mode) || !unchanged(now, seen_)) {
+        error = identityOf(now) != identityOf(seen_) ? replacedReason() : changedReason();
         return false;
     }
     const std::optional<QByteArray> old = contentOf(file_.get());
-    if (identityOf(now) != identityOf(seen_) || !S_ISREG(now.st_mode) || !old) {
-        error = old ? replacedReason() : systemReason(errno);
-        discardTemporary(error);
+    if (!old) {
+        error = systemReason(errno);
         return false;
     }
     oldBytes_ = *old;
-    if (!fill(made_.get(), oldBytes_ + bytes_, flush_, error)) {
-        discardTemporary(error);
-        return false;
-    }
-    const bool named = !temporary_.isEmpty();
-    if (named ? record_.claimed() && !record_.write(recordText(), flush_, error)
-              : !nameTemporary(error)) {
-        discardTemporary(error);
-        return false;
-    }
-    if (flush_ == Flush::ToDisk && !syncFolder(folder_.get(), error)) {
+    if (!makeTemporary(0600, error)) return false;
+    if (!fill(made_.get(), oldBytes_ + bytes_, Flush::ToDisk, error) ||
+        (temporary_.isEmpty() && !nameTemporary(error)) || !syncFolder(folder_.get(), error)) {
         discardTemporary(error);
         return false;
     }
@@ -333,35 +344,41 @@ bool FileSave::commit(QString& error) {
 
 bool FileSave::commitRename(QString& error) {
     if (temporary_.isEmpty() && !nameTemporary(error)) return false;
-    const QByteArray temporaryName = nameIn(temporary_);
-    // Renaming over an existing file makes ext4 write the new one out there and then, which a
-    // person would wait for at every edit. A recovery copy is removed first instead: its record
-    // is on the disk by now, and a start after an end between the two steps puts the temporary
-    // in its place.
-    if (flush_ == Flush::ToSystem && present_ &&
-        ::unlinkat(folder_.get(), name_.constData(), 0) != 0) {
+    // A save another program made since this one looked is not overwritten. What remains open
+    // is the time between this look and the rename, two system calls apart: nothing in the
+    // system holds off another program's rename for that time.
+    struct stat now {};
+    const bool there = ::fstatat(folder_.get(), name_.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!there && errno != ENOENT) {
         error = systemReason(errno);
         discardTemporary(error);
         return false;
     }
-    if (::renameat(folder_.get(), temporaryName.constData(), folder_.get(), name_.constData()) !=
-        0) {
+    if (there != present_ || (there && !unchanged(now, seen_))) {
+        error = changedReason();
+        discardTemporary(error);
+        return false;
+    }
+    // The rename replaces the old file in one step, a recovery copy too: a kill or a power cut
+    // leaves the old or the new, and the new only once its bytes are on the disk.
+    if (::renameat(folder_.get(), nameIn(temporary_).constData(), folder_.get(),
+                   name_.constData()) != 0) {
         error = systemReason(errno);
-        // Without the file, the temporary and its record are the copy now.
-        if (flush_ == Flush::ToSystem && present_) {
-            record_.keep();
-            return false;
-        }
         discardTemporary(error);
         return false;
     }
     temporary_.clear();
-    if (flush_ == Flush::ToDisk && !syncFolder(folder_.get(), error)) {
-        record_.drop();
-        return false;
-    }
     record_.drop();
-    supersedeRecordsOf(identityOf(folder_.get()).value_or(DiskIdentity()), target_);
+    // The file holds the new content now and the old is gone: a folder that cannot be synced
+    // leaves the save done, and that is said with what is not sure.
+    QString unsynced;
+    if (!syncFolder(folder_.get(), unsynced)) {
+        error =
+            QStringLiteral(
+                "新しい内容はファイルに入りましたが、ディスクに書き込まれたことを確かめられません"
+                "でした（%1）。電源が切れると、保存前の内容に戻ることがあります。")
+                .arg(unsynced);
+    }
     struct stat written {};
     if (::fstat(made_.get(), &written) != 0 || written.st_size != bytes_.size()) {
         error = QStringLiteral("書き込んだファイルの大きさが合いません。");
@@ -374,21 +391,24 @@ bool FileSave::commitRename(QString& error) {
 // but only while the file holds what this write could have left there: a save another program
 // made meanwhile is never overwritten.
 bool FileSave::commitInPlace(QString& error) {
-    if (fill(file_.get(), bytes_, flush_, error)) {
-        // The file holds the new content: a backup that cannot be removed is left over, named
-        // at the next start, and the save is done.
-        QString left;
-        discardTemporary(left);
+    struct stat now {};
+    if (::fstat(file_.get(), &now) != 0 || !unchanged(now, seen_)) {
+        error = changedReason();
+        discardTemporary(error);
+        return false;
+    }
+    if (fill(file_.get(), bytes_, Flush::ToDisk, error)) {
+        endInPlace();
         return true;
     }
-    const std::optional<QByteArray> now = contentOf(file_.get());
-    if (now && isStateOfWrite(*now, oldBytes_, bytes_)) {
+    const std::optional<QByteArray> after = contentOf(file_.get());
+    if (after && isStateOfWrite(*after, oldBytes_, bytes_)) {
         QString again;
-        if (fill(file_.get(), oldBytes_, flush_, again)) {
+        if (fill(file_.get(), oldBytes_, Flush::ToDisk, again)) {
             discardTemporary(error);
             return false;
         }
-    } else if (now) {
+    } else if (after) {
         error += QStringLiteral(
             "ファイルはその間にほかの保存で書き換えられたため、元に戻していません。");
     }
@@ -400,6 +420,31 @@ bool FileSave::commitInPlace(QString& error) {
     return false;
 }
 
+// The end of a save in place is on the disk before the save says it is done: the backup's
+// removal, synced, then the record's (a record whose backup is gone does nothing), so that no
+// start finds a backup to put back over it. A backup that cannot be removed, or whose removal
+// is not sure, is recorded as left over, synced: a start only removes it.
+void FileSave::endInPlace() {
+    QString ignored;
+    if ((::unlinkat(folder_.get(), nameIn(temporary_).constData(), 0) == 0 || errno == ENOENT) &&
+        syncFolder(folder_.get(), ignored)) {
+        record_.drop();
+        temporary_.clear();
+        return;
+    }
+    // Named at the next start.
+    keepLeftOver();
+}
+
+void FileSave::keepLeftOver() {
+    RecordText text = recordText();
+    text.leftOver = true;
+    QString ignored;
+    if (record_.claimed()) record_.write(text, recordFlush(), ignored);
+    record_.keep();
+    temporary_.clear();
+}
+
 void FileSave::discardTemporary(QString& error) {
     if (!temporary_.isEmpty() &&
         ::unlinkat(folder_.get(), nameIn(temporary_).constData(), 0) != 0 && errno != ENOENT) {
@@ -407,14 +452,10 @@ void FileSave::discardTemporary(QString& error) {
         error += QStringLiteral("一時ファイル「%1」を削除できませんでした（%2）。")
                      .arg(QDir::toNativeSeparators(temporary_), reason);
         // Named at every start until it is gone.
-        RecordText text = recordText();
-        text.leftOver = true;
-        QString ignored;
-        if (record_.claimed()) record_.write(text, flush_, ignored);
-        record_.keep();
-    } else {
-        record_.drop();
+        keepLeftOver();
+        return;
     }
+    record_.drop();
     temporary_.clear();
 }
 

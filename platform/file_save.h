@@ -5,13 +5,15 @@
 // it was. Every step after the folder is opened goes through its handle, so that a folder
 // swapped in meanwhile is never written.
 //
-// The new content goes into an unnamed file in the folder (O_TMPFILE), which is given the old
-// file's owner, group, extended attributes and mode, and is then linked in under a temporary
-// name and renamed over the file: a kill before the commit leaves nothing. Where the old file
-// cannot be replaced whole (another owner the process may not give a file, other hard links),
-// the content is written into the file itself, its old content and the new one kept in a
-// backup beside it until the write is whole. The record of each save (platform/save_record.h)
-// is on the disk before the step it protects.
+// The new content goes into an unnamed file in the folder (O_TMPFILE; a named one where the file
+// system has none), which is given the old file's owner, group, extended attributes and mode,
+// synced, and is then linked in under a temporary name and renamed over the file, once what
+// stands there is still what prepare saw: a kill before the commit leaves nothing. Where the
+// old file cannot be replaced whole (another owner the process may not give a file, other hard
+// links), the content is written into the file itself, its old content and the new one kept in
+// a backup beside it until the write is whole, and the backup's removal is on the disk before
+// the save says it is done. The record of each save (platform/save_record.h) is on the disk
+// before the step it protects.
 
 #include <sys/stat.h>
 
@@ -44,7 +46,12 @@ private:
     RecordText recordText() const;
     bool writeBackup(QString& error);
     bool commitInPlace(QString& error);
+    void endInPlace();
     bool commitRename(QString& error);
+    // Records the temporary as left over, to be removed at a later start, never put back.
+    void keepLeftOver();
+    // How the record is synced: a file written in place is always forced to the disk.
+    Flush recordFlush() const;
     // Removes the named temporary; when it cannot be, adds its name to error and keeps the
     // record that names it.
     void discardTemporary(QString& error);

@@ -79,11 +79,14 @@ bool fill(int fd, const QByteArray& bytes, Flush flush, QString& error) {
     return true;
 }
 
-std::optional<QByteArray> contentOf(int fd) {
+std::optional<QByteArray> contentOf(int fd, qint64 most) {
     QByteArray bytes;
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, bytes.size());
+        const qint64 room =
+            most < 0 ? qint64(sizeof buffer) : std::min<qint64>(sizeof buffer, most - bytes.size());
+        if (room <= 0) return bytes;
+        const ssize_t n = ::pread(fd, buffer, static_cast<size_t>(room), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) return bytes;

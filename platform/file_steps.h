@@ -45,8 +45,8 @@ QByteArray nameIn(const QString& path);
 // Makes the open file hold bytes and nothing else, from its start; with Flush::ToDisk every
 // byte has reached the disk when it returns true.
 bool fill(int fd, const QByteArray& bytes, Flush flush, QString& error);
-// Every byte of the open file, from its start.
-std::optional<QByteArray> contentOf(int fd);
+// Every byte of the open file, from its start; with most not negative, no more than most bytes.
+std::optional<QByteArray> contentOf(int fd, qint64 most = -1);
 // Forces the names in the open folder to the disk: a rename, link or removal in it is kept
 // through a power cut once this returns true.
 bool syncFolder(int folder, QString& error);

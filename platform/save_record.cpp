@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "platform/own_files.h"
 #include "platform/platform_state.h"
@@ -37,6 +38,9 @@ int openRecordFolder(bool make, Descriptor& parent) {
     Descriptor folder(::openat(parent.get(), name.constData(), kFolderFlags));
     if (!folder && errno == ENOENT && make &&
         ::mkdirat(parent.get(), name.constData(), 0777) == 0) {
+        // A record in a folder whose own name a power cut loses would be lost with it.
+        QString ignored;
+        syncFolder(parent.get(), ignored);
         folder.reset(::openat(parent.get(), name.constData(), kFolderFlags));
     }
     struct stat seen {};
@@ -68,10 +72,26 @@ QByteArray contentLine(const char* what, const QByteArray& bytes) {
 
 const QByteArray kEndLine = QByteArrayLiteral("end\n");
 
+// A path on a line of its own, whatever bytes its names hold: a newline and the escape's own
+// sign are written as %0A and %25.
+QByteArray pathLine(const QString& path) {
+    QByteArray line;
+    for (const char c : QFile::encodeName(path)) {
+        if (c == '\n' || c == '%') {
+            line += c == '\n' ? "%0A" : "%25";
+        } else {
+            line += c;
+        }
+    }
+    return line + '\n';
+}
+QString pathFrom(const QByteArray& line) {
+    return QFile::decodeName(QByteArray::fromPercentEncoding(line));
+}
+
 QByteArray recordBytes(const RecordText& text) {
     QByteArray bytes =
-        (text.target + QLatin1Char('\n') + text.temporary + QLatin1Char('\n')).toUtf8() +
-        identityLine("folder", text.folder);
+        pathLine(text.target) + pathLine(text.temporary) + identityLine("folder", text.folder);
     if (text.file) bytes += identityLine("file", *text.file);
     bytes += contentLine("new", text.newBytes);
     if (text.inPlace) {
@@ -117,8 +137,8 @@ std::optional<ReadRecord> readRecord(int folder, const QByteArray& name) {
     const QList<QByteArray> lines = text->chopped(1).split('\n');
     if (lines.size() < 5) return std::nullopt;
     ReadRecord read;
-    read.save.target = QString::fromUtf8(lines[0]);
-    read.save.temporary = QString::fromUtf8(lines[1]);
+    read.save.target = pathFrom(lines[0]);
+    read.save.temporary = pathFrom(lines[1]);
     read.save.recordName = name;
     if (read.save.temporary != temporaryPath(read.save.target, QString::fromLatin1(name))) {
         return std::nullopt;
@@ -169,16 +189,17 @@ int openRecordedFolder(const UnfinishedSave& save) {
 }
 
 // The recorded temporary, opened for reading, while it is a regular file and, where the record
-// names it, the very file the write made; -1 otherwise.
-int openRecordedTemporary(int folder, const UnfinishedSave& save) {
+// names it, the very file the write made; -1 otherwise. To be acted on, a temporary the record
+// does not name (a kill came before the record of what it is) must be an empty file of this
+// user: nothing was written into it then, nor into the file it was for.
+int openRecordedTemporary(int folder, const UnfinishedSave& save, bool toAct = true) {
     Descriptor fd(::openat(folder, nameIn(save.temporary).constData(),
                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat seen {};
-    if (!fd || ::fstat(fd.get(), &seen) != 0 || !S_ISREG(seen.st_mode) ||
-        (save.file && identityOf(seen) != *save.file)) {
-        return -1;
-    }
-    return fd.release();
+    if (!fd || ::fstat(fd.get(), &seen) != 0 || !S_ISREG(seen.st_mode)) return -1;
+    const bool made = save.file ? identityOf(seen) == *save.file
+                                : !toAct || (seen.st_size == 0 && seen.st_uid == ::geteuid());
+    return made ? fd.release() : -1;
 }
 
 bool holds(const QByteArray& bytes, qint64 size, const QByteArray& digest) {
@@ -188,9 +209,12 @@ bool holds(const QByteArray& bytes, qint64 size, const QByteArray& digest) {
 // The recorded saves with their temporaries, open, that are still there.
 struct FoundSave {
     UnfinishedSave save;
-    // In place: the old and the new content, as the backup holds them whole.
+    // In place: the old and the new content, as the backup holds them whole, and what the
+    // record says of the old content.
     QByteArray oldBytes;
     QByteArray newBytes;
+    qint64 oldSize = -1;
+    QByteArray oldDigest;
 };
 
 std::vector<FoundSave> foundSaves() {
@@ -203,10 +227,12 @@ std::vector<FoundSave> foundSaves() {
         if (!read) continue;
         const Descriptor targetFolder(openRecordedFolder(read->save));
         const Descriptor temporary(
-            targetFolder ? openRecordedTemporary(targetFolder.get(), read->save) : -1);
+            targetFolder ? openRecordedTemporary(targetFolder.get(), read->save, false) : -1);
         if (!temporary) continue;
-        FoundSave save{read->save, {}, {}};
-        const QByteArray content = contentOf(temporary.get()).value_or(QByteArray());
+        FoundSave save{read->save, {}, {}, read->oldSize, read->oldDigest};
+        // Never more than the record says it holds, and a byte to tell that it holds more.
+        const qint64 most = std::max<qint64>(read->oldSize, 0) + read->newSize + 1;
+        const QByteArray content = contentOf(temporary.get(), most).value_or(QByteArray());
         if (read->save.inPlace) {
             save.oldBytes = content.left(read->oldSize);
             save.newBytes = content.mid(read->oldSize);
@@ -223,7 +249,7 @@ std::vector<FoundSave> foundSaves() {
 InPlaceSettled settle(const FoundSave& found) {
     const UnfinishedSave& save = found.save;
     const Descriptor folder(openRecordedFolder(save));
-    if (!folder || !save.complete || !save.file || save.leftOver) return InPlaceSettled::Left;
+    if (!folder || save.leftOver) return InPlaceSettled::Left;
     const Descriptor backup(openRecordedTemporary(folder.get(), save));
     const Descriptor target(::openat(folder.get(), nameIn(save.target).constData(),
                                      O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -232,12 +258,18 @@ InPlaceSettled settle(const FoundSave& found) {
         identityOf(seen) != save.targetFile) {
         return InPlaceSettled::Left;
     }
-    const std::optional<QByteArray> now = contentOf(target.get());
-    if (!now || !isStateOfWrite(*now, found.oldBytes, found.newBytes)) {
+    const qint64 longer = std::max<qint64>(found.oldSize, found.newBytes.size());
+    const std::optional<QByteArray> now = contentOf(target.get(), longer + 1);
+    if (!now) return InPlaceSettled::Left;
+    // The file still holds its old content (the write into it had not begun): the backup, whole
+    // or cut short, is only to go.
+    const bool untouched = holds(*now, found.oldSize, found.oldDigest);
+    if (!untouched &&
+        (!save.complete || !save.file || !isStateOfWrite(*now, found.oldBytes, found.newBytes))) {
         return InPlaceSettled::Left;
     }
     QString error;
-    if (*now != found.oldBytes && !fill(target.get(), found.oldBytes, Flush::ToDisk, error)) {
+    if (!untouched && !fill(target.get(), found.oldBytes, Flush::ToDisk, error)) {
         return InPlaceSettled::Failed;
     }
     return ::unlinkat(folder.get(), nameIn(save.temporary).constData(), 0) == 0
@@ -267,14 +299,14 @@ std::vector<UnfinishedSave> unfinishedSaves() {
 
 bool removeTemporary(const UnfinishedSave& save) {
     const Descriptor folder(openRecordedFolder(save));
-    if (!folder || !save.file) return false;
+    if (!folder) return false;
     const Descriptor temporary(openRecordedTemporary(folder.get(), save));
     return temporary && ::unlinkat(folder.get(), nameIn(save.temporary).constData(), 0) == 0;
 }
 
 bool renameTemporaryToTarget(const UnfinishedSave& save) {
     const Descriptor folder(openRecordedFolder(save));
-    if (!folder || !save.file || !save.complete) return false;
+    if (!folder || !save.complete) return false;
     const Descriptor temporary(openRecordedTemporary(folder.get(), save));
     return temporary && ::renameat(folder.get(), nameIn(save.temporary).constData(), folder.get(),
                                    nameIn(save.target).constData()) == 0;
@@ -300,16 +332,6 @@ bool settleOpenRecordsOf(const DiskIdentity& file, QString& error) {
         dropRecordNamed(found.save.recordName);
     }
     return true;
-}
-
-void supersedeRecordsOf(const DiskIdentity& folder, const QString& target) {
-    for (const FoundSave& found : foundSaves()) {
-        const UnfinishedSave& save = found.save;
-        if (save.inPlace || save.leftOver || save.folder != folder || save.target != target) {
-            continue;
-        }
-        if (removeTemporary(save)) dropRecordNamed(save.recordName);
-    }
 }
 
 void forgetUnfinishedSaves() {
@@ -361,19 +383,28 @@ bool SaveRecord::claim(const QString& suffix, QString& error) {
 }
 
 bool SaveRecord::write(const RecordText& text, Flush flush, QString& error) {
-    // Written beside it and renamed over it: the record is either what it said or what it
-    // says now, never a part of either.
-    const QByteArray next = name_ + ".new";
     const QByteArray bytes = recordBytes(text);
-    const Descriptor fd(::openat(folder_.get(), next.constData(),
-                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    bool written =
-        fd && fill(fd.get(), bytes, flush, error) &&
-        ::renameat(folder_.get(), next.constData(), folder_.get(), name_.constData()) == 0;
-    if (written && flush == Flush::ToDisk) written = syncFolder(folder_.get(), error);
+    bool written = false;
+    if (flush == Flush::ToDisk) {
+        // Written beside it and renamed over it: the record is either what it said or what it
+        // says now, never a part of either, through a power cut too.
+        const QByteArray next = name_ + ".new";
+        const Descriptor fd(::openat(folder_.get(), next.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        written =
+            fd && fill(fd.get(), bytes, flush, error) &&
+            ::renameat(folder_.get(), next.constData(), folder_.get(), name_.constData()) == 0 &&
+            syncFolder(folder_.get(), error);
+        if (!written) ::unlinkat(folder_.get(), next.constData(), 0);
+    } else {
+        // A copy's record guards against a kill only: written over itself, a record cut short
+        // is no record, and the temporary it was to name is not named before it is whole.
+        const Descriptor fd(
+            ::openat(folder_.get(), name_.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+        written = fd && fill(fd.get(), bytes, flush, error);
+    }
     if (!written) {
         if (error.isEmpty()) error = systemReason(errno);
-        ::unlinkat(folder_.get(), next.constData(), 0);
         error = QStringLiteral("保存の記録を書き込めませんでした（%1）。").arg(error);
     }
     return written;

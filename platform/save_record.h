@@ -7,10 +7,10 @@
 // and the size and digest of the content being written (and, in place, of the old content,
 // which the backup holds followed by the new). The record is written whole (it ends with its
 // own end line) and, for a save meant for the disk, synced with its folder, before anything
-// follows it; a record that cannot be written refuses the save. It goes once the save ends,
-// unless a temporary is left that could not be removed: the record then names it at every
-// start until it is gone. The settling acts on what the disk holds, never on what the record
-// assumes.
+// follows it; a record that cannot be written, or whose folder cannot be used, refuses the save.
+// It goes once the save ends, unless a temporary is left that could not be removed: the record
+// then names it at every start until it is gone. The settling acts on what the disk holds, never
+// on what the record assumes, and reads no more of a temporary than the record says it holds.
 
 #include <QByteArray>
 #include <QString>
@@ -57,10 +57,11 @@ bool renameTemporaryToTarget(const UnfinishedSave& save);
 // What the settling of a save written in place found and did.
 enum class InPlaceSettled {
     // The file held the old content, the new, or a write of one over the other cut short: it
-    // holds the old content again and the backup is gone.
+    // holds the old content again and the backup, whole or not, is gone.
     PutBack,
     // The file is not there, is another file now, or holds what the write could not have left
-    // (another program wrote it since): nothing was touched and the backup stays.
+    // (another program wrote it since), or the backup is not whole and the file no longer holds
+    // its old content: nothing was touched and the backup stays.
     Left,
     // The old content could not be put back or the backup not removed: the backup stays.
     Failed,
@@ -101,8 +102,9 @@ public:
     // Claims the name suffix in the open record folder; false when it is taken, with error
     // empty, or cannot be made, with the reason in error.
     bool claim(const QString& suffix, QString& error);
-    // Writes text as the record, whole, replacing what it said; synced with its folder for a
-    // save meant for the disk. False, with the reason in error, when it cannot be.
+    // Writes text as the record, replacing what it said: for a save meant for the disk whole
+    // through a power cut, synced with its folder; for a copy over itself, unsynced. False,
+    // with the reason in error, when it cannot be.
     bool write(const RecordText& text, Flush flush, QString& error);
     // Removes the record.
     void drop();
@@ -119,10 +121,5 @@ private:
 // in place whose backup is still there (see settleInPlace). False, with the reason in error,
 // when its old content could not be put back: the save must not go on.
 bool settleOpenRecordsOf(const DiskIdentity& file, QString& error);
-
-// After a save that replaced target in the folder folder, removes what an earlier save of it left
-// unfinished by this process (a recovery copy whose temporary missed its rename): the new file
-// supersedes it, and the next start must not put the older temporary in its place.
-void supersedeRecordsOf(const DiskIdentity& folder, const QString& target);
 
 }  // namespace checkedfile

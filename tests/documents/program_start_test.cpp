@@ -385,7 +385,7 @@ TEST_F(ProgramStartTest, NormalEndStoresThePlaceClearsTheRunFlagAndEmptiesRecove
     // Written as a row's copy is, with its save record.
     QString error;
     ASSERT_TRUE(checkedfile::replaceFile(work.path("Recovery/#rec00.tab"), "x", error,
-                                         checkedfile::Flush::ToSystem));
+                                         checkedfile::Flush::Copy));
     MDIForm_Unload(windows.main);
     EXPECT_TRUE(QDir(work.path("Recovery")).isEmpty());
     EXPECT_EQ(GetUserSetting(RunFlagKey(), QString()), QStringLiteral("0"));

@@ -337,8 +337,8 @@ TEST_F(RecoveryTest, AKilledRecoveryWriteBringsTheRowBackOnceFromItsNewestComple
     DoFileNew();
     const QByteArray emptied = TabFileBytes();
     windows.rows.back()->Unload();
-    // A write ends before its rename: cut short, complete, or complete with the old copy already
-    // removed (a recovery copy is removed before its temporary takes its name).
+    // A write ends before its rename: cut short, complete, or complete with the old copy gone
+    // since (removed by hand, or by a build that removed it before the rename).
     struct Case {
         const char* name;
         bool complete;
@@ -678,6 +678,48 @@ TEST_F(RecoveryTest, APlantedSaveRecordRemovesNothing) {
         EXPECT_TRUE(victim.intact());
         EXPECT_FALSE(QFileInfo::exists(work.path("Recovery/saving")));
     }
+}
+
+// A temporary a killed save left beside a file that is as new as it (equal times, as a file
+// system with coarse times gives them) goes quietly: the file was saved since. One a second
+// newer than its file is named.
+TEST_F(RecoveryTest, ATemporaryNoNewerThanItsFileGoesQuietly) {
+    for (const int newer : {0, 1}) {
+        SCOPED_TRACE(newer);
+        QTemporaryDir elsewhere;
+        const QString target = putSong(elsewhere, "old\r\n");
+        checkedfile::setSaveRecordFolder(work.path("Recovery/saving"));
+        ASSERT_EQ(saveKilledBeforeRename(target, "new\r\n"), SIGKILL);
+        const QStringList left = besideSong(elsewhere);
+        ASSERT_EQ(left.size(), 1);
+        const QString temporary = QDir(elsewhere.path()).filePath(left[0]);
+        const QDateTime when = QDateTime::currentDateTime().addDays(-1);
+        for (const auto& [path, time] :
+             {std::pair{target, when}, std::pair{temporary, when.addSecs(newer)}}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        work.messages.shown.clear();
+        CheckRecovery();
+        EXPECT_EQ(QFileInfo::exists(temporary), newer == 1);
+        EXPECT_EQ(work.messages.shown.size(), newer == 1 ? 1u : 0u);
+        checkedfile::setSaveRecordFolder(QString());
+    }
+}
+
+// A restored row's file takes the row's recovery name only while no file has it: a copy put at
+// that name between the look and the rename (another run's, say) is not overwritten.
+TEST_F(RecoveryTest, ARestoredCopyNeverTakesANameThatAFileTookMeanwhile) {
+    setRunFlag("1");
+    putRecoveryFile("#rec05.tab");
+    const QString taken = work.path("Recovery/#rec00.tab");
+    const QByteArray plant = "printf 'planted' > '" + QFile::encodeName(taken) + "'";
+    systemFaultsBeforeNaming(QFile::encodeName(taken).constData(), plant.constData());
+    work.messages.answer(6);
+    CheckRecovery();
+    EXPECT_EQ(work.read("Recovery/#rec00.tab"), QByteArray("planted"));
+    EXPECT_EQ(openCaptions().size(), 1);
 }
 
 }  // namespace

@@ -176,11 +176,11 @@ TEST_F(CrashRecovery, KillsDuringARecoveryWriteAndItsRestoreBringTheRowBackOnce)
         return QStringLiteral("not killed");
     });
     ASSERT_EQ(edited.signal, SIGKILL) << edited.said.toStdString();
-    // A recovery copy is removed just before its temporary takes its name: the temporary is
-    // the copy now.
+    // The copy as it was, and beside it the new one whole, which its record names.
     const QStringList left = recoveryFiles(folder.path());
-    ASSERT_EQ(left.size(), 1);
-    ASSERT_TRUE(left[0].startsWith("#rec00.tab.")) << left[0].toStdString();
+    ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();
+    ASSERT_EQ(left[0], QStringLiteral("#rec00.tab"));
+    ASSERT_TRUE(left[1].startsWith("#rec00.tab.")) << left[1].toStdString();
     endProcess();
 
     // The start that restores it, killed at the restore's own recovery write.

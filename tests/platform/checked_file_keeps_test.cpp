@@ -79,7 +79,7 @@ TEST_F(CheckedFileKeepsTest, ASaveKeepsGroupModeAclAndExtendedAttributes) {
         group = ::getegid();
     }
     for (const checkedfile::Flush flush :
-         {checkedfile::Flush::ToDisk, checkedfile::Flush::ToSystem}) {
+         {checkedfile::Flush::ToDisk, checkedfile::Flush::Copy}) {
         SCOPED_TRACE(static_cast<int>(flush));
         put("row.tab", "old\r\n");
         const QByteArray row = quoted(path("row.tab"));

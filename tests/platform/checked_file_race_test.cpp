@@ -95,7 +95,7 @@ TEST_F(CheckedFileRaceTest, ARecoveryFolderSwappedForALinkIsNeverWrittenThrough)
         QString error;
         written += checkedfile::replaceOwnFile(path("Recovery/#rec00.tab"),
                                                QByteArray(4096, static_cast<char>('a' + i % 26)),
-                                               error, checkedfile::Flush::ToSystem);
+                                               error, checkedfile::Flush::Copy);
     }
     swapper.stop();
     EXPECT_GT(written, 0);

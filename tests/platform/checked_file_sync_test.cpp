@@ -65,7 +65,8 @@ using CheckedFileSyncTest = FileTestFolder;
 // A file replaced through a new one: the new bytes are synced, then the record and its folder,
 // then the temporary is linked in and renamed over the file, then the folder is synced.
 // Written in place: the backup is synced, then the record, then the backup's name and its
-// folder; only then is the file written and synced, and the backup removed.
+// folder; only then is the file written and synced, and the backup removed and its folder
+// synced before the record goes.
 TEST_F(CheckedFileSyncTest, ASaveForTheDiskIsSyncedInAnOrderThatCanAlwaysBeSettled) {
     if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
     const QString folder = QRegularExpression::escape(dir.path());
@@ -86,7 +87,8 @@ TEST_F(CheckedFileSyncTest, ASaveForTheDiskIsSyncedInAnOrderThatCanAlwaysBeSettl
           "fsync\\(\\d+<" + records + "/\\w{6}\\.new>", "fsync\\(\\d+<" + records + ">",
           "linkat\\(.*<" + folder + ">, \"row\\.tab\\.\\w{6}\"", "fsync\\(\\d+<" + folder + ">\\)",
           "write\\(\\d+<" + folder + "/row\\.tab>", "fsync\\(\\d+<" + folder + "/row\\.tab>",
-          "unlinkat\\(\\d+<" + folder + ">, \"row\\.tab\\.\\w{6}\""}},
+          "unlinkat\\(\\d+<" + folder + ">, \"row\\.tab\\.\\w{6}\"",
+          "fsync\\(\\d+<" + folder + ">\\)", "unlinkat\\(\\d+<" + records + ">, \"\\w{6}\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -35,8 +35,7 @@ protected:
 
 // A write left to the system (a recovery copy) checks its bytes as one forced to the disk.
 TEST_F(CheckedFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
-    for (const checkedfile::Flush flush :
-         {checkedfile::Flush::ToDisk, checkedfile::Flush::ToSystem}) {
+    for (const checkedfile::Flush flush : {checkedfile::Flush::ToDisk, checkedfile::Flush::Copy}) {
         SCOPED_TRACE(static_cast<int>(flush));
         put("row.tab", "old contents\r\n");
         systemFaultsFullDisk(QFile::encodeName(dir.path()).constData(), 4);
@@ -204,8 +203,9 @@ TEST_F(CheckedFileTest, AnOwnFileIsNeverALinkOrAnotherUsers) {
     EXPECT_FALSE(checkedfile::readOwnFile(path("own.tab"), 5, error));
 }
 
-// The record folder is the program's own: as a link to another folder it takes no record, and
-// reading and forgetting the records deletes nothing there, hidden files included.
+// The record folder is the program's own: as a link to another folder it takes no record (the
+// save, which could not be recorded, is refused and says why), and reading and forgetting the
+// records deletes nothing there, hidden files included.
 TEST_F(CheckedFileTest, ARecordFolderThatIsALinkIsNeitherWrittenNorEmptied) {
     QTemporaryDir elsewhere;
     for (const char* name : {"Ab3dEf", ".hidden"}) {
@@ -216,8 +216,9 @@ TEST_F(CheckedFileTest, ARecordFolderThatIsALinkIsNeitherWrittenNorEmptied) {
     ASSERT_TRUE(QFile::link(elsewhere.path(), path("records")));
     checkedfile::setSaveRecordFolder(path("records"));
     QString error;
-    ASSERT_TRUE(checkedfile::replaceFile(path("row.tab"), "saved\r\n", error));
-    ASSERT_EQ(saveKilledBeforeRename(path("row.tab"), "unfinished\r\n"), SIGKILL);
+    EXPECT_FALSE(checkedfile::replaceFile(path("row.tab"), "saved\r\n", error));
+    EXPECT_TRUE(error.contains(path("records"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("row.tab")));
     EXPECT_TRUE(checkedfile::takeUnfinishedSaves().empty());
     checkedfile::setSaveRecordFolder(QString());
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
@@ -304,26 +305,25 @@ TEST_F(CheckedFileTest, OnlyASaveStoppedBeforeItsRenameLeavesARecordNamingItsTem
     EXPECT_FALSE(QFileInfo::exists(records));
 }
 
-// A recovery copy is removed just before its temporary takes its name; when that rename fails,
-// the temporary and its record are the copy. The next save of the same copy supersedes them, so
-// that no start puts the older temporary over the newer copy.
-TEST_F(CheckedFileTest, ALaterSaveSupersedesACopyWhoseRenameFailed) {
+// Two recovery copies; the rename of one fails. That copy keeps what it held, nothing is left
+// beside it, and the next save of the other copy touches neither.
+TEST_F(CheckedFileTest, ACopyWhoseRenameFailedKeepsItsPreviousContent) {
     checkedfile::setSaveRecordFolder(path("records"));
     put("#rec00.tab", "first\r\n");
-    systemFaultsFailRename(QFile::encodeName(path("#rec00.tab")).constData(), EIO);
+    put("#rec01.tab", "other first\r\n");
+    systemFaultsFailRename(QFile::encodeName(path("#rec01.tab")).constData(), EIO);
     QString error;
-    EXPECT_FALSE(checkedfile::replaceOwnFile(path("#rec00.tab"), "second\r\n", error,
-                                             checkedfile::Flush::ToSystem));
+    EXPECT_FALSE(checkedfile::replaceOwnFile(path("#rec01.tab"), "other second\r\n", error,
+                                             checkedfile::Flush::Copy));
     EXPECT_EQ(error, QStringLiteral("入出力エラーが起きました。"));
-    const std::vector<checkedfile::UnfinishedSave> left = checkedfile::unfinishedSaves();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_TRUE(left[0].complete);
-    ASSERT_TRUE(checkedfile::replaceOwnFile(path("#rec00.tab"), "third\r\n", error,
-                                            checkedfile::Flush::ToSystem))
+    EXPECT_TRUE(checkedfile::unfinishedSaves().empty());
+    ASSERT_TRUE(checkedfile::replaceOwnFile(path("#rec00.tab"), "second\r\n", error,
+                                            checkedfile::Flush::Copy))
         << error.toStdString();
     EXPECT_TRUE(checkedfile::unfinishedSaves().empty());
-    EXPECT_EQ(names(), QStringList{"#rec00.tab"});
-    EXPECT_EQ(bytes("#rec00.tab"), QByteArray("third\r\n"));
+    EXPECT_EQ(names(), (QStringList{"#rec00.tab", "#rec01.tab"}));
+    EXPECT_EQ(bytes("#rec00.tab"), QByteArray("second\r\n"));
+    EXPECT_EQ(bytes("#rec01.tab"), QByteArray("other first\r\n"));
 }
 
 // The record folder stays between writes and goes, empty, when the program stops recording.

@@ -2,6 +2,7 @@
 
 #include "support/system_faults.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -26,11 +27,24 @@ struct Faults {
     int writeError = 0;
     std::string openPath;
     std::string openCommand;
+    std::string openWritePath;
+    std::string openWriteCommand;
     std::string renamePath;
     std::string failRenamePath;
     int renameError = 0;
     std::string refusePrefix;
     int refuseError = 0;
+    std::string tmpfilePrefix;
+    int tmpfileError = 0;
+    std::string syncPath;
+    int syncError = 0;
+    std::string namingPrefix;
+    std::string namingCommand;
+    std::string readPrefix;
+    long long bytesRead = 0;
+    std::string powerPrefix;
+    std::string powerLog;
+    long long powerData = 0;
 };
 
 Faults& faults() {
@@ -126,10 +140,124 @@ bool renameFails(const std::string& path) {
     return true;
 }
 
+void runCommand(const std::string& command) {
+    if (!command.empty() && ::system(command.c_str()) != 0) {
+        ::fprintf(stderr, "system_faults: the command failed: %s\n", command.c_str());
+    }
+}
+
+// Runs the command set for the first rename or link whose new name starts with the prefix.
+void beforeNaming(const std::string& path) {
+    Faults& f = faults();
+    if (!under(path, f.namingPrefix)) return;
+    const std::string command = f.namingCommand;
+    f.namingPrefix.clear();
+    runCommand(command);
+}
+
+void countRead(int fd, ssize_t n) {
+    if (n > 0 && !faults().readPrefix.empty() && under(pathOf(fd), faults().readPrefix)) {
+        faults().bytesRead += n;
+    }
+}
+
+// --- the log of a power cut's model ---
+
+std::string hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char c : bytes) {
+        text += kDigits[c >> 4];
+        text += kDigits[c & 15];
+    }
+    return text.empty() ? "-" : text;
+}
+
+void powerLine(const std::string& line) {
+    const std::string log = faults().powerLog + "/log";
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    realWrite(fd, line.data(), line.size());
+    ::close(fd);
+}
+
+// Keeps a file about to lose a name under the watched prefix alive in the log folder, under its
+// inode number, so that a disk state that still names it can be made again with that very file.
+void keepVictim(int folder, const char* name) {
+    Faults& f = faults();
+    if (f.powerPrefix.empty() || !under(pathAt(folder, name), f.powerPrefix)) return;
+    struct stat seen {};
+    if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) return;
+    const std::string kept = f.powerLog + "/ino." + std::to_string(seen.st_ino);
+    static const auto call = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    call(folder, name, AT_FDCWD, kept.c_str(), 0);
+}
+
+// After a sync under the watched prefix: what the disk now keeps of that folder or file.
+void logSync(int fd) {
+    Faults& f = faults();
+    if (f.powerPrefix.empty()) return;
+    const std::string path = pathOf(fd);
+    if (!under(path, f.powerPrefix)) return;
+    struct stat seen {};
+    if (::fstat(fd, &seen) != 0) return;
+    if (S_ISDIR(seen.st_mode)) {
+        std::string text = "folder " + hex(path) + "\n";
+        DIR* dir = ::fdopendir(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir == nullptr) return;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat one {};
+            if (::fstatat(::dirfd(dir), entry->d_name, &one, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            text += "entry " + hex(name) + " " + std::to_string(one.st_ino) +
+                    (S_ISDIR(one.st_mode) ? " d\n" : " f\n");
+        }
+        ::closedir(dir);
+        powerLine(text + "done\n");
+    } else if (S_ISREG(seen.st_mode)) {
+        const long long n = ++f.powerData;
+        const std::string copy = f.powerLog + "/data." + std::to_string(n);
+        const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0) return;
+        // Opened again for reading: the file may be open for writing only.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const int in = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+        char buffer[65536];
+        static const auto readCall = next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+        for (off_t at = 0; in >= 0;) {
+            const ssize_t got = readCall(in, buffer, sizeof buffer, at);
+            if (got <= 0) break;
+            realWrite(out, buffer, static_cast<size_t>(got));
+            at += got;
+        }
+        if (in >= 0) ::close(in);
+        ::close(out);
+        powerLine("data " + std::to_string(seen.st_ino) + " " + std::to_string(n) + "\n");
+    }
+}
+
+// A sync: failed as set, else made and then logged.
+int faultedSync(int fd, int (*call)(int)) {
+    Faults& f = faults();
+    if (!f.syncPath.empty() && pathOf(fd) == f.syncPath) {
+        f.syncPath.clear();
+        errno = f.syncError;
+        return -1;
+    }
+    const int done = call(fd);
+    if (done == 0) logSync(fd);
+    return done;
+}
+
 long long number(const char* text) { return text != nullptr ? ::atoll(text) : 0; }
 
 // Faults given to a preloaded copy through its environment.
 __attribute__((constructor)) void faultsFromEnvironment() {
+    const char* noTemporary = ::getenv("MORVEL_FAULT_NO_TMPFILE");
+    if (noTemporary != nullptr && *noTemporary != '\0') {
+        systemFaultsRefuseUnnamedFiles(noTemporary, EOPNOTSUPP);
+    }
     const char* path = ::getenv("MORVEL_FAULT_WRITE");
     if (path == nullptr || *path == '\0') return;
     const char* command = ::getenv("MORVEL_FAULT_WRITE_COMMAND");
@@ -159,6 +287,11 @@ void systemFaultsAtOpen(const char* path, const char* command) {
     faults().openCommand = command;
 }
 
+void systemFaultsAtOpenForWriting(const char* path, const char* command) {
+    faults().openWritePath = path;
+    faults().openWriteCommand = command;
+}
+
 void systemFaultsKillAtRename(const char* path) { faults().renamePath = path; }
 
 void systemFaultsFailRename(const char* path, int error) {
@@ -171,7 +304,76 @@ void systemFaultsRefuseWrites(const char* prefix, int error) {
     faults().refuseError = error;
 }
 
+void systemFaultsRefuseUnnamedFiles(const char* prefix, int error) {
+    faults().tmpfilePrefix = prefix;
+    faults().tmpfileError = error;
+}
+
+void systemFaultsFailSync(const char* path, int error) {
+    faults().syncPath = path;
+    faults().syncError = error;
+}
+
+void systemFaultsBeforeNaming(const char* prefix, const char* command) {
+    faults().namingPrefix = prefix;
+    faults().namingCommand = command;
+}
+
+void systemFaultsCountReads(const char* prefix) {
+    faults().readPrefix = prefix;
+    faults().bytesRead = 0;
+}
+
+long long systemFaultsBytesRead() { return faults().bytesRead; }
+
+void systemFaultsLogPowerCut(const char* prefix, const char* logFolder) {
+    faults().powerPrefix = prefix;
+    faults().powerLog = logFolder;
+}
+
+void systemFaultsPowerMark(const char* text) {
+    if (!faults().powerPrefix.empty()) powerLine(std::string("mark ") + text + "\n");
+}
+
 void systemFaultsClear() { faults() = Faults(); }
+
+int fsync(int fd) {
+    static const auto call = next<int (*)(int)>("fsync");
+    return faultedSync(fd, call);
+}
+
+int fdatasync(int fd) {
+    static const auto call = next<int (*)(int)>("fdatasync");
+    return faultedSync(fd, call);
+}
+
+ssize_t read(int fd, void* data, size_t size) {
+    static const auto call = next<ssize_t (*)(int, void*, size_t)>("read");
+    const ssize_t n = call(fd, data, size);
+    countRead(fd, n);
+    return n;
+}
+
+ssize_t pread(int fd, void* data, size_t size, off_t at) {
+    static const auto call = next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    const ssize_t n = call(fd, data, size, at);
+    countRead(fd, n);
+    return n;
+}
+
+ssize_t pread64(int fd, void* data, size_t size, off_t at) { return pread(fd, data, size, at); }
+
+int unlinkat(int folder, const char* name, int flags) {
+    if ((flags & AT_REMOVEDIR) == 0) keepVictim(folder, name);
+    static const auto call = next<int (*)(int, const char*, int)>("unlinkat");
+    return call(folder, name, flags);
+}
+
+int unlink(const char* name) {
+    keepVictim(AT_FDCWD, name);
+    static const auto call = next<int (*)(const char*)>("unlink");
+    return call(name);
+}
 
 ssize_t write(int fd, const void* data, size_t size) {
     const ssize_t faulted = faultedWrite(fd, data, size);
@@ -179,6 +381,8 @@ ssize_t write(int fd, const void* data, size_t size) {
 }
 
 int rename(const char* from, const char* to) {
+    beforeNaming(pathAt(AT_FDCWD, to));
+    keepVictim(AT_FDCWD, to);
     killAtNewName(pathAt(AT_FDCWD, to));
     if (renameFails(pathAt(AT_FDCWD, to))) return -1;
     static const auto call = next<int (*)(const char*, const char*)>("rename");
@@ -186,6 +390,8 @@ int rename(const char* from, const char* to) {
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    beforeNaming(pathAt(toFolder, to));
+    keepVictim(toFolder, to);
     killAtNewName(pathAt(toFolder, to));
     if (renameFails(pathAt(toFolder, to))) return -1;
     static const auto call = next<int (*)(int, const char*, int, const char*)>("renameat");
@@ -193,6 +399,8 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    beforeNaming(pathAt(toFolder, to));
+    if ((flags & RENAME_NOREPLACE) == 0) keepVictim(toFolder, to);
     killAtNewName(pathAt(toFolder, to));
     if (renameFails(pathAt(toFolder, to))) return -1;
     static const auto call =
@@ -201,6 +409,7 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+    beforeNaming(pathAt(toFolder, to));
     killAtNewName(pathAt(toFolder, to));
     static const auto call = next<int (*)(int, const char*, int, const char*, int)>("linkat");
     return call(fromFolder, from, toFolder, to, flags);
@@ -218,9 +427,17 @@ int openat(int folder, const char* name, int flags, ...) {
     if (!f.openPath.empty() && pathAt(folder, name) == f.openPath) {
         const std::string command = f.openCommand;
         f.openPath.clear();
-        if (::system(command.c_str()) != 0) {
-            ::fprintf(stderr, "system_faults: the command failed: %s\n", command.c_str());
-        }
+        runCommand(command);
+    }
+    if ((flags & (O_WRONLY | O_RDWR)) != 0 && !f.openWritePath.empty() &&
+        pathAt(folder, name) == f.openWritePath) {
+        const std::string command = f.openWriteCommand;
+        f.openWritePath.clear();
+        runCommand(command);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && under(pathAt(folder, name), f.tmpfilePrefix)) {
+        errno = f.tmpfileError;
+        return -1;
     }
     static const auto call = next<int (*)(int, const char*, int, ...)>("openat");
     return call(folder, name, flags, mode);
