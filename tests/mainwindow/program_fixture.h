@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -106,10 +107,17 @@ protected:
         QApplication::processEvents();
     }
 
-    // A File command that goes through the new-score wizard, confirmed with its OK.
-    void throughWizard(const QString& name) {
+    // A File command that goes through the new-score wizard, confirmed with its OK; choice, when
+    // given, names an option of the wizard clicked first ("Option1_1" the ukulele of four
+    // strings).
+    void throughWizard(const QString& name, const QString& choice = QString()) {
         trigger(name);
         if (VxWizard* wizard = wizardInstance()) {
+            if (!choice.isEmpty()) {
+                auto* option = wizard->findChild<QAbstractButton*>(choice);
+                ASSERT_NE(option, nullptr) << choice.toStdString();
+                option->click();
+            }
             QPushButton* ok = wizard->findChild<QPushButton*>(QStringLiteral("OK"));
             ASSERT_NE(ok, nullptr);
             ok->click();
