@@ -477,8 +477,7 @@ QByteArray TabFileBytes() {
                 lines.texts.push_back({c.Top, c.Left, c.Height, c.Width, c.Caption, c.font.Size});
         });
         window->picRepMark.forEach([&](int i, PictureControl& c) {
-            if (i > 0)
-                lines.marks.push_back({c.Top, c.Left, c.Height, c.Width, 0, c.Tag});
+            if (i > 0) lines.marks.push_back({c.Top, c.Left, c.Height, c.Width, 0, c.Tag});
         });
     }
     lines.measures = measureRecord(

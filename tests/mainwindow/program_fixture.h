@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QAbstractButton>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>

@@ -26,8 +26,8 @@
 #include "mainwindow/score_composition.h"
 #include "mainwindow/score_window.h"
 #include "platform/checked_file.h"
-#include "program_fixture.h"
 #include "platform/message_box_widget.h"
+#include "program_fixture.h"
 #include "support/child_process.h"
 #include "support/on_modal.h"
 #include "support/system_faults.h"
@@ -230,9 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) ? "WriteFails" : "Cancelled");
     });
 
-// The question of closing a row with unsaved work names only はい and いいえ: Escape and the window's
-// close button answer neither, the box stays and is read with both answers, and the row is kept
-// until one of them is pressed.
+// The question of closing a row with unsaved work names only はい and いいえ: Escape and the
+// window's close button answer neither, the box stays and is read with both answers, and the row is
+// kept until one of them is pressed.
 TEST_F(SavedWork, EscapeAndTheCloseButtonDoNotAnswerTheQuestionOfClosingARow) {
     msgbox::WidgetMessageBoxService boxes;
     msgbox::setService(&boxes);

@@ -3,8 +3,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTest>
 #include <map>
 

@@ -229,14 +229,16 @@ TEST_P(EscapeAnswers, OnlyABoxWithCancelOrOkAloneIsAnsweredByEscape) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, EscapeAnswers,
-    ::testing::Values(EscapeCase{"OkOnly", 0, msgbox::Ok},
-                      EscapeCase{"OkCancel", 1, msgbox::Cancel},
-                      EscapeCase{"AbortRetryIgnore", 2, 0},
-                      EscapeCase{"YesNoCancel", 3 + 32, msgbox::Cancel},
-                      EscapeCase{"YesNo", 4 + 32, 0}, EscapeCase{"RetryCancel", 5, msgbox::Cancel}),
-    [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Styles, EscapeAnswers,
+                         ::testing::Values(EscapeCase{"OkOnly", 0, msgbox::Ok},
+                                           EscapeCase{"OkCancel", 1, msgbox::Cancel},
+                                           EscapeCase{"AbortRetryIgnore", 2, 0},
+                                           EscapeCase{"YesNoCancel", 3 + 32, msgbox::Cancel},
+                                           EscapeCase{"YesNo", 4 + 32, 0},
+                                           EscapeCase{"RetryCancel", 5, msgbox::Cancel}),
+                         [](const ::testing::TestParamInfo<EscapeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The question Qt asks itself, before its file dialog replaces a file, is no more answered by
 // Escape or its close button than the program's own.
