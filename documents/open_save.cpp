@@ -54,19 +54,16 @@ void openInto(QString& path, KeepCurrentFolder& folder) {
     if (!s.ProjectFile.isEmpty()) AddProjectFile(window->RowDigits(), path);
 }
 
-// Asks before a save over what changed at path since the row last read or wrote it; true to go
-// on. No cancels as a cancelled dialog does: nothing is written and the row stays as it is.
-bool overwriteAgreed(const QString& path) {
-    const std::optional<SeenChange> change = ChangedSinceSeen(path);
-    if (!change) return true;
+// The question before a save over what changed at path.
+QString overwriteQuestion(const QString& path, const SeenChange& change) {
     const QString file = QDir::toNativeSeparators(path);
     QString text;
-    if (!change->otherFolderFile.isEmpty()) {
+    if (!change.otherFolderFile.isEmpty()) {
         text = QStringLiteral(
                    "「%1」の入っているフォルダーは、この段が読み込んだか保存した後に、"
                    "別のフォルダーに置き換わっています。上書きすると「%2」に書き込みます。\r\n")
-                   .arg(file, QDir::toNativeSeparators(change->otherFolderFile));
-    } else if (change->missing) {
+                   .arg(file, QDir::toNativeSeparators(change.otherFolderFile));
+    } else if (change.missing) {
         text = QStringLiteral(
                    "「%1」は、この段が読み込んだか保存した後に、ほかのプログラムか"
                    "別の段で削除されたか名前を変えられています。\r\n")
@@ -77,14 +74,46 @@ bool overwriteAgreed(const QString& path) {
                    "別の段で変更されています。\r\n")
                    .arg(file);
     }
-    if (!change->linkTarget.isEmpty()) {
+    if (!change.linkTarget.isEmpty()) {
         text += QStringLiteral(
                     "今は「%1」を指すシンボリックリンクです。上書きすると「%1」に"
                     "書き込みます。\r\n")
-                    .arg(QDir::toNativeSeparators(change->linkTarget));
+                    .arg(QDir::toNativeSeparators(change.linkTarget));
     }
     text += QStringLiteral("上書きすると、その変更は失われます。上書きしますか？");
-    return ShowMsg(text, QStringLiteral("36")) == kYes;
+    return text;
+}
+
+// What stands at a path as a question about it saw it: where the save would go and what the
+// file holds.
+struct Standing {
+    checkedfile::SaveCheck check;
+    checkedfile::FileIdentity identity;
+    std::optional<QByteArray> digest;
+    friend bool operator==(const Standing&, const Standing&) = default;
+};
+
+Standing standingAt(const QString& path) {
+    return {checkedfile::checkBeforeSave(path), checkedfile::identityAt(path),
+            ContentDigestAt(path)};
+}
+
+// Asks before a save over what changed at path since the row last read or wrote it; true to go
+// on, with checked what the write must still find there. No cancels as a cancelled dialog does:
+// nothing is written and the row stays as it is. Yes agrees to what the question saw: a change
+// made while it was open is asked about again.
+bool overwriteAgreed(const QString& path, checkedfile::SaveCheck& checked) {
+    for (;;) {
+        checked = checkedfile::checkBeforeSave(path);
+        const std::optional<SeenChange> change = ChangedSinceSeen(path);
+        if (!change) return true;
+        const Standing asked = standingAt(path);
+        if (ShowMsg(overwriteQuestion(path, *change), QStringLiteral("36")) != kYes) return false;
+        if (standingAt(path) == asked) {
+            checked = asked.check;
+            return true;
+        }
+    }
 }
 
 // The file being written is named in file, for the message of a failure that ends the save.
@@ -98,9 +127,8 @@ bool saveCurrent(QString& file) {
         if (name.isEmpty()) return false;
     }
     file = name;
-    // What the question below compares is what the write must still find there.
-    const checkedfile::SaveCheck checked = checkedfile::checkBeforeSave(name);
-    if (!overwriteAgreed(name) || !WriteTabFile(name, &checked)) return false;
+    checkedfile::SaveCheck checked;
+    if (!overwriteAgreed(name, checked) || !WriteTabFile(name, &checked)) return false;
     if (window.BoundFile() != kNoFile) return true;
     window.BindFile(name);
     if (s.ProjectFile.isEmpty()) return true;

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/score_store.h"
 #include "core/twips.h"
+#include "documents/settings_file.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/open_row_windows.h"
@@ -57,6 +58,49 @@ void discardNewWindow(frmDocument* window) {
 }  // namespace
 
 bool RowLimitReached() { return GetLastDanNo() + 1 > kMaxRows; }
+
+void LoadSetteiDrawingRows(const frmDocument* drawnByCaller) {
+    ScoreState& s = state();
+    // What the reload sets of a row: its layout, and the bar line and repeat flags of its
+    // measures.
+    struct Laid {
+        frmDocument* window;
+        int index;
+        DanPosRec layout;
+        std::vector<std::pair<int16_t, BArray<int16_t, 0, 7>>> bars;
+    };
+    auto laidOut = [&](frmDocument* window, int index) {
+        Laid laid{window, index, s.DanPos[index], {}};
+        for (const SyosetsuRec& m : s.TabData[index].SyosetsuData)
+            laid.bars.emplace_back(m.KugiriFlag, m.SyosetsuFlag);
+        return laid;
+    };
+    std::vector<Laid> before;
+    for (frmDocument* window : loadedRowWindows()) {
+        const int index = window->RowIndex();
+        if (window != drawnByCaller && index >= 0) before.push_back(laidOut(window, index));
+    }
+    frmDocument* const current = s.CurDanForm;
+    LoadSettei();
+    bool drawn = false;
+    for (const Laid& was : before) {
+        if (!isLoaded(was.window)) continue;
+        const Laid now = laidOut(was.window, was.index);
+        if (now.layout == was.layout && now.bars == was.bars) continue;
+        // Drawn as the row's own refresh draws it; the drawing shows the row in front.
+        const AsCurrentRow asCurrent(*was.window, was.index);
+        drawn = true;
+        was.window->UnLoadRepten();
+        was.window->UnLoadKugiliLine();
+        was.window->LoadKugiliLine();
+        rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
+        if (isLoaded(was.window)) was.window->LoadChord();
+    }
+    // The current row comes to the front again, unless it is a new one its caller shows.
+    if (drawn && current != nullptr && isLoaded(current) && current->Visible) {
+        current->BringToFront();
+    }
+}
 
 frmDocument* LoadNewDoc() {
     ScoreState& s = state();

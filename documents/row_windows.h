@@ -20,6 +20,11 @@ frmDocument* DoFileNew();
 // cancelled or failed; the rows closed before it stay closed.
 bool InitDoc();
 
+// Reads the settings again (LoadSettei), which lays out the measures of every row anew, and
+// draws again each open row whose layout or bar flags that changed, so that what a row shows is
+// what it saves; drawnByCaller is left to the caller, which draws it itself.
+void LoadSetteiDrawingRows(const frmDocument* drawnByCaller);
+
 // The File menu.
 void mnuFileNew_Click();
 void mnuFileClose_Click();

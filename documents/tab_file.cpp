@@ -470,15 +470,14 @@ QByteArray TabFileBytes() {
     lines.count = s.SyosetsuCount;
     lines.key = s.DanKey[dan];
     lines.meter = s.MeterType;
-    // Loaded run-time elements in index order; a label or mark that was removed leaves a gap.
+    // Loaded run-time elements in index order, shown or not; a mark that was deleted leaves a gap.
     if (frmDocument* window = CurDanForm()) {
         window->labText.forEach([&](int i, LabelControl& c) {
             if (i > 0)
                 lines.texts.push_back({c.Top, c.Left, c.Height, c.Width, c.Caption, c.font.Size});
         });
         window->picRepMark.forEach([&](int i, PictureControl& c) {
-            if (i > 0 && c.Visible)
-                lines.marks.push_back({c.Top, c.Left, c.Height, c.Width, 0, c.Tag});
+            if (i > 0) lines.marks.push_back({c.Top, c.Left, c.Height, c.Width, 0, c.Tag});
         });
     }
     lines.measures = measureRecord(
@@ -522,6 +521,13 @@ void rememberSeen(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
+std::optional<QByteArray> ContentDigestAt(const QString& path) {
+    QString error;
+    const std::optional<QByteArray> bytes = ReadRecordFile(path, error, kMaxTabFileBytes);
+    if (!bytes) return std::nullopt;
+    return contentDigest(*bytes);
+}
+
 std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
     const frmDocument* window = CurDanForm();
     if (window == nullptr) return std::nullopt;
@@ -547,8 +553,7 @@ std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
 
 QString TabFileRefusal(const QByteArray& bytes) {
     if (frmDocument* window = CurDanForm()) {
-        int marks = 0;
-        window->picRepMark.forEach([&](int i, PictureControl& c) { marks += i > 0 && c.Visible; });
+        const int marks = window->picRepMark.count() - 1;
         const int texts = window->labText.count() - 1;
         if (texts > kMostTexts || marks > kMostMarks) {
             return QStringLiteral(

@@ -30,6 +30,9 @@ struct SeenChange {
 // at all, other bytes, more bytes than a TAB file may have, bytes that cannot be read, or a
 // folder other than the one it was in. Unset when the row never did.
 std::optional<SeenChange> ChangedSinceSeen(const QString& path);
+// A digest of what the file at path holds, read no further than a TAB file can be; none when it
+// cannot be read or is larger.
+std::optional<QByteArray> ContentDigestAt(const QString& path);
 
 // The text of the current row as WriteTabFile writes it.
 QByteArray TabFileBytes();

@@ -52,7 +52,7 @@ VxSyousets::VxSyousets(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
         auto* boxes = new QHBoxLayout(frmSyosetsu_[m]);
         for (int j = 2 * m; j <= 2 * m + 1; ++j) {
             txtChord_[j] =
-                named(new QLineEdit, QStringLiteral("txtChord_%1").arg(j),
+                named(wholeTextBox(new QLineEdit), QStringLiteral("txtChord_%1").arg(j),
                       caption + (j % 2 == 0 ? QStringLiteral(" 1") : QStringLiteral(" 2")));
             txtChord_[j]->setFont(QFont(QStringLiteral("ＭＳ Ｐ明朝"), 8));
             txtChord_[j]->setFixedWidth(52);

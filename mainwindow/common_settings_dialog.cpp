@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/score_store.h"
+#include "documents/row_windows.h"
 #include "documents/settings_file.h"
 #include "mainwindow/settings_menus.h"
 
@@ -108,7 +109,7 @@ VxKytsuSetei::VxKytsuSetei(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
 
     // The two options last until the next settings reload, and this is one: the dialog opens,
     // and Cancel leaves them, as the reload sets them.
-    LoadSettei();
+    LoadSetteiDrawingRows(nullptr);
     GetSetei();
 }
 

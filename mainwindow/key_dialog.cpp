@@ -64,6 +64,7 @@ VxKey::VxKey(const QString& tag, QWidget* parent) : QDialog(parent, kFixedDialog
     cmbItyouKey_ = named(new QComboBox, QStringLiteral("cmbItyouKey"));
     for (QComboBox* box : {cmbKey_, cmbItyouKey_}) {
         box->setEditable(true);
+        wholeTextBox(box->lineEdit());
         box->setInsertPolicy(QComboBox::NoInsert);
     }
     Label1_ = named(new QLabel(QStringLiteral("移調元：")), QStringLiteral("Label1"));

@@ -231,7 +231,8 @@ void MainWindow::SyncControls() {
 
 // --- Commands that others call ---
 
-void MainWindow::LoadSettei() { ::LoadSettei(); }
+// The callers draw the current row themselves.
+void MainWindow::LoadSettei() { LoadSetteiDrawingRows(CurDanForm()); }
 
 void MainWindow::mnuViewRefresh_Click() {
     if (!CheckDanForm(1)) return;

@@ -4,9 +4,11 @@
 // small pieces they share.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <limits>
 #include <type_traits>
 
 #include "platform/accessible_controls.h"
@@ -31,6 +33,13 @@ W* named(W* widget, const QString& name, const QString& caption = QString()) {
     }
     widget->setAccessibleName(WithoutAccessMark(read));
     return widget;
+}
+
+// A box that shows a text the row keeps (a caption, a chord name, a key) takes it whole, however
+// long the file had it: a line edit cuts at 32767 characters by default.
+inline QLineEdit* wholeTextBox(QLineEdit* box) {
+    box->setMaxLength(std::numeric_limits<int>::max());
+    return box;
 }
 
 // Shows a modal dialog parented to the main widget and releases it afterwards, even when the

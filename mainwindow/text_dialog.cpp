@@ -37,7 +37,8 @@ VxTextIN::VxTextIN(RowWindow& row, int index, QWidget* parent)
     txtFontsize_->setValidator(new QIntValidator(1, 72, txtFontsize_));
     txtFontsize_->setFixedWidth(29);
     txtFontsize_->installEventFilter(this);
-    txtIN_ = named(new QLineEdit, QStringLiteral("txtIN"), QStringLiteral("テキスト"));
+    txtIN_ =
+        named(wholeTextBox(new QLineEdit), QStringLiteral("txtIN"), QStringLiteral("テキスト"));
     txtIN_->setFixedSize(281, 69);
     OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
     Cancel_ = dialogButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"));

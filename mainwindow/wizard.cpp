@@ -122,7 +122,7 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     // Load.
     setWindowTitle(state().WizardMode == kModeNewRow ? QStringLiteral("新規作成ウイザード")
                                                      : QStringLiteral("オプション設定ウイザード"));
-    LoadSettei();
+    LoadSetteiDrawingRows(nullptr);
     GetSetei();
     FramCntl(0);
     TabToCheckedOptions(this);

@@ -49,6 +49,7 @@ struct SaveCheck {
     DiskIdentity folder;
     bool fileFound = false;
     DiskIdentity file;
+    friend bool operator==(const SaveCheck&, const SaveCheck&) = default;
 };
 SaveCheck checkBeforeSave(const QString& path);
 

@@ -1,13 +1,46 @@
 #include "platform/message_box_widget.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 
 #include "platform/window_services.h"
 
 namespace msgbox {
+
+namespace {
+
+// Qt makes No, or Abort, the answer of Escape and of the close button where a box has no Cancel.
+bool answeredOnlyByButton(const QMessageBox& box) {
+    return box.buttons().size() > 1 && box.button(QMessageBox::Cancel) == nullptr;
+}
+
+}  // namespace
+
+bool AnswerOnlyByButton::eventFilter(QObject* watched, QEvent* event) {
+    const bool escape = event->type() == QEvent::KeyPress &&
+                        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+    if (!escape && event->type() != QEvent::Close) return false;
+    const auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box == nullptr || !answeredOnlyByButton(*box)) return false;
+    // A box closes itself with a close event too, once a button answered it.
+    if (event->type() == QEvent::Close && box->clickedButton() != nullptr) return false;
+    event->ignore();
+    return true;
+}
+
+WidgetMessageBoxService::WidgetMessageBoxService() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(&answerOnlyByButton_);
+}
+
+WidgetMessageBoxService::~WidgetMessageBoxService() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(&answerOnlyByButton_);
+}
 
 int WidgetMessageBoxService::show(const QString& text, int style, const QString& title) {
     const FocusReturn focusReturn;
@@ -49,6 +82,11 @@ int WidgetMessageBoxService::show(const QString& text, int style, const QString&
     for (const Button& b : buttons) all |= b.button;
     box.setStandardButtons(all);
     box.setDefaultButton(buttons.first().button);
+    // Nor does the window offer a close button it would not answer.
+    if (answeredOnlyByButton(box)) {
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+    }
     // The row of buttons is read as the group of answers.
     if (auto* row = box.findChild<QDialogButtonBox*>())
         row->setAccessibleName(QStringLiteral("応答"));
@@ -56,7 +94,7 @@ int WidgetMessageBoxService::show(const QString& text, int style, const QString&
     for (const Button& b : buttons) {
         if (b.button == pressed) return b.answer;
     }
-    // Closed with the window button: the escape answer of the style.
+    // Ended without a button (closed by the window system or the program): the escape answer.
     return (style & 7) == 4 ? No : ((style & 7) == 0 ? Ok : Cancel);
 }
 

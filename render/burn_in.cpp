@@ -73,9 +73,11 @@ void PutKey(frmDocument& window, QImage& lead) {
     forEachRunTime(window.picKey, [&](PictureControl& p) { PutImgBitBlt(window, lead, p); });
 }
 
+// No row redraw places marks or repeat dots again: burnt in, they stay shown over their copy, as
+// chord names and texts do, and the row goes on showing, saving and composing them.
 void PutRepMark(frmDocument& window, QImage& lead) {
-    forEachRunTime(window.picRepMark, [&](PictureControl& p) { PutImgBitBlt(window, lead, p); });
-    forEachRunTime(window.picRepten, [&](PictureControl& p) { PutImgBitBlt(window, lead, p); });
+    forEachRunTime(window.picRepMark, [&](PictureControl& p) { BurnInShown(lead, p); });
+    forEachRunTime(window.picRepten, [&](PictureControl& p) { BurnInShown(lead, p); });
 }
 
 void PutImgChord(frmDocument& window, QImage& lead) {

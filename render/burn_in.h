@@ -19,8 +19,8 @@ void PutImgFletPos(frmDocument& window, QImage& lead);
 // Whether a fret caption is drawn as one digit: it reads as a number below ten, anything that is
 // no number included.
 bool DrawnAsOneDigit(const QString& caption);
-// AND copies (each hidden afterwards): rest pictures; key signature signs; decoration marks, then
-// repeat dots.
+// AND copies: rest pictures and key signature signs, each hidden afterwards; decoration marks,
+// then repeat dots, which stay shown.
 void PutKyufu(frmDocument& window, QImage& lead);
 void PutKey(frmDocument& window, QImage& lead);
 void PutRepMark(frmDocument& window, QImage& lead);

@@ -208,9 +208,13 @@ void ForgetBackgrounds() { backgrounds() = {}; }
 
 
 void PutImgBitBlt(frmDocument&, QImage& lead, PictureControl& o) {
+    BurnInShown(lead, o);
+    o.Visible = false;
+}
+
+void BurnInShown(QImage& lead, const PictureControl& o) {
     if (!o.Visible) return;
     AndCopy(lead, PixelOf(o.Left), PixelOf(o.Top), PixelOf(o.Width), PixelOf(o.Height), o.Picture);
-    o.Visible = false;
 }
 
 void PutImgStretchBlt(frmDocument&, QImage& lead, PictureControl& o) {

@@ -38,5 +38,7 @@ void ForgetBackgrounds();
 // AND copy of a visible control's picture into lead at the control's place and size; the control
 // is hidden afterwards. A hidden control draws nothing.
 void PutImgBitBlt(frmDocument& window, QImage& lead, PictureControl& o);
+// The same copy, the control left shown.
+void BurnInShown(QImage& lead, const PictureControl& o);
 // The same with the top left 375 x 270 twips of the picture stretched to the control's size.
 void PutImgStretchBlt(frmDocument& window, QImage& lead, PictureControl& o);

@@ -224,40 +224,26 @@ void ignoringErrors(F&& step) {
 }
 }  // namespace
 
-namespace {
-// Makes a window the current row for one call, without activating it, and puts the current
-// row back afterwards when its window is still open.
-class AsCurrentRow {
-public:
-    AsCurrentRow(frmDocument& window, int index)
-        : window_(window),
-          previous_(CurDanForm()),
-          previousIndex_(state().DanIndex),
-          previousCount_(state().SyosetsuCount) {
-        ScoreState& s = state();
-        SetCurDanForm(&window);
-        s.DanIndex = static_cast<int16_t>(index);
-        s.SyosetsuCount = s.TabData[index].SyosetsuCnt;
-    }
-    ~AsCurrentRow() {
-        ScoreState& s = state();
-        if (previous_ == &window_ || previous_ == nullptr) return;
-        const auto& open = loadedRowWindows();
-        if (std::find(open.begin(), open.end(), previous_) == open.end()) return;
-        SetCurDanForm(previous_);
-        s.DanIndex = previousIndex_;
-        s.SyosetsuCount = previousCount_;
-    }
-    AsCurrentRow(const AsCurrentRow&) = delete;
-    AsCurrentRow& operator=(const AsCurrentRow&) = delete;
+AsCurrentRow::AsCurrentRow(frmDocument& window, int index)
+    : window_(window),
+      previous_(CurDanForm()),
+      previousIndex_(state().DanIndex),
+      previousCount_(state().SyosetsuCount) {
+    ScoreState& s = state();
+    SetCurDanForm(&window);
+    s.DanIndex = static_cast<int16_t>(index);
+    s.SyosetsuCount = s.TabData[index].SyosetsuCnt;
+}
 
-private:
-    frmDocument& window_;
-    frmDocument* previous_;
-    int16_t previousIndex_;
-    int16_t previousCount_;
-};
-}  // namespace
+AsCurrentRow::~AsCurrentRow() {
+    ScoreState& s = state();
+    if (previous_ == &window_ || previous_ == nullptr) return;
+    const auto& open = loadedRowWindows();
+    if (std::find(open.begin(), open.end(), previous_) == open.end()) return;
+    SetCurDanForm(previous_);
+    s.DanIndex = previousIndex_;
+    s.SyosetsuCount = previousCount_;
+}
 
 bool frmDocument::Form_QueryUnload() {
     ScoreState& s = state();
@@ -463,8 +449,8 @@ void frmDocument::LoadTextBox(int16_t nFunc) {
 }
 
 void frmDocument::LoadRepMark() {
-    const int n = picRepMark.count();
-    // Marks removed from the row keep their elements: the next index is what must fit.
+    // Deleted marks leave gaps: the next index, after the highest, is what must fit.
+    const int n = picRepMark.ubound() + 1;
     if (n > kMaxRowMarks) {
         ShowMsg(QStringLiteral("この段には記号をこれ以上置けません。"
                                "1 段に置けるのは、消した記号も含めて %1 個までです。")

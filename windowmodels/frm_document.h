@@ -198,5 +198,21 @@ private:
 frmDocument* CurDanForm();
 void SetCurDanForm(frmDocument* window);
 
+// Makes a window the current row for one call, without activating it, and puts the current
+// row back afterwards when its window is still open.
+class AsCurrentRow {
+public:
+    AsCurrentRow(frmDocument& window, int index);
+    ~AsCurrentRow();
+    AsCurrentRow(const AsCurrentRow&) = delete;
+    AsCurrentRow& operator=(const AsCurrentRow&) = delete;
+
+private:
+    frmDocument& window_;
+    frmDocument* previous_;
+    int16_t previousIndex_;
+    int16_t previousCount_;
+};
+
 // The current row window (CurDanForm); throws std::logic_error when there is none.
 frmDocument& currentRowWindow();

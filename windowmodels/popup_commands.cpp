@@ -182,5 +182,6 @@ void menuPupRepDel_Click() {
         e.repMarkIndex < 1) {
         return;
     }
-    row->picRepMark[e.repMarkIndex].Visible = false;
+    // A deleted mark is gone from the row; a hidden one would still be a mark of it.
+    row->picRepMark.unload(e.repMarkIndex);
 }

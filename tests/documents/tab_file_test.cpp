@@ -326,7 +326,9 @@ TEST_F(TabFileTest, FlagStrings) {
     EXPECT_EQ(IsFlagOn("x"), 0);
 }
 
-TEST_F(TabFileTest, WritesEveryTextButOnlyVisibleMarksAndKeepsQuotesOut) {
+// Every text and mark the row holds is written, shown or not (a mark is hidden while it is burnt
+// into the picture); a deleted mark is no longer loaded.
+TEST_F(TabFileTest, WritesEveryTextAndMarkAndKeepsQuotesOut) {
     FakeRowWindow& row = newRow();
     state().SyosetsuCount = 1;
     row.labText.load(1).Caption = QStringLiteral("say \"hi\"");
@@ -334,22 +336,23 @@ TEST_F(TabFileTest, WritesEveryTextButOnlyVisibleMarksAndKeepsQuotesOut) {
     row.labText.load(4).Caption = QStringLiteral("after a gap");
     row.picRepMark.load(1).Tag = "1";
     row.picRepMark[1].Visible = false;
-    row.picRepMark.load(2).Tag = "2";
-    row.picRepMark[2].Visible = true;
+    row.picRepMark.load(3).Tag = "3";
+    row.picRepMark[3].Visible = true;
     state().TabData[0].SyosetsuData[0].ChordName[0] = QStringLiteral("A\"m");
     ASSERT_TRUE(WriteTabFile(work.path("marks.tab")));
     const QList<QByteArray> written = work.read("marks.tab").split('\n');
-    EXPECT_TRUE(written[0].startsWith("\"TAB\",1,3,\"C\",1,"));
+    EXPECT_TRUE(written[0].startsWith("\"TAB\",1,3,\"C\",2,"));
     EXPECT_TRUE(written[1].contains("\"say 'hi'\""));
     EXPECT_TRUE(written[3].contains("\"after a gap\""));
-    EXPECT_TRUE(written[4].startsWith("\"REP\"") && written[4].contains("\"2\""));
-    EXPECT_TRUE(written[5].startsWith("\"A'm\","));
+    EXPECT_TRUE(written[4].startsWith("\"REP\"") && written[4].contains("\"1\""));
+    EXPECT_TRUE(written[5].startsWith("\"REP\"") && written[5].contains("\"3\""));
+    EXPECT_TRUE(written[6].startsWith("\"A'm\","));
 
     windows.rows.clear();
     FakeRowWindow& back = newRow(1);
     ASSERT_TRUE(ReadTabFile(work.path("marks.tab")));
     EXPECT_EQ(back.labText.count(), 4);
-    EXPECT_EQ(back.picRepMark.count(), 2);
+    EXPECT_EQ(back.picRepMark.count(), 3);
     EXPECT_EQ(state().TabData[1].SyosetsuData[0].ChordName[0], QStringLiteral("A'm"));
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -106,10 +107,17 @@ protected:
         QApplication::processEvents();
     }
 
-    // A File command that goes through the new-score wizard, confirmed with its OK.
-    void throughWizard(const QString& name) {
+    // A File command that goes through the new-score wizard, confirmed with its OK; choice, when
+    // given, names an option of the wizard clicked first ("Option1_1" the ukulele of four
+    // strings).
+    void throughWizard(const QString& name, const QString& choice = QString()) {
         trigger(name);
         if (VxWizard* wizard = wizardInstance()) {
+            if (!choice.isEmpty()) {
+                auto* option = wizard->findChild<QAbstractButton*>(choice);
+                ASSERT_NE(option, nullptr) << choice.toStdString();
+                option->click();
+            }
             QPushButton* ok = wizard->findChild<QPushButton*>(QStringLiteral("OK"));
             ASSERT_NE(ok, nullptr);
             ok->click();

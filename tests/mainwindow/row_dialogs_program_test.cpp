@@ -33,6 +33,7 @@
 #include "mainwindow/settings_menus.h"
 #include "mainwindow/text_dialog.h"
 #include "program_fixture.h"
+#include "render/row_picture.h"
 #include "row_dialogs_fixture.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/tool_windows.h"
@@ -261,6 +262,57 @@ TEST_F(RowDialogsTest, TextDialogOkSetsTextFontAndSizeAndCancelKeepsTheLabel) {
     });
     window->ShowTextDialog(1);
     EXPECT_EQ(window->labText[1].font.Size, 11.25);
+}
+
+// A file's texts longer than a line edit keeps by default: a click on the text and OK in its
+// dialog, OK in the measure chords dialog and OK in the key dialog, none edited, and the save
+// writes the file as it was read.
+TEST_F(RowDialogsTest, DialogsClosedWithOkUneditedKeepLongTextsWhole) {
+    QFile fixture(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    const QByteArray caption(40000, 'x');
+    const QByteArray chord = "C" + QByteArray(40000, '7');
+    const QByteArray key = "D" + QByteArray(40000, 'x');
+    bytes.replace("\"Intro\"", "\"" + caption + "\"");
+    bytes.replace("\"C\",\"\",\"G7\"", "\"" + chord + "\",\"\",\"G7\"");
+    bytes.replace("\"TAB\",2,1,\"C\"", "\"TAB\",2,1,\"" + key + "\"");
+    QFile long_(path("long.tab"));
+    ASSERT_TRUE(long_.open(QIODevice::WriteOnly));
+    long_.write(bytes);
+    long_.close();
+    dialogs.answer(path("long.tab"));
+    throughWizard("mnuFileOpen", "Option1_1");  // four strings
+    ASSERT_EQ(rows().size(), 1u);
+    ASSERT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    RowWindow* row = rows().front();
+    ASSERT_TRUE(row->labText.exists(1));
+    ASSERT_EQ(row->labText[1].Caption.size(), caption.size());
+    const QByteArray before = TabFileBytes();
+
+    // A click on the text opens its dialog.
+    onModal<VxTextIN>([](VxTextIN& d) { d.findChild<QPushButton*>("OK")->click(); });
+    const LabelControl& text = row->labText[1];
+    const QPoint on(PixelOf(text.Left + 100), PixelOf(text.Top + 100));
+    QTest::mouseClick(row, Qt::LeftButton, {}, on);
+    QApplication::processEvents();
+    onModal<VxSyousets>([](VxSyousets& d) { d.findChild<QPushButton*>("OK")->click(); });
+    trigger("mnuSeteiSyosetsu");
+    onModal<VxKey>([](VxKey& d) { d.findChild<QPushButton*>("OK")->click(); });
+    trigger("mnuSeteiKey");
+    ASSERT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+
+    EXPECT_EQ(row->labText[1].Caption.size(), caption.size());
+    EXPECT_EQ(measure(0).ChordName[0].size(), chord.size());
+    EXPECT_EQ(state().DanKey[0].size(), key.size());
+    EXPECT_EQ(TabFileBytes(), before);
+    trigger("mnuFileSave");
+    QFile saved(path("long.tab"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray written = saved.readAll();
+    EXPECT_TRUE(written.contains("\"" + caption + "\""));
+    EXPECT_TRUE(written.contains("\"" + chord + "\""));
+    EXPECT_TRUE(written.contains("\"" + key + "\""));
 }
 
 TEST_F(RowDialogsTest, RepeatAndEndMarksRoundTripThroughTheTabFile) {

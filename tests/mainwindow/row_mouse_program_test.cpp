@@ -1049,8 +1049,14 @@ TEST_F(RowMouse, TheMarkMenuDeletesTheMarkItWasOpenedOn) {
     ASSERT_TRUE(PopUpMenu(3)->isVisible());
     PopUpMenu(3)->hide();
     PopUpAction(QStringLiteral("menuPupRepDel"))->trigger();
-    EXPECT_FALSE(w->picRepMark[1].Visible);
+    EXPECT_FALSE(w->picRepMark.exists(1));
     EXPECT_TRUE(w->picRepMark[2].Visible);
+    // A mark placed afterwards comes after the others.
+    state().ToolMode = kToolRepMark;
+    click(9000, 1200);
+    ASSERT_TRUE(w->picRepMark.exists(3));
+    EXPECT_EQ(w->picRepMark[3].Left, 9000);
+    EXPECT_EQ(w->picRepMark[2].Left, 6000);
 }
 
 TEST_F(RowMouse, TheRowMenuClearsAMeasure) {

@@ -7,20 +7,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QDateTime>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "documents/program_start.h"
 #include "documents/recovery.h"
 #include "mainwindow/score_composition.h"
 #include "mainwindow/score_window.h"
 #include "platform/checked_file.h"
+#include "platform/message_box_widget.h"
 #include "program_fixture.h"
 #include "support/child_process.h"
+#include "support/on_modal.h"
 #include "support/system_faults.h"
 
 namespace {
@@ -220,6 +229,46 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "WriteFails" : "Cancelled");
     });
+
+// The question of closing a row with unsaved work names only はい and いいえ: Escape and the
+// window's close button answer neither, the box stays and is read with both answers, and the row is
+// kept until one of them is pressed.
+TEST_F(SavedWork, EscapeAndTheCloseButtonDoNotAnswerTheQuestionOfClosingARow) {
+    msgbox::WidgetMessageBoxService boxes;
+    msgbox::setService(&boxes);
+    newRow();
+    ASSERT_EQ(rows().size(), 1u);
+    bool afterEscape = false;
+    bool afterClose = false;
+    QStringList answers;
+    onModal<QMessageBox>([&](QMessageBox& question) {
+        QPointer<QMessageBox> open(&question);
+        QWidget* focused = question.focusWidget() ? question.focusWidget() : &question;
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QApplication::processEvents();
+        afterEscape = open && open->isVisible();
+        if (!afterEscape) return;
+        question.close();
+        QApplication::processEvents();
+        afterClose = open && open->isVisible();
+        if (!afterClose) return;
+        for (QAbstractButton* button : question.buttons()) {
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button))
+                answers << face->text(QAccessible::Name);
+        }
+        question.button(QMessageBox::Yes)->click();
+    });
+    dialogs.answer(path("kept.tab"));
+    trigger("mnuFileClose");
+    msgbox::setService(&box);
+
+    EXPECT_TRUE(afterEscape);
+    EXPECT_TRUE(afterClose);
+    EXPECT_EQ(answers.size(), 2) << answers.join(' ').toStdString();
+    // はい saved the row, and then it closed.
+    EXPECT_TRUE(QFileInfo::exists(path("kept.tab")));
+    EXPECT_TRUE(rows().empty());
+}
 
 // ---- Save dialogs keep to their own kind ----
 
@@ -565,6 +614,117 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<ChangedCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Yes" : "No");
     });
+
+// ---- A change made while the overwrite question is open ----
+
+void appendLine(const QString& file, const QByteArray& line) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    ASSERT_EQ(f.write(line), line.size());
+}
+
+void appendSecond(const QString& file) { appendLine(file, "\"TXT\",0,0,\"second\"\r\n"); }
+
+struct WhileAskedCase {
+    const char* name;
+    // Another program writes the file again.
+    std::function<void(const QString&)> change;
+};
+
+void PrintTo(const WhileAskedCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangedWhileAsked : public SavedWork, public ::testing::WithParamInterface<WhileAskedCase> {};
+
+// はい agrees to overwrite what the question saw: a file written again while the question was
+// open is asked about again, and いいえ then keeps what the other program wrote.
+TEST_P(ChangedWhileAsked, IsAskedAboutAgainAndNoKeepsIt) {
+    const QString file = path("song.tab");
+    savedRow("song.tab");
+    state().DanKey[state().DanIndex] = "G";  // an edit of the row
+    appendLine(file, "\"TXT\",0,0,\"first\"\r\n");
+    // The first question runs the other program's write before it is answered.
+    struct ChangingBox : ScriptedMessageBox {
+        std::function<void()> whileOpen;
+        int show(const QString& text, int style, const QString& title) override {
+            if (auto change = std::exchange(whileOpen, nullptr)) change();
+            return ScriptedMessageBox::show(text, style, title);
+        }
+    };
+    std::vector<ShownMessage> shown;
+    {
+        ChangingBox asking;
+        asking.whileOpen = [&] { GetParam().change(file); };
+        asking.answer(kYes);
+        asking.answer(7);
+        trigger("mnuFileSave");
+        shown = asking.shown;
+    }
+    msgbox::setService(&box);
+
+    ASSERT_EQ(shown.size(), 2u);
+    for (const ShownMessage& m : shown) {
+        EXPECT_EQ(m.style, 36);
+        EXPECT_TRUE(m.text.contains(QStringLiteral("上書きしますか？"))) << m.text.toStdString();
+    }
+    EXPECT_TRUE(bytesOf(file).contains("\"TXT\",0,0,\"second\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedWhileAsked,
+    ::testing::Values(WhileAskedCase{"InPlace", appendSecond},
+                      WhileAskedCase{"ReplacedByRename",
+                                     [](const QString& file) {
+                                         const QString next = file + ".next";
+                                         ASSERT_TRUE(QFile::copy(file, next));
+                                         appendSecond(next);
+                                         ASSERT_EQ(std::rename(QFile::encodeName(next).constData(),
+                                                               QFile::encodeName(file).constData()),
+                                                   0);
+                                     }}),
+    [](const ::testing::TestParamInfo<WhileAskedCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// ---- A settings reload under open rows ----
+
+// ﾌｧｲﾙ→新規作成 reads the settings again, which lays out the measures of every row anew: a row
+// read with bar positions of its own is drawn again with the new ones, so that it shows what its
+// save and its recovery copy hold; drawing it once more from what it holds changes nothing.
+TEST_F(SavedWork, ARowIsDrawnAgainWhenASettingsReloadLaysItOutAnew) {
+    const QString file = path("song.tab");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    dialogs.answer(file);
+    throughWizard("mnuFileOpen", "Option1_1");  // four strings
+    ASSERT_EQ(rows().size(), 1u);
+    RowWindow* first = rows()[0];
+    ASSERT_EQ(state().DanPos[0].SyosetsuPos[1].Left, 3600);
+    newRow();
+    ASSERT_EQ(rows().size(), 2u);
+    ASSERT_NE(state().DanPos[0].SyosetsuPos[1].Left, 3600);
+
+    auto shown = [first] {
+        QStringList items;
+        first->lineKugiri.forEach([&](int i, LineControl& l) {
+            if (i > 0 && l.Visible) items << QStringLiteral("bar %1").arg(l.X1);
+        });
+        first->labChord.forEach([&](int i, LabelControl& l) {
+            if (i > 0 && l.Visible) items << QStringLiteral("chord %1").arg(l.Left);
+        });
+        first->labPos.forEach([&](int i, LabelControl& l) {
+            if (i > 0 && l.Visible) items << QStringLiteral("fret %1").arg(l.Left);
+        });
+        return items;
+    };
+    const QImage picture = first->picTAB.Picture.copy();
+    const QStringList controls = shown();
+    first->BringToFront();
+    QApplication::processEvents();
+    ASSERT_EQ(state().CurDanForm, first);
+    trigger("mnuViewRefresh");
+    EXPECT_EQ(shown(), controls);
+    EXPECT_TRUE(first->picTAB.Picture == picture);
+}
 
 // A read-only file system is named as the reason, not a permission.
 TEST_F(SavedWork, AReadOnlyFileSystemIsTheReasonGiven) {

@@ -1,8 +1,10 @@
 // The score in the running editor: real main window, real row windows, the score commands from
 // the Edit menu and the tool bar, Ctrl+S on the score window.
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTest>
 #include <map>
 
@@ -124,6 +126,49 @@ TEST_F(ScoreProgramTest, BurnInDoesNotRepaintTheRowsForEachRow) {
     made.front()->update();
     QApplication::processEvents();
     EXPECT_EQ(counter.after[made.front()], 1);
+}
+
+// A row read from a file with a repeat mark and a text: after the score it still shows its mark,
+// 保存 writes every mark and text it read, and a second score draws the same picture.
+TEST_F(ScoreProgramTest, AfterTheScoreTheRowShowsSavesAndComposesItsMarksAgain) {
+    const QString file = path("marked.tab");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QFile read(file);
+    dialogs.answer(file);
+    throughWizard(QStringLiteral("mnuFileOpen"), QStringLiteral("Option1_1"));  // four strings
+    ASSERT_EQ(rows().size(), 1u);
+    RowWindow* row = rows().front();
+    ASSERT_TRUE(row->picRepMark.exists(1));
+    ASSERT_TRUE(row->labText.exists(1));
+
+    std::vector<QImage> scores;
+    for (int i = 0; i < 2; ++i) {
+        trigger(QStringLiteral("mnuEditGakufu"));
+        ASSERT_TRUE(composed());
+        scores.push_back(scoreWindow()->picGakufu);
+        // Back to the row, as Ctrl+Tab goes from the score window to the next child window.
+        QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : main.get();
+        QTest::keyPress(focused, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : focused,
+                          Qt::Key_Control);
+        QApplication::processEvents();
+        ASSERT_FALSE(main->GakufuIsActive());
+        ASSERT_EQ(state().CurDanForm, row);
+        EXPECT_TRUE(row->picRepMark[1].Visible) << i;
+        EXPECT_TRUE(row->labText[1].Visible) << i;
+    }
+    EXPECT_EQ(scores[1], scores[0]);
+
+    box.shown.clear();
+    trigger(QStringLiteral("mnuFileSave"));
+    EXPECT_TRUE(box.shown.empty());
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QByteArray saved = read.readAll();
+    EXPECT_TRUE(saved.startsWith("\"TAB\",2,1,\"C\",1,")) << saved.left(40).toStdString();
+    EXPECT_TRUE(saved.contains("\"REP\",150,4000,375,375,\"0\"\r\n"));
+    EXPECT_TRUE(saved.contains("\"TEXT\",300,1200,255,1500,\"Intro\",9\r\n"));
 }
 
 TEST_F(ScoreProgramTest, ClosingTheScoreWindowDisablesSaveAs) {

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -175,6 +176,87 @@ TEST(MessageBoxReading, LineEndsOfAMessageAreReadAsLineEnds) {
                QStringLiteral("Morvel"));
     EXPECT_EQ(shown, QStringLiteral("保存されていません。\n保存しますか？\n"));
     EXPECT_FALSE(read.contains(u'\r')) << read.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+struct EscapeCase {
+    const char* name;
+    int style;
+    int escapeAnswer;  // 0: Escape and the close button leave the box open
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+
+class EscapeAnswers : public ::testing::TestWithParam<EscapeCase> {};
+
+// Escape, and the window's close button, answer a box with Cancel as Cancel and a box of OK alone
+// as OK; a box whose buttons hold no Cancel stays open and is read with all its answers until
+// one of them is pressed.
+TEST_P(EscapeAnswers, OnlyABoxWithCancelOrOkAloneIsAnsweredByEscape) {
+    const EscapeCase& c = GetParam();
+    msgbox::WidgetMessageBoxService boxes;
+    for (const bool byKey : {true, false}) {
+        bool openAfter = false;
+        QStringList read;
+        onModal<QMessageBox>([&](QMessageBox& box) {
+            QPointer<QMessageBox> alive(&box);
+            if (byKey) {
+                QWidget* focused = box.focusWidget() ? box.focusWidget() : &box;
+                QTest::keyClick(focused, Qt::Key_Escape);
+            } else {
+                box.close();  // as the window's close button
+            }
+            QApplication::processEvents();
+            openAfter = alive && alive->isVisible();
+            if (!openAfter) return;
+            for (QAbstractButton* button : box.buttons()) {
+                if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button))
+                    read << face->text(QAccessible::Name);
+            }
+            box.buttons().last()->click();
+        });
+        const int answer = boxes.show(QStringLiteral("保存しますか？"), c.style, "Morvel");
+        EXPECT_EQ(openAfter, c.escapeAnswer == 0) << (byKey ? "Escape" : "close button");
+        if (c.escapeAnswer != 0) {
+            EXPECT_EQ(answer, c.escapeAnswer) << (byKey ? "Escape" : "close button");
+        } else {
+            EXPECT_GE(read.size(), 2) << read.join(' ').toStdString();
+            for (const QString& name : read) EXPECT_FALSE(name.isEmpty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, EscapeAnswers,
+                         ::testing::Values(EscapeCase{"OkOnly", 0, msgbox::Ok},
+                                           EscapeCase{"OkCancel", 1, msgbox::Cancel},
+                                           EscapeCase{"AbortRetryIgnore", 2, 0},
+                                           EscapeCase{"YesNoCancel", 3 + 32, msgbox::Cancel},
+                                           EscapeCase{"YesNo", 4 + 32, 0},
+                                           EscapeCase{"RetryCancel", 5, msgbox::Cancel}),
+                         [](const ::testing::TestParamInfo<EscapeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The question Qt asks itself, before its file dialog replaces a file, is no more answered by
+// Escape or its close button than the program's own.
+TEST(EscapeAnswers, QtsOwnYesNoQuestionStaysOpen) {
+    msgbox::WidgetMessageBoxService boxes;
+    bool openAfter = false;
+    onModal<QMessageBox>([&](QMessageBox& box) {
+        QPointer<QMessageBox> alive(&box);
+        QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape);
+        box.close();  // as the window's close button
+        QApplication::processEvents();
+        openAfter = alive && alive->isVisible();
+        if (openAfter) box.button(QMessageBox::Yes)->click();
+    });
+    const auto answer = QMessageBox::warning(nullptr, "Morvel", "置き換えますか？",
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(answer, QMessageBox::Yes);
 }
 
 }  // namespace

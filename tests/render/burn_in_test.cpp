@@ -115,13 +115,14 @@ TEST_F(BurnIn, TheLiveLayerEndsUpInThePicture) {
     // a hidden label (a silent string) is not drawn
     EXPECT_EQ(BlackIn(picture(), silent), BlackIn(background, silent));
     for (int m = 0; m < 4; ++m) EXPECT_EQ(state().TabData[0].SyosetsuData[m].DrawFlag, kTrue);
-    // glyphs: drawn and hidden
+    // rests: drawn and hidden, placed again by the next row redraw
     EXPECT_GT(BlackIn(picture(), rest), BlackIn(background, rest) + 20);
     EXPECT_FALSE(window().picKyufu[1].Visible);
+    // marks and repeat dots, which no redraw places again: drawn, and still shown
     EXPECT_GT(BlackIn(picture(), mark), 20);
-    EXPECT_FALSE(window().picRepMark[1].Visible);
+    EXPECT_TRUE(window().picRepMark[1].Visible);
     EXPECT_GT(BlackIn(picture(), dots), 8);
-    EXPECT_FALSE(window().picRepten[1].Visible);
+    EXPECT_TRUE(window().picRepten[1].Visible);
     // chord names and texts: drawn, and still shown
     EXPECT_GT(BlackIn(picture(), chord), 20);
     EXPECT_TRUE(window().labChord[1].Visible);
