@@ -80,7 +80,7 @@ void LoadSetteiDrawingRows(const frmDocument* drawnByCaller) {
         const int index = window->RowIndex();
         if (window != drawnByCaller && index >= 0) before.push_back(laidOut(window, index));
     }
-    frmDocument* const current = s.CurDanForm;
+    frmDocument* const current = CurDanForm();
     LoadSettei();
     bool drawn = false;
     for (const Laid& was : before) {

@@ -720,7 +720,7 @@ TEST_F(SavedWork, ARowIsDrawnAgainWhenASettingsReloadLaysItOutAnew) {
     const QStringList controls = shown();
     first->BringToFront();
     QApplication::processEvents();
-    ASSERT_EQ(state().CurDanForm, first);
+    ASSERT_EQ(CurDanForm(), first);
     trigger("mnuViewRefresh");
     EXPECT_EQ(shown(), controls);
     EXPECT_TRUE(first->picTAB.Picture == picture);

@@ -155,7 +155,7 @@ TEST_F(ScoreProgramTest, AfterTheScoreTheRowShowsSavesAndComposesItsMarksAgain) 
                           Qt::Key_Control);
         QApplication::processEvents();
         ASSERT_FALSE(main->GakufuIsActive());
-        ASSERT_EQ(state().CurDanForm, row);
+        ASSERT_EQ(CurDanForm(), row);
         EXPECT_TRUE(row->picRepMark[1].Visible) << i;
         EXPECT_TRUE(row->labText[1].Visible) << i;
     }
