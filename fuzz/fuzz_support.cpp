@@ -11,6 +11,7 @@
 
 #include "core/score_store.h"
 #include "platform/message_box.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace fuzz {
 namespace {
@@ -40,6 +41,40 @@ void setUp() {
         msgbox::setService(&messages());
     }
     QDir::setCurrent(folder->path());
+}
+
+NewRow::NewRow(int16_t lineCnt) {
+    emptyRows(0, 0);  // the reader touches the current row only
+    ScoreState& s = state();
+    s.LineCnt = lineCnt;
+    s.SyosetsuCount = 4;
+    s.MeterType = 22;
+    setFrmMainInstance(&main);
+    main.VScroll1.Min = 1;
+    main.VScroll1.Max = 8;
+    main.VScroll1.Value = 5;
+    window.Caption = QStringLiteral("1段目");
+    window.BindRow(0, QStringLiteral("none"));
+    registerRowWindow(&window);
+    s.CurDanForm = &window;
+    s.DanIndex = 0;
+    s.TabData[0].SyosetsuCnt = 4;
+    s.DanKey[0] = QStringLiteral("C");
+    DanPosRec& pos = s.DanPos[0];
+    pos.AreaTab.Top = 1200;
+    pos.AreaTab.Left = 600;
+    pos.AreaTab.Width = 12000;
+    pos.AreaTab.Height = static_cast<int16_t>(180 * lineCnt);
+    for (int m = 0; m <= 8; ++m) {
+        pos.SyosetsuPos[m].Left = static_cast<int16_t>(600 + 3000 * m);
+        pos.SyosetsuPos[m].Width = 3000;
+    }
+}
+
+NewRow::~NewRow() {
+    unregisterRowWindow(&window);
+    state().CurDanForm = nullptr;
+    setFrmMainInstance(nullptr);
 }
 
 void emptyRows(int first, int last) {

@@ -23,6 +23,18 @@ public:
     void LoadSettei() override {}
 };
 
+// A new row window on row 0 with a settings layout of four measures, as the editor opens one,
+// for the readers that run without the row drawing.
+struct NewRow {
+    MainWindow main;
+    RowWindow window;
+
+    explicit NewRow(int16_t lineCnt);
+    ~NewRow();
+    NewRow(const NewRow&) = delete;
+    NewRow& operator=(const NewRow&) = delete;
+};
+
 // Makes the process's working folder (once) and the current folder; the messages shown since
 // the last call of takeMessages.
 void setUp();

@@ -54,7 +54,7 @@ targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(tab draw settings profile project interface)
 
 configure build-fuzz
-cmake --build build-fuzz --parallel 4 --target "${targets[@]/%/_fuzzer}"
+cmake --build build-fuzz --parallel 4 --target "${targets[@]/%/_fuzzer}" limit_seeds
 
 # Absolute paths: the targets work in a folder of their own.
 tab_inputs=("$root/fuzz/corpus/tab" "$root/tests/documents/fixtures"
@@ -83,15 +83,20 @@ for target in "${targets[@]}"; do
   corpus="$root/build-fuzz/corpus/$target"
   findings="$root/build-fuzz/findings/$target"
   mkdir -p "$corpus" "$findings"
-  inputs=("$root/fuzz/corpus/$target")
+  # Seeds at the reader's size limits, made here rather than kept in the repository.
+  limit_seeds="$root/build-fuzz/limit-seeds/$target"
+  rm -rf "$limit_seeds"
+  build-fuzz/fuzz/limit_seeds "$target" "$limit_seeds"
+  inputs=("$root/fuzz/corpus/$target" "$limit_seeds")
   [[ -d "$root/fuzz/pending/$target" ]] && inputs+=("$root/fuzz/pending/$target")
   # The limits leave room for the sanitizers. Inputs may grow at once to what the reader takes
   # (-len_control=0; libFuzzer would otherwise grow them a few bytes at a time and stay near the
-  # seeds): the settings and the profile 64 KiB, a project 1 MiB, a TAB file the fullest row; the
-  # exchange file has no limit, and the fullest the program writes is under 1 MiB.
+  # seeds): the settings and the profile 64 KiB, a project 1 MiB, a TAB file (read or drawn) the
+  # fullest row; the exchange file has no limit, and the fullest the program writes is under
+  # 1 MiB.
   limits=(-timeout=10 -rss_limit_mb=2048 -len_control=0)
   case "$target" in
-    tab) max_len=20768624 ;;
+    tab | draw) max_len=20768624 ;;
     project | interface) max_len=1048576 ;;
     *) max_len=65536 ;;
   esac

@@ -54,9 +54,13 @@ bool MoveKugiri(DanPosRec& pos, int16_t syosetsuCount, int16_t k, double x, doub
         return false;
     }
     const bool last = k == syosetsuCount - 1;
-    const double lo = pos.SyosetsuPos[k].Left;
+    const double left = pos.SyosetsuPos[k].Left;
+    double lo = left;
     double hi = last ? rowLimit : pos.SyosetsuPos[k + 2].Left;
-    hi = std::min(hi, 32767.0);
+    // Neither measure beside the line may grow past the widest a file can hold.
+    hi = std::min({hi, left + kMaxMeasureWidth, 32767.0});
+    if (!last)
+        lo = std::max(lo, static_cast<double>(pos.SyosetsuPos[k + 2].Left) - kMaxMeasureWidth);
     if (!(x == x) || hi < lo) return false;
     const int16_t at = CInt(std::clamp(x, lo, hi));
     pos.SyosetsuPos[k + 1].Left = at;

@@ -1,0 +1,31 @@
+// Writes the seeds at the size limits of a target into a folder, for libFuzzer, which takes
+// folders only: limit_seeds TARGET FOLDER.
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+#include "fuzz/limit_seeds.h"
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: limit_seeds TARGET FOLDER\n");
+        return 2;
+    }
+    QFile shipped(QStringLiteral(MORVEL_FUZZ_SETTINGS_FILE));
+    const QDir folder(QString::fromLocal8Bit(argv[2]));
+    if (!shipped.open(QIODevice::ReadOnly) || !folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "limit_seeds: cannot read the settings or make %s\n", argv[2]);
+        return 1;
+    }
+    const QByteArray settings = shipped.readAll();
+    for (const fuzz::Seed& seed : fuzz::limitSeeds(QString::fromLocal8Bit(argv[1]), settings)) {
+        QFile out(folder.absoluteFilePath(seed.name));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(seed.bytes) != seed.bytes.size() || !out.flush()) {
+            std::fprintf(stderr, "limit_seeds: cannot write %s\n", qPrintable(out.fileName()));
+            return 1;
+        }
+    }
+    return 0;
+}
