@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QFile shipped(QStringLiteral(MORVEL_FUZZ_SETTINGS_FILE));
-    const QDir folder(QString::fromLocal8Bit(argv[2]));
+    // Absolute: making the seeds changes the current folder.
+    const QDir folder(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
     if (!shipped.open(QIODevice::ReadOnly) || !folder.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "limit_seeds: cannot read the settings or make %s\n", argv[2]);
         return 1;
