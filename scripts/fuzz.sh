@@ -2,10 +2,11 @@
 # Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
 # into build-fuzz/ and fuzzes each for SECONDS (default 60): scripts/fuzz.sh [SECONDS [TARGET...]].
 # Each grows its corpus in build-fuzz/corpus/<target>/ from the committed seeds, the seeds that
-# are findings still (fuzz/pending/<target>/) and the test fixtures; an input that crashes,
-# breaks a property, runs over 10 s or takes too much memory lands in
-# build-fuzz/findings/<target>/. With MORVEL_FUZZ_KEEP_GOING=1 a target goes on after a finding
-# (one fuzzing process at a time) and lists them all at the end; MORVEL_FUZZ_SKIP="property;..."
+# are findings still (fuzz/pending/<target>/), the test fixtures and seeds at the reader's size
+# limits (fuzz/limit_seeds.cpp); an input that crashes, breaks a property, runs over 10 s (60 s
+# for a TAB file, read or drawn) or takes too much memory lands in build-fuzz/findings/<target>/.
+# With MORVEL_FUZZ_KEEP_GOING=1 a target goes on after a finding (one fuzzing process at a time)
+# and lists them all at the end; MORVEL_FUZZ_SKIP="property;..."
 # looks past properties whose finding is known and would stop every input (the property names
 # as the targets print them). Needs clang and its runtime
 # (Debian: clang-14, libclang-rt-14-dev).
@@ -94,7 +95,13 @@ for target in "${targets[@]}"; do
   # seeds): the settings and the profile 64 KiB, a project 1 MiB, a TAB file (read or drawn) the
   # fullest row; the exchange file has no limit, and the fullest the program writes is under
   # 1 MiB.
-  limits=(-timeout=10 -rss_limit_mb=2048 -len_control=0)
+  # A TAB file of 20 MB takes a few seconds a reading under the sanitizers, and the TAB target
+  # reads each input six times: their inputs have more time.
+  limits=(-rss_limit_mb=2048 -len_control=0)
+  case "$target" in
+    tab | draw) limits+=(-timeout=60) ;;
+    *) limits+=(-timeout=10) ;;
+  esac
   case "$target" in
     tab | draw) max_len=20768624 ;;
     project | interface) max_len=1048576 ;;

@@ -45,6 +45,20 @@ protected:
         for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
     }
 
+    // A file of these bytes opened through the File menu as the only row.
+    void openFileAsRow(const QString& name, const QByteArray& bytes) {
+        ASSERT_TRUE(start());
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        dialogs.answer(path(name));
+        throughWizard("mnuFileOpen");
+        ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+        ASSERT_EQ(rows().size(), 1u);
+        w = rows()[0];
+    }
+
     static QPoint px(double x, double y) { return QPoint(PixelOf(x), PixelOf(y)); }
     void press(double x, double y, Qt::MouseButton b = Qt::LeftButton) {
         QTest::mousePress(w, b, {}, px(x, y));
@@ -208,19 +222,10 @@ TEST_F(RowMouse, ThePressThatPlacesATextIsWhereTheLabelGoes) {
 // Return) and the mark tool make the 32767th; the 32768th is refused with a message and nothing
 // made, and the saved file and the recovery copy read back whole.
 TEST_F(RowMouse, TheTextAndMarkToolsStopAtWhatAFileCounts) {
-    ASSERT_TRUE(start());
-    QFile full(path("full.tab"));
-    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
     // Six strings, as the program starts with the guitar; without the notes, whose column
     // markers would take the clicks.
     const QByteArray fullest = FullestTabRow(32766, 32766, 6);
-    full.write(fullest.left(fullest.indexOf("\r\n0,0,24,1,") + 2));
-    full.close();
-    dialogs.answer(path("full.tab"));
-    throughWizard("mnuFileOpen");
-    ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
-    ASSERT_EQ(rows().size(), 1u);
-    w = rows()[0];
+    ASSERT_NO_FATAL_FAILURE(openFileAsRow("full.tab", fullest.left(fullest.indexOf("\r\n0,0,24,1,") + 2)));
     ASSERT_EQ(w->labText.count(), 32767);
     ASSERT_EQ(w->picRepMark.count(), 32767);
 
@@ -501,20 +506,11 @@ TEST_F(RowMouse, BarLineDropsMoveTheLineWithinItsNeighbours) {
 // Measure 1 of a file is as wide as a file holds (32767 twips): its bar line dragged 60 pixels
 // to the right stays where it is, and the saved file and the recovery copy open again.
 TEST_F(RowMouse, ABarLineDropStopsWhereAMeasureWouldOutgrowTheFile) {
-    ASSERT_TRUE(start());
     // Guitar: a measure record of 58 items, the edges at 20 to 24.
     QByteArray measures;
     for (int i = 0; i < 20; ++i) measures += "\"\",";
     measures += "-32167,600,3600,6600,9600" + QByteArray(33, ',') + "\r\n";
-    QFile file(path("wide.tab"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\"TAB\",4,0,\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n" + measures);
-    file.close();
-    dialogs.answer(path("wide.tab"));
-    throughWizard("mnuFileOpen");
-    ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
-    ASSERT_EQ(rows().size(), 1u);
-    w = rows()[0];
+    ASSERT_NO_FATAL_FAILURE(openFileAsRow("wide.tab", "\"TAB\",4,0,\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n" + measures));
     main->toolButton("Kugiri")->trigger();
     QApplication::processEvents();
     dragKugiri(0, 600 + TwipsOfPixel(60));
