@@ -115,11 +115,7 @@ void drawWriteAndReadBack(const QString& path, const Setting& setting,
     const QString drawn = QDir::current().absoluteFilePath(QStringLiteral("drawn.tab"));
     const std::optional<QByteArray> written = draw(path, options, setting, measure);
     if (!written) return;
-    QFile file(drawn);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(*written) != written->size() || !file.flush())
-        fuzz::violated("cannot write the row drawn");
-    file.close();
+    fuzz::writeFile(drawn, *written);
     readBack(drawn, options, setting);
 }
 

@@ -98,13 +98,19 @@ QStringList takeMessages() {
 
 QString writeInput(const QString& name, const uint8_t* data, size_t size) {
     const QString path = QDir::current().absoluteFilePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) violated("cannot write input");
-    const auto length = static_cast<qint64>(size);
-    if (file.write(reinterpret_cast<const char*>(data), length) != length) {
-        violated("cannot write input");
-    }
+    writeFile(path, QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                            static_cast<qsizetype>(size)));
     return path;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    // A new file every time: a disk file system writes back a file cut short and written again
+    // at its close (ext4's allocation on truncation), which took most of a run in the kernel.
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+        violated("cannot write input", path);
 }
 
 void ensureGuiApplication() {

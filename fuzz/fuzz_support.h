@@ -47,6 +47,8 @@ void emptyRows(int first = 0, int last = kMaxDan);
 
 // The input as a file of that name in the working folder; its full path.
 QString writeInput(const QString& name, const uint8_t* data, size_t size);
+// Bytes as a new file at path, in place of the one there.
+void writeFile(const QString& path, const QByteArray& bytes);
 
 // A QGuiApplication under the offscreen platform, made once: the drawing needs fonts.
 void ensureGuiApplication();

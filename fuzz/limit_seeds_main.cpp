@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/limit_seeds.h"
 
 int main(int argc, char* argv[]) {
@@ -20,13 +21,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const QByteArray settings = shipped.readAll();
-    for (const fuzz::Seed& seed : fuzz::limitSeeds(QString::fromLocal8Bit(argv[1]), settings)) {
-        QFile out(folder.absoluteFilePath(seed.name));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            out.write(seed.bytes) != seed.bytes.size() || !out.flush()) {
-            std::fprintf(stderr, "limit_seeds: cannot write %s\n", qPrintable(out.fileName()));
-            return 1;
-        }
-    }
+    for (const fuzz::Seed& seed : fuzz::limitSeeds(QString::fromLocal8Bit(argv[1]), settings))
+        fuzz::writeFile(folder.absoluteFilePath(seed.name), seed.bytes);
     return 0;
 }

@@ -121,6 +121,15 @@ void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUp();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    for (int16_t lineCnt : {3, 4, 5}) roundTrip(bytes, lineCnt);
+    // A file of megabytes takes seconds a reading under the sanitizers: while fuzzing, one
+    // string count, chosen by its size, instead of all three.
+    constexpr int16_t kLineCnts[] = {3, 4, 5};
+#ifndef MORVEL_FUZZ_REPLAY
+    if (bytes.size() >= kHugeFile) {
+        roundTrip(bytes, kLineCnts[bytes.size() % 3]);
+        return 0;
+    }
+#endif
+    for (int16_t lineCnt : kLineCnts) roundTrip(bytes, lineCnt);
     return 0;
 }
