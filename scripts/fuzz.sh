@@ -3,7 +3,7 @@
 # into build-fuzz/ and fuzzes each for SECONDS (default 60): scripts/fuzz.sh [SECONDS [TARGET...]].
 # Each grows its corpus in build-fuzz/corpus/<target>/ from the committed seeds, the seeds that
 # are findings still (fuzz/pending/<target>/), the test fixtures and seeds at the reader's size
-# limits (fuzz/limit_seeds.cpp); an input that crashes, breaks a property, runs over 10 s (60 s
+# limits (fuzz/limit_seeds.cpp); an input that crashes, breaks a property, runs over 10 s (120 s
 # for a TAB file, read or drawn) or takes too much memory lands in build-fuzz/findings/<target>/.
 # With MORVEL_FUZZ_KEEP_GOING=1 a target goes on after a finding (one fuzzing process at a time)
 # and lists them all at the end; MORVEL_FUZZ_SKIP="property;..."
@@ -95,11 +95,12 @@ for target in "${targets[@]}"; do
   # seeds): the settings and the profile 64 KiB, a project 1 MiB, a TAB file (read or drawn) the
   # fullest row; the exchange file has no limit, and the fullest the program writes is under
   # 1 MiB.
-  # A TAB file of 20 MB takes a few seconds a reading under the sanitizers, and the TAB target
-  # reads each input six times: their inputs have more time.
+  # A TAB file of 20 MB takes seconds a reading or writing under the sanitizers (ten on a busy
+  # machine), and each input is read and written several times: their inputs have more time,
+  # and only a unit near it is reported as slow.
   limits=(-rss_limit_mb=2048 -len_control=0)
   case "$target" in
-    tab | draw) limits+=(-timeout=60) ;;
+    tab | draw) limits+=(-timeout=120 -report_slow_units=100) ;;
     *) limits+=(-timeout=10) ;;
   esac
   case "$target" in
