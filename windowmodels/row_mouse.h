@@ -26,7 +26,8 @@ int16_t GetStringOfPress();
 // measure k ends there, measure k + 1 starts there and keeps its end; the handle of the last
 // measure moves the row's end, no further than rowLimit. x is clamped between the bar lines
 // beside it, so the measures stay in order, and where neither measure beside it grows past
-// kMaxMeasureWidth, so the row can be saved and read again. False, with
+// kMaxMeasureWidth, and never at 0 (a file's "settings' place"), so the row can be saved and
+// read again. False, with
 // nothing changed, for a handle that names no measure or a layout whose bar lines are out of
 // order.
 bool MoveKugiri(DanPosRec& pos, int16_t syosetsuCount, int16_t k, double x, double rowLimit);

@@ -504,7 +504,8 @@ TEST_F(RowMouse, BarLineDropsMoveTheLineWithinItsNeighbours) {
 }
 
 // Measure 1 of a file is as wide as a file holds (32767 twips): its bar line dragged 60 pixels
-// to the right stays where it is, and the saved file and the recovery copy open again.
+// to the right stays where it is, dragged to 0 stops a twip short of it, and the saved file and
+// the recovery copy open again.
 TEST_F(RowMouse, ABarLineDropStopsWhereAMeasureWouldOutgrowTheFile) {
     // Guitar: a measure record of 58 items, the edges at 20 to 24.
     QByteArray measures;
@@ -517,6 +518,9 @@ TEST_F(RowMouse, ABarLineDropStopsWhereAMeasureWouldOutgrowTheFile) {
     EXPECT_EQ(pos().SyosetsuPos[1].Left, 600);
     EXPECT_EQ(pos().SyosetsuPos[0].Width, 32767);
     EXPECT_EQ(pos().SyosetsuPos[1].Width, 3000);
+    // At 0 a file would put the line at the settings' place, far past what measure 1 may span.
+    dragKugiri(0, 0);
+    EXPECT_EQ(pos().SyosetsuPos[1].Left, 1);
 
     trigger("mnuFileSave");
     ASSERT_TRUE(SaveRecoveryTabFile());
@@ -529,7 +533,7 @@ TEST_F(RowMouse, ABarLineDropStopsWhereAMeasureWouldOutgrowTheFile) {
         throughWizard("mnuFileOpen");
         ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
         ASSERT_NE(row(QStringLiteral("%1段目").arg(caption++)), nullptr) << saved.toStdString();
-        EXPECT_EQ(state().DanPos[state().DanIndex].SyosetsuPos[1].Left, 600);
+        EXPECT_EQ(state().DanPos[state().DanIndex].SyosetsuPos[1].Left, 1);
     }
 }
 

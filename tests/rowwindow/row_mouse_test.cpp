@@ -86,7 +86,8 @@ TEST(KugiriDrop, RefusesALayoutWithNoRoomAndNotANumber) {
     EXPECT_EQ(pos, before);
 }
 
-// A drop stops where the measure on either side of the line would be wider than a file holds.
+// A drop stops where the measure on either side of the line would be wider than a file holds,
+// and never at 0.
 TEST(KugiriDrop, StopsWhereAMeasureBesideItWouldOutgrowTheFile) {
     struct Case {
         int16_t edges[3];  // the measures before and after the handle
@@ -98,6 +99,10 @@ TEST(KugiriDrop, StopsWhereAMeasureBesideItWouldOutgrowTheFile) {
         {{-32167, -200, 3600}, 1500, 600},      // it may grow that far
         {{-30000, -29000, 3000}, -32000, -29767},  // the measure after would outgrow it
         {{-30000, -29000, 2767}, -32000, -30000},  // the measure after reaches it at the left end
+        // A file reads an edge at 0 as the settings' place: a twip beside it, on the line's side.
+        {{-32167, 600, 3600}, 0, 1},
+        {{-3000, -200, 3600}, 0, -1},
+        {{-32767, 600, 3600}, 0, -1},  // the measure before may not grow past -1
     };
     for (const Case& c : cases) {
         DanPosRec pos;
