@@ -761,10 +761,12 @@ TEST_F(TabFileTest, ARowWithAMeasureTheReaderRefusesIsNotWritten) {
                                      QStringLiteral("two.tab")));
         ASSERT_TRUE(WriteTabFile(work.path("row.tab")));
         const QByteArray saved = work.read("row.tab");
-        for (int m = 0; m <= 2; ++m) state().DanPos[state().DanIndex].SyosetsuPos[m].Left = c.lefts[m];
+        for (int m = 0; m <= 2; ++m)
+            state().DanPos[state().DanIndex].SyosetsuPos[m].Left = c.lefts[m];
         EXPECT_FALSE(WriteTabFile(work.path("row.tab")));
         EXPECT_EQ(work.read("row.tab"), saved);
-        EXPECT_TRUE(onlyMessage().contains(QString::fromUtf8(c.fault))) << onlyMessage().toStdString();
+        EXPECT_TRUE(onlyMessage().contains(QString::fromUtf8(c.fault)))
+            << onlyMessage().toStdString();
     }
 }
 

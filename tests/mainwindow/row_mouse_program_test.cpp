@@ -225,7 +225,8 @@ TEST_F(RowMouse, TheTextAndMarkToolsStopAtWhatAFileCounts) {
     // Six strings, as the program starts with the guitar; without the notes, whose column
     // markers would take the clicks.
     const QByteArray fullest = FullestTabRow(32766, 32766, 6);
-    ASSERT_NO_FATAL_FAILURE(openFileAsRow("full.tab", fullest.left(fullest.indexOf("\r\n0,0,24,1,") + 2)));
+    ASSERT_NO_FATAL_FAILURE(
+        openFileAsRow("full.tab", fullest.left(fullest.indexOf("\r\n0,0,24,1,") + 2)));
     ASSERT_EQ(w->labText.count(), 32767);
     ASSERT_EQ(w->picRepMark.count(), 32767);
 
@@ -511,7 +512,8 @@ TEST_F(RowMouse, ABarLineDropStopsWhereAMeasureWouldOutgrowTheFile) {
     QByteArray measures;
     for (int i = 0; i < 20; ++i) measures += "\"\",";
     measures += "-32167,600,3600,6600,9600" + QByteArray(33, ',') + "\r\n";
-    ASSERT_NO_FATAL_FAILURE(openFileAsRow("wide.tab", "\"TAB\",4,0,\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n" + measures));
+    ASSERT_NO_FATAL_FAILURE(
+        openFileAsRow("wide.tab", "\"TAB\",4,0,\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n" + measures));
     main->toolButton("Kugiri")->trigger();
     QApplication::processEvents();
     dragKugiri(0, 600 + TwipsOfPixel(60));

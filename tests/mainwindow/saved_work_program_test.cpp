@@ -448,8 +448,8 @@ TEST_F(SavedWork, EveryFullestRowThatOpensIsDrawnSavedAndOpenedAgain) {
     throughWizard("mnuFileOpen");
     ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
     const QByteArray drawn = TabFileBytes();
-    const QByteArray undrawn = drawn.left(drawn.indexOf(firstNote) + 2) +
-                               base.mid(base.indexOf(firstNote) + 2);
+    const QByteArray undrawn =
+        drawn.left(drawn.indexOf(firstNote) + 2) + base.mid(base.indexOf(firstNote) + 2);
     ASSERT_NE(undrawn, drawn);
     // One caption longer: the file as long as given, or as long as the limit allows drawn.
     const qsizetype at = undrawn.indexOf(QByteArray(128, 'M'));
@@ -473,7 +473,8 @@ TEST_F(SavedWork, EveryFullestRowThatOpensIsDrawnSavedAndOpenedAgain) {
         // Refused: the row stays empty and untitled.
         if (!box.shown.empty()) {
             ASSERT_EQ(box.shown.size(), 1u);
-            EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("上限 20768624 バイトを超えます")))
+            EXPECT_TRUE(
+                box.shown[0].text.contains(QStringLiteral("上限 20768624 バイトを超えます")))
                 << box.shown[0].text.toStdString();
             refused << f.name;
             continue;

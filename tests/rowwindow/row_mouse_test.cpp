@@ -95,8 +95,8 @@ TEST(KugiriDrop, StopsWhereAMeasureBesideItWouldOutgrowTheFile) {
         int16_t newLeft;
     };
     const Case cases[] = {
-        {{-32167, 600, 3600}, 1500, 600},       // the measure before is as wide as it may be
-        {{-32167, -200, 3600}, 1500, 600},      // it may grow that far
+        {{-32167, 600, 3600}, 1500, 600},          // the measure before is as wide as it may be
+        {{-32167, -200, 3600}, 1500, 600},         // it may grow that far
         {{-30000, -29000, 3000}, -32000, -29767},  // the measure after would outgrow it
         {{-30000, -29000, 2767}, -32000, -30000},  // the measure after reaches it at the left end
         // A file reads an edge at 0 as the settings' place: a twip beside it, on the line's side.
