@@ -52,6 +52,8 @@ constexpr int kMaxOnpu = 24;      // notes per measure
 constexpr int kMaxSyosetsu = 8;   // measures per row
 constexpr int kMaxDan = 10;       // row windows
 constexpr int kMaxStrings = 6;
+// A measure's width is an Integer: a file holds none wider.
+constexpr int kMaxMeasureWidth = 32767;
 
 struct SyosetsuRec {
     int16_t DrawFlag = 0;

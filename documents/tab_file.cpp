@@ -217,18 +217,26 @@ BArray<int16_t, 0, kMaxSyosetsu> settingsLefts(const DanPosRec& inForce, int16_t
     return lefts;
 }
 
-// A measure's width is the distance to the next left edge, which is all the file keeps of it.
-void checkWidths(const TabFileContent& file) {
-    for (int m = 0; m < file.syosetsuCount; ++m) {
-        const int width = file.lefts[m + 1] - file.lefts[m];
-        if (width < 0 || width > 32767) {
-            fail(QStringLiteral("小節 %1 の幅 %2 は使えません（位置 %3 から %4）。")
-                     .arg(m + 1)
-                     .arg(width)
-                     .arg(file.lefts[m])
-                     .arg(file.lefts[m + 1]));
+// A measure's width is the distance to the next left edge, which is all the file keeps of it:
+// why the first of count measures whose edges left gives is too wide or reversed, or empty.
+template <typename Left>
+QString widthFault(int count, Left left) {
+    for (int m = 0; m < count; ++m) {
+        const int width = left(m + 1) - left(m);
+        if (width < 0 || width > kMaxMeasureWidth) {
+            return QStringLiteral("小節 %1 の幅 %2 は使えません（位置 %3 から %4）。")
+                .arg(m + 1)
+                .arg(width)
+                .arg(left(m))
+                .arg(left(m + 1));
         }
     }
+    return QString();
+}
+
+void checkWidths(const TabFileContent& file) {
+    const QString fault = widthFault(file.syosetsuCount, [&](int m) { return file.lefts[m]; });
+    if (!fault.isEmpty()) fail(fault);
 }
 
 void readMeasures(RecordReader& in, TabFileContent& file, int16_t lineCnt) {
@@ -287,7 +295,7 @@ TabFileContent parseTabFile(const QByteArray& bytes, const ScoreState& s) {
         // A row is taken only when it can be written back.
         const qint64 written = writtenSize(file, s);
         if (written > kMaxTabFileBytes) {
-            throw RecordFileError(QStringLiteral("この段は書き込むと %1 バイトになり、"
+            throw RecordFileError(QStringLiteral("この段は書き込むと最大 %1 バイトになり、"
                                                  "TABファイルの上限 %2 バイトを超えます。")
                                       .arg(written)
                                       .arg(kMaxTabFileBytes)
@@ -435,7 +443,34 @@ QByteArray rowBytes(const RowLines& lines, const DanRec& row, int16_t dan, int16
     return out.bytes();
 }
 
-// The size of the row a read file makes, as the writer would write it back.
+int decimalChars(int value) {
+    int chars = value < 0 ? 2 : 1;
+    for (int rest = value / 10; rest != 0; rest /= 10) ++chars;
+    return chars;
+}
+
+// Drawing a row fills each sounding string's staff position, and gives a tied note without
+// strings those of the note before it: the most that can add to the row as written, each item it
+// can fill taken at the widest its type writes (a byte "255", an Integer "-32768").
+qint64 drawingGrowth(const DanRec& row, int16_t count, int16_t lineCnt) {
+    constexpr int kWidest = 5 * 3 + 6;
+    qint64 growth = 0;
+    for (int m = 0; m < count; ++m) {
+        const SyosetsuRec& measure = row.SyosetsuData[m];
+        for (int n = 1; n <= measure.OnpuCount; ++n) {
+            const OnpuRec& note = measure.OnpuData[n];
+            for (int k = 1; k <= lineCnt + 1; ++k) {
+                const int chars = decimalChars(note.Exist[k]) + decimalChars(note.Flet[k]) +
+                                  decimalChars(note.Pitch5Sen[k]) + decimalChars(note.Line5Sen[k]) +
+                                  decimalChars(note.Sign5Sen[k]) + decimalChars(note.OnpuType[k]);
+                growth += std::max(0, kWidest - chars);
+            }
+        }
+    }
+    return growth;
+}
+
+// The most bytes the row a read file makes can take as the writer writes it back, drawn or not.
 qint64 writtenSize(const TabFileContent& file, const ScoreState& s) {
     const int16_t dan = s.DanIndex;
     DanRec row = s.TabData[dan];
@@ -457,7 +492,8 @@ qint64 writtenSize(const TabFileContent& file, const ScoreState& s) {
             return k == 0 ? file.chords0[m] : file.chords1[m];
         },
         [&](int m) { return file.lefts[m]; }, [](int) { return QString(8, QLatin1Char('0')); });
-    return rowBytes(lines, row, dan, s.LineCnt).size();
+    return rowBytes(lines, row, dan, s.LineCnt).size() +
+           drawingGrowth(row, file.syosetsuCount, s.LineCnt);
 }
 
 }  // namespace
@@ -551,6 +587,11 @@ std::optional<SeenChange> ChangedSinceSeen(const QString& path) {
     return std::nullopt;
 }
 
+qint64 TabFileMostBytes(const QByteArray& bytes) {
+    const ScoreState& s = state();
+    return bytes.size() + drawingGrowth(s.TabData[s.DanIndex], s.SyosetsuCount, s.LineCnt);
+}
+
 QString TabFileRefusal(const QByteArray& bytes) {
     if (frmDocument* window = CurDanForm()) {
         const int marks = window->picRepMark.count() - 1;
@@ -564,11 +605,21 @@ QString TabFileRefusal(const QByteArray& bytes) {
                 .arg(kMostTexts);
         }
     }
-    if (bytes.size() <= kMaxTabFileBytes) return QString();
+    const int16_t dan = s.DanIndex;
+    const QString widths =
+        widthFault(s.SyosetsuCount, [&](int m) { return s.DanPos[dan].SyosetsuPos[m].Left; });
+    if (!widths.isEmpty()) {
+        return widths + QStringLiteral(
+                            "TABファイルに書ける小節の幅は 0〜%1 です。"
+                            "小節幅変更で狭くしてください。")
+                            .arg(kMaxMeasureWidth);
+    }
+    const qint64 most = TabFileMostBytes(bytes);
+    if (most <= kMaxTabFileBytes) return QString();
     return QStringLiteral(
-               "行が %1 バイトになり、TABファイルの上限 %2 バイトを超えます。"
+               "行が最大 %1 バイトになり、TABファイルの上限 %2 バイトを超えます。"
                "テキストを減らすか短くしてください。")
-        .arg(bytes.size())
+        .arg(most)
         .arg(kMaxTabFileBytes);
 }
 

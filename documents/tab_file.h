@@ -36,10 +36,14 @@ std::optional<QByteArray> ContentDigestAt(const QString& path);
 
 // The text of the current row as WriteTabFile writes it.
 QByteArray TabFileBytes();
+// The most bytes the current row, bytes as TabFileBytes wrote it, takes when written again after
+// a drawing has filled its notes' staff positions: what the size limit holds.
+qint64 TabFileMostBytes(const QByteArray& bytes);
 // Empty when ReadTabFile takes bytes, the current row as TabFileBytes wrote it: no more texts
-// or marks than the header counts, no more bytes than a row may take (ReadTabFile takes a file
-// only when the row it makes is written back within that). Otherwise why they are not written,
-// with the figures and the limit.
+// or marks than the header counts, no measure wider than a file holds, no more bytes than a row
+// may take, however drawing the row again fills its notes' staff positions (ReadTabFile takes a
+// file only when the row it makes is written back within that). Otherwise why they are not
+// written, with the figures and the limit.
 QString TabFileRefusal(const QByteArray& bytes);
 // Writes the current row to path, replacing the file only when the whole file was written; a row
 // that TabFileRefusal refuses is not written at all, and the file stays as it was.

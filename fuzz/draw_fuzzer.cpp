@@ -2,7 +2,8 @@
 // alone, the row burnt in), with the staff layout and with the rhythm layout, for six and for
 // four strings (the replay draws each input in all four settings and every measure alone, the
 // fuzzer in one setting and one measure): a file the reader takes is drawn without an exception
-// and without a message.
+// and without a message, and the row drawn is written and opens again in a new row (drawing
+// fills fields of the notes that the writer writes).
 // The time and the memory a drawing may take are the fuzzer's limits (-timeout, -rss_limit_mb,
 // -malloc_limit_mb in scripts/fuzz.sh): a drawing over them is a finding too.
 
@@ -60,14 +61,25 @@ QString programFolder(int16_t instrument) {
     return folder.path();
 }
 
-// Which measure is drawn again alone: every one when not given.
-void draw(const QString& path, const Setting& setting, std::optional<size_t> measure) {
-    const OffscreenRowOptions options{programFolder(setting.instrument), setting.layout,
-                                      std::nullopt};
+// The row drawn, as written, opens again.
+void readBack(const QString& path, const OffscreenRowOptions& options, const Setting& setting) {
     OffscreenRow row;
     QString error;
     if (!row.open(options, error)) fuzz::violated("the program folder opens a row", error);
-    if (!OpenTabFile(kTrue, path)) return;  // a refusal is the TAB target's matter
+    if (!OpenTabFile(kTrue, path) || !row.messages().texts.isEmpty()) {
+        fuzz::violated("a file the reader takes, drawn and written, opens again",
+                       describe(setting) + row.messages().texts.join('\n'));
+    }
+}
+
+// Which measure is drawn again alone: every one when not given. The row as written after the
+// drawing; none when the file was refused.
+std::optional<QByteArray> draw(const QString& path, const OffscreenRowOptions& options,
+                               const Setting& setting, std::optional<size_t> measure) {
+    OffscreenRow row;
+    QString error;
+    if (!row.open(options, error)) fuzz::violated("the program folder opens a row", error);
+    if (!OpenTabFile(kTrue, path)) return std::nullopt;  // a refusal is the TAB target's matter
     const qsizetype before = row.messages().texts.size();
     try {
         ReDrawTAB(RedrawScope::WholeRow);
@@ -87,6 +99,24 @@ void draw(const QString& path, const Setting& setting, std::optional<size_t> mea
         fuzz::violated("a file the reader takes is drawn without a message",
                        describe(setting) + row.messages().texts.mid(before).join('\n'));
     }
+    QByteArray written = TabFileBytes();
+    const QString refusal = TabFileRefusal(written);
+    if (!refusal.isEmpty())
+        fuzz::violated("a file the reader takes, drawn, is written", describe(setting) + refusal);
+    return written;
+}
+
+// Opening a row makes its program folder the current folder: the folder and the file of the
+// row written are named before.
+void drawWriteAndReadBack(const QString& path, const Setting& setting,
+                          std::optional<size_t> measure) {
+    const OffscreenRowOptions options{programFolder(setting.instrument), setting.layout,
+                                      std::nullopt};
+    const QString drawn = QDir::current().absoluteFilePath(QStringLiteral("drawn.tab"));
+    const std::optional<QByteArray> written = draw(path, options, setting, measure);
+    if (!written) return;
+    fuzz::writeFile(drawn, *written);
+    readBack(drawn, options, setting);
 }
 
 }  // namespace
@@ -98,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::writeInput(QStringLiteral("fuzz.tab"), data, size);
 #ifdef MORVEL_FUZZ_REPLAY
     for (const Setting& setting : kSettings) {
-        draw(path, setting, std::nullopt);
+        drawWriteAndReadBack(path, setting, std::nullopt);
         fuzz::setUp();  // the row worked in its program folder
     }
 #else
@@ -108,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
                                                      static_cast<qsizetype>(size));
     const size_t choice = qHash(bytes);
-    draw(path, kSettings[choice % std::size(kSettings)], choice / std::size(kSettings));
+    drawWriteAndReadBack(path, kSettings[choice % std::size(kSettings)],
+                         choice / std::size(kSettings));
 #endif
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "core/score_store.h"
 #include "platform/message_box.h"
+#include "windowmodels/row_window_registry.h"
 
 namespace fuzz {
 namespace {
@@ -42,6 +43,40 @@ void setUp() {
     QDir::setCurrent(folder->path());
 }
 
+NewRow::NewRow(int16_t lineCnt) {
+    emptyRows(0, 0);  // the reader touches the current row only
+    ScoreState& s = state();
+    s.LineCnt = lineCnt;
+    s.SyosetsuCount = 4;
+    s.MeterType = 22;
+    setFrmMainInstance(&main);
+    main.VScroll1.Min = 1;
+    main.VScroll1.Max = 8;
+    main.VScroll1.Value = 5;
+    window.Caption = QStringLiteral("1段目");
+    window.BindRow(0, QStringLiteral("none"));
+    registerRowWindow(&window);
+    SetCurDanForm(&window);
+    s.DanIndex = 0;
+    s.TabData[0].SyosetsuCnt = 4;
+    s.DanKey[0] = QStringLiteral("C");
+    DanPosRec& pos = s.DanPos[0];
+    pos.AreaTab.Top = 1200;
+    pos.AreaTab.Left = 600;
+    pos.AreaTab.Width = 12000;
+    pos.AreaTab.Height = static_cast<int16_t>(180 * lineCnt);
+    for (int m = 0; m <= 8; ++m) {
+        pos.SyosetsuPos[m].Left = static_cast<int16_t>(600 + 3000 * m);
+        pos.SyosetsuPos[m].Width = 3000;
+    }
+}
+
+NewRow::~NewRow() {
+    unregisterRowWindow(&window);
+    SetCurDanForm(nullptr);
+    setFrmMainInstance(nullptr);
+}
+
 void emptyRows(int first, int last) {
     ScoreState& s = state();
     for (int r = first; r <= last; ++r) {
@@ -63,13 +98,19 @@ QStringList takeMessages() {
 
 QString writeInput(const QString& name, const uint8_t* data, size_t size) {
     const QString path = QDir::current().absoluteFilePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) violated("cannot write input");
-    const auto length = static_cast<qint64>(size);
-    if (file.write(reinterpret_cast<const char*>(data), length) != length) {
-        violated("cannot write input");
-    }
+    writeFile(path, QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                            static_cast<qsizetype>(size)));
     return path;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    // A new file every time: a disk file system writes back a file cut short and written again
+    // at its close (ext4's allocation on truncation), which took most of a run in the kernel.
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+        violated("cannot write input", path);
 }
 
 void ensureGuiApplication() {

@@ -23,6 +23,18 @@ public:
     void LoadSettei() override {}
 };
 
+// A new row window on row 0 with a settings layout of four measures, as the editor opens one,
+// for the readers that run without the row drawing.
+struct NewRow {
+    MainWindow main;
+    RowWindow window;
+
+    explicit NewRow(int16_t lineCnt);
+    ~NewRow();
+    NewRow(const NewRow&) = delete;
+    NewRow& operator=(const NewRow&) = delete;
+};
+
 // Makes the process's working folder (once) and the current folder; the messages shown since
 // the last call of takeMessages.
 void setUp();
@@ -35,6 +47,8 @@ void emptyRows(int first = 0, int last = kMaxDan);
 
 // The input as a file of that name in the working folder; its full path.
 QString writeInput(const QString& name, const uint8_t* data, size_t size);
+// Bytes as a new file at path, in place of the one there.
+void writeFile(const QString& path, const QByteArray& bytes);
 
 // A QGuiApplication under the offscreen platform, made once: the drawing needs fonts.
 void ensureGuiApplication();

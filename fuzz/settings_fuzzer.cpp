@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/score_store.h"
 #include "documents/settings_file.h"
@@ -57,9 +58,14 @@ bool load(int16_t layout) {
     return fuzz::takeMessages().isEmpty();
 }
 
-QByteArray writeBack() {
-    if (!PutIniGakki() || !PutIniTuning() || !PutIniRireki())
-        fuzz::violated("the settings are written", fuzz::takeMessages().join('\n'));
+// None when the settings cannot be written and MORVEL_FUZZ_SKIP looks past it (a file within
+// what the writers add of the size limit).
+std::optional<QByteArray> writeBack() {
+    if (!PutIniGakki() || !PutIniTuning() || !PutIniRireki()) {
+        const QString messages = fuzz::takeMessages().join('\n');
+        if (fuzz::skipped("the settings are written")) return std::nullopt;
+        fuzz::violated("the settings are written", messages);
+    }
     QFile file(IniFilePath());
     if (!file.open(QIODevice::ReadOnly)) fuzz::violated("the settings written are read");
     return file.readAll();
@@ -78,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::takeMessages();
         if (!load(layout)) continue;
         const std::unique_ptr<Settings> first = settingsRead();
-        const QByteArray written = writeBack();
+        const std::optional<QByteArray> writtenBack = writeBack();
+        if (!writtenBack) continue;
+        const QByteArray& written = *writtenBack;
         if (!load(layout)) {
             fuzz::violated("settings written back are taken", QString::fromLatin1(written));
         }
@@ -86,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::violated("settings written back read back the same",
                            QString::fromLatin1(written));
         }
-        const QByteArray again = writeBack();
+        const QByteArray again = writeBack().value_or(QByteArray());
         if (again != written) {
             fuzz::violated("a settings file the writers wrote is written back byte for byte",
                            QString::fromLatin1(written) + "\n----\n" + QString::fromLatin1(again));

@@ -13,8 +13,6 @@
 #include "core/score_store.h"
 #include "documents/tab_file.h"
 #include "fuzz/fuzz_support.h"
-#include "windowmodels/row_window_registry.h"
-#include "windowmodels/vx_set_flet.h"
 
 namespace {
 
@@ -58,54 +56,13 @@ RowRead rowRead(frmDocument& window) {
     return read;
 }
 
-// A new row window on row 0 with a settings layout of four measures, as the editor opens one.
-struct NewRow {
-    fuzz::MainWindow main;
-    fuzz::RowWindow window;
-
-    explicit NewRow(int16_t lineCnt) {
-        fuzz::emptyRows(0, 0);  // the reader touches the current row only
-        ScoreState& s = state();
-        s.LineCnt = lineCnt;
-        s.SyosetsuCount = 4;
-        s.MeterType = 22;
-        setFrmMainInstance(&main);
-        main.VScroll1.Min = 1;
-        main.VScroll1.Max = 8;
-        main.VScroll1.Value = 5;
-        window.Caption = QStringLiteral("1段目");
-        window.BindRow(0, QStringLiteral("none"));
-        registerRowWindow(&window);
-        SetCurDanForm(&window);
-        s.DanIndex = 0;
-        s.TabData[0].SyosetsuCnt = 4;
-        s.DanKey[0] = QStringLiteral("C");
-        DanPosRec& pos = s.DanPos[0];
-        pos.AreaTab.Top = 1200;
-        pos.AreaTab.Left = 600;
-        pos.AreaTab.Width = 12000;
-        pos.AreaTab.Height = static_cast<int16_t>(180 * lineCnt);
-        for (int m = 0; m <= 8; ++m) {
-            pos.SyosetsuPos[m].Left = static_cast<int16_t>(600 + 3000 * m);
-            pos.SyosetsuPos[m].Width = 3000;
-        }
-    }
-    ~NewRow() {
-        unregisterRowWindow(&window);
-        SetCurDanForm(nullptr);
-        setFrmMainInstance(nullptr);
-    }
-    NewRow(const NewRow&) = delete;
-    NewRow& operator=(const NewRow&) = delete;
-};
-
 // A refusal names the line that holds the fault or a later one: the file cut after that line
 // is refused too.
 void refusedUpTo(const QByteArray& bytes, int16_t lineCnt, const QString& message) {
     const QList<int> lines = fuzz::namedLines(message);
     const QByteArray cut = fuzz::firstLines(bytes, lines[0]);
     if (cut == bytes) return;
-    NewRow row(lineCnt);
+    fuzz::NewRow row(lineCnt);
     if (ReadTabFileBytes(cut, kName)) {
         fuzz::violated("the fault lies on or before the line a refusal names",
                        message + "\n----\n" + QString::fromLatin1(cut));
@@ -118,7 +75,7 @@ void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
     QByteArray written;
     QString refused;
     {
-        NewRow row(lineCnt);
+        fuzz::NewRow row(lineCnt);
         const RowRead untouched = rowRead(row.window);
         fuzz::takeMessages();
         const bool read = ReadTabFileBytes(bytes, kName);
@@ -143,7 +100,7 @@ void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
         if (bytes.size() < kHugeFile) refusedUpTo(bytes, lineCnt, refused);
         return;
     }
-    NewRow again(lineCnt);
+    fuzz::NewRow again(lineCnt);
     if (!ReadTabFileBytes(written, kName)) {
         fuzz::violated("what the writer writes reads back",
                        fuzz::takeMessages().join('\n') + '\n' + QString::fromLatin1(written));
@@ -164,6 +121,15 @@ void roundTrip(const QByteArray& bytes, int16_t lineCnt) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setUp();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    for (int16_t lineCnt : {3, 4, 5}) roundTrip(bytes, lineCnt);
+    // A file of megabytes takes seconds a reading under the sanitizers: while fuzzing, one
+    // string count, chosen by its size, instead of all three.
+    constexpr int16_t kLineCnts[] = {3, 4, 5};
+#ifndef MORVEL_FUZZ_REPLAY
+    if (bytes.size() >= kHugeFile) {
+        roundTrip(bytes, kLineCnts[bytes.size() % 3]);
+        return 0;
+    }
+#endif
+    for (int16_t lineCnt : kLineCnts) roundTrip(bytes, lineCnt);
     return 0;
 }

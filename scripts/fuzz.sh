@@ -2,10 +2,11 @@
 # Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
 # into build-fuzz/ and fuzzes each for SECONDS (default 60): scripts/fuzz.sh [SECONDS [TARGET...]].
 # Each grows its corpus in build-fuzz/corpus/<target>/ from the committed seeds, the seeds that
-# are findings still (fuzz/pending/<target>/) and the test fixtures; an input that crashes,
-# breaks a property, runs over 10 s or takes too much memory lands in
-# build-fuzz/findings/<target>/. With MORVEL_FUZZ_KEEP_GOING=1 a target goes on after a finding
-# (one fuzzing process at a time) and lists them all at the end; MORVEL_FUZZ_SKIP="property;..."
+# are findings still (fuzz/pending/<target>/), the test fixtures and seeds at the reader's size
+# limits (fuzz/limit_seeds.cpp); an input that crashes, breaks a property, runs over 10 s (120 s
+# for a TAB file, read or drawn) or takes too much memory lands in build-fuzz/findings/<target>/.
+# With MORVEL_FUZZ_KEEP_GOING=1 a target goes on after a finding (one fuzzing process at a time)
+# and lists them all at the end; MORVEL_FUZZ_SKIP="property;..."
 # looks past properties whose finding is known and would stop every input (the property names
 # as the targets print them). Needs clang and its runtime
 # (Debian: clang-14, libclang-rt-14-dev).
@@ -54,7 +55,7 @@ targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(tab draw settings profile project interface)
 
 configure build-fuzz
-cmake --build build-fuzz --parallel 4 --target "${targets[@]/%/_fuzzer}"
+cmake --build build-fuzz --parallel 4 --target "${targets[@]/%/_fuzzer}" limit_seeds
 
 # Absolute paths: the targets work in a folder of their own.
 tab_inputs=("$root/fuzz/corpus/tab" "$root/tests/documents/fixtures"
@@ -83,15 +84,27 @@ for target in "${targets[@]}"; do
   corpus="$root/build-fuzz/corpus/$target"
   findings="$root/build-fuzz/findings/$target"
   mkdir -p "$corpus" "$findings"
-  inputs=("$root/fuzz/corpus/$target")
+  # Seeds at the reader's size limits, made here rather than kept in the repository.
+  limit_seeds="$root/build-fuzz/limit-seeds/$target"
+  rm -rf "$limit_seeds"
+  build-fuzz/fuzz/limit_seeds "$target" "$limit_seeds"
+  inputs=("$root/fuzz/corpus/$target" "$limit_seeds")
   [[ -d "$root/fuzz/pending/$target" ]] && inputs+=("$root/fuzz/pending/$target")
   # The limits leave room for the sanitizers. Inputs may grow at once to what the reader takes
   # (-len_control=0; libFuzzer would otherwise grow them a few bytes at a time and stay near the
-  # seeds): the settings and the profile 64 KiB, a project 1 MiB, a TAB file the fullest row; the
-  # exchange file has no limit, and the fullest the program writes is under 1 MiB.
-  limits=(-timeout=10 -rss_limit_mb=2048 -len_control=0)
+  # seeds): the settings and the profile 64 KiB, a project 1 MiB, a TAB file (read or drawn) the
+  # fullest row; the exchange file has no limit, and the fullest the program writes is under
+  # 1 MiB.
+  # A TAB file of 20 MB takes seconds a reading or writing under the sanitizers (ten on a busy
+  # machine), and each input is read and written several times: their inputs have more time,
+  # and only a unit near it is reported as slow.
+  limits=(-rss_limit_mb=2048 -len_control=0)
   case "$target" in
-    tab) max_len=20768624 ;;
+    tab | draw) limits+=(-timeout=120 -report_slow_units=100) ;;
+    *) limits+=(-timeout=10) ;;
+  esac
+  case "$target" in
+    tab | draw) max_len=20768624 ;;
     project | interface) max_len=1048576 ;;
     *) max_len=65536 ;;
   esac

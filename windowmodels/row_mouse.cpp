@@ -54,11 +54,27 @@ bool MoveKugiri(DanPosRec& pos, int16_t syosetsuCount, int16_t k, double x, doub
         return false;
     }
     const bool last = k == syosetsuCount - 1;
-    const double lo = pos.SyosetsuPos[k].Left;
+    const double left = pos.SyosetsuPos[k].Left;
+    double lo = left;
     double hi = last ? rowLimit : pos.SyosetsuPos[k + 2].Left;
-    hi = std::min(hi, 32767.0);
+    // Neither measure beside the line may grow past the widest a file can hold.
+    hi = std::min({hi, left + kMaxMeasureWidth, 32767.0});
+    if (!last)
+        lo = std::max(lo, static_cast<double>(pos.SyosetsuPos[k + 2].Left) - kMaxMeasureWidth);
     if (!(x == x) || hi < lo) return false;
-    const int16_t at = CInt(std::clamp(x, lo, hi));
+    int16_t at = CInt(std::clamp(x, lo, hi));
+    // A file keeps an edge at 0 as "the settings' place": the line stays a twip beside it, on
+    // the side it came from.
+    if (at == 0) {
+        const int16_t side = pos.SyosetsuPos[k + 1].Left < 0 ? -1 : 1;
+        if (side >= lo && side <= hi) {
+            at = side;
+        } else if (-side >= lo && -side <= hi) {
+            at = static_cast<int16_t>(-side);
+        } else {
+            return false;
+        }
+    }
     pos.SyosetsuPos[k + 1].Left = at;
     pos.SyosetsuPos[k].Width = static_cast<int16_t>(at - pos.SyosetsuPos[k].Left);
     if (!last) {

@@ -25,7 +25,9 @@ int16_t GetStringOfPress();
 // Moves the closing bar line of measure k (handle k) of a row of syosetsuCount measures to x:
 // measure k ends there, measure k + 1 starts there and keeps its end; the handle of the last
 // measure moves the row's end, no further than rowLimit. x is clamped between the bar lines
-// beside it, so the measures stay in order and no width leaves the Integer range. False, with
+// beside it, so the measures stay in order, and where neither measure beside it grows past
+// kMaxMeasureWidth, and never at 0 (a file's "settings' place"), so the row can be saved and
+// read again. False, with
 // nothing changed, for a handle that names no measure or a layout whose bar lines are out of
 // order.
 bool MoveKugiri(DanPosRec& pos, int16_t syosetsuCount, int16_t k, double x, double rowLimit);

@@ -738,10 +738,38 @@ TEST_F(TabFileTest, ARowPastTheSizeLimitIsNotWrittenAndTheFileStays) {
         EXPECT_EQ(work.read("row.tab"), saved) << checked;
         const QString message = onlyMessage();
         EXPECT_TRUE(message.contains(work.path("row.tab"))) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("行が %1 バイトになり、TABファイルの上限 "
+        EXPECT_TRUE(message.contains(QStringLiteral("行が最大 %1 バイトになり、TABファイルの上限 "
                                                     "20768624 バイトを超えます")
                                          .arg(saved.size() - 1 + 20768624)))
             << message.toStdString();
+    }
+}
+
+// A measure wider than a file holds, or ending before it starts, is not written: the reader
+// would refuse the file.
+TEST_F(TabFileTest, ARowWithAMeasureTheReaderRefusesIsNotWritten) {
+    struct Case {
+        int16_t lefts[3];
+        const char* fault;
+    };
+    const Case cases[] = {
+        {{-32167, 1500, 3600}, "小節 1 の幅 33667 は使えません（位置 -32167 から 1500）"},
+        {{600, 3600, 3000}, "小節 2 の幅 -600 は使えません（位置 3600 から 3000）"},
+    };
+    for (const Case& c : cases) {
+        work.messages.shown.clear();
+        windows.rows.clear();
+        newRow();
+        ASSERT_TRUE(ReadTabFileBytes(lines({"\"TAB\",2,0,\"C\",0,22,\"\",\"\",\"\",\"303\""}),
+                                     QStringLiteral("two.tab")));
+        ASSERT_TRUE(WriteTabFile(work.path("row.tab")));
+        const QByteArray saved = work.read("row.tab");
+        for (int m = 0; m <= 2; ++m)
+            state().DanPos[state().DanIndex].SyosetsuPos[m].Left = c.lefts[m];
+        EXPECT_FALSE(WriteTabFile(work.path("row.tab")));
+        EXPECT_EQ(work.read("row.tab"), saved);
+        EXPECT_TRUE(onlyMessage().contains(QString::fromUtf8(c.fault)))
+            << onlyMessage().toStdString();
     }
 }
 
@@ -794,20 +822,22 @@ TEST_F(TabFileTest, ARowReadIsWrittenBackThoughTheWriterQuotesWhatTheFileLeftBar
 }
 
 // The fullest row the reader takes, as the writer writes it, is written back byte for byte and
-// read again; a byte more is refused by both.
+// read again; a byte more is refused by both. The limit holds the row with its notes' staff
+// positions as drawing could fill them, which this row, never drawn, leaves empty.
 TEST_F(TabFileTest, TheFullestRowTheReaderTakesIsWrittenAndReadAgain) {
     work.write("fullest.tab", FullestTabRow());
     FakeRowWindow& first = newRow();
     ASSERT_TRUE(ReadTabFile(work.path("fullest.tab"))) << onlyMessage().toStdString();
     // Longer captions fill the row up to the limit.
-    const qsizetype room = 20768624 - TabFileBytes().size();
+    const qsizetype room = 20768624 - TabFileMostBytes(TabFileBytes());
     ASSERT_GT(room, 0);
     for (int i = 1; i <= 32767; ++i) {
         first.labText[i].Caption += QString(room / 32767 + (i == 1 ? room % 32767 : 0), 'W');
     }
     ASSERT_TRUE(WriteTabFile(work.path("limit.tab"))) << onlyMessage().toStdString();
     const QByteArray fullest = work.read("limit.tab");
-    ASSERT_EQ(fullest.size(), 20768624);
+    ASSERT_EQ(TabFileMostBytes(fullest), 20768624);
+    ASSERT_LT(fullest.size(), 20768624);
     const ReadBack read = readBack(first);
 
     windows.rows.clear();
@@ -829,7 +859,7 @@ TEST_F(TabFileTest, TheFullestRowTheReaderTakesIsWrittenAndReadAgain) {
     newRow();
     EXPECT_FALSE(ReadTabFileBytes(longer, QStringLiteral("over.tab")));
     EXPECT_TRUE(
-        onlyMessage().contains(QStringLiteral("この段は書き込むと 20768625 バイトになり、"
+        onlyMessage().contains(QStringLiteral("この段は書き込むと最大 20768625 バイトになり、"
                                               "TABファイルの上限 20768624 バイトを超えます")))
         << onlyMessage().toStdString();
 }

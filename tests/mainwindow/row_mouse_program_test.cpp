@@ -45,6 +45,20 @@ protected:
         for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
     }
 
+    // A file of these bytes opened through the File menu as the only row.
+    void openFileAsRow(const QString& name, const QByteArray& bytes) {
+        ASSERT_TRUE(start());
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        dialogs.answer(path(name));
+        throughWizard("mnuFileOpen");
+        ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+        ASSERT_EQ(rows().size(), 1u);
+        w = rows()[0];
+    }
+
     static QPoint px(double x, double y) { return QPoint(PixelOf(x), PixelOf(y)); }
     void press(double x, double y, Qt::MouseButton b = Qt::LeftButton) {
         QTest::mousePress(w, b, {}, px(x, y));
@@ -91,6 +105,16 @@ protected:
         p.cmdAdd_Click();
         p.tabOnpu.setTab(0);
         QApplication::processEvents();
+    }
+    // Drags bar-line handle k (the 小節幅変更 tool on) to x toX and drops it there.
+    void dragKugiri(int k, double toX) {
+        const LabelControl h = w->labKugiri[k];
+        ASSERT_TRUE(h.Visible) << k;
+        const double y = staffLine(1);
+        press(h.Left + h.Width / 2, h.Top + h.Height / 2);
+        QTest::mouseMove(w, px((h.Left + toX) / 2, y));
+        QTest::mouseMove(w, px(toX, y));
+        release(toX, y);
     }
     // Centre x of the column marker of note n of measure m.
     double columnX(int m, int n) const {
@@ -198,19 +222,11 @@ TEST_F(RowMouse, ThePressThatPlacesATextIsWhereTheLabelGoes) {
 // Return) and the mark tool make the 32767th; the 32768th is refused with a message and nothing
 // made, and the saved file and the recovery copy read back whole.
 TEST_F(RowMouse, TheTextAndMarkToolsStopAtWhatAFileCounts) {
-    ASSERT_TRUE(start());
-    QFile full(path("full.tab"));
-    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
     // Six strings, as the program starts with the guitar; without the notes, whose column
     // markers would take the clicks.
     const QByteArray fullest = FullestTabRow(32766, 32766, 6);
-    full.write(fullest.left(fullest.indexOf("\r\n0,0,24,1,") + 2));
-    full.close();
-    dialogs.answer(path("full.tab"));
-    throughWizard("mnuFileOpen");
-    ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
-    ASSERT_EQ(rows().size(), 1u);
-    w = rows()[0];
+    ASSERT_NO_FATAL_FAILURE(
+        openFileAsRow("full.tab", fullest.left(fullest.indexOf("\r\n0,0,24,1,") + 2)));
     ASSERT_EQ(w->labText.count(), 32767);
     ASSERT_EQ(w->picRepMark.count(), 32767);
 
@@ -453,15 +469,7 @@ TEST_F(RowMouse, BarLineDropsMoveTheLineWithinItsNeighbours) {
     QApplication::processEvents();
     ASSERT_EQ(state().ToolMode, kToolKugiri);
     auto handle = [&](int k) { return w->labKugiri[k]; };
-    auto drag = [&](int k, double toX) {
-        const LabelControl h = handle(k);
-        ASSERT_TRUE(h.Visible) << k;
-        const double y = staffLine(1);
-        press(h.Left + h.Width / 2, h.Top + h.Height / 2);
-        QTest::mouseMove(w, px((h.Left + toX) / 2, y));
-        QTest::mouseMove(w, px(toX, y));
-        release(toX, y);
-    };
+    auto drag = [&](int k, double toX) { dragKugiri(k, toX); };
     const DanPosRec before = state().DanPos[dan];
     drag(1, 4500);
     const DanPosRec& now = state().DanPos[dan];
@@ -494,6 +502,41 @@ TEST_F(RowMouse, BarLineDropsMoveTheLineWithinItsNeighbours) {
     EXPECT_EQ(state().DanPos[dan].SyosetsuPos[7].Width, end - eight.SyosetsuPos[7].Left);
     for (int m = 0; m <= 6; ++m)
         EXPECT_EQ(state().DanPos[dan].SyosetsuPos[m], eight.SyosetsuPos[m]);
+}
+
+// Measure 1 of a file is as wide as a file holds (32767 twips): its bar line dragged 60 pixels
+// to the right stays where it is, dragged to 0 stops a twip short of it, and the saved file and
+// the recovery copy open again.
+TEST_F(RowMouse, ABarLineDropStopsWhereAMeasureWouldOutgrowTheFile) {
+    // Guitar: a measure record of 58 items, the edges at 20 to 24.
+    QByteArray measures;
+    for (int i = 0; i < 20; ++i) measures += "\"\",";
+    measures += "-32167,600,3600,6600,9600" + QByteArray(33, ',') + "\r\n";
+    ASSERT_NO_FATAL_FAILURE(
+        openFileAsRow("wide.tab", "\"TAB\",4,0,\"C\",0,22,\"\",\"\",\"\",\"303\"\r\n" + measures));
+    main->toolButton("Kugiri")->trigger();
+    QApplication::processEvents();
+    dragKugiri(0, 600 + TwipsOfPixel(60));
+    EXPECT_EQ(pos().SyosetsuPos[1].Left, 600);
+    EXPECT_EQ(pos().SyosetsuPos[0].Width, 32767);
+    EXPECT_EQ(pos().SyosetsuPos[1].Width, 3000);
+    // At 0 a file would put the line at the settings' place, far past what measure 1 may span.
+    dragKugiri(0, 0);
+    EXPECT_EQ(pos().SyosetsuPos[1].Left, 1);
+
+    trigger("mnuFileSave");
+    ASSERT_TRUE(SaveRecoveryTabFile());
+    ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+    // Opening another row lays the rows out again and writes their copies: kept as they were.
+    ASSERT_TRUE(QFile::copy(CurrentRecoveryFilePath(), path("copy.tab")));
+    int caption = 2;
+    for (const QString& saved : {path("wide.tab"), path("copy.tab")}) {
+        dialogs.answer(saved);
+        throughWizard("mnuFileOpen");
+        ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+        ASSERT_NE(row(QStringLiteral("%1段目").arg(caption++)), nullptr) << saved.toStdString();
+        EXPECT_EQ(state().DanPos[state().DanIndex].SyosetsuPos[1].Left, 1);
+    }
 }
 
 TEST_F(RowMouse, ADroppedTextKeepsItsGrabOffsetAndTheSavedFileKeepsIt) {

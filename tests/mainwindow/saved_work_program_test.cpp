@@ -23,12 +23,14 @@
 
 #include "documents/program_start.h"
 #include "documents/recovery.h"
+#include "documents/tab_file.h"
 #include "mainwindow/score_composition.h"
 #include "mainwindow/score_window.h"
 #include "platform/checked_file.h"
 #include "platform/message_box_widget.h"
 #include "program_fixture.h"
 #include "support/child_process.h"
+#include "support/fullest_tab_row.h"
 #include "support/on_modal.h"
 #include "support/system_faults.h"
 
@@ -479,6 +481,64 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // ---- Names near the limit, files changed on disk, read-only file systems ----
+
+// The fullest rows a file holds, their notes' staff positions left empty, as the writer writes
+// a row never drawn: opening one draws it and fills them. What opens is saved, its recovery copy
+// written, and both open again; the file of the limit's length is refused when opened, since
+// drawn it would pass the limit.
+TEST_F(SavedWork, EveryFullestRowThatOpensIsDrawnSavedAndOpenedAgain) {
+    const QByteArray base = FullestTabRow(100, 100, 6);
+    const QByteArray firstNote = "\r\n0,0,24,1,";
+    QFile file(path("base.tab"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(base);
+    file.close();
+    dialogs.answer(path("base.tab"));
+    throughWizard("mnuFileOpen");
+    ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+    const QByteArray drawn = TabFileBytes();
+    const QByteArray undrawn =
+        drawn.left(drawn.indexOf(firstNote) + 2) + base.mid(base.indexOf(firstNote) + 2);
+    ASSERT_NE(undrawn, drawn);
+    // One caption longer: the file as long as given, or as long as the limit allows drawn.
+    const qsizetype at = undrawn.indexOf(QByteArray(128, 'M'));
+    ASSERT_GT(at, 0);
+    const qint64 limit = 20768624;
+    const struct {
+        const char* name;
+        qint64 room;
+    } files[] = {{"fullest.tab", limit - TabFileMostBytes(drawn)},
+                 {"limit.tab", limit - undrawn.size()}};
+    QStringList refused;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        QFile out(path(f.name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(undrawn).insert(at, QByteArray(f.room, 'W')));
+        out.close();
+        box.shown.clear();
+        dialogs.answer(path(f.name));
+        throughWizard("mnuFileOpen");
+        // Refused: the row stays empty and untitled.
+        if (!box.shown.empty()) {
+            ASSERT_EQ(box.shown.size(), 1u);
+            EXPECT_TRUE(
+                box.shown[0].text.contains(QStringLiteral("上限 20768624 バイトを超えます")))
+                << box.shown[0].text.toStdString();
+            refused << f.name;
+            continue;
+        }
+        trigger("mnuFileSave");
+        ASSERT_TRUE(SaveRecoveryTabFile());
+        ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+        for (const QString& saved : {path(f.name), CurrentRecoveryFilePath()}) {
+            dialogs.answer(saved);
+            throughWizard("mnuFileOpen");
+            ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
+        }
+    }
+    EXPECT_EQ(refused, QStringList{"limit.tab"});
+}
 
 // A name of up to 255 bytes is saved new and saved again in place.
 TEST_F(SavedWork, NamesUpToTheLimitAreSavedAndSavedAgainInPlace) {

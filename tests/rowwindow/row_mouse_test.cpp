@@ -86,6 +86,36 @@ TEST(KugiriDrop, RefusesALayoutWithNoRoomAndNotANumber) {
     EXPECT_EQ(pos, before);
 }
 
+// A drop stops where the measure on either side of the line would be wider than a file holds,
+// and never at 0.
+TEST(KugiriDrop, StopsWhereAMeasureBesideItWouldOutgrowTheFile) {
+    struct Case {
+        int16_t edges[3];  // the measures before and after the handle
+        double x;
+        int16_t newLeft;
+    };
+    const Case cases[] = {
+        {{-32167, 600, 3600}, 1500, 600},          // the measure before is as wide as it may be
+        {{-32167, -200, 3600}, 1500, 600},         // it may grow that far
+        {{-30000, -29000, 3000}, -32000, -29767},  // the measure after would outgrow it
+        {{-30000, -29000, 2767}, -32000, -30000},  // the measure after reaches it at the left end
+        // A file reads an edge at 0 as the settings' place: a twip beside it, on the line's side.
+        {{-32167, 600, 3600}, 0, 1},
+        {{-3000, -200, 3600}, 0, -1},
+        {{-32767, 600, 3600}, 0, -1},  // the measure before may not grow past -1
+    };
+    for (const Case& c : cases) {
+        DanPosRec pos;
+        for (int m = 0; m < 3; ++m) pos.SyosetsuPos[m].Left = c.edges[m];
+        pos.SyosetsuPos[0].Width = static_cast<int16_t>(c.edges[1] - c.edges[0]);
+        pos.SyosetsuPos[1].Width = static_cast<int16_t>(c.edges[2] - c.edges[1]);
+        ASSERT_TRUE(MoveKugiri(pos, 2, 0, c.x, 32767)) << c.x;
+        EXPECT_EQ(pos.SyosetsuPos[1].Left, c.newLeft) << c.edges[0];
+        EXPECT_EQ(pos.SyosetsuPos[0].Width, c.newLeft - c.edges[0]) << c.edges[0];
+        EXPECT_EQ(pos.SyosetsuPos[1].Width, c.edges[2] - c.newLeft) << c.edges[0];
+    }
+}
+
 TEST(SwapSignNotation, MovesTheHeadAndSwapsTheFlagsAndTwiceGivesItBack) {
     struct Case {
         uint8_t bits;
