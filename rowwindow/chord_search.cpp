@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/messages.h"
 #include "core/score_store.h"
 #include "platform/accessible_controls.h"
 #include "rowwindow/option_keys.h"
@@ -94,10 +95,14 @@ void ChordSearchWindow::cmdChordSet_Click() {
     VxSetFlet* p = palette();
     if (!p) return;
     const int form = std::clamp(cmdChordSet.Tag.toInt(), 0, kForms - 1);
-    // A chord the library has no such fingering for leaves the buffer as it was; the palette
-    // shows it all the same and the counter goes on.
-    p->SetNoteChordData(cmbChord_->currentText() + cmbChordType_->currentText(),
-                        static_cast<int16_t>(form));
+    const QString name = cmbChord_->currentText() + cmbChordType_->currentText();
+    // A chord the table has no such fingering for leaves the buffer as it was; the palette
+    // shows it all the same and the counter goes on. One that no fingering of the table sounds
+    // on this tuning is refused.
+    if (p->SetNoteChordData(name, static_cast<int16_t>(form)) == ChordFingering::NotOnTuning) {
+        ShowMsg(ChordNotOnTuningText(name));
+        return;
+    }
     QPointer<ChordSearchWindow> self(this);
     p->SetNowData2();
     if (!self) return;
