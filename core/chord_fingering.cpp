@@ -14,13 +14,6 @@ constexpr int kTableTuning[] = {9, 4, 0, 7};  // A E C G
 constexpr int kTableForms = 5;
 constexpr int kFormulaRows = 26;  // the formula table's end row; none above it is asked for
 
-QString trimmedName(QString name) {
-    while (!name.isEmpty() && (name.back() == QChar(0) || name.back() == QLatin1Char(' '))) {
-        name.chop(1);
-    }
-    return name;
-}
-
 // The chord's tones as bits of pitch classes above the root: all of them, and those required.
 struct Formula {
     unsigned tones = 0;
@@ -31,7 +24,7 @@ bool FormulaOf(const QString& type, Formula& formula) {
     for (int row = 0; row <= kFormulaRows; ++row) {
         quorim::ChordTableRecord record;
         if (quorim::EnumChordTable(record, row) == 0) return false;  // the end row
-        if (trimmedName(record.TypeName) != type) continue;
+        if (ChordTypeName(record.TypeName) != type) continue;
         for (int k = 0; k < 10; ++k) {
             const quorim::ChordToneRec& tone = record.ChordTone[static_cast<size_t>(k)];
             if (tone.Tone < 0) continue;
@@ -99,6 +92,13 @@ ChordFingering FingerChord(const QString& name, int form, ChordFrets& frets) {
     if (form < 0 || form >= static_cast<int>(fitting.size())) return ChordFingering::NoSuchForm;
     frets = fitting[static_cast<size_t>(form)];
     return ChordFingering::Found;
+}
+
+QString ChordTypeName(QString name) {
+    while (!name.isEmpty() && (name.back() == QChar(0) || name.back() == QLatin1Char(' '))) {
+        name.chop(1);
+    }
+    return name;
 }
 
 QString ChordNotOnTuningText(const QString& name) {

@@ -23,5 +23,8 @@ enum class ChordFingering {
 // forms that sound the chord.
 ChordFingering FingerChord(const QString& name, int form, ChordFrets& frets);
 
+// A type name of the formula table without the blanks and NULs that pad it.
+QString ChordTypeName(QString name);
+
 // Says why the chord name has no fingering on the current tuning.
 QString ChordNotOnTuningText(const QString& name);

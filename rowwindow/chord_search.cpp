@@ -19,13 +19,6 @@ QPointer<ChordSearchWindow> instance;
 const char* const kRoots[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "B♭", "B"};
 constexpr int kTypeRows = 26;  // the library's end row; no row above it is asked for
 
-QString shownName(QString name) {
-    while (!name.isEmpty() && (name.back() == QChar(0) || name.back() == QLatin1Char(' '))) {
-        name.chop(1);
-    }
-    return name;
-}
-
 }  // namespace
 
 ChordSearchWindow::ChordSearchWindow(VxSetFlet& palette)
@@ -82,7 +75,7 @@ void ChordSearchWindow::CreateTable() {
 void ChordSearchWindow::SetChordType() {
     cmbChordType_->clear();
     for (int i = 0; i <= ChordTypeMax; ++i) {
-        cmbChordType_->addItem(shownName(ChordTypeTable[static_cast<size_t>(i)].TypeName));
+        cmbChordType_->addItem(ChordTypeName(ChordTypeTable[static_cast<size_t>(i)].TypeName));
     }
     cmbChordType_->setCurrentIndex(-1);
 }

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "../windowmodels/edit_fixture.h"
+#include "core/chord_fingering.h"
 #include "core/quorim_binding.h"
 #include "core/tuning.h"
 #include "core/twips.h"
@@ -379,7 +380,8 @@ TEST_F(PaletteAidsTest, OnAnotherTuningOnlyFingeringsThatSoundTheChord) {
         int refused = 0;
         for (int root = 0; root < search->cmbChord()->count(); ++root) {
             for (const quorim::ChordTableRecord& type : search->ChordTypeTable) {
-                const QString name = search->cmbChord()->itemText(root) + type.TypeName.trimmed();
+                const QString typeName = ChordTypeName(type.TypeName);
+                const QString name = search->cmbChord()->itemText(root) + typeName;
                 SCOPED_TRACE(name.toStdString());
                 unsigned tones = 0;
                 unsigned required = 0;
@@ -390,7 +392,7 @@ TEST_F(PaletteAidsTest, OnAnotherTuningOnlyFingeringsThatSoundTheChord) {
                 }
                 search->cmbChord()->setCurrentIndex(root);
                 emit search->cmbChord()->activated(root);
-                search->cmbChordType()->setEditText(type.TypeName.trimmed());
+                search->cmbChordType()->setEditText(typeName);
                 for (int press = 0; press < 5; ++press) {
                     const OnpuRec before = state().NowOnpu;
                     const size_t said = box.shown.size();
