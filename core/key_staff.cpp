@@ -34,6 +34,16 @@ static_assert(FivelineCache::kHighestPitch == kHighestStaffPitch);
 
 FivelineCache& cache() { return programState().editing.staffOfKey; }
 
+// The staff place seven letters up from a line and its flags: the head's place counts in half
+// lines, two to a line, the one on its line half a line above the one in the space below it.
+void OctaveAbove(int16_t line, uint8_t flags, int16_t& upLine, uint8_t& upFlags) {
+    const int halves = 2 * line - (GetBit(flags, 0) ? 1 : 0) - 7;
+    const bool onLine = (halves % 2 + 2) % 2 != 0;
+    upLine = static_cast<int16_t>((halves + (onLine ? 1 : 0)) / 2);
+    upFlags = flags;
+    SetBit(upFlags, 0, onLine);
+}
+
 uint8_t FlagsOf(const std::array<int32_t, 4>& entry) {
     uint8_t flags = 0;
     SetBit(flags, 0, entry[1] != 0);
@@ -87,6 +97,12 @@ void BuildCache(const QString& rowKey, int16_t clef) {
             line[t - 1] = line[t];
             flags[t - 1] = static_cast<uint8_t>(flags[t] | kSignFlat);
         }
+    }
+
+    // The table ends at 36; a pitch above it that folding leaves there (frets 21 and 22 of a top
+    // string at 49 and 50 come down to 37 and 38) stands an octave above its pitch class below.
+    for (int p = kTablePitches; p <= kHighestStaffPitch; ++p) {
+        OctaveAbove(line[p - 12], flags[p - 12], line[p], flags[p]);
     }
 
     FivelineCache& c = cache();

@@ -319,10 +319,10 @@ void CheckRecovery() {
     // end leaves nothing: rows left there mean an abnormal end, whatever the flag says.
     const bool ownFolder = ProgramFolderLocked();
     if (ownFolder) settleUnrecordedTemporaries();
-    // Only a row that can come back is offered: with nothing left, the start is quiet.
     const bool rowsLeft = !recoveryFilesInOrder().isEmpty();
     if (s.RestorePending == 0 && ownFolder && rowsLeft) s.RestorePending = 1;
-    if (s.RestorePending != 0 && rowsLeft) offerRestore();
+    // The flag alone asks too: Yes with nothing left restores nothing and says so.
+    if (s.RestorePending != 0) offerRestore();
     if (!WriteRunFlag(1)) {
         // Locked, the rows left behind tell of an abnormal end without the flag.
         ShowMsg(UnwritableUserSettings() + QStringLiteral("\r\n") +

@@ -269,14 +269,8 @@ bool PutIniRireki() {
 bool PushRireki(const QString& path) {
     if (!fitsRireki(path) || !QDir::isAbsolutePath(path)) return false;
     ScoreState& s = state();
-    // A project stands in the list once: its older entries leave and the others close up.
-    QStringList others;
-    for (int i = 0; i <= 3; ++i) {
-        if (s.RirekiList[i].isEmpty() || !IsSameFile(s.RirekiList[i], path)) {
-            others << s.RirekiList[i];
-        }
-    }
+    // Newest first; a project opened again stands in the list again.
+    for (int i = 3; i >= 1; --i) s.RirekiList[i] = s.RirekiList[i - 1];
     s.RirekiList[0] = path;
-    for (int i = 1; i <= 3; ++i) s.RirekiList[i] = i <= others.size() ? others[i - 1] : QString();
     return true;
 }

@@ -55,8 +55,7 @@ bool PutIniTuning();
 // list that could not be read is not replaced by an empty one.
 bool PutIniRireki();
 
-// Puts a project path first in the recent-project list: an entry naming the same file leaves,
-// else the oldest entry drops out. A path
-// that the list cannot hold (a comma, a line break, a character without a code page 932 form)
-// or that is not absolute is not added: false.
+// Puts a project path first in the recent-project list; the oldest entry drops out, and a path
+// already listed stays listed too. A path that the list cannot hold (a comma, a line break, a
+// character without a code page 932 form) or that is not absolute is not added: false.
 bool PushRireki(const QString& path);

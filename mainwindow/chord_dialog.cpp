@@ -9,11 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <array>
 
-#include "core/chord_name.h"
 #include "core/messages.h"
-#include "core/quorim_binding.h"
 #include "core/score_store.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
@@ -28,15 +25,6 @@ namespace {
 const char* const kMeasureCaptions[] = {"１小節", "２小節", "３小節", "４小節",
                                         "５小節", "６小節", "７小節", "８小節"};
 const char* const kPosCaptions[] = {"上段", "中段", "下段"};
-
-// True when the chord tables give a fingering for the name.
-bool ChordIsKnown(const QString& name) {
-    int32_t root = 0;
-    QString type;
-    if (!SplitChordName(name, root, type)) return false;
-    std::array<int32_t, 4> frets{};
-    return quorim::GetChord(root, type.leftJustified(10, QLatin1Char(' ')), 0, frets) != 0;
-}
 
 }  // namespace
 
@@ -162,19 +150,20 @@ void VxSyousets::cmdAutoChord_Click() {
     QStringList names;
     for (int j = 0; j < 2 * count; ++j) names << txtChord_[j]->text();
     QStringList unknown;
+    QStringList notOnTuning;
     bool aborted = false;
     for (int m = 0; m < count && !aborted; ++m) {
         for (int j = 2 * m; j <= 2 * m + 1; ++j) {
             const QString& name = names[j];
             if (name.isEmpty()) continue;
-            // An unknown name would place whatever the buffer still holds.
-            if (!ChordIsKnown(name)) {
-                unknown << name;
+            // A name without a fingering would place whatever the buffer still holds.
+            const ChordFingering found = loadVxSetFlet().SetNoteChordData(name, 0);
+            if (found != ChordFingering::Found) {
+                (found == ChordFingering::NotOnTuning ? notOnTuning : unknown) << name;
                 continue;
             }
             ScoreState& s = state();
             const PosRect& end = s.DanPos[s.DanIndex].SyosetsuPos[m + 1];
-            loadVxSetFlet().SetNoteChordData(name, 0);
             AddNewOnpu(static_cast<float>(end.Left), static_cast<float>(end.Top));
             if (CurDanForm() == nullptr) {
                 aborted = true;
@@ -193,6 +182,8 @@ void VxSyousets::cmdAutoChord_Click() {
         ShowMsg(QStringLiteral("次のコード名称はコード表にありません：") +
                 unknown.join(QStringLiteral("、")));
     }
+    if (!notOnTuning.isEmpty())
+        ShowMsg(ChordNotOnTuningText(notOnTuning.join(QStringLiteral("、"))));
     if (self) setEnabled(true);
 }
 

@@ -174,7 +174,11 @@ VxCopyDialog::~VxCopyDialog() {
 
 void VxCopyDialog::Move(double left, double top) {
     const QPoint wanted(qRound(left / TwipsPerPixelX()), qRound(top / TwipsPerPixelY()));
-    MoveFrameTo(this, PlaceClearOf(wanted, FrameSizeOf(this), ToolWindowRoom(this)));
+    const QSize size = FrameSizeOf(this);
+    const WindowRoom room = ToolWindowRoom(this);
+    // Exactly there while the screen holds it; only a spot off the screen is looked for again.
+    const bool onScreen = room.screen.isEmpty() || room.screen.contains(QRect(wanted, size));
+    MoveFrameTo(this, onScreen ? wanted : PlaceClearOf(wanted, size, room));
 }
 
 void VxCopyDialog::CommboSet() {

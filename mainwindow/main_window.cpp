@@ -12,7 +12,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -40,27 +39,6 @@
 #include "windowmodels/vx_set_flet.h"
 #include "windowmodels/window_layer.h"
 #include "windowmodels/window_placement.h"
-
-namespace {
-
-// The commands that act on the current row, by the names of their menu items and tool-bar
-// buttons: unavailable while no row is open.
-bool needsRow(const QString& name) {
-    static const QSet<QString> names = {
-        QStringLiteral("mnuEditUndo"),      QStringLiteral("mnuEditCopy"),
-        QStringLiteral("mnuSeteiSyosetsu"), QStringLiteral("mnuEditDeleteSyosetsu_Item"),
-        QStringLiteral("mnuEditGakufu"),    QStringLiteral("mnuEditGakufu2"),
-        QStringLiteral("mnuEditItyou"),     QStringLiteral("mnuViewRefresh"),
-        QStringLiteral("mnuViewReDraw"),    QStringLiteral("mnuViewMIDI"),
-        QStringLiteral("mnuSeteiTAB"),      QStringLiteral("mnuSeteiTuning"),
-        QStringLiteral("mnuSeteiKey"),      QStringLiteral("menuWindowFlet"),
-        QStringLiteral("mnuEditRepMark"),   QStringLiteral("mnuFileSaveAs"),
-        QStringLiteral("tbToolBar_Copy"),   QStringLiteral("tbToolBar_Midi"),
-        QStringLiteral("tbToolBar_Gakufu"), QStringLiteral("tbToolBar_Kugiri")};
-    return names.contains(name) || name.startsWith(QStringLiteral("mnuEditDeleteSyosetsu("));
-}
-
-}  // namespace
 
 void MainWindow::whenDone(const std::function<void()>& work) {
     QTimer::singleShot(0, this, [this, work] {
@@ -184,11 +162,10 @@ void MainWindow::SyncControls() {
     if (syncing_) return;
     syncing_ = true;
     setWindowTitle(Caption);
-    const bool rowOpen = CheckDanForm(1);
     for (auto& [action, item] : items_) {
         action->setText(shownCaption(*item));
         action->setVisible(item->Visible);
-        action->setEnabled(item->Enabled && (rowOpen || !needsRow(action->objectName())));
+        action->setEnabled(item->Enabled);
         if (action->isCheckable()) action->setChecked(item->Checked);
     }
     // The recent projects are listed under a separator of their own.
@@ -204,7 +181,7 @@ void MainWindow::SyncControls() {
         const ToolButtonControl& b = tbToolBar[i];
         if (b.Separator) continue;
         QAction* a = buttons_[b.Key];
-        a->setEnabled(b.Enabled && (rowOpen || !needsRow(a->objectName())));
+        a->setEnabled(b.Enabled);
         a->setVisible(b.Visible);
         if (b.TwoState) a->setChecked(b.Value == 1);
     }
@@ -212,7 +189,7 @@ void MainWindow::SyncControls() {
     lblSyouWidget_->setText(lblSyou.Caption);
     statusText_->setText(sbStatusBar.Caption);
     vscroll_->setValue(VScroll1.Value);
-    vscroll_->setEnabled(VScroll1.Enabled && rowOpen);
+    vscroll_->setEnabled(VScroll1.Enabled);
     for (int i = 0; i <= 9; ++i) {
         danButtons_[i]->setVisible(optDanNo[i].Visible);
         danButtons_[i]->setChecked(optDanNo[i].Value);

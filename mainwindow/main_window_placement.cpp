@@ -91,13 +91,12 @@ void MainWindow::Show() {
                              ? QGuiApplication::primaryScreen()->availableGeometry()
                              : QRect(0, 0, 1024, 768);
     QRect wanted(pixelsX(Left), pixelsY(Top), pixelsX(Width), pixelsY(Height));
-    // Room for a six-string row window and the palette below it, clear of the bars, as far as
-    // the screen allows; the window manager's title bar comes above the inside.
+    // The size it was closed at, as far as the screen holds it; the window manager's title bar
+    // comes above the inside.
     const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     constexpr int border = 4;
-    wanted.setWidth(std::min(std::max(wanted.width(), 760), std::max(640, screen.width())));
-    wanted.setHeight(
-        std::min(std::max(wanted.height(), 720), std::max(480, screen.height() - title - border)));
+    wanted.setWidth(std::min(wanted.width(), screen.width() - 2 * border));
+    wanted.setHeight(std::min(wanted.height(), screen.height() - title - border));
     // Wholly on the screen where it fits.
     wanted.moveLeft(
         std::max(screen.left() + border,

@@ -2,11 +2,11 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "mainwindow/row_dialogs.h"
@@ -33,8 +33,9 @@ VxTextIN::VxTextIN(RowWindow& row, int index, QWidget* parent)
     cmbFont_->setFixedWidth(121);
     txtFontsize_ = named(new QLineEdit(QStringLiteral("9")), QStringLiteral("txtFontsize"));
     txtFontsize_->setMaxLength(3);
-    // Pasted text passes no key filter: the validator keeps the box to font sizes.
-    txtFontsize_->setValidator(new QIntValidator(1, 72, txtFontsize_));
+    // Pasted text passes no key filter: the validator keeps the box to digits.
+    txtFontsize_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,3}")), txtFontsize_));
     txtFontsize_->setFixedWidth(29);
     txtFontsize_->installEventFilter(this);
     txtIN_ =
@@ -114,9 +115,10 @@ void VxTextIN::cmbFont_Click() {
 }
 
 void VxTextIN::txtFontsize_Change() {
-    const std::optional<int16_t> size = FontSizeFromText(txtFontsize_->text());
-    if (!size) return;
-    fontSize_ = *size;
+    // Any number the box holds; 0 is no size a font can take, and leaves the size as it was.
+    const int size = txtFontsize_->text().toInt();
+    if (size < 1) return;
+    fontSize_ = size;
     QFont font = txtIN_->font();
     font.setPointSizeF(fontSize_);
     txtIN_->setFont(font);

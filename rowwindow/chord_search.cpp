@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/messages.h"
 #include "core/score_store.h"
 #include "platform/accessible_controls.h"
 #include "rowwindow/option_keys.h"
@@ -17,13 +18,6 @@ QPointer<ChordSearchWindow> instance;
 
 const char* const kRoots[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "B♭", "B"};
 constexpr int kTypeRows = 26;  // the library's end row; no row above it is asked for
-
-QString shownName(QString name) {
-    while (!name.isEmpty() && (name.back() == QChar(0) || name.back() == QLatin1Char(' '))) {
-        name.chop(1);
-    }
-    return name;
-}
 
 }  // namespace
 
@@ -81,7 +75,7 @@ void ChordSearchWindow::CreateTable() {
 void ChordSearchWindow::SetChordType() {
     cmbChordType_->clear();
     for (int i = 0; i <= ChordTypeMax; ++i) {
-        cmbChordType_->addItem(shownName(ChordTypeTable[static_cast<size_t>(i)].TypeName));
+        cmbChordType_->addItem(ChordTypeName(ChordTypeTable[static_cast<size_t>(i)].TypeName));
     }
     cmbChordType_->setCurrentIndex(-1);
 }
@@ -94,10 +88,14 @@ void ChordSearchWindow::cmdChordSet_Click() {
     VxSetFlet* p = palette();
     if (!p) return;
     const int form = std::clamp(cmdChordSet.Tag.toInt(), 0, kForms - 1);
-    // A chord the library has no such fingering for leaves the buffer as it was; the palette
-    // shows it all the same and the counter goes on.
-    p->SetNoteChordData(cmbChord_->currentText() + cmbChordType_->currentText(),
-                        static_cast<int16_t>(form));
+    const QString name = cmbChord_->currentText() + cmbChordType_->currentText();
+    // A chord the table has no such fingering for leaves the buffer as it was; the palette
+    // shows it all the same and the counter goes on. One that no fingering of the table sounds
+    // on this tuning is refused.
+    if (p->SetNoteChordData(name, static_cast<int16_t>(form)) == ChordFingering::NotOnTuning) {
+        ShowMsg(ChordNotOnTuningText(name));
+        return;
+    }
     QPointer<ChordSearchWindow> self(this);
     p->SetNowData2();
     if (!self) return;

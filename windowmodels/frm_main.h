@@ -165,8 +165,8 @@ class VxCopy {
 public:
     virtual ~VxCopy() = default;
     bool Enabled = true;
-    // Puts the window's top-left corner at left, top (screen twips), or as near as the screen
-    // and the windows it must not cover allow.
+    // Puts the window's top-left corner at left, top (screen twips) where the screen holds it
+    // there; otherwise as near as the screen and the windows it must not cover allow.
     virtual void Move(double left, double top) {
         (void)left;
         (void)top;

@@ -234,8 +234,6 @@ void VxSetFlet::cmdInsert_Click(int index) {
         int16_t nChk = kFalse;
         UpdateNoteData(landed, slot, nChk);
     }
-    // The next insert goes on from the note just inserted.
-    insertAnchor_ = {true, s.DanIndex, CurDanForm(), landed, slot, rest};
     SyncRowControls();
     rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
 }

@@ -6,10 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/chord_name.h"
 #include "core/note_length.h"
 #include "core/program_state.h"
-#include "core/quorim_binding.h"
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "core/vb_conversions.h"
@@ -514,18 +512,13 @@ void VxSetFlet::writeRest(OnpuRec& note) const {
     }
 }
 
-bool VxSetFlet::SetNoteChordData(const QString& sChord, int16_t nIndex) {
+ChordFingering VxSetFlet::SetNoteChordData(const QString& sChord, int16_t nIndex) {
     ScoreState& s = state();
-    int32_t root = 0;
-    QString type;
-    SplitChordName(sChord, root, type);
-    std::array<int32_t, 4> frets{};
-    if (quorim::GetChord(root, type.leftJustified(10, QLatin1Char(' ')), nIndex, frets) == 0)
-        return false;
+    ChordFrets frets{};
+    const ChordFingering found = FingerChord(sChord, nIndex, frets);
+    if (found != ChordFingering::Found) return found;
     OnpuRec& now = s.NowOnpu;
-    for (int str = 1; str <= strings(); ++str) {
-        now.Flet[str] = static_cast<uint8_t>(str <= 4 ? frets[str - 1] : 0);
-    }
+    for (int str = 1; str <= strings(); ++str) now.Flet[str] = frets[static_cast<size_t>(str - 1)];
     SetBit(now.OnpuAttr, kAttrDotted, false);
     const auto length =
         static_cast<uint8_t>(RoundHalfEven(GetOnpuLength(s.NowRhythm, now.OnpuAttr)));
@@ -538,7 +531,7 @@ bool VxSetFlet::SetNoteChordData(const QString& sChord, int16_t nIndex) {
     SetBit(now.OnpuAttr, kAttrTie, false);
     SetBit(now.OnpuAttr, kAttrSlur, false);
     SetBit(now.OnpuAttr, kAttrJoinBeam, false);
-    return true;
+    return found;
 }
 
 void VxSetFlet::SetNoteData_kyf() {

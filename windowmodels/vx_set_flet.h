@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/chord_fingering.h"
 #include "core/program_state.h"
 #include "platform/bounded_array.h"
 #include "platform/controls.h"
@@ -153,8 +154,9 @@ public:
     void SetNoteData();
     void SetNowData(int16_t nSyNo, int16_t nNoteIx);
     void SetNowData2();
-    // False, with the buffer unchanged, when the library has no such fingering.
-    bool SetNoteChordData(const QString& sChord, int16_t nIndex);
+    // The chord's fingering nIndex that sounds it on the current tuning into the buffer; the
+    // buffer stays as it was unless one is found.
+    ChordFingering SetNoteChordData(const QString& sChord, int16_t nIndex);
     void UpdateNoteData(int16_t nSyNo, int16_t nNoteIx, int16_t& nChk);
     void UpdateNoteData3ren(int16_t nSyNo, int16_t nNoteIx);
     void UpdateKyufuData(int16_t nSyNo, int16_t nNoteIx);
@@ -177,8 +179,8 @@ public:
     // Ends the selection (update and rest buttons off).
     void EndSelection();
     const PaletteSelection& selection() const { return selection_; }
-    // The note the insert commands work from: the last one selected or inserted, while it is
-    // still a note of the current row window. It outlives the selection.
+    // The place the insert commands work from: that of the last note selected, while it still
+    // names a note of the current row window. It outlives the selection and the inserts.
     const PaletteSelection* insertAnchor() const;
     // Note q of measure m of the current row was removed.
     void NoteRemoved(int16_t m, int16_t q);

@@ -4,11 +4,14 @@
 // Tab leaves the row for the main window's other controls and Ctrl+Tab goes to the next row.
 
 #include <QAbstractButton>
+#include <QDirIterator>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <map>
 #include <set>
 
 #include "mainwindow/program_fixture.h"
@@ -247,27 +250,84 @@ TEST_F(WindowKeys, ClosingTheCurrentRowMakesAnotherOneCurrent) {
     EXPECT_EQ(main->lblSyou.Caption, QStringLiteral("小節数:%1").arg(after));
 }
 
-// With no row open the commands of a row are unavailable, and F6 and Escape still reach the main
-// window from an aid window.
-TEST_F(WindowKeys, WithNoRowOpenTheRowCommandsAreUnavailableAndTheMainWindowInReach) {
+// With no row open the commands stand as at the start: available, and each of them opens no row
+// and writes nothing into the program's folder or the per-user settings; the 小節数 bar still
+// counts and the bar-line button still toggles without choosing its tool. F6 and Escape still
+// reach the main window from an aid window.
+TEST_F(WindowKeys, WithNoRowOpenTheCommandsAreHarmlessAndTheMainWindowInReach) {
     newRow();
-    const char* rowCommands[] = {"mnuSeteiKey",    "mnuSeteiTuning", "mnuSeteiSyosetsu",
-                                 "mnuEditItyou",   "mnuEditGakufu",  "mnuViewRefresh",
-                                 "menuWindowFlet", "mnuEditUndo",    "mnuEditDeleteSyosetsu(0)"};
-    for (const char* name : rowCommands) {
-        EXPECT_TRUE(main->action(QString::fromLatin1(name))->isEnabled()) << name << " with a row";
-    }
-    EXPECT_TRUE(main->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->isEnabled());
-
     box.answer(kNo);
     trigger(QStringLiteral("mnuFileClose"));
     ASSERT_TRUE(rows().empty());
     QApplication::processEvents();
-    for (const char* name : rowCommands) {
-        EXPECT_FALSE(main->action(QString::fromLatin1(name))->isEnabled()) << name << " without";
+    box.shown.clear();
+    // Every file below the program's folder (the per-user settings among them), with its bytes.
+    const auto files = [this] {
+        std::map<QString, QByteArray> out;
+        QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            out[f.fileName()] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+        }
+        return out;
+    };
+    const auto before = files();
+    // A dialog a command shows is closed as it comes.
+    QStringList dialogs;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            dialogs << d->objectName();
+            d->close();
+        }
+    });
+    closer.start();
+    main->Timer1.Interval = 20;
+    const char* menuCommands[] = {
+        "mnuEditUndo",    "mnuEditCopy",    "mnuSeteiSyosetsu", "mnuEditDeleteSyosetsu(0)",
+        "mnuEditItyou",   "mnuViewRefresh", "mnuViewMIDI",      "mnuSeteiTAB",
+        "mnuSeteiTuning", "mnuSeteiKey",    "menuWindowFlet",   "mnuEditRepMark",
+        "mnuEditGakufu",  "mnuEditGakufu2"};
+    for (const char* name : menuCommands) {
+        QAction* a = main->action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(rows().empty()) << name;
     }
-    EXPECT_FALSE(main->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->isEnabled());
-    EXPECT_FALSE(main->toolButton(QStringLiteral("Gakufu"))->isEnabled());
+    for (const char* key : {"Copy", "Midi", "Gakufu"}) {
+        QAction* a = main->toolButton(QString::fromLatin1(key));
+        EXPECT_TRUE(a->isEnabled()) << key;
+        a->trigger();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->Timer1.Enabled && !GakufuComposing(); }));
+    closer.stop();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(vxSetFletInstance(), nullptr);
+    EXPECT_TRUE(files() == before);
+    for (const QString& d : dialogs) ADD_FAILURE() << "dialog " << d.toStdString();
+    for (const QString& m : shownTexts(box)) ADD_FAILURE() << "message " << m.toStdString();
+
+    const int16_t mode = state().ToolMode;
+    QAction* kugiri = main->toolButton(QStringLiteral("Kugiri"));
+    ASSERT_TRUE(kugiri->isEnabled());
+    for (const bool pressed : {true, false}) {
+        kugiri->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(kugiri->isChecked(), pressed);
+        EXPECT_EQ(state().ToolMode, mode);
+    }
+    auto* bar = main->findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    ASSERT_TRUE(bar->isEnabled());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QApplication::processEvents();
+    EXPECT_EQ(state().SyosetsuCount, 9 - bar->value());
+    EXPECT_EQ(main->lblSyou.Caption, QStringLiteral("小節数:%1").arg(9 - bar->value()));
+    EXPECT_EQ(main->action(QStringLiteral("mnuEditDeleteSyosetsu(4)"))->isVisible(),
+              state().SyosetsuCount >= 5);
     EXPECT_TRUE(main->action(QStringLiteral("mnuFileNew"))->isEnabled());
 
     trigger(QStringLiteral("menuWindowProject"));

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <functional>
 
+#include "documents/program_start.h"
 #include "mainwindow/program_fixture.h"
 #include "mainwindow/project_list.h"
 #include "mainwindow/rep_mark.h"
@@ -376,6 +377,34 @@ TEST_F(WindowManager, TheWizardStaysInTheKeyboardsRoundAndGetsItBackFromItsDialo
     EXPECT_EQ(dialogSeen.toStdString(), "VxKey");
     EXPECT_TRUE(focusLandsIn(wizard)) << where();
     EXPECT_EQ(FocusedName().toStdString(), "Command1");
+}
+
+// A main window stored at the screen's top opens with its title bar on the screen, not above
+// it; 終了 writes its place, and the next start puts it there again: it does not creep.
+TEST_F(WindowManager, TheMainWindowOpensAtTheTopWithItsTitleBarOnTheScreen) {
+    const QRect screen = main->screen()->availableGeometry();
+    QRect first;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        trigger("mnuFileExit");
+        main.reset();
+        freshProcess();
+        if (run == 0) {
+            SaveUserSetting(QStringLiteral("MainLeft"), QString::number(screen.left() * 15));
+            SaveUserSetting(QStringLiteral("MainTop"), QString::number(screen.top() * 15));
+        }
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(waitFor([this] {
+            return main->isActiveWindow() && main->frameGeometry() != main->geometry();
+        }));
+        QApplication::processEvents();
+        const QRect frame = main->frameGeometry();
+        EXPECT_GE(frame.top(), screen.top());
+        EXPECT_GT(main->geometry().top(), frame.top()) << "the title bar is above the inside";
+        EXPECT_TRUE(screen.contains(frame));
+        if (run == 0) first = frame;
+        EXPECT_EQ(frame, first);
+    }
 }
 
 // On the screen as it is, small or scaled: the main window and every aid window within the

@@ -25,6 +25,7 @@
 #include "rowwindow/chord_search.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/piano_keyboard.h"
+#include "rowwindow/tool_windows.h"
 #include "support/copy_dialog_drive.h"
 #include "windowmodels/vx_set_flet.h"
 
@@ -283,7 +284,7 @@ TEST_F(WindowRoom, ThePaletteIsPlacedAgainAfterTheRowsAreArranged) {
 
 // The copy dialog opens below the palette, wholly on the screen and clear of the current row.
 // Choosing a row in it brings that row forward and leaves it where a person put it; the palette's
-// activation puts it below the palette again.
+// activation puts it directly below the palette again wherever that is on the screen.
 TEST_F(WindowRoom, TheCopyDialogGoesBelowThePaletteWhenThePaletteIsActivated) {
     newRow();
     newRow();
@@ -312,8 +313,21 @@ TEST_F(WindowRoom, TheCopyDialogGoesBelowThePaletteWhenThePaletteIsActivated) {
         EXPECT_EQ(copy->pos(), put) << "after row " << row;
         palette()->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == palette(); }));
-        EXPECT_EQ(copy->frameGeometry(), opened) << "after row " << row;
-        EXPECT_FALSE(copy->frameGeometry().intersects(currentRow())) << "after row " << row;
+        const QRect under(palette()->frameGeometry().bottomLeft() + QPoint(0, 1), opened.size());
+        EXPECT_EQ(copy->frameGeometry(), screen.contains(under) ? under : opened)
+            << "after row " << row;
+    }
+    // Moved by a person to where the copy dialog, directly below it, covers the current row or
+    // the bottom bar: it goes there all the same, while the screen holds it there.
+    const int lowest = screen.bottom() - palette()->frameGeometry().height() - opened.height();
+    for (const int top : {screen.top() + 40, (screen.top() + lowest) / 2, lowest}) {
+        ASSERT_TRUE(activate(main.get()));
+        MoveFrameTo(palette(), QPoint(screen.left() + 41, top));
+        palette()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == palette(); }));
+        const QRect under(palette()->frameGeometry().bottomLeft() + QPoint(0, 1), opened.size());
+        ASSERT_TRUE(screen.contains(under)) << top;
+        EXPECT_EQ(copy->frameGeometry(), under) << top;
     }
     copy->close();
 }

@@ -288,10 +288,10 @@ TEST_F(KeyStaffTest, StaffPositionsOfKeysAndClefs) {
         {"C", -1, 4, 5, -1, 0, 0},
         {"C", -1, 36, -5, 0, 0, 0},
         {"C", -1, 10, 3, -1, 0, -1},
-        // No table entry above 36: line 0, no signs.
-        {"C", 0, 37, 0, 0, 0, 0},
-        {"C", 0, 50, 0, 0, 0, 0},
-        {"D", -1, 45, 0, 0, 0, 0},
+        // Above the table's 36: an octave above the pitch twelve below.
+        {"C", 0, 37, -2, -1, -1, 0},
+        {"C", 0, 50, -6, -1, 0, 0},
+        {"D", -1, 45, -7, -1, 0, 0},
     };
     for (const PosCase& c : cases) {
         useKey(QString::fromUtf8(c.key), c.heonFlag);
@@ -317,6 +317,44 @@ TEST_F(KeyStaffTest, TheLeadingToneRuleNeverMakesTwoPitchesLookAlike) {
             }
         }
     }
+}
+
+// A pitch above the table's last (36) stands an octave above the pitch twelve below it, seven
+// half lines higher, with the same sign: as the table's own octaves do, in every key and clef.
+TEST_F(KeyStaffTest, PitchesAboveTheTableStandAnOctaveAboveTheirPitchClass) {
+    const auto halves = [](const OnpuRec& note) {
+        return 2 * note.Line5Sen[1] - ((note.Sign5Sen[1] & kSignOnLine) != 0 ? 1 : 0);
+    };
+    const char* keys[] = {"C",  "G",  "D",  "A",  "E",  "B",  "F#", "C#", "F",
+                          "B♭", "E♭", "A♭", "D♭", "G♭", "C♭", "Am", "B♭m"};
+    for (const char* key : keys) {
+        for (int16_t clef : {int16_t{0}, int16_t{-1}}) {
+            useKey(QString::fromUtf8(key), clef);
+            for (int16_t p = 25; p <= 50; ++p) {
+                OnpuRec note;
+                OnpuRec below;
+                clearMemories();
+                EXPECT_TRUE(marksOf(p, &note).onStaff);
+                marksOf(static_cast<int16_t>(p - 12), &below);
+                EXPECT_EQ(halves(note), halves(below) - 7) << key << " clef " << clef << " " << p;
+                EXPECT_EQ(note.Sign5Sen[1] & (kSignSharp | kSignFlat),
+                          below.Sign5Sen[1] & (kSignSharp | kSignFlat))
+                    << key << " clef " << clef << " " << p;
+            }
+        }
+    }
+    // Frets 21 and 22 of the guitar's top string (49 and 50) come down to 37 and 38, the C# and
+    // D an octave above those of the fourth space and the second line: off the top line.
+    useKey("C");
+    state().DanPos[0].Area5Sen.Top = 1000;
+    state().DanPos[0].Interval5Sen = 100;
+    OnpuRec note;
+    FivelineMarks m;
+    const double topLine = GetOnpuTop(note, 0, 1, m);  // F on the top line
+    EXPECT_EQ(m.line, 0);
+    EXPECT_DOUBLE_EQ(GetOnpuTop(note, 0, 22, m), GetOnpuTop(note, 0, 10, m) - 3.5 * 100);
+    EXPECT_LT(GetOnpuTop(note, 0, 22, m), topLine);
+    EXPECT_LT(GetOnpuTop(note, 0, 22, m), GetOnpuTop(note, 0, 21, m));
 }
 
 TEST_F(KeyStaffTest, FSharpAndCSharpMajorKeepTheNoteBelowTheLeadingTone) {

@@ -396,7 +396,7 @@ TEST_F(ProjectFileTest, RecentProjectsNewestFirstAndOpenedFromTheMenu) {
     for (const char* p : {"/p/1.tbp", "/p/2.tbp", "/p/3.tbp", "/p/4.tbp", "/p/5.tbp", "/p/5.tbp"}) {
         RerekiUpdate(p);
     }
-    const QStringList captions{"1./p/5.tbp", "2./p/4.tbp", "3./p/3.tbp", "4./p/2.tbp"};
+    const QStringList captions{"1./p/5.tbp", "2./p/5.tbp", "3./p/4.tbp", "4./p/3.tbp"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(main.mnuFileMRU[i].Caption, captions[i]);
         EXPECT_TRUE(main.mnuFileMRU[i].Visible);
@@ -410,23 +410,23 @@ TEST_F(ProjectFileTest, RecentProjectsNewestFirstAndOpenedFromTheMenu) {
     EXPECT_EQ(openCaptions(), QStringList{"1段目"});
 }
 
-// However its path was written, a project opened again moves to the top and stands there once.
-TEST_F(ProjectFileTest, AProjectOpenedAgainIsListedOnceAtTheTop) {
+// A project opened again is listed again at the top, however its path was written; its earlier
+// entries stay until they are the oldest.
+TEST_F(ProjectFileTest, AProjectOpenedAgainIsListedAgainAtTheTop) {
     writeProject({"00:a.tab"});
     const QString other = folder + QStringLiteral("/other.tbp");
     ASSERT_TRUE(QFile::copy(project, other));
     const QString link = work.path(QStringLiteral("link.tbp"));
     ASSERT_TRUE(QFile::link(project, link));
     const QString spelled = folder + QStringLiteral("/../曲/./歌.tbp");
-    for (const QString& p : {project, other, spelled, link}) {
+    for (const QString& p : {project, other, spelled, link, project}) {
         DoFileProjectOpen(p);
         EXPECT_EQ(state().RirekiList[0], p);
     }
-    EXPECT_EQ(main.mnuFileMRU[0].Caption, "1." + link);
-    EXPECT_EQ(main.mnuFileMRU[1].Caption, "2." + other);
-    for (int i = 1; i <= 3; ++i) {
-        EXPECT_FALSE(IsSameFile(state().RirekiList[i], project))
-            << state().RirekiList[i].toStdString();
+    const QStringList expected{project, link, spelled, other};
+    for (int i = 0; i <= 3; ++i) {
+        EXPECT_EQ(state().RirekiList[i], expected[i]) << i;
+        EXPECT_EQ(main.mnuFileMRU[i].Caption, QStringLiteral("%1.%2").arg(i + 1).arg(expected[i]));
     }
 }
 

@@ -400,16 +400,18 @@ TEST_F(RecoveryTest, ANewRowNeverWritesOverACopyLeftByAnotherRun) {
     EXPECT_EQ(work.read("Recovery/#rec00.tab"), QByteArray("another run's row 0"));
 }
 
-// A run that ended before any row had a copy leaves nothing to restore: the next start offers
-// nothing and says nothing, whatever the flag says.
-TEST_F(RecoveryTest, AFlagWithNothingLeftStartsQuietly) {
+// A run that ended before any row had a copy leaves nothing to restore: the flag still asks, and
+// Yes opens no row and says where restored rows go; what was put aside before stays.
+TEST_F(RecoveryTest, AFlagWithNothingLeftStillAsks) {
     setRunFlag("1");
     QDir(work.path("Recovery")).mkpath("declined-1");
     work.write("Recovery/declined-1/#rec00.tab", "declined before");
     work.messages.answer(6);
     CheckRecovery();
     EXPECT_TRUE(openCaptions().isEmpty());
-    EXPECT_TRUE(work.messages.shown.empty());
+    ASSERT_EQ(work.messages.shown.size(), 2u);
+    EXPECT_EQ(work.messages.shown[0].text, ExpandMsgText(QStringLiteral("@0006\n\r@0007")));
+    EXPECT_EQ(work.messages.shown[1].text, ExpandMsgText(QStringLiteral("@0008\n\r@0009")));
     EXPECT_EQ(runFlag(), QStringLiteral("1"));
     EXPECT_EQ(work.read("Recovery/declined-1/#rec00.tab"), QByteArray("declined before"));
 }
@@ -435,6 +437,7 @@ TEST_F(RecoveryTest, AKilledSaveLeavesNothingOrAWholeTemporaryThatIsNamed) {
         ASSERT_EQ(end.signal, beforeRename ? SIGKILL : SIGXFSZ) << end.said.toStdString();
         const QStringList left = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
         work.messages.shown.clear();
+        setRunFlag("0");  // the start after a normal end: no restore is asked
         CheckRecovery();
         if (!beforeRename) {
             EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
@@ -452,6 +455,7 @@ TEST_F(RecoveryTest, AKilledSaveLeavesNothingOrAWholeTemporaryThatIsNamed) {
             text.contains(QStringLiteral("保存しようとした内容は一時ファイルに残っています")));
         EXPECT_TRUE(QFileInfo::exists(temporary));
         ASSERT_TRUE(QFile::remove(temporary));
+        setRunFlag("0");  // the start after a normal end: no restore is asked
         CheckRecovery();
         EXPECT_FALSE(QFileInfo::exists(work.path("Recovery/saving")));
     }
@@ -487,6 +491,7 @@ TEST_F(RecoveryTest, AKilledWriteInPlaceIsPutBackOnlyWhileTheFileHoldsWhatItLeft
         }
 
         work.messages.shown.clear();
+        setRunFlag("0");  // the start after a normal end: no restore is asked
         CheckRecovery();
         QFile read(target);
         ASSERT_TRUE(read.open(QIODevice::ReadOnly));
@@ -526,6 +531,7 @@ TEST_F(RecoveryTest, ATemporaryThatCannotBeRemovedIsNamedNowAndAtEveryStart) {
         << error.toStdString();
     for (int start = 0; start < 2; ++start) {
         work.messages.shown.clear();
+        setRunFlag("0");  // the start after a normal end: no restore is asked
         CheckRecovery();
         ASSERT_EQ(work.messages.shown.size(), 1u);
         EXPECT_TRUE(work.messages.shown[0].text.contains(temporary))
@@ -533,6 +539,7 @@ TEST_F(RecoveryTest, ATemporaryThatCannotBeRemovedIsNamedNowAndAtEveryStart) {
     }
     ASSERT_EQ(std::system(("chattr -a " + folder).constData()), 0);
     work.messages.shown.clear();
+    setRunFlag("0");  // the start after a normal end: no restore is asked
     CheckRecovery();
     EXPECT_TRUE(work.messages.shown.empty());
     EXPECT_FALSE(QFileInfo::exists(temporary));

@@ -8,12 +8,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include "documents/program_start.h"
 #include "documents/recovery.h"
 #include "program_fixture.h"
 #include "support/lookups.h"
@@ -280,6 +282,35 @@ TEST_F(Program, TheRestoreOfferAfterACrashBringsTheRowBack) {
     EXPECT_EQ(w->Tag, "00none");
     EXPECT_GT(state().TabData[0].SyosetsuData[0].OnpuCount, 0);
     EXPECT_TRUE(w->isVisible());
+}
+
+// The main window opens at the size it was closed at, small ones too, and 終了 writes that size
+// back; with none stored it opens at 6500 by 6500 twips.
+TEST_F(Program, TheMainWindowOpensAtTheStoredSizeAndExitWritesIt) {
+    const struct {
+        const char* width;
+        const char* height;
+        QSize size;
+    } cases[] = {{"6000", "5400", {400, 360}}, {"8400", "7200", {560, 480}}, {"", "", {433, 433}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        if (*c.width != 0) {
+            SaveUserSetting(QStringLiteral("MainWidth"), QString::fromLatin1(c.width));
+            SaveUserSetting(QStringLiteral("MainHeight"), QString::fromLatin1(c.height));
+        } else {
+            QSettings(UserSettingsFile(), QSettings::IniFormat).remove(QStringLiteral("Settings"));
+        }
+        ASSERT_TRUE(start());
+        EXPECT_EQ(main->geometry().size(), c.size);
+        trigger("mnuFileExit");
+        QApplication::processEvents();
+        EXPECT_EQ(GetUserSetting(QStringLiteral("MainWidth"), QString()),
+                  QString::number(c.size.width() * 15));
+        EXPECT_EQ(GetUserSetting(QStringLiteral("MainHeight"), QString()),
+                  QString::number(c.size.height() * 15));
+        main.reset();
+        freshProcess();
+    }
 }
 
 TEST_F(Program, ExitClosesEveryRowAndClearsTheRunFlag) {

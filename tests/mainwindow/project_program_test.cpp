@@ -122,6 +122,22 @@ protected:
     QString project;
 };
 
+// A project opened again from the recent projects stands there twice.
+TEST_F(ProjectProgram, AProjectOpenedTwiceIsListedTwice) {
+    ASSERT_TRUE(startWired());
+    writeProject({"00:a.tab"});
+    openProject();
+    box.answer(kNo);  // the row of the missing file is not saved
+    trigger("mnuFileMRU(0)");
+    ASSERT_EQ(captions(), QStringList{"1段目"});
+    for (int i : {0, 1}) {
+        QAction* recent = main->action(QStringLiteral("mnuFileMRU(%1)").arg(i));
+        ASSERT_NE(recent, nullptr);
+        EXPECT_TRUE(recent->isVisible()) << i;
+        EXPECT_EQ(recent->text(), QStringLiteral("&%1.").arg(i + 1) + project) << i;
+    }
+}
+
 TEST_F(ProjectProgram, ThreeRowsOpenedOneDeletedAndOneAddedAsTheFileLines) {
     ASSERT_TRUE(startWired());
     writeProject({"00:a.tab", "01:" + song("b.tab"), "02:c.tab"});

@@ -151,14 +151,33 @@ TEST_F(CrashRecovery, UnwritableUserSettingsStillOfferTheRowsOfAKilledRun) {
               (QStringList{"#rec00.tab", "#rec01.tab"}));
 }
 
-// Killed before any row had a copy: the next start has nothing to bring back and says nothing.
-TEST_F(CrashRecovery, AKillBeforeAnyRowStartsQuietlyNextTime) {
+// Killed before any row had a copy: the next start asks all the same; Yes brings no row back and
+// says where restored rows go, No says nothing more. A normal end leaves the next start quiet.
+TEST_F(CrashRecovery, AKillBeforeAnyRowStillAsksNextTime) {
+    for (const int answer : {kYes, kNo}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(start());
+        endProcess();
+        box.shown.clear();
+        box.answer(answer);
+        ASSERT_TRUE(start());
+        QStringList said;
+        for (const ShownMessage& m : box.shown) said << ExpandMsgText(m.text);
+        QStringList expected{ExpandMsgText("@0006\n\r@0007")};
+        if (answer == kYes) expected << ExpandMsgText("@0008\n\r@0009");
+        EXPECT_EQ(said, expected);
+        EXPECT_TRUE(rows().empty());
+        EXPECT_TRUE(recoveryFiles(folder.path()).isEmpty());
+        EXPECT_EQ(QDir(path("Recovery")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+        endProcess();
+    }
     ASSERT_TRUE(start());
+    trigger("mnuFileExit");
     endProcess();
     box.shown.clear();
     ASSERT_TRUE(start());
     EXPECT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
-    EXPECT_TRUE(rows().empty());
 }
 
 // Killed when a recovery write had its temporary but not its rename, then killed again during

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include "core/chord_name.h"
 #include "core/messages.h"
 #include "core/quorim_binding.h"
+#include "core/tuning.h"
 #include "dialogs_fixture.h"
 #include "documents/row_windows.h"
 #include "documents/tab_file.h"
@@ -30,8 +32,11 @@
 #include "mainwindow/key_dialog.h"
 #include "mainwindow/rep_mark.h"
 #include "mainwindow/row_dialogs.h"
+#include "mainwindow/score_composition.h"
+#include "mainwindow/score_window.h"
 #include "mainwindow/settings_menus.h"
 #include "mainwindow/text_dialog.h"
+#include "mainwindow/tuning_dialog.h"
 #include "program_fixture.h"
 #include "render/row_picture.h"
 #include "row_dialogs_fixture.h"
@@ -103,6 +108,25 @@ TEST_F(RowDialogsTest, ChordNotesOnUkuleleAppendFingeringsAndSkipAnUnknownName) 
     EXPECT_TRUE(messages().front().contains("H7"));
     // The names were not stored.
     EXPECT_EQ(measure(0).ChordName[0], "");
+}
+
+// On the flat mandolin the table's fingerings of D and G sound other chords: コード反映 places
+// neither and says why, and places the names it has no fingering for on no tuning.
+TEST_F(RowDialogsTest, ChordNotesOnTheMandolinPlaceNoFingeringThatSoundsAnotherChord) {
+    ASSERT_NE(newRow(4, 4), nullptr);
+    ASSERT_EQ(state().GakkiCode, 4);
+    onModal<VxSyousets>([&](VxSyousets& d) {
+        d.chordBox(0)->setText("D");
+        d.chordBox(2)->setText("G");
+        d.chordBox(4)->setText("H7");
+        d.findChild<QPushButton*>("cmdAutoChord")->click();
+        d.reject();
+    });
+    trigger("mnuSeteiSyosetsu");
+    for (int m = 0; m < 4; ++m) EXPECT_EQ(measure(m).OnpuCount, 0) << m;
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[0].contains("H7"));
+    EXPECT_TRUE(messages()[1].contains("D、G")) << messages()[1].toStdString();
 }
 
 TEST_F(RowDialogsTest, ChordNotesGoOnPastMeasuresThatDrawNothing) {
@@ -180,7 +204,7 @@ TEST_F(CopyDialogTest, DroppingAMeasureOnATargetBoxCopiesItAndAClosedRowTakesNot
 
 // The palette's activation puts the open copy window below it; the activation of the main window
 // or of the dialog itself leaves it where it was put. Where directly below the palette would be
-// off the screen or over the current row, the window goes to the nearest spot that is neither.
+// off the screen, the window goes to the nearest spot on it that is clear of the current row.
 TEST_F(CopyDialogTest, ThePaletteActivatedPutsTheCopyWindowBelowIt) {
     RowWindow* row = newRow(4);
     ASSERT_NE(row, nullptr);
@@ -313,6 +337,71 @@ TEST_F(RowDialogsTest, DialogsClosedWithOkUneditedKeepLongTextsWhole) {
     EXPECT_TRUE(written.contains("\"" + caption + "\""));
     EXPECT_TRUE(written.contains("\"" + chord + "\""));
     EXPECT_TRUE(written.contains("\"" + key + "\""));
+
+// The font size box takes any number of up to three digits, typed or pasted; 0 leaves the size
+// as it was. A label of 999 points is composed into the score, saved and read back.
+TEST_F(RowDialogsTest, TheTextDialogTakesAnySizeOfUpToThreeDigits) {
+    RowWindow* window = newRow(4);
+    ASSERT_NE(window, nullptr);
+    onModal<VxTextIN>([](VxTextIN& d) {
+        d.textBox()->setText("サビ");
+        d.sizeBox()->setFocus();
+        d.sizeBox()->selectAll();
+        QTest::keyClicks(d.sizeBox(), "9999");
+        EXPECT_EQ(d.sizeBox()->text(), "999");
+        EXPECT_EQ(d.textBox()->font().pointSizeF(), 999);
+        const auto paste = [&d](const char* text) {
+            QApplication::clipboard()->setText(QString::fromLatin1(text));
+            d.sizeBox()->selectAll();
+            d.sizeBox()->paste();
+        };
+        paste("7a");
+        EXPECT_EQ(d.sizeBox()->text(), "999");
+        paste("73");
+        EXPECT_EQ(d.textBox()->font().pointSizeF(), 73);
+        paste("0");
+        EXPECT_EQ(d.sizeBox()->text(), "0");
+        EXPECT_EQ(d.textBox()->font().pointSizeF(), 73);
+        paste("999");
+        d.findChild<QPushButton*>("OK")->click();
+    });
+    window->LoadTextBox(1);
+    ASSERT_TRUE(window->labText.exists(1));
+    EXPECT_EQ(window->labText[1].font.Size, 999);
+
+    main->Timer1.Interval = 20;
+    main->toolButton("Gakufu")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !main->Timer1.Enabled && !GakufuComposing() && scoreWindow(); }, 20000));
+    const QString file = path("big.tab");
+    ASSERT_TRUE(WriteTabFile(file));
+    auto* second = dynamic_cast<RowWindow*>(DoFileNew());
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(OpenTabFile(0, file));
+    ASSERT_TRUE(second->labText.exists(1));
+    EXPECT_EQ(second->labText[1].font.Size, 999);
+    EXPECT_EQ(second->labText[1].Caption, "サビ");
+    for (const QString& m : messages()) ADD_FAILURE() << m.toStdString();
+}
+
+// The tuning chosen in チューニング変更 stays in force when a new row or the 小節数 bar reads the
+// settings file again: the staff and the sound of the rows written for it stay theirs.
+TEST_F(RowDialogsTest, TheTuningChosenOutlastsTheNextReadOfTheSettings) {
+    ASSERT_NE(newRow(4), nullptr);
+    ASSERT_EQ(state().GakkiCode, 0);
+    onModal<VxTuning>([](VxTuning& d) {
+        d.option(6)->click();  // Open-D (DADF#AD)
+        d.findChild<QPushButton*>("OK")->click();
+    });
+    trigger("mnuSeteiTuning");
+    ASSERT_EQ(state().GakkiCode, 6);
+    ASSERT_EQ(GetOnpuPitch(0, 0), 26);
+    ASSERT_NE(DoFileNew(), nullptr);
+    EXPECT_EQ(state().GakkiCode, 6);
+    EXPECT_EQ(GetOnpuPitch(0, 0), 26);
+    main->VScroll1.setValue(static_cast<int16_t>(main->VScroll1.Value - 1));
+    EXPECT_EQ(state().GakkiCode, 6);
+    EXPECT_EQ(GetOnpuPitch(5, 0), 2);
 }
 
 TEST_F(RowDialogsTest, RepeatAndEndMarksRoundTripThroughTheTabFile) {

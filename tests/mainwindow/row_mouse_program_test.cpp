@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,8 @@ class RowMouse : public ProgramFixture {
 protected:
     void openRow() {
         ASSERT_TRUE(start());
+        // Room for the whole row: the main window opens at its stored size, small by default.
+        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         RegisterEditCommands(*main);
         // No text dialog: a placed text stays empty.
         RowWindow::setTextDialog(nullptr);
@@ -656,6 +659,33 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(m.OnpuData[1].OnpuType[1], kShibuKyufu);
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The note menu's semitone items stop at the palette's first and last fret.
+TEST_F(RowMouse, SemitonesStopAtTheFirstAndTheLastFret) {
+    openRow();
+    const struct {
+        int fret;
+        const char* item;
+        int expected;
+    } cases[] = {{21, "menuPupNoteAugu", 22},
+                 {22, "menuPupNoteAugu", 22},
+                 {1, "menuPupNoteFlat", 0},
+                 {0, "menuPupNoteFlat", 0}};
+    for (const auto& c : cases) addNote({{2, c.fret}});
+    ASSERT_EQ(measure(0).OnpuCount, 4);
+    state().ToolMode = kToolSelect;
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        SCOPED_TRACE(std::to_string(c.fret) + " " + c.item);
+        ASSERT_EQ(note(0, n).Flet[2], c.fret);
+        click(columnX(0, n), tabLine(2));
+        ASSERT_NE(palette().selectedNote(), nullptr);
+        noteMenuItem(0, n, tabLine(2), QString::fromLatin1(c.item));
+        EXPECT_EQ(note(0, n).Flet[2], c.expected);
+        EXPECT_EQ(note(0, n).Exist[2], 255);
+    }
+}
 
 // A note turned into a rest keeps the marks and frets of its other strings, and is drawn exactly
 // as the rest the rests page makes, whose other strings are silent: no fret number, no head.

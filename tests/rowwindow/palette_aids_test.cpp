@@ -16,7 +16,9 @@
 #include <set>
 
 #include "../windowmodels/edit_fixture.h"
+#include "core/chord_fingering.h"
 #include "core/quorim_binding.h"
+#include "core/tuning.h"
 #include "core/twips.h"
 #include "rowwindow/chord_search.h"
 #include "rowwindow/palette_window.h"
@@ -362,6 +364,72 @@ TEST_F(PaletteAidsTest, SixPressesGiveTheFingeringsZeroToFourAndFourAgain) {
         EXPECT_EQ(seen[5], seen[4]);
     }
     EXPECT_TRUE(box.shown.empty());
+}
+
+// On a tuning the chord table was not made for, the search offers only fingerings whose strings
+// sound the chord asked for, and says why when the table has none of them.
+TEST_F(PaletteAidsTest, OnAnotherTuningOnlyFingeringsThatSoundTheChord) {
+    constexpr Instrument kMandolin{"flat mandolin", 4, 3, 0};
+    for (const Instrument& instrument : {kMandolin, kBass}) {
+        SCOPED_TRACE(instrument.name);
+        usePalette(instrument);
+        ChordSearchWindow* search = openChordSearch();
+        ASSERT_TRUE(search);
+        StringList open;
+        GetTuningPitch(open);
+        int refused = 0;
+        for (int root = 0; root < search->cmbChord()->count(); ++root) {
+            for (const quorim::ChordTableRecord& type : search->ChordTypeTable) {
+                const QString typeName = ChordTypeName(type.TypeName);
+                const QString name = search->cmbChord()->itemText(root) + typeName;
+                SCOPED_TRACE(name.toStdString());
+                unsigned tones = 0;
+                unsigned required = 0;
+                for (const quorim::ChordToneRec& tone : type.ChordTone) {
+                    if (tone.Tone < 0) continue;
+                    tones |= 1u << (tone.Tone % 12);
+                    if (tone.Need != 0) required |= 1u << (tone.Tone % 12);
+                }
+                search->cmbChord()->setCurrentIndex(root);
+                emit search->cmbChord()->activated(root);
+                search->cmbChordType()->setEditText(typeName);
+                for (int press = 0; press < 5; ++press) {
+                    const OnpuRec before = state().NowOnpu;
+                    const size_t said = box.shown.size();
+                    click(search, QStringLiteral("cmdChordSet"));
+                    if (box.shown.size() > said) {
+                        // Refused at the first press: the buffer stays, the message names it.
+                        EXPECT_EQ(press, 0);
+                        EXPECT_TRUE(box.shown.back().text.contains(name));
+                        EXPECT_EQ(state().NowOnpu, before);
+                        ++refused;
+                        break;
+                    }
+                    if (state().NowOnpu == before) continue;
+                    unsigned sounded = 0;
+                    for (int str = 1; str <= 4; ++str) {
+                        const int pitch = open[str - 1] + state().NowOnpu.Flet[str];
+                        sounded |= 1u << ((pitch - root + 12) % 12);
+                    }
+                    EXPECT_EQ(sounded & ~tones, 0u) << "form " << press;
+                    EXPECT_EQ(required & ~sounded, 0u) << "form " << press;
+                }
+            }
+        }
+        EXPECT_GT(refused, 0);
+    }
+    // The fingerings the table holds for D, G, A7 and C sound another chord on the mandolin.
+    usePalette(kMandolin);
+    ChordSearchWindow* search = openChordSearch();
+    ASSERT_TRUE(search);
+    for (const auto& [root, type] :
+         {std::pair{"D", "Major"}, {"G", "Major"}, {"A", "7"}, {"C", "Major"}}) {
+        pick(search->cmbChord(), QString::fromLatin1(root));
+        pick(search->cmbChordType(), QString::fromLatin1(type));
+        const size_t said = box.shown.size();
+        click(search, QStringLiteral("cmdChordSet"));
+        EXPECT_EQ(box.shown.size(), said + 1) << root << type;
+    }
 }
 
 TEST_F(PaletteAidsTest, PickingAnotherTypeStartsAgainAtTheFirstFingering) {

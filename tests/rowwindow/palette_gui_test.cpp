@@ -73,7 +73,8 @@ TEST_F(PaletteOnRow, InsertBeforeAndAfterTheSelectedNote) {
     }
 }
 
-TEST_F(PaletteOnRow, InsertGoesOnFromTheNoteLastSelectedOrInserted) {
+// The inserts work from the place of the note selected last, however many notes they insert.
+TEST_F(PaletteOnRow, InsertGoesOnFromTheNoteLastSelected) {
     const struct {
         const char* name;
         std::function<void()> steps;
@@ -85,7 +86,21 @@ TEST_F(PaletteOnRow, InsertGoesOnFromTheNoteLastSelectedOrInserted) {
              insertFret("cmdInsert_1", 9);
              insertFret("cmdInsert_1", 8);
          },
-         {1, 2, 9, 8}},
+         {1, 2, 8, 9}},
+        {"after, after, from the first note",
+         [this] {
+             select(0, 1);
+             insertFret("cmdInsert_1", 9);
+             insertFret("cmdInsert_1", 8);
+         },
+         {1, 8, 9, 2}},
+        {"after, then before",
+         [this] {
+             select(0, 1);
+             insertFret("cmdInsert_1", 9);
+             insertFret("cmdInsert_0", 8);
+         },
+         {8, 1, 9, 2}},
         {"before, before",
          [this] {
              select(0, 1);
@@ -151,6 +166,23 @@ TEST_F(PaletteOnRow, InsertGoesOnFromTheNoteLastSelectedOrInserted) {
         EXPECT_EQ(shownLabels(1), labels);
     }
     for (const ShownMessage& m : box.shown) ADD_FAILURE() << m.text.toStdString();
+}
+
+// 追加 keeps the end of the measure it adds to as the palette's last place, whichever measure
+// that is.
+TEST_F(PaletteOnRow, AddKeepsTheEndOfItsMeasureAsTheLastPlace) {
+    for (int m : {0, 2, 3}) {
+        SCOPED_TRACE(m);
+        state().SyosetsuIndex = static_cast<int16_t>(m);
+        page(0);
+        click("cmdClear");
+        fret(1, 3 + m);
+        click("cmdAdd");
+        ASSERT_EQ(measure(m).OnpuCount, 1);
+        const PosRect& end = state().DanPos[0].SyosetsuPos[m + 1];
+        EXPECT_EQ(palette->BeforeX.Caption.toDouble(), end.Left);
+        EXPECT_EQ(palette->BeforeY.Caption.toDouble(), end.Top);
+    }
 }
 
 TEST_F(PaletteOnRow, UpdateAndClearTheSelectedNote) {

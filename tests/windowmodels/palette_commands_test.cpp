@@ -415,19 +415,27 @@ TEST_F(PaletteCommands, TheEffectsPageLeavesThePagesAsTheyWere) {
 
 namespace {
 
+// The table's fingering on the ukulele it is written for; an unknown chord, or one whose table
+// fingerings sound another chord on the guitar, leaves the buffer as it was.
 TEST_F(PaletteCommands, AChordFingeringFillsTheBufferAndAnUnknownChordLeavesIt) {
     quorim::setLibraryFolder(QString::fromLocal8Bit(qgetenv("MORVEL_APP_DIR")));
+    state().GakkiCode = 1;
+    state().LineCnt = 3;
     state().NowRhythm = kHachibu;
-    palette().SetNoteChordData(QStringLiteral("C"), 0);
+    EXPECT_EQ(palette().SetNoteChordData(QStringLiteral("C"), 0), ChordFingering::Found);
     const OnpuRec chordNote = state().NowOnpu;
-    for (int str = 1; str <= 6; ++str) {
+    const int frets[] = {3, 0, 0, 0};
+    for (int str = 1; str <= 4; ++str) {
         EXPECT_EQ(chordNote.Exist[str], 255) << str;
+        EXPECT_EQ(chordNote.Flet[str], frets[str - 1]) << str;
         EXPECT_EQ(chordNote.OnpuType[str], kHachibu) << str;
         EXPECT_EQ(chordNote.OnpuTick[str], 12) << str;
     }
-    EXPECT_EQ(chordNote.Flet[5], 0);
-    EXPECT_EQ(chordNote.Flet[6], 0);
-    palette().SetNoteChordData(QStringLiteral("Cxyz"), 0);
+    EXPECT_EQ(palette().SetNoteChordData(QStringLiteral("Cxyz"), 0), ChordFingering::Unknown);
+    EXPECT_EQ(state().NowOnpu, chordNote);
+    state().GakkiCode = 0;
+    state().LineCnt = 5;
+    EXPECT_EQ(palette().SetNoteChordData(QStringLiteral("C"), 0), ChordFingering::NotOnTuning);
     EXPECT_EQ(state().NowOnpu, chordNote);
 }
 
