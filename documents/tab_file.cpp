@@ -593,6 +593,7 @@ qint64 TabFileMostBytes(const QByteArray& bytes) {
 }
 
 QString TabFileRefusal(const QByteArray& bytes) {
+    const ScoreState& s = state();
     if (frmDocument* window = CurDanForm()) {
         const int marks = window->picRepMark.count() - 1;
         const int texts = window->labText.count() - 1;

@@ -337,6 +337,7 @@ TEST_F(RowDialogsTest, DialogsClosedWithOkUneditedKeepLongTextsWhole) {
     EXPECT_TRUE(written.contains("\"" + caption + "\""));
     EXPECT_TRUE(written.contains("\"" + chord + "\""));
     EXPECT_TRUE(written.contains("\"" + key + "\""));
+}
 
 // The font size box takes any number of up to three digits, typed or pasted; 0 leaves the size
 // as it was. A label of 999 points is composed into the score, saved and read back.
