@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <cerrno>
 
+#include "documents/program_start.h"
 #include "documents/recovery.h"
 #include "new_rows_fixture.h"
 #include "platform/checked_file.h"
@@ -31,6 +33,10 @@ protected:
             return false;
         }
         work.messages.shown.clear();
+        // The run flag of a normal end: the offer to restore rows is not what is tried here,
+        // only what the start says of the save the cut came into.
+        QSettings(UserSettingsFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Settings/") + RunFlagKey(), QStringLiteral("0"));
         CheckRecovery();
         return true;
     }

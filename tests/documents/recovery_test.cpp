@@ -708,6 +708,7 @@ TEST_F(RecoveryTest, ATemporaryNoNewerThanItsFileGoesQuietly) {
             ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
         }
         work.messages.shown.clear();
+        setRunFlag("0");  // the start after a normal end: no restore is asked
         CheckRecovery();
         EXPECT_EQ(QFileInfo::exists(temporary), newer == 1);
         EXPECT_EQ(work.messages.shown.size(), newer == 1 ? 1u : 0u);
