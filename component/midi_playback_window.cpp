@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -164,6 +165,8 @@ void VxMIDI::buildControls() {
                    Qt::WindowCloseButtonHint);
 
     auto* menuBar = new QMenuBar(this);
+    auto* toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(toMenuBar, &QShortcut::activated, menuBar, [menuBar] { MenuBarFromKeyboard(menuBar); });
     QMenu* midi_devices = menuBar->addMenu(QStringLiteral("Midi Device"));
     midi_devices->setObjectName(QStringLiteral("midi_devices"));
     for (int i = 0; i < kDeviceEntries; ++i) {
@@ -227,7 +230,9 @@ void VxMIDI::buildControls() {
     txtSleep->setAccessibleName(QStringLiteral("テンポ（１分間の拍数）"));
     txtSleep->setMaximumWidth(60);
 
+    // The position display: what plays, where.
     auto* panel = new QFrame(this);
+    NameOptionGroup(panel, QStringLiteral("演奏位置"));
     panel->setAutoFillBackground(true);
     QPalette dark = panel->palette();
     dark.setColor(QPalette::Window, Qt::black);
@@ -238,12 +243,14 @@ void VxMIDI::buildControls() {
     labGakki = new QLabel(panel);
     labGakki->setObjectName(QStringLiteral("labGakki"));
     labGakki->setTextFormat(Qt::PlainText);
+    NameDisplay(labGakki, QStringLiteral("楽器"));
     QFont small = labGakki->font();
     small.setPointSize(std::max(1, small.pointSize() - 2));
     labGakki->setFont(small);
     labInfo = new QLabel(panel);
     labInfo->setObjectName(QStringLiteral("labInfo"));
     labInfo->setTextFormat(Qt::PlainText);
+    NameDisplay(labInfo, QStringLiteral("コード"));
     QFont large = labInfo->font();
     large.setPointSize(large.pointSize() + 2);
     labInfo->setFont(large);
