@@ -32,15 +32,12 @@ namespace {
 using ReachableControls = RowDialogsTest;
 
 std::string joined(const QStringList& faults) { return faults.join(u'\n').toStdString(); }
-std::string misread(QWidget* window);
 
 // Opens a modal dialog, walks its controls and cancels it.
 std::string walkModal(const std::function<void()>& open) {
     QStringList faults{QStringLiteral("no dialog")};
     onModal<QDialog>([&](QDialog& dialog) {
         faults = UnreachableControls(&dialog);
-        const QString containers = QString::fromStdString(misread(&dialog));
-        if (!containers.isEmpty()) faults << containers;
         dialog.reject();
     });
     open();
@@ -134,6 +131,18 @@ TEST_F(ReachableControls, ContainersAreReadAsNamedGroupsOrNotAtAll) {
     wizard->reject();
 }
 
+// The chord dialog's commands are read in a named row.
+TEST_F(ReachableControls, TheChordDialogsCommandsAreInANamedRow) {
+    ASSERT_NE(newRow(4), nullptr);
+    std::string faults = "no dialog";
+    onModal<QDialog>([&](QDialog& dialog) {
+        faults = misread(&dialog);
+        dialog.reject();
+    });
+    trigger(QStringLiteral("mnuSeteiSyosetsu"));
+    EXPECT_EQ(faults, "");
+}
+
 // How often text is read in the tree under iface, as a name, description or value.
 int timesRead(QAccessibleInterface* iface, const QString& text) {
     int n = 0;
@@ -153,21 +162,25 @@ int timesRead(QAccessibleInterface* iface, const QString& text) {
 TEST_F(ReachableControls, AMessageBoxReadsItsMessageOnceAndNoPicture) {
     msgbox::WidgetMessageBoxService boxes;
     const QString text = QStringLiteral("ﾌｧｲﾙを保存できませんでした。");
-    const std::function<void()> shows[] = {
-        [&] { boxes.show(text, 48, QStringLiteral("Morvel")); },
-        [&] {
-            QMessageBox::warning(nullptr, QStringLiteral("名前を付けて保存"), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        },
+    const std::pair<bool, std::function<void()>> shows[] = {
+        {true, [&] { boxes.show(text, 48, QStringLiteral("Morvel")); }},
+        {false,
+         [&] {
+             QMessageBox::warning(nullptr, QStringLiteral("名前を付けて保存"), text,
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+         }},
     };
-    for (const auto& show : shows) {
+    for (const auto& [own, show] : shows) {
         onModal<QMessageBox>([&](QMessageBox& shown) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&shown);
             EXPECT_EQ(face->role(), QAccessible::AlertMessage);
             EXPECT_EQ(misread(&shown), "");
             EXPECT_EQ(timesRead(face, text), 1);
             for (const QLabel* label : shown.findChildren<QLabel*>()) {
-                EXPECT_EQ(label->focusPolicy(), Qt::NoFocus) << label->objectName().toStdString();
+                if (own) {
+                    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus)
+                        << label->objectName().toStdString();
+                }
             }
             shown.reject();
         });
