@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -132,8 +133,11 @@ int32_t GetPlayTime(int32_t beatTime, int16_t code, bool dotted) {
 }
 
 int ShowMidiPlaybackWindow(QWidget* parent, const PlaybackContext& context) {
-    VxMIDI window(context, parent);
-    return window.exec();
+    // The window's parent may go while it shows, and take it along.
+    QPointer<VxMIDI> window = new VxMIDI(context, parent);
+    const int result = window->exec();
+    delete window.data();
+    return result;
 }
 
 std::vector<int> VxMIDI::instrumentNumbers() {
