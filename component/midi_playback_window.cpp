@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -131,8 +133,11 @@ int32_t GetPlayTime(int32_t beatTime, int16_t code, bool dotted) {
 }
 
 int ShowMidiPlaybackWindow(QWidget* parent, const PlaybackContext& context) {
-    VxMIDI window(context, parent);
-    return window.exec();
+    // The window's parent may go while it shows, and take it along.
+    QPointer<VxMIDI> window = new VxMIDI(context, parent);
+    const int result = window->exec();
+    delete window.data();
+    return result;
 }
 
 std::vector<int> VxMIDI::instrumentNumbers() {
@@ -219,6 +224,8 @@ void VxMIDI::buildControls() {
 // The device, channel and instrument menus and the base note item.
 QMenuBar* VxMIDI::buildMenus() {
     auto* menuBar = new QMenuBar(this);
+    auto* toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(toMenuBar, &QShortcut::activated, menuBar, [menuBar] { MenuBarFromKeyboard(menuBar); });
     QMenu* midi_devices = menuBar->addMenu(QStringLiteral("Midi Device"));
     midi_devices->setObjectName(QStringLiteral("midi_devices"));
     for (int i = 0; i < kDeviceEntries; ++i) {
@@ -255,9 +262,10 @@ QMenuBar* VxMIDI::buildMenus() {
     return menuBar;
 }
 
-// The black panel with the instrument and the playing note.
+// The position display, a black panel: the instrument and the playing note.
 QFrame* VxMIDI::buildPanel() {
     auto* panel = new QFrame(this);
+    NameOptionGroup(panel, QStringLiteral("演奏位置"));
     panel->setAutoFillBackground(true);
     QPalette dark = panel->palette();
     dark.setColor(QPalette::Window, Qt::black);
@@ -268,12 +276,14 @@ QFrame* VxMIDI::buildPanel() {
     labGakki = new QLabel(panel);
     labGakki->setObjectName(QStringLiteral("labGakki"));
     labGakki->setTextFormat(Qt::PlainText);
+    NameDisplay(labGakki, QStringLiteral("楽器"));
     QFont small = labGakki->font();
     small.setPointSize(std::max(1, small.pointSize() - 2));
     labGakki->setFont(small);
     labInfo = new QLabel(panel);
     labInfo->setObjectName(QStringLiteral("labInfo"));
     labInfo->setTextFormat(Qt::PlainText);
+    NameDisplay(labInfo, QStringLiteral("コード"));
     QFont large = labInfo->font();
     large.setPointSize(large.pointSize() + 2);
     labInfo->setFont(large);

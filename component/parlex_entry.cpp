@@ -1,6 +1,7 @@
 // The four exports of libParlex.so: the class factory of clsParlex, the unload check and the
 // self-registration. Nothing else leaves the library.
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <memory>
@@ -32,7 +33,8 @@ void showPlaybackWindow() {
         context.clock = virtualClock.get();
         midi::setTimeSource([clock = virtualClock.get()] { return clock->now(); });
     }
-    ShowMidiPlaybackWindow(nullptr, context);
+    // Over the window it was opened from, which the window manager gives the keyboard back to.
+    ShowMidiPlaybackWindow(QApplication::activeWindow(), context);
     if (virtualClock) midi::setTimeSource(nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "core/score_store.h"
 #include "mainwindow/row_dialogs.h"
 #include "mainwindow/settings_menus.h"
+#include "platform/accessible_controls.h"
 #include "platform/window_services.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/place_note.h"
@@ -63,6 +64,7 @@ VxSyousets::VxSyousets(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     optPos_[2]->setChecked(true);
 
     auto* frmCmd = named(new QGroupBox, QStringLiteral("frmCmd"));
+    NameButtonRow(frmCmd);
     auto* commands = new QHBoxLayout(frmCmd);
     OK_ = dialogButton(QStringLiteral("OK"), QStringLiteral("OK"));
     cmdAutoChord_ = dialogButton(QStringLiteral("cmdAutoChord"), QStringLiteral("コード反映"));

@@ -153,6 +153,9 @@ void ComponentCommands::mnuViewMIDI_Click() {
     parlex::_clsParlex* tabAreaObject = takeParlex();
     setParlex(object);
     {
+        // Taken before the ▶ button is disabled (the focus would leave it); given back after
+        // it is enabled again.
+        const FocusReturn focusReturn;
         MidiCommandOff off(*this);
         if (putPlaybackProperties(*object, static_cast<int32_t>(rows.size()))) {
             QVariant result;

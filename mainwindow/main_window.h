@@ -115,8 +115,10 @@ private:
     QFrame* buildMeterFrame();
     QFrame* buildDanFrame();
     void buildStatusBar();
-    // F6 and Ctrl+Tab, each with Shift too, and Ctrl+W: from every window of the program.
+    // F6 and Ctrl+Tab, each with Shift too, Ctrl+W and F10: from every window of the program.
     void installWindowKeys();
+    // F10: the menu bar takes the keyboard, from whichever window of the program has it.
+    void menuBarFromKeyboard();
     QAction* addItem(QMenu* menu, MenuItemControl& item, const QString& name,
                      std::function<void()> click, const QKeySequence& key = {});
     // A menu item's caption as the menu shows it.

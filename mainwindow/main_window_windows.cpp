@@ -5,13 +5,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QShortcut>
+#include <QWindow>
 #include <algorithm>
 
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/wizard.h"
+#include "platform/accessible_controls.h"
 #include "render/input_gate.h"
 #include "rowwindow/palette_window.h"
 #include "rowwindow/row_window.h"
@@ -37,6 +40,10 @@ void MainWindow::installWindowKeys() {
         connect(shortcut, &QShortcut::activated, this,
                 [this, step = step] { stepChildWindows(step); });
     }
+    // F10 takes the menu bar from every window of the program, as Alt alone does here.
+    auto* toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    toMenuBar->setContext(Qt::ApplicationShortcut);
+    connect(toMenuBar, &QShortcut::activated, this, [this] { menuBarFromKeyboard(); });
     // Ctrl+W (Ctrl+F4) closes the current child window wherever the focus is in the main window
     // or its tool windows; the child windows' own shortcut gives way to it.
     for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
@@ -49,6 +56,24 @@ void MainWindow::installWindowKeys() {
             if (QMdiSubWindow* sub = mdi_->currentSubWindow(); ours && sub) sub->close();
         });
     }
+}
+
+void MainWindow::menuBarFromKeyboard() {
+    if (QApplication::activePopupWidget() != nullptr) return;
+    if (isActiveWindow()) {
+        MenuBarFromKeyboard(menuBar());
+        return;
+    }
+    // From a tool window or the wizard: once this window is active. Any other window becoming
+    // active first ends the wait.
+    auto* wait = new QObject(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, wait, [this, wait](QWindow* window) {
+        if (window == nullptr) return;
+        wait->deleteLater();
+        if (window == windowHandle()) MenuBarFromKeyboard(menuBar());
+    });
+    raise();
+    activateWindow();
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow* sub) {

@@ -24,6 +24,7 @@
 #include "mainwindow/settings_menus.h"
 #include "platform/accessible_controls.h"
 #include "platform/window_services.h"
+#include "rowwindow/option_keys.h"
 #include "rowwindow/tool_windows.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
@@ -162,6 +163,10 @@ void VxWizard::buildInstrumentPage() {
     Option2_[1]->setVisible(false);
     Option1_[0]->setChecked(true);
     Option2_[0]->setChecked(true);
+    // The arrows go through the choices in the order they are read (the instruments run down
+    // two columns), not by where they stand.
+    ChooseWithArrows(instruments);
+    ChooseWithArrows(layouts);
 }
 
 // Step2: font sizes and options.
@@ -212,6 +217,7 @@ void VxWizard::buildMeasuresPage() {
         ++n;
     }
     optMeter_[22]->setChecked(true);
+    ChooseWithArrows(meters);
     page2->addWidget(meterGrid->parentWidget());
 }
 
@@ -227,11 +233,11 @@ void VxWizard::buildKeyPage() {
     page3->addWidget(Command2_, 1, 1);
 }
 
-// The button row in frmButtons, a plain holder, which assistive technology passes over to the
-// buttons.
+// The button row in frmButtons, read as a group of buttons.
 void VxWizard::buildButtons() {
     frmButtons_ = new QWidget;
     frmButtons_->setObjectName(QStringLiteral("frmButtons"));
+    NameButtonRow(frmButtons_);
     cmdReturn_ = dialogButton(QStringLiteral("cmdReturn"), QStringLiteral("戻る"));
     cmdReturn_->setEnabled(false);
     cmdNext_ = dialogButton(QStringLiteral("cmdNext"), QStringLiteral("次へ"));

@@ -6,12 +6,16 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -26,14 +30,23 @@ namespace {
 
 constexpr const char* kOptionGroup = "morvelOptionGroup";
 constexpr const char* kReversed = "morvelReversed";
+constexpr const char* kDisplay = "morvelDisplay";
+
+// What a row of a dialog's buttons is read as.
+QString buttonRowName() { return QStringLiteral("ボタン"); }
 
 QAccessible::Role roleOf(const QAbstractButton* button) {
     if (qobject_cast<const QCheckBox*>(button)) return QAccessible::CheckBox;
     if (qobject_cast<const QRadioButton*>(button)) return QAccessible::RadioButton;
-    // One of the options of a choice.
-    if (button->isCheckable() && button->group() != nullptr && button->group()->exclusive())
+    if (!button->isCheckable()) return QAccessible::Button;
+    // One of the options of a choice: of an exclusive group, or held by a named option group.
+    const QWidget* holder = button->parentWidget();
+    if ((button->group() != nullptr && button->group()->exclusive()) ||
+        (holder != nullptr && holder->property(kOptionGroup).toBool()))
         return QAccessible::RadioButton;
-    return QAccessible::Button;
+    // An on/off button. The desktop's bridge knows no toggle-button role and drops the
+    // checkable state, so a plain button would read "on" but never "off"; a check box reads both.
+    return QAccessible::CheckBox;
 }
 
 // A description that says the name again is read twice: none.
@@ -48,6 +61,16 @@ public:
     QString text(QAccessible::Text t) const override {
         const QString text = QAccessibleWidget::text(t);
         return t == QAccessible::Description ? describedOnce(*this, text) : text;
+    }
+};
+
+// A dialog's row of buttons: a group named for the buttons it holds.
+class ButtonRow : public ReadWidget {
+public:
+    explicit ButtonRow(QWidget* row) : ReadWidget(row, QAccessible::Grouping) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return buttonRowName();
+        return ReadWidget::text(t);
     }
 };
 
@@ -371,6 +394,42 @@ private:
     mutable QHash<int, QAccessible::Id> tabs_;
 };
 
+// Taking the focus, a tab bar is announced as its list; the page tab that has the focus is
+// announced after it, as Qt does only when the page changes.
+class PageTabFocus : public QObject {
+public:
+    explicit PageTabFocus(QTabBar* bar) : QObject(bar), bar_(bar) { bar->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            // After the list's own announcement, which follows the focus event.
+            QTimer::singleShot(0, this, [this] {
+                if (!QAccessible::isActive() || !bar_->hasFocus() || bar_->currentIndex() < 0)
+                    return;
+                QAccessibleEvent focus(bar_, QAccessible::Focus);
+                focus.setChild(bar_->currentIndex());
+                QAccessible::updateAccessibility(&focus);
+            });
+        }
+        return false;
+    }
+
+private:
+    QTabBar* bar_;
+};
+
+// A label that shows a changing value (nothing, at times) without saying what it is: read as
+// its name, what it shows as its description.
+class NamedDisplay : public QAccessibleWidget {
+public:
+    explicit NamedDisplay(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // A slider read as the count it sets, min + max − its value.
 class ReversedSlider : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
@@ -497,6 +556,11 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     }
     if (auto* box = qobject_cast<QComboBox*>(object)) return new NamedComboBox(box);
     if (auto* bar = qobject_cast<QTabBar*>(object)) return new PageTabs(bar);
+    if (auto* label = qobject_cast<QLabel*>(object); label && label->property(kDisplay).toBool())
+        return new NamedDisplay(label);
+    // A dialog's row of buttons that nobody named (Qt's own questions): read as what it holds.
+    if (auto* row = qobject_cast<QDialogButtonBox*>(object); row && row->accessibleName().isEmpty())
+        return new ButtonRow(row);
     if (auto* slider = qobject_cast<QAbstractSlider*>(object);
         slider && slider->property(kReversed).toBool())
         return new ReversedSlider(slider);
@@ -617,4 +681,39 @@ void TabToCheckedOptions(QWidget* window) {
         KeepOneTabStop(exclusiveOptionsOf(radio));
         new TabStopKeeper(radio);
     }
+}
+
+void NameButtonRow(QWidget* holder) { NameOptionGroup(holder, buttonRowName()); }
+
+void NamePageTabs(QTabBar* bar, const QString& name) {
+    bar->setAccessibleName(name);
+    new PageTabFocus(bar);
+}
+
+void NameDisplay(QLabel* label, const QString& name) {
+    label->setProperty(kDisplay, true);
+    label->setAccessibleName(name);
+    QAccessibleInterface* known = QAccessible::queryAccessibleInterface(label);
+    if (known != nullptr && dynamic_cast<NamedDisplay*>(known) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+}
+
+void FocusFirstItem(QMenu* menu) {
+    if (menu->activeAction() != nullptr) return;
+    // As the Down key would: a first item that holds a menu is made current without opening it,
+    // which setActiveAction would do.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &down);
+}
+
+void MenuBarFromKeyboard(QMenuBar* bar) {
+    if (!bar->isVisible() || !bar->isEnabled() || !bar->window()->isActiveWindow()) return;
+    // Qt has no call for it: the menu bar takes the keyboard on Alt pressed and released alone,
+    // which it watches for in its window and then in the whole program. (A modifier key's event
+    // reads its own modifier turned over: none given reads as Alt held.)
+    QKeyEvent alt(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar->window(), &alt);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QWidget* focus = QApplication::focusWidget();
+    QCoreApplication::sendEvent(focus != nullptr ? focus : bar->window(), &release);
 }

@@ -12,8 +12,12 @@
 class QAbstractButton;
 class QAbstractSlider;
 class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QString;
+class QTabBar;
 class QWidget;
 
 // Gives a picture button its accessible name and its tool tip.
@@ -60,3 +64,21 @@ void KeepOneTabStop(const QList<QAbstractButton*>& options);
 // buttons of one parent), now and whenever the focus enters one of them. Call it once the
 // window's options are made and checked.
 void TabToCheckedOptions(QWidget* window);
+
+// A holder of a dialog's buttons (its row of commands), read as a group named for them.
+void NameButtonRow(QWidget* holder);
+
+// Names a bar of page tabs; the page tab that has the focus is announced as the focused object,
+// with its name and its place among the tabs, when the bar takes the focus as well.
+void NamePageTabs(QTabBar* bar, const QString& name);
+
+// A label that shows a value: read by the name given, the text it shows as its description.
+void NameDisplay(QLabel* label, const QString& name);
+
+// The first item that can be chosen becomes the menu's current one (a menu of its own stays
+// closed), as for a menu opened from the keyboard.
+void FocusFirstItem(QMenu* menu);
+
+// The menu bar of the active window takes the keyboard (its first menu current, none open) as
+// after Alt pressed and released alone; called while it has the keyboard, it gives it back.
+void MenuBarFromKeyboard(QMenuBar* bar);

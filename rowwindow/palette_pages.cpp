@@ -263,7 +263,7 @@ void PaletteWindow::buildPages(QBoxLayout* root) {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabOnpu"));
     tabs_->setAccessibleName(QStringLiteral("ページ"));
-    tabs_->tabBar()->setAccessibleName(QStringLiteral("ページ"));
+    NamePageTabs(tabs_->tabBar(), QStringLiteral("ページ"));
     // Only the tab bar is a Tab stop: the widget itself, passing the focus on to the bar, would
     // hold Tab on the bar.
     tabs_->setFocusPolicy(Qt::NoFocus);  // passed on to the bar, which takes its own again

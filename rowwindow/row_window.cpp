@@ -1,8 +1,10 @@
 #include "rowwindow/row_window.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include "core/program_state.h"
 #include "core/score_store.h"
 #include "core/twips.h"
+#include "platform/accessible_controls.h"
 #include "render/glyph_pictures.h"
 #include "render/input_gate.h"
 #include "render/row_picture.h"
@@ -416,10 +419,14 @@ void RowWindow::popUpFromKeyboard() {
     const double x = column ? column->Left + column->Width / 2 : imgLeadFrame.Left;
     const double y = column ? column->Top + column->Height / 2 : imgLeadFrame.Top;
     const RowHit hit = column ? hitTest(x, y) : RowHit{};
+    const QWidget* open = QApplication::activePopupWidget();
     runHandler([&] {
         dispatchPress(hit, 2, 0);
         dispatchRelease(hit, hit, 2, 0, x, y);
     });
+    // Opened from the keyboard, a menu is read from its first item on, as one opened with Alt.
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu != open)
+        FocusFirstItem(menu);
 }
 
 void RowWindow::mousePressEvent(QMouseEvent* event) {

@@ -5,21 +5,27 @@
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <functional>
 
 #include "documents/program_start.h"
 #include "mainwindow/program_fixture.h"
 #include "mainwindow/project_list.h"
 #include "mainwindow/rep_mark.h"
+#include "mainwindow/score_window.h"
 #include "render/row_picture.h"
 #include "rowwindow/palette_window.h"
 #include "support/focus_keys.h"
@@ -42,6 +48,53 @@ protected:
         ASSERT_TRUE(start());
         ASSERT_TRUE(waitFor([this] { return main->isActiveWindow(); })) << "main window";
     }
+    void TearDown() override {
+        ProgramFixture::TearDown();
+        if (listening_) QAccessible::installUpdateHandler(nullptr);
+    }
+
+    // What a screen reader hears as the focus moves: the object of each focus event, as it
+    // reads at that moment.
+    struct Heard {
+        QAccessible::Role role = QAccessible::NoRole;
+        QString name;
+        bool checkable = false;
+        bool checked = false;
+        int place = -1;  // among its parent's children
+        int of = 0;
+    };
+    static std::vector<Heard>& heard() {
+        static std::vector<Heard> events;
+        return events;
+    }
+    static void hear(QAccessibleEvent* event) {
+        if (event->type() != QAccessible::Focus) return;
+        QAccessibleInterface* face = event->accessibleInterface();
+        if (face == nullptr) return;
+        const QAccessible::State state = face->state();
+        Heard h{face->role(), face->text(QAccessible::Name), state.checkable != 0,
+                state.checked != 0};
+        if (QAccessibleInterface* parent = face->parent()) {
+            h.place = parent->indexOfChild(face);
+            h.of = parent->childCount();
+        }
+        heard().push_back(h);
+    }
+    static std::string lastHeard() {
+        if (heard().empty()) return "nothing heard";
+        const Heard& h = heard().back();
+        return "heard role " + std::to_string(h.role) + " '" + h.name.toStdString() + "' " +
+               std::to_string(h.place) + " of " + std::to_string(h.of);
+    }
+    // From here on the focus events reach hear(), as they would reach a screen reader.
+    // (The bridge is on only with a desktop bus and the accessibility bus.)
+    void listen() {
+        heard().clear();
+        QAccessible::installUpdateHandler(&hear);
+        listening_ = true;
+        ASSERT_TRUE(waitFor([] { return QAccessible::isActive(); }))
+            << "no accessibility bridge: the test runs under with_window_manager.sh --reader";
+    }
 
     static bool waitFor(const std::function<bool()>& condition) {
         return QTest::qWaitFor(condition, kHang);
@@ -58,11 +111,19 @@ protected:
     }
     // A key typed on the X server's keyboard (xdotool), taken in once the program has received
     // each of its keys from the server and handled what they started.
+    // A chord's modifiers are held down 50 ms before its key, as a hand does.
     static void press(Key key) {
-        const int keys = static_cast<int>(QString::fromLatin1(key).count(u'+')) + 1;
+        QStringList parts = QString::fromLatin1(key).split(u'+');
+        const int keys = static_cast<int>(parts.size());
+        const QString last = parts.takeLast();
+        QStringList arguments;
+        for (const QString& modifier : parts) arguments << QStringLiteral("keydown") << modifier;
+        if (!parts.isEmpty()) arguments << QStringLiteral("sleep") << QStringLiteral("0.05");
+        arguments << QStringLiteral("key") << last;
+        for (const QString& modifier : parts) arguments << QStringLiteral("keyup") << modifier;
         const int before = keyCount().presses;
         QProcess typing;
-        typing.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+        typing.start(QStringLiteral("xdotool"), arguments);
         ASSERT_TRUE(typing.waitForFinished(kHang)) << "xdotool key " << key;
         ASSERT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
         ASSERT_TRUE(waitFor([&] { return keyCount().presses >= before + keys; }))
@@ -158,6 +219,7 @@ protected:
     }
 
     QString dialogSeen;
+    bool listening_ = false;
 };
 
 // The 小節数 bar of the wizard keeps the focus: its arrows change the count and nothing else.
@@ -302,15 +364,29 @@ TEST_F(WindowManager, ReturnAndEnterSwitchTheToolBarsOnOffButtons) {
 }
 
 // Shift+F10 and the Menu key on a row open its pop-up as a right click would: the note menu at
-// the chosen note's column, the row menu while no note is chosen; Escape closes it.
+// the chosen note's column, the row menu while no note is chosen, its first item current and
+// heard; Escape closes it.
 TEST_F(WindowManager, ShiftF10AndTheMenuKeyOpenTheRowsPopUp) {
     keyedRow();
+    listen();
     RowWindow* shown = currentRow();
+    const auto firstItemHeard = [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return false;
+        const QList<QAction*> items = menu->actions();
+        const auto first = std::find_if(items.begin(), items.end(), [](const QAction* a) {
+            return a->isVisible() && a->isEnabled() && !a->isSeparator();
+        });
+        return first != items.end() && menu->activeAction() == *first && !heard().empty() &&
+               heard().back().role == QAccessible::MenuItem &&
+               heard().back().place == first - items.begin();
+    };
     for (Key key : {"shift+F10", "Menu"}) {
         press(key);
         ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }))
             << key << ": no menu; " << where();
         EXPECT_EQ(QApplication::activePopupWidget()->objectName().toStdString(), "menuPopUp1");
+        EXPECT_TRUE(firstItemHeard()) << lastHeard();
         press("Escape");
         EXPECT_TRUE(onTheRow()) << where();
     }
@@ -336,6 +412,7 @@ TEST_F(WindowManager, ShiftF10AndTheMenuKeyOpenTheRowsPopUp) {
             << key << ": no menu; " << where();
         QWidget* menu = QApplication::activePopupWidget();
         EXPECT_EQ(menu->objectName().toStdString(), "menuPopUp2");
+        EXPECT_TRUE(firstItemHeard()) << lastHeard();
         EXPECT_LE((menu->pos() - shown->mapToGlobal(at)).manhattanLength(), 2);
         press("Escape");
         EXPECT_TRUE(onTheRow()) << where();
@@ -465,6 +542,234 @@ TEST_F(WindowManager, AidWindowsStayOnTheScreenAndOffTheRowInSight) {
               rowInArea.bottom() + 1 - shown.height());
     EXPECT_GE(area->horizontalScrollBar()->maximum() - area->horizontalScrollBar()->value(),
               rowInArea.right() + 1 - shown.width());
+}
+
+// The tool bar's on/off buttons are heard as on/off controls, off as well as on, when the focus
+// comes to them, and read their new state once switched.
+TEST_F(WindowManager, TheToolBarsOnOffButtonsAreHeardWithTheirState) {
+    keyedRow();
+    listen();
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    for (const char* name : {"note", "Pointer", "Erase", "Kugiri"}) {
+        SCOPED_TRACE(name);
+        QAction* action = main->toolButton(QString::fromLatin1(name));
+        QWidget* button = bar->widgetForAction(action);
+        for (int i = 0; i < 60 && QApplication::focusWidget() != button; ++i) press("Tab");
+        ASSERT_EQ(QApplication::focusWidget(), button) << where();
+        ASSERT_FALSE(heard().empty());
+        EXPECT_EQ(heard().back().role, QAccessible::CheckBox) << lastHeard();
+        EXPECT_EQ(heard().back().name, action->text());
+        EXPECT_TRUE(heard().back().checkable);
+        EXPECT_EQ(heard().back().checked, action->isChecked());
+        for (int turn = 0; turn < 2; ++turn) {
+            press("space");
+            const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+            EXPECT_EQ(face->role(), QAccessible::CheckBox);
+            EXPECT_TRUE(face->state().checkable);
+            EXPECT_EQ(face->state().checked, action->isChecked());
+        }
+    }
+}
+
+// Tab onto the palette's page tabs: the page tab shown is heard, with its name and its place
+// among the four; an arrow to the next page is heard the same way.
+TEST_F(WindowManager, ThePalettesPageTabIsHeardWithItsNameAndPlace) {
+    keyedRow();
+    paletteByKeys();
+    listen();
+    QTabBar* bar = palette()->findChild<QTabWidget*>(QStringLiteral("tabOnpu"))->tabBar();
+    for (int i = 0; i < 60 && QApplication::focusWidget() != bar; ++i) press("Tab");
+    ASSERT_EQ(QApplication::focusWidget(), bar) << where();
+    const auto heardTab = [bar](int page) {
+        return waitFor([bar, page] {
+            if (heard().empty()) return false;
+            const Heard& h = heard().back();
+            return h.role == QAccessible::PageTab && h.name == bar->tabText(page) &&
+                   h.place == page && h.of == 4;
+        });
+    };
+    const int page = bar->currentIndex();
+    EXPECT_TRUE(heardTab(page)) << lastHeard();
+    press("Right");
+    ASSERT_EQ(bar->currentIndex(), page + 1);
+    EXPECT_TRUE(heardTab(page + 1)) << lastHeard();
+}
+
+// Closed with Escape, the Midi Player gives the keyboard back to where it was opened from: the
+// tool bar's ▶ button, or the score window by the menu.
+TEST_F(WindowManager, TheMidiPlayerGivesTheKeyboardBackToWhereItWasOpened) {
+    keyedRow();
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    QWidget* play = bar->widgetForAction(main->toolButton(QStringLiteral("Midi")));
+    for (int i = 0; i < 60 && QApplication::focusWidget() != play; ++i) press("Tab");
+    ASSERT_EQ(QApplication::focusWidget(), play) << where();
+    keysForDialog({"Escape"});
+    press("Return");
+    EXPECT_EQ(dialogSeen.toStdString(), "VxMIDI");
+    EXPECT_TRUE(waitFor([play] { return QApplication::focusWidget() == play; })) << where();
+    EXPECT_TRUE(main->isActiveWindow());
+
+    menuKeys("alt+e", "g");
+    const auto inScore = [] {
+        const ScoreWindow* score = scoreWindow();
+        return score != nullptr && score->isAncestorOf(QApplication::focusWidget()) &&
+               QApplication::activeModalWidget() == nullptr;
+    };
+    ASSERT_TRUE(waitFor(inScore)) << where();
+    QWidget* before = QApplication::focusWidget();
+    keysForDialog({"Escape"});
+    menuKeys("alt+v", "m");
+    EXPECT_EQ(dialogSeen.toStdString(), "VxMIDI");
+    EXPECT_TRUE(waitFor([before] { return QApplication::focusWidget() == before; })) << where();
+}
+
+// The wizard's instruments run down two columns: the arrows go through them in the order they
+// are read, and so through the meters.
+TEST_F(WindowManager, TheWizardsArrowsFollowTheOrderTheChoicesAreRead) {
+    press("ctrl+n");
+    VxWizard* wizard = wizardInstance();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(focusLandsIn(wizard)) << where();
+    ASSERT_TRUE(tabTo(QStringLiteral("Option1_0"))) << where();
+    for (int i = 1; i <= 6; ++i) {
+        press(i % 2 ? "Down" : "Right");
+        EXPECT_EQ(FocusedName(), QStringLiteral("Option1_%1").arg(i)) << where();
+    }
+    press("Down");
+    EXPECT_EQ(FocusedName().toStdString(), "Option1_6") << "past the last";
+    for (int i = 5; i >= 0; --i) {
+        press(i % 2 ? "Up" : "Left");
+        EXPECT_EQ(FocusedName(), QStringLiteral("Option1_%1").arg(i)) << where();
+    }
+    auto* first = wizard->findChild<QRadioButton*>(QStringLiteral("Option1_0"));
+    EXPECT_TRUE(first->isChecked());
+}
+
+// F10 takes the main menu bar from every window of the program: its first menu current, none
+// open; Escape leaves it.
+TEST_F(WindowManager, F10TakesTheMenuBarFromEveryWindow) {
+    keyedRow();
+    QMenuBar* menus = main->menuBar();
+    struct Window {
+        const char* name;
+        std::function<void()> open;
+        std::function<QWidget*()> window;
+    };
+    const Window windows[] = {
+        {"the row", [] {}, [this] { return static_cast<QWidget*>(main.get()); }},
+        {"the palette", [this] { menuKeys("alt+w", "f"); },
+         [] { return static_cast<QWidget*>(palette()); }},
+        {"装飾設定", [this] { menuKeys("alt+w", "r"); },
+         [] { return static_cast<QWidget*>(markPickerWindow()); }},
+        {"ﾌﾟﾛｼﾞｪｸﾄ", [this] { menuKeys("alt+w", "p"); },
+         [] { return static_cast<QWidget*>(projectListInstance()); }},
+        {"the wizard", [] { press("ctrl+n"); },
+         [] { return static_cast<QWidget*>(wizardInstance()); }},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        w.open();
+        ASSERT_TRUE(focusLandsIn(w.window())) << where();
+        press("F10");
+        EXPECT_TRUE(waitFor([menus] {
+            return QApplication::focusWidget() == menus &&
+                   menus->activeAction() == menus->actions().first() &&
+                   QApplication::activePopupWidget() == nullptr;
+        })) << where();
+        press("Escape");
+        EXPECT_TRUE(onTheRow()) << where();
+    }
+}
+
+// Ctrl+W with the palette, 装飾設定 or ﾌﾟﾛｼﾞｪｸﾄ active closes the current row.
+TEST_F(WindowManager, CtrlWFromAToolWindowClosesTheCurrentRow) {
+    keyedRow();
+    keyedRow();
+    keyedRow();
+    keyedRow();
+    const std::pair<Key, std::function<QWidget*()>> tools[] = {
+        {"f", [] { return static_cast<QWidget*>(palette()); }},
+        {"r", [] { return static_cast<QWidget*>(markPickerWindow()); }},
+        {"p", [] { return static_cast<QWidget*>(projectListInstance()); }},
+    };
+    for (const auto& [item, tool] : tools) {
+        SCOPED_TRACE(std::string("alt+w ") + item);
+        RowWindow* closing = currentRow();
+        const size_t open = rows().size();
+        menuKeys("alt+w", item);
+        ASSERT_TRUE(focusLandsIn(tool())) << where();
+        box.answer(kNo);
+        press("ctrl+w");
+        EXPECT_TRUE(waitFor([&] { return rows().size() == open - 1; })) << "not closed";
+        for (RowWindow* r : rows()) EXPECT_NE(r, closing);
+        EXPECT_NE(currentRow(), nullptr);
+    }
+}
+
+// The wizard's 調号 and コード with no row open make one, show their dialog, and give the
+// keyboard back to the wizard.
+TEST_F(WindowManager, TheWizardsKeyAndChordButtonsWithNoRowOpen) {
+    ASSERT_TRUE(rows().empty());
+    press("ctrl+n");
+    VxWizard* wizard = wizardInstance();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(focusLandsIn(wizard)) << where();
+    ASSERT_TRUE(tabTo(QStringLiteral("cmdNext")));
+    for (int page = 0; page < 3; ++page) press("Return");
+    ASSERT_EQ(wizard->page(), 3);
+    for (const auto& [button, dialog] :
+         {std::pair{"Command1", "VxKey"}, std::pair{"Command2", "VxSyousets"}}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(button))) << where();
+        keysForDialog({"Escape"});
+        press("Return");
+        EXPECT_EQ(dialogSeen.toStdString(), dialog);
+        EXPECT_EQ(rows().size(), 1u);
+        EXPECT_TRUE(focusLandsIn(wizard)) << where();
+        EXPECT_EQ(FocusedName().toStdString(), button);
+    }
+}
+
+// The palette that a command came from is closed while the command's dialog shows: the
+// keyboard goes to the current row, not to where it was last in the main window.
+TEST_F(WindowManager, TheWindowACommandCameFromClosesDuringItsDialog) {
+    keyedRow();
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    for (int i = 0; i < 60 && !bar->isAncestorOf(QApplication::focusWidget()); ++i) press("Tab");
+    ASSERT_TRUE(bar->isAncestorOf(QApplication::focusWidget())) << where();
+    paletteByKeys();
+    dialogSeen = QString();
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || QApplication::activeWindow() != dialog) return;
+        poll->stop();
+        poll->deleteLater();
+        dialogSeen = dialog->objectName();
+        palette()->close();
+        press("Escape");
+    });
+    poll->start();
+    menuKeys("alt+e", "s");
+    EXPECT_EQ(dialogSeen.toStdString(), "VxSyousets");
+    EXPECT_TRUE(onTheRow()) << where();
+}
+
+// A command run from the menu bar itself (F10, then its menu): its dialog gives the keyboard to
+// the current row, not back to the menu bar.
+TEST_F(WindowManager, ACommandFromTheMenuBarItselfGivesTheKeyboardToTheRow) {
+    keyedRow();
+    press("F10");
+    ASSERT_TRUE(waitFor([this] { return QApplication::focusWidget() == main->menuBar(); }))
+        << where();
+    keysForDialog({"Escape"});
+    press("e");
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+        << "no menu; " << where();
+    press("s");
+    EXPECT_EQ(dialogSeen.toStdString(), "VxSyousets");
+    EXPECT_TRUE(onTheRow()) << where();
 }
 
 }  // namespace

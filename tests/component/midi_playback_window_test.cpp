@@ -340,6 +340,34 @@ TEST_F(PlaybackWindowTest, ThePictureButtonsSayWhatTheyDo) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
+// The position display is read as a named group of two named labels, what they show as their
+// description; the on/off buttons as such.
+TEST_F(PlaybackWindowTest, ThePositionDisplayAndTheOnOffButtonsAreReadForWhatTheyAre) {
+    loadQuietly();
+    addNote(0, 0, {{1, 0}}, kShibu);
+    QLabel* instrument = control<QLabel>("labGakki");
+    QAccessibleInterface* display = QAccessible::queryAccessibleInterface(instrument)->parent();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->role(), QAccessible::Grouping);
+    EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("演奏位置"));
+    const std::pair<const char*, const char*> labels[] = {{"labGakki", "楽器"},
+                                                          {"labInfo", "コード"}};
+    for (const auto& [name, heard] : labels) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control<QLabel>(name));
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(heard)) << name;
+    }
+    clickPlay();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(instrument);
+    EXPECT_EQ(face->text(QAccessible::Description), QStringLiteral("Acoustic Grand Piano"));
+    for (const char* name : {"Play", "LoopOn"}) {
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(control<QPushButton>(name));
+        EXPECT_EQ(button->role(), QAccessible::CheckBox) << name;
+        EXPECT_TRUE(button->state().checkable) << name;
+    }
+    clock.runUntilIdle();
+}
+
 TEST_F(PlaybackWindowTest, TheAccessibleActionsPlayLoopAndStopAsClicksDo) {
     loadQuietly();
     addNote(0, 0, {{1, 0}}, kShibu);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -78,6 +79,14 @@ TEST_F(ReachableControls, TheMainWindowTheWizardThePaletteAndTheMarkPicker) {
     EXPECT_EQ(joined(UnreachableControls(main.get())), "");
 }
 
+bool holdsButtons(QAccessibleInterface* iface) {
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child != nullptr && qobject_cast<QAbstractButton*>(child->object())) return true;
+    }
+    return false;
+}
+
 // What assistive technology reads under iface that is no control of its own: a container read as
 // a frame (which a screen reader announces as a window), a group without a name, an object of no
 // known kind, a picture. One line per fault.
@@ -96,6 +105,10 @@ void misreadContainers(QAccessibleInterface* iface, QStringList& faults) {
         if (role == QAccessible::Graphic) faults << what + QStringLiteral(": a picture");
         if (role == QAccessible::Grouping && child->text(QAccessible::Name).isEmpty())
             faults << what + QStringLiteral(": a group without a name");
+        // A panel that holds buttons is read before them: it says what it holds.
+        if (role == QAccessible::Client && child->text(QAccessible::Name).isEmpty() &&
+            holdsButtons(child))
+            faults << what + QStringLiteral(": a panel of buttons without a name");
         misreadContainers(child, faults);
     }
 }
@@ -118,6 +131,18 @@ TEST_F(ReachableControls, ContainersAreReadAsNamedGroupsOrNotAtAll) {
     wizard->reject();
 }
 
+// The chord dialog's commands are read in a named row.
+TEST_F(ReachableControls, TheChordDialogsCommandsAreInANamedRow) {
+    ASSERT_NE(newRow(4), nullptr);
+    std::string faults = "no dialog";
+    onModal<QDialog>([&](QDialog& dialog) {
+        faults = misread(&dialog);
+        dialog.reject();
+    });
+    trigger(QStringLiteral("mnuSeteiSyosetsu"));
+    EXPECT_EQ(faults, "");
+}
+
 // How often text is read in the tree under iface, as a name, description or value.
 int timesRead(QAccessibleInterface* iface, const QString& text) {
     int n = 0;
@@ -131,22 +156,36 @@ int timesRead(QAccessibleInterface* iface, const QString& text) {
     return n;
 }
 
-// A message box of the program is read as an alert whose message is read once, as the
-// message: no picture of its icon, no label to move the focus to.
+// A message box of the program, or Qt's own question (a file dialog's question before it
+// replaces a file), is read as an alert whose message is read once, as the message: no picture
+// of its icon, no label to move the focus to, its buttons in a named row.
 TEST_F(ReachableControls, AMessageBoxReadsItsMessageOnceAndNoPicture) {
     msgbox::WidgetMessageBoxService boxes;
     const QString text = QStringLiteral("ﾌｧｲﾙを保存できませんでした。");
-    onModal<QMessageBox>([&](QMessageBox& shown) {
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&shown);
-        EXPECT_EQ(face->role(), QAccessible::AlertMessage);
-        EXPECT_EQ(misread(&shown), "");
-        EXPECT_EQ(timesRead(face, text), 1);
-        for (const QLabel* label : shown.findChildren<QLabel*>()) {
-            EXPECT_EQ(label->focusPolicy(), Qt::NoFocus) << label->objectName().toStdString();
-        }
-        shown.reject();
-    });
-    boxes.show(text, 48, QStringLiteral("Morvel"));
+    const std::pair<bool, std::function<void()>> shows[] = {
+        {true, [&] { boxes.show(text, 48, QStringLiteral("Morvel")); }},
+        {false,
+         [&] {
+             QMessageBox::warning(nullptr, QStringLiteral("名前を付けて保存"), text,
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+         }},
+    };
+    for (const auto& [own, show] : shows) {
+        onModal<QMessageBox>([&](QMessageBox& shown) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&shown);
+            EXPECT_EQ(face->role(), QAccessible::AlertMessage);
+            EXPECT_EQ(misread(&shown), "");
+            EXPECT_EQ(timesRead(face, text), 1);
+            for (const QLabel* label : shown.findChildren<QLabel*>()) {
+                if (own) {
+                    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus)
+                        << label->objectName().toStdString();
+                }
+            }
+            shown.reject();
+        });
+        show();
+    }
 }
 
 // The modal dialogs, each opened by its command on a row.

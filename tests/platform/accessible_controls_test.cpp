@@ -9,13 +9,16 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "platform/message_box_widget.h"
@@ -155,6 +158,38 @@ TEST(ToolWindowReading, PlainToolWindowIsAWindowWithItsCaption) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog)->role(), QAccessible::Dialog);
     auto* inner = new QWidget(&main);
     EXPECT_NE(QAccessible::queryAccessibleInterface(inner)->role(), QAccessible::Window);
+}
+
+// An on/off button reads as one, its state off as well as on; a checkable button that is one
+// option of a choice (of an exclusive group, or held by a named option group) as an option; a
+// button that only acts as a button.
+TEST(ButtonReading, OnOffButtonsOptionsAndButtons) {
+    QWidget window;
+    auto* alone = new QToolButton(&window);
+    alone->setCheckable(true);
+    auto* holder = new QWidget(&window);
+    NameOptionGroup(holder, QStringLiteral("段の選択"));
+    auto* held = new QPushButton(QStringLiteral("2"), holder);
+    held->setCheckable(true);
+    auto* grouped = new QPushButton(QStringLiteral("3"), &window);
+    grouped->setCheckable(true);
+    QButtonGroup group;
+    group.addButton(grouped);
+    auto* plain = new QPushButton(QStringLiteral("OK"), &window);
+    const std::pair<QAbstractButton*, QAccessible::Role> cases[] = {
+        {alone, QAccessible::CheckBox},
+        {held, QAccessible::RadioButton},
+        {grouped, QAccessible::RadioButton},
+        {plain, QAccessible::Button}};
+    for (const auto& [button, role] : cases) {
+        SCOPED_TRACE(button->text().toStdString());
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), role);
+        EXPECT_EQ(face->state().checkable, button->isCheckable());
+    }
+    alone->setChecked(true);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(alone)->state().checked);
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Runs a command on an X display of its own, WIDTHxHEIGHT, under the openbox window manager, as
 # on a person's desktop: the window manager frames, activates and focuses the windows.
-#   with_window_manager.sh WIDTHxHEIGHT COMMAND [ARGUMENT...]
+#   with_window_manager.sh [--reader] WIDTHxHEIGHT COMMAND [ARGUMENT...]
+# With --reader the command runs as under a screen reader: on a desktop bus of its own with the
+# accessibility bus started, and Qt's accessibility bridge on.
 # The X server picks a free display number itself (-displayfd), so that tests running side by
 # side never race for one. The command starts once openbox has taken the display; a hang at the
 # start fails after 60 s.
 set -euo pipefail
+reader=""
+if [ "$1" = "--reader" ]; then
+  reader=1
+  shift
+fi
 size=$1
 shift
 work=$(mktemp -d)
@@ -31,4 +38,13 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 openbox --sm-disable --startup "touch $work/ready" >/dev/null 2>&1 &
 wm=$!
 await "$work/ready" "$wm" || { echo "openbox did not start" >&2; exit 1; }
-"$@"
+if [ -z "$reader" ]; then
+  "$@"
+  exit
+fi
+# The accessibility bus is started before the program, which looks for it only as it starts; its
+# socket stays in this desktop's own folder.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+dbus-run-session -- sh -c 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+  org.a11y.Bus.GetAddress >/dev/null && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$@"' sh "$@"
