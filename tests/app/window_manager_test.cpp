@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
 #include <QToolBar>
 #include <algorithm>
 #include <functional>
@@ -599,8 +600,11 @@ TEST_F(WindowManager, ThePalettesPageTabIsHeardWithItsNameAndPlace) {
 // tool bar's ▶ button, or the score window by the menu.
 TEST_F(WindowManager, TheMidiPlayerGivesTheKeyboardBackToWhereItWasOpened) {
     keyedRow();
+    // Room for the whole tool bar: the main window opens at its stored size, small by default.
+    main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
     QWidget* play = bar->widgetForAction(main->toolButton(QStringLiteral("Midi")));
+    ASSERT_TRUE(waitFor([play] { return play->isVisible(); })) << where();
     for (int i = 0; i < 60 && QApplication::focusWidget() != play; ++i) press("Tab");
     ASSERT_EQ(QApplication::focusWidget(), play) << where();
     keysForDialog({"Escape"});

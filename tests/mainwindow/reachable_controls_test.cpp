@@ -182,7 +182,8 @@ TEST_F(ReachableControls, AMessageBoxReadsItsMessageOnceAndNoPicture) {
                         << label->objectName().toStdString();
                 }
             }
-            shown.reject();
+            // Answered by a button: a question without Cancel is not closed otherwise.
+            shown.buttons().constLast()->click();
         });
         show();
     }
