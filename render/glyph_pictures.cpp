@@ -28,6 +28,9 @@ void LoadGlyphPictures(frmDocument& w) {
     give(w.pic16Down_2, GlyphId::pic16Down_2);
     give(w.pic32Up_2, GlyphId::pic32Up_2);
     give(w.pic32Down_2, GlyphId::pic32Down_2);
+    give(w.pic8Up_2_futen, GlyphId::pic8Up_2_futen);
+    give(w.pic16Up_2_futen, GlyphId::pic16Up_2_futen);
+    give(w.pic32Up_2_futen, GlyphId::pic32Up_2_futen);
     give(w.pic3renUp, GlyphId::pic3renUp);
     give(w.pic3renDown, GlyphId::pic3renDown);
     give(w.picToon, GlyphId::picToon);

@@ -30,17 +30,18 @@ const PictureControl* RhythmGlyph(const frmDocument& window, uint8_t nNoteLength
     if (nNoteLengthID > kRenpu2) return nullptr;
     // A whole note has no stem: its head alone stands on the line.
     if (nNoteLengthID == kZen) return &window.pic0Up_2;
-    if (isDotted(nNoteAttr)) return &window.pic8Up_futen;
+    // A dotted note keeps the flags of its value (a beamed one comes as a quarter's plain stem).
+    const bool dotted = isDotted(nNoteAttr);
     switch (nNoteLengthID) {
         case kNibu:
         case kShibu:
-            return &window.pic4up_2;
+            return dotted ? &window.pic8Up_futen : &window.pic4up_2;
         case kJurokubu:
-            return &window.pic16Up_2;
+            return dotted ? &window.pic16Up_2_futen : &window.pic16Up_2;
         case kSanjuniBu:
-            return &window.pic32Up_2;
+            return dotted ? &window.pic32Up_2_futen : &window.pic32Up_2;
         default:
-            return &window.pic8Up_2;
+            return dotted ? &window.pic8Up_2_futen : &window.pic8Up_2;
     }
 }
 

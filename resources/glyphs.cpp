@@ -24,6 +24,8 @@ void headHollow(GlyphCanvas& c) { c.ring(kHeadCentre, 5.25, 3.75, -22, 3.7, 1.75
 
 void dot(GlyphCanvas& c, QPointF centre, double r = 1.5) { c.ellipse(centre, r, r); }
 
+const QPointF kFootDot(14.5, 24.5);  // a dotted stem's dot, beside the foot
+
 constexpr int kStaffDotsApart = 8;  // picRepten: the dots of the staff's second and third space
 
 void repeatDotPair(GlyphCanvas& c, int apart) {
@@ -47,6 +49,15 @@ QPainterPath flag(double top, double length) {
     p.cubicTo(x0 + 1.6, top + 0.5 * l, x0 + 0.4, top + 0.48 * l, x0 - 0.5, top + 0.5 * l);
     p.closeSubpath();
     return p;
+}
+
+// The flags of an up stem: one long one, or two or three shorter ones a step apart.
+void upFlags(GlyphCanvas& c, int count) {
+    if (count == 1) {
+        c.fill(flag(0, 17));
+        return;
+    }
+    for (int i = 0; i < count; ++i) c.fill(flag(6.5 * i, 11));
 }
 
 // The same flag for a down stem: rising from the foot.
@@ -339,20 +350,35 @@ void draw(GlyphId id, GlyphCanvas& c) {
             break;
         case GlyphId::pic8Up_2:
             stem(c);
-            c.fill(flag(0, 17));
+            upFlags(c, 1);
             break;
         case GlyphId::pic16Up_2:
             stem(c);
-            c.fill(flag(0, 11));
-            c.fill(flag(6.5, 11));
+            upFlags(c, 2);
             break;
         case GlyphId::pic32Up_2:
             stem(c);
-            for (double top : {0.0, 6.5, 13.0}) c.fill(flag(top, 11));
+            upFlags(c, 3);
             break;
         case GlyphId::pic8Up_futen:
             stem(c);
-            dot(c, QPointF(14.5, 24.5));
+            dot(c, kFootDot);
+            break;
+        case GlyphId::pic8Up_2_futen:
+            stem(c);
+            upFlags(c, 1);
+            dot(c, kFootDot);
+            break;
+        case GlyphId::pic16Up_2_futen:
+            stem(c);
+            upFlags(c, 2);
+            dot(c, kFootDot);
+            break;
+        case GlyphId::pic32Up_2_futen:
+            // The third flag reaches down beside the foot: the dot stands clear right of it.
+            stem(c);
+            upFlags(c, 3);
+            dot(c, QPointF(21.5, 24.5));
             break;
         case GlyphId::pic8Down_2:
             stem(c);
@@ -443,6 +469,9 @@ const std::vector<GlyphEntry>& glyphCatalogue() {
         {GlyphId::pic16Down_2, "pic16Down_2", 315, 435, 19, 27},
         {GlyphId::pic32Up_2, "pic32Up_2", 315, 435, 19, 27},
         {GlyphId::pic32Down_2, "pic32Down_2", 315, 435, 19, 27},
+        {GlyphId::pic8Up_2_futen, "pic8Up_2_futen", 375, 435, 22, 27},
+        {GlyphId::pic16Up_2_futen, "pic16Up_2_futen", 375, 435, 22, 27},
+        {GlyphId::pic32Up_2_futen, "pic32Up_2_futen", 375, 435, 23, 27},
         {GlyphId::pic3renUp, "pic3renUp", 555, 255, 42, 18},
         {GlyphId::pic3renDown, "pic3renDown", 555, 255, 44, 20},
         {GlyphId::picSenyo, "picSenyo", 255, 315, 16, 19},

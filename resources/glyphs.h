@@ -57,6 +57,10 @@ enum class GlyphId {
     pic16Down_2,
     pic32Up_2,
     pic32Down_2,
+    // flagged stems with a dot beside the foot: dotted notes that stand alone on the rhythm line
+    pic8Up_2_futen,
+    pic16Up_2_futen,
+    pic32Up_2_futen,
     // triplet marks
     pic3renUp,
     pic3renDown,

@@ -79,7 +79,9 @@ frmDocument::frmDocument() : windowId_(nextWindowId()) {
          {&pic8Up_2, &pic16Up_2, &pic8Down_2, &pic16Down_2, &pic32Up_2, &pic32Down_2}) {
         size(*c, 315, 435);
     }
-    size(pic8Up_futen, 375, 435);
+    for (PictureControl* c : {&pic8Up_futen, &pic8Up_2_futen, &pic16Up_2_futen, &pic32Up_2_futen}) {
+        size(*c, 375, 435);
+    }
     size(pic3renUp, 555, 255);
     size(pic3renDown, 555, 255);
     size(picToon, 555, 1155);

@@ -63,6 +63,7 @@ public:
     PictureControl pic2note, pic2note_futen, pic4note, pic4note_futen;
     PictureControl pic0Up_2, pic4up_2, pic8Up_2, pic16Up_2, pic8Up_futen, pic8Down_2, pic16Down_2;
     PictureControl pic32Up_2, pic32Down_2;
+    PictureControl pic8Up_2_futen, pic16Up_2_futen, pic32Up_2_futen;
     PictureControl pic3renUp, pic3renDown;
     PictureControl picToon, picHeon, picTABstring;
     PictureControl picSenyo, picToCoda, picCoda, picDS, picDC, picRep1, picRep2, picRepEnd,

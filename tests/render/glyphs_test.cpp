@@ -54,7 +54,8 @@ TEST(Glyphs, InkStaysInsideTheControlBox) {
 TEST(Glyphs, StemGlyphsStandOnColumnTen) {
     for (GlyphId id : {GlyphId::pic4up_2, GlyphId::pic8Up_2, GlyphId::pic16Up_2,
                        GlyphId::pic8Up_futen, GlyphId::pic8Down_2, GlyphId::pic16Down_2,
-                       GlyphId::pic32Up_2, GlyphId::pic32Down_2, GlyphId::picTate}) {
+                       GlyphId::pic32Up_2, GlyphId::pic32Down_2, GlyphId::pic8Up_2_futen,
+                       GlyphId::pic16Up_2_futen, GlyphId::pic32Up_2_futen, GlyphId::picTate}) {
         SCOPED_TRACE(glyphs::glyphEntry(id).name);
         const QImage image = glyphs::glyphImage(id);
         for (int y = 0; y < image.height(); ++y) EXPECT_TRUE(black(image, 10, y)) << y;
@@ -87,6 +88,40 @@ TEST(Glyphs, FlagsHangFromTheTipOfTheStem) {
             runs += black(image, 13, y) && (y == 0 || !black(image, 13, y - 1)) ? 1 : 0;
         }
         EXPECT_EQ(runs, count) << glyphs::glyphEntry(id).name;
+    }
+}
+
+TEST(Glyphs, DottedFlaggedStemsKeepEveryFlagAndADotApart) {
+    const std::pair<GlyphId, GlyphId> pairs[] = {{GlyphId::pic8Up_2_futen, GlyphId::pic8Up_2},
+                                                 {GlyphId::pic16Up_2_futen, GlyphId::pic16Up_2},
+                                                 {GlyphId::pic32Up_2_futen, GlyphId::pic32Up_2},
+                                                 {GlyphId::pic8Up_futen, GlyphId::pic4up_2}};
+    for (const auto& [dotted, plain] : pairs) {
+        SCOPED_TRACE(glyphs::glyphEntry(dotted).name);
+        const QImage withDot = glyphs::glyphImage(dotted);
+        const QImage without = glyphs::glyphImage(plain);
+        const auto inPlain = [&](int x, int y) {
+            return without.rect().contains(x, y) && black(without, x, y);
+        };
+        int dotInk = 0;
+        for (int y = 0; y < withDot.height(); ++y) {
+            for (int x = 0; x < withDot.width(); ++x) {
+                if (inPlain(x, y)) {
+                    EXPECT_TRUE(black(withDot, x, y)) << x << "," << y;  // stem and flags kept
+                    continue;
+                }
+                if (!black(withDot, x, y)) continue;
+                // The dot, low beside the foot, touching neither stem nor flag.
+                ++dotInk;
+                EXPECT_GE(y, 20) << x << "," << y;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        EXPECT_FALSE(inPlain(x + dx, y + dy)) << x << "," << y;
+                    }
+                }
+            }
+        }
+        EXPECT_GE(dotInk, 4);
     }
 }
 

@@ -215,7 +215,10 @@ TEST_F(RhythmNotes, GlyphForEveryValueStemAndDot) {
         {kRenpu4, 0, &w.pic8Up_2, &w.pic8Up_2, &w.pic4note},
         {kNibu, kDot, &w.pic8Up_futen, &w.pic4up_2, &w.pic2note_futen, &w.pic2note},
         {kShibu, kDot, &w.pic8Up_futen, &w.pic4up_2, &w.pic4note_futen},
-        {kHachibu, kDot | kDown, &w.pic8Up_futen, &w.pic8Down_2, &w.pic4note_futen},
+        // a dotted eighth, sixteenth or thirty-second standing alone keeps its flags
+        {kHachibu, kDot | kDown, &w.pic8Up_2_futen, &w.pic8Down_2, &w.pic4note_futen},
+        {kJurokubu, kDot, &w.pic16Up_2_futen, &w.pic16Up_2, &w.pic4note_futen},
+        {kSanjuniBu, kDot, &w.pic32Up_2_futen, &w.pic32Up_2, &w.pic4note_futen},
         {kHachibuKyufu, 0, nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases) {

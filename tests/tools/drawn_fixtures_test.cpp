@@ -179,6 +179,11 @@ protected:
         for (int x = x0; x <= x1; ++x) n += blackInColumn(x, y0, y1);
         return n;
     }
+    // Ink beside the foot of a rhythm-line stem, where a dotted note's dot stands.
+    int dotInk(int m, int n) {
+        const int x = stemX(m, n);
+        return inkIn(x + 2, tipY(m, n) + 20, x + 6, tipY(m, n) + 26);
+    }
 
     std::optional<OffscreenRow> row_;
 };
@@ -449,8 +454,41 @@ TEST_F(DrawnFixture, HalfAndWholeNotesOnTheRhythmLineAreNotQuarters) {
             }
         }
         // The dotted half's dot beside the stem's foot.
-        const int x = stemX(2, 1);
-        EXPECT_GT(inkIn(x + 2, tipY(2, 1) + 20, x + 6, tipY(2, 1) + 26), 3) << shown;
+        EXPECT_GT(dotInk(2, 1), 3) << shown;
+    }
+}
+
+// A dotted note standing alone on the rhythm line shows the flags of its value beside its dot,
+// so a dotted eighth is not read as a dotted quarter. Measures: a dotted eighth, a sixteenth
+// rest, a quarter, a dotted quarter and an eighth; a dotted sixteenth, a dotted and a plain
+// sixteenth rest, a quarter and a half.
+TEST_F(DrawnFixture, LoneDottedNotesOnTheRhythmLineKeepTheirFlags) {
+    for (int16_t layout : {3, 4}) {
+        ASSERT_TRUE(draw("lone_dotted_values.tab", layout));
+        const KeptPicture shown = kept(QStringLiteral("lone_dotted_values_%1").arg(layout));
+        SCOPED_TRACE(testing::Message() << "layout " << layout);
+        struct Case {
+            int m;
+            int n;
+            int flags;
+            bool dot;
+        };
+        for (const Case& c : {Case{0, 1, 1, true}, Case{0, 3, 0, false}, Case{0, 4, 0, true},
+                              Case{0, 5, 1, false}, Case{1, 1, 2, true}, Case{1, 4, 0, false}}) {
+            SCOPED_TRACE(testing::Message() << "measure " << c.m << " note " << c.n);
+            const int x = stemX(c.m, c.n);
+            const int top = tipY(c.m, c.n);
+            EXPECT_EQ(blackInColumn(x, top, top + 26), 27) << shown;
+            // The flags hang from the stem's tip: runs of black three columns right of it.
+            int runs = 0;
+            for (int y = top; y <= top + 18; ++y) runs += black(x + 3, y) && !black(x + 3, y - 1);
+            EXPECT_EQ(runs, c.flags) << shown;
+            if (c.dot) {
+                EXPECT_GT(dotInk(c.m, c.n), 3) << shown;
+            } else {
+                EXPECT_EQ(dotInk(c.m, c.n), 0) << shown;
+            }
+        }
     }
 }
 
