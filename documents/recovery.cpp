@@ -94,23 +94,25 @@ void addSection(QString& text, const QString& heading, const QStringList& names)
             QStringLiteral("\r\n");
 }
 
-// Temporaries that saves of a killed run left beside their files. A recovery write whose
-// temporary is complete only missed its rename, which is done now, so that the row comes back
-// once and as last written; one cut short goes. Elsewhere a temporary not newer than its file
-// goes; the others stay and are named, saying whether each holds all that was to be saved. A
-// file written in place gets its old content back only while it holds what the write could
-// have left; otherwise it is left alone and named with its backup. A temporary that cannot be
-// removed is named, at this start and every later one while it is there.
-void settleUnfinishedSaves() {
+// What the settling of saves a killed run left could not finish, by what each file holds.
+struct UnsettledSaves {
+    QStringList complete;    // a whole temporary beside a file older than it
+    QStringList cutShort;    // a temporary cut short beside such a file
+    QStringList oldContent;  // a file written in place whose old content could not go back
+    QStringList changed;     // a file written in place that changed since
+    QStringList leftOver;    // temporaries that could not be removed
+};
+
+// Settles each recorded save. A recovery write whose temporary is complete only missed its
+// rename, which is done now, so that the row comes back once and as last written; one cut short
+// goes. Elsewhere a temporary not newer than its file goes; the others stay. A file written in
+// place gets its old content back only while it holds what the write could have left.
+UnsettledSaves settleEachSave() {
     const QString recovery = QFileInfo(RecoveryFolder()).canonicalFilePath();
-    QStringList complete;
-    QStringList cutShort;
-    QStringList oldContent;
-    QStringList changed;
-    QStringList leftOver;
+    UnsettledSaves left;
     for (const checkedfile::UnfinishedSave& save : checkedfile::unfinishedSaves()) {
         const QFileInfo target(save.target);
-        const QFileInfo left(save.temporary);
+        const QFileInfo temporaryInfo(save.temporary);
         const QString temporary = QDir::toNativeSeparators(save.temporary);
         const QString named = QStringLiteral("「%1」（「%2」の保存）")
                                   .arg(temporary, QDir::toNativeSeparators(save.target));
@@ -118,61 +120,75 @@ void settleUnfinishedSaves() {
                                    .arg(temporary, QDir::toNativeSeparators(save.target));
         if (save.leftOver) {
             if (!checkedfile::removeTemporary(save))
-                leftOver << QStringLiteral("「%1」").arg(temporary);
+                left.leftOver << QStringLiteral("「%1」").arg(temporary);
         } else if (save.inPlace) {
             switch (checkedfile::settleInPlace(save)) {
                 case checkedfile::InPlaceSettled::PutBack:
                     break;
                 case checkedfile::InPlaceSettled::Left:
-                    changed << backup;
+                    left.changed << backup;
                     break;
                 case checkedfile::InPlaceSettled::Failed:
-                    oldContent << backup;
+                    left.oldContent << backup;
                     break;
             }
-        } else if (left.canonicalPath() == recovery) {
+        } else if (temporaryInfo.canonicalPath() == recovery) {
             if (!(save.complete && checkedfile::renameTemporaryToTarget(save)) &&
                 !checkedfile::removeTemporary(save)) {
-                leftOver << QStringLiteral("「%1」").arg(temporary);
+                left.leftOver << QStringLiteral("「%1」").arg(temporary);
             }
-        } else if (target.exists() && target.lastModified() >= left.lastModified()) {
+        } else if (target.exists() && target.lastModified() >= temporaryInfo.lastModified()) {
             if (!checkedfile::removeTemporary(save))
-                leftOver << QStringLiteral("「%1」").arg(temporary);
+                left.leftOver << QStringLiteral("「%1」").arg(temporary);
         } else {
-            (save.complete ? complete : cutShort) << named;
+            (save.complete ? left.complete : left.cutShort) << named;
         }
     }
-    // Only once every temporary is settled: a kill before this settles them again. The records
-    // of temporaries still there stay, to name them again.
-    checkedfile::forgetUnfinishedSaves();
+    return left;
+}
+
+// The one message that names what the settling left, empty when it left nothing.
+QString unsettledSavesText(const UnsettledSaves& left) {
     QString text;
     addSection(text,
                QStringLiteral("次のファイルは保存前のままです。保存しようとした内容は"
                               "一時ファイルに残っています。使うときは、一時ファイルの名前を"
                               "変えて開いてください。"),
-               complete);
+               left.complete);
     addSection(text,
                QStringLiteral("次の一時ファイルは書き込みの途中で終わっていて、保存しようとした"
                               "内容の一部しかありません。元のファイルは保存前のままです。"),
-               cutShort);
+               left.cutShort);
     addSection(text,
                QStringLiteral("次のファイルは書き込みの途中で終わり、元に戻せませんでした。"
                               "元の内容は一時ファイルに残っています。"),
-               oldContent);
+               left.oldContent);
     addSection(text,
                QStringLiteral("次のファイルは書き込みの途中で終わった後、ほかのプログラムが"
                               "書き換えたか別のファイルに置き換わっているため、そのままに"
                               "しました。元の内容は一時ファイルに残っています。"),
-               changed);
+               left.changed);
     if (!text.isEmpty()) {
         text = QStringLiteral("前回、次のファイルの保存が終わる前に終了しました。\r\n") + text;
     }
     addSection(text,
                QStringLiteral("次の一時ファイルを削除できませんでした。"
                               "要らなければ削除してください。"),
-               leftOver);
+               left.leftOver);
+    return text.trimmed();
+}
+
+// Temporaries that saves of a killed run left beside their files, settled and named in one
+// message. A temporary that cannot be removed is named, at this start and every later one while
+// it is there.
+void settleUnfinishedSaves() {
+    const UnsettledSaves left = settleEachSave();
+    // Only once every temporary is settled: a kill before this settles them again. The records
+    // of temporaries still there stay, to name them again.
+    checkedfile::forgetUnfinishedSaves();
+    const QString text = unsettledSavesText(left);
     if (text.isEmpty()) return;
-    ShowMsg(text.trimmed(), QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));
+    ShowMsg(text, QStringLiteral("48"), QString::fromUtf8(kRecoveryTitle));
 }
 
 // Temporaries of recovery writes with no record to say whether they are complete: beside a
