@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
