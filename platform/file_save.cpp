@@ -225,11 +225,7 @@ SaveResult InPlaceSave::commit() {
         backup_->discard(error);
         return result;
     }
-    if (fill(file_.get(), bytes_, Flush::ToDisk, error)) {
-        end();
-        result.state = SaveState::Durable;
-        return result;
-    }
+    if (fill(file_.get(), bytes_, Flush::ToDisk, error)) return end();
     const std::optional<QByteArray> after = contentOf(file_.get());
     if (after && isStateOfWrite(*after, oldBytes_, bytes_)) {
         QString again;
@@ -253,17 +249,24 @@ SaveResult InPlaceSave::commit() {
 // The backup's removal, synced, then the record's (a record whose backup is gone does nothing),
 // so that no start finds a backup to put back over the new content. A backup that cannot be
 // removed, or whose removal is not sure, is recorded as left over, synced: a start only removes
-// it.
-void InPlaceSave::end() {
-    QString ignored;
-    if ((::unlinkat(target_.folder(), nameIn(backup_->path()).constData(), 0) == 0 ||
-         errno == ENOENT) &&
-        syncFolder(target_.folder(), ignored)) {
+// it. Where even that record cannot be written, the save says that the old content may come back.
+SaveResult InPlaceSave::end() {
+    const QString backup = backup_->path();
+    QString why;
+    const bool removed =
+        ::unlinkat(target_.folder(), nameIn(backup).constData(), 0) == 0 || errno == ENOENT;
+    if (!removed) why = systemReason(errno);
+    if (removed && syncFolder(target_.folder(), why)) {
         backup_->forget();
-        return;
+        return {SaveState::Durable, QString()};
     }
     // Named at the next start.
-    backup_->keepLeftOver();
+    if (backup_->keepLeftOver()) return {SaveState::Durable, QString()};
+    return {SaveState::NotYetDurable,
+            QStringLiteral("新しい内容はファイルに入りましたが、元の内容を残した「%1」の後始末を"
+                           "確かめられませんでした（%2）。次に起動したときに、保存前の内容に"
+                           "戻ることがあります。")
+                .arg(QDir::toNativeSeparators(backup), why)};
 }
 
 FileSave::FileSave(const QString& path, Flush flush, bool own, const SaveCheck* checked)

@@ -31,8 +31,9 @@ enum class SaveState {
     Untouched,
     // The new content is at the name, and on the disk.
     Durable,
-    // The new content is at the name, but its folder could not be synced after the rename: a
-    // power cut may bring the old content back.
+    // The new content is at the name, but its folder could not be synced after the rename, or
+    // the backup of a write in place could not surely be removed: a power cut, or in place the
+    // next start, may bring the old content back.
     NotYetDurable,
     // A write into the file failed, and its old content was put back.
     OldContentBack,
@@ -86,7 +87,7 @@ public:
 
 private:
     // The end of a save in place, on the disk before the save says it is done.
-    void end();
+    SaveResult end();
 
     const SaveTarget& target_;
     const QByteArray bytes_;

@@ -225,12 +225,13 @@ void SaveTemporary::keep() {
     path_.clear();
 }
 
-void SaveTemporary::keepLeftOver() {
+bool SaveTemporary::keepLeftOver() {
     RecordText text = recordText();
     text.leftOver = true;
     QString ignored;
-    if (record_.claimed()) record_.write(text, recordFlush_, ignored);
+    const bool said = !record_.claimed() || record_.write(text, recordFlush_, ignored);
     keep();
+    return said;
 }
 
 }  // namespace checkedfile

@@ -83,8 +83,9 @@ public:
     void forget();
     // Leaves it and its record as they are, for the next start.
     void keep();
-    // Records it as left over, to be removed at a later start, never put back.
-    void keepLeftOver();
+    // Records it as left over, to be removed at a later start, never put back; false when its
+    // record cannot say so, and still says what it said.
+    bool keepLeftOver();
 
 private:
     RecordText recordText() const;
