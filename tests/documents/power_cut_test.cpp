@@ -41,6 +41,17 @@ protected:
         CheckRecovery();
         return true;
     }
+    // Saves bytes to path between the log's marks "saving" and "returned", then stops the log
+    // and lifts the faults; false when the save failed.
+    static bool loggedSave(PowerCutLog& log, const QString& path, const QByteArray& bytes,
+                           QString& error) {
+        log.mark("saving");
+        const bool saved = checkedfile::replaceFile(path, bytes, error);
+        log.mark("returned");
+        log.stop();
+        systemFaultsClear();
+        return saved;
+    }
     std::string said() const {
         QStringList texts;
         for (const auto& shown : work.messages.shown) texts << shown.text;
@@ -75,12 +86,8 @@ TEST_F(PowerCutTest, ASaveLeavesTheOldOrTheNewAndTheNewOnceItIsDone) {
                 systemFaultsRefuseUnnamedFiles(QFile::encodeName(rows).constData(), EOPNOTSUPP);
             }
             log.syncAll();
-            log.mark("saving");
             QString error;
-            ASSERT_TRUE(checkedfile::replaceFile(song, fresh, error)) << error.toStdString();
-            log.mark("returned");
-            log.stop();
-            systemFaultsClear();
+            ASSERT_TRUE(loggedSave(log, song, fresh, error)) << error.toStdString();
             const std::vector<PowerCutState> states = log.states();
             ASSERT_GE(states.size(), 4u);
             for (size_t i = 0; i < states.size(); ++i) {
@@ -129,12 +136,8 @@ TEST_F(PowerCutTest, ASaveInPlaceWhoseEndIsNotSureSaysSo) {
         QFile::encodeName(QFileInfo(work.path("Recovery")).canonicalFilePath() + "/saving")
             .constData(),
         1, EIO);
-    log.mark("saving");
     QString error;
-    ASSERT_TRUE(checkedfile::replaceFile(song, fresh, error)) << error.toStdString();
-    log.mark("returned");
-    log.stop();
-    systemFaultsClear();
+    ASSERT_TRUE(loggedSave(log, song, fresh, error)) << error.toStdString();
     const std::vector<PowerCutState> states = log.states();
     ASSERT_FALSE(states.empty());
     ASSERT_TRUE(startAfter(log, states.back()));
