@@ -11,6 +11,7 @@
 
 #include "core/messages.h"
 #include "core/score_store.h"
+#include "documents/record_file.h"
 #include "documents/row_windows.h"
 #include "documents/save_dialog.h"
 #include "documents/settings_file.h"
@@ -97,9 +98,8 @@ bool writeProjectLines(const QString& path, const QStringList& lines) {
         }
         bytes += *encoded + "\r\n";
     }
-    if (error.isEmpty() && checkedfile::replaceFile(path, bytes, error)) return true;
-    ShowMsg(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ「%1」に書き込めませんでした。\r\n%2").arg(path, error));
-    return false;
+    const bool written = error.isEmpty() && checkedfile::replaceFile(path, bytes, error);
+    return ReportWrite(QStringLiteral("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ"), path, written, error);
 }
 
 // What a project load changes of the main window while it runs, given back however it ends:

@@ -256,6 +256,14 @@ bool WriteRecordFile(const QString& path, const QByteArray& bytes, QString& erro
     return checkedfile::replaceFile(path, bytes, error);
 }
 
+bool ReportWrite(const QString& kind, const QString& path, bool written, const QString& error) {
+    if (written && error.isEmpty()) return true;
+    ShowMsg((written ? QStringLiteral("%1「%2」を保存しました。\r\n%3")
+                     : QStringLiteral("%1「%2」に書き込めませんでした。\r\n%3"))
+                .arg(kind, path, error));
+    return written;
+}
+
 // ---- Note records ----
 
 void WriteDanRecords(RecordWriter& out, IntRec& rec, const DanRec& row, int16_t dan,

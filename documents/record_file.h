@@ -133,6 +133,10 @@ std::optional<QByteArray> ReadRecordFile(const QString& path, QString& error, qi
 // Replaces the file by the bytes through a temporary file, so that a failed write keeps the
 // old file; false, with the reason in error, when it fails.
 bool WriteRecordFile(const QString& path, const QByteArray& bytes, QString& error);
+// Says how a whole-file write of path went, kind naming the file ("TABファイル"): why it failed,
+// or what is not sure about one that went through (its name may not be on the disk yet); silent
+// for a write that is sure. Returns written.
+bool ReportWrite(const QString& kind, const QString& path, bool written, const QString& error);
 
 // Writes one note record for every note of measures 0..measureCount - 1 of row dan (item 1 =
 // dan). rec must come with items 6 to 9 and the spare items at 0.

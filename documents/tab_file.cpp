@@ -636,16 +636,8 @@ bool WriteTabFile(const QString& path, const checkedfile::SaveCheck* checked) {
     const bool written = checked != nullptr
                              ? checkedfile::replaceCheckedFile(path, bytes, *checked, error)
                              : WriteRecordFile(path, bytes, error);
-    if (written) {
-        rememberSeen(path, bytes);
-        // Saved, with what is not sure about it.
-        if (!error.isEmpty()) {
-            ShowMsg(QStringLiteral("TABファイル「%1」を保存しました。\r\n%2").arg(path, error));
-        }
-        return true;
-    }
-    ShowMsg(QStringLiteral("TABファイル「%1」に書き込めませんでした。\r\n%2").arg(path, error));
-    return false;
+    if (written) rememberSeen(path, bytes);
+    return ReportWrite(QStringLiteral("TABファイル"), path, written, error);
 }
 
 bool ReadTabFile(const QString& path) {

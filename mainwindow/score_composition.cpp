@@ -17,6 +17,7 @@
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "core/vb_math.h"
+#include "documents/record_file.h"
 #include "documents/save_dialog.h"
 #include "platform/checked_file.h"
 #include "platform/window_services.h"
@@ -258,12 +259,13 @@ void writeBmp(const QImage& picture, const QString& path) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QString error;
+    bool written = false;
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP")) {
         error = QStringLiteral("楽譜の画像をBMPにできませんでした。");
-    } else if (checkedfile::replaceFile(path, bytes, error)) {
-        return;
+    } else {
+        written = checkedfile::replaceFile(path, bytes, error);
     }
-    ShowMsg(QStringLiteral("楽譜ﾌｧｲﾙ「%1」に書き込めませんでした。\r\n%2").arg(path, error));
+    ReportWrite(QStringLiteral("楽譜ﾌｧｲﾙ"), path, written, error);
 }
 
 }  // namespace

@@ -32,7 +32,10 @@ qint64 nameMax(const QString& folder) {
 bool replace(const QString& path, const QByteArray& bytes, QString& error, Flush flush, bool own,
              const SaveCheck* checked = nullptr) {
     FileSave save(path, flush, own, checked);
-    return save.prepare(error) && save.write(bytes, error) && save.commit(error);
+    if (!save.prepare(error) || !save.write(bytes, error)) return false;
+    const SaveResult result = save.commit();
+    error = result.message;
+    return result.saved();
 }
 
 // The bytes of the open file, no more than maxBytes when that is not negative.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <cerrno>
 
@@ -39,6 +40,17 @@ protected:
             .setValue(QStringLiteral("Settings/") + RunFlagKey(), QStringLiteral("0"));
         CheckRecovery();
         return true;
+    }
+    // Saves bytes to path between the log's marks "saving" and "returned", then stops the log
+    // and lifts the faults; false when the save failed.
+    static bool loggedSave(PowerCutLog& log, const QString& path, const QByteArray& bytes,
+                           QString& error) {
+        log.mark("saving");
+        const bool saved = checkedfile::replaceFile(path, bytes, error);
+        log.mark("returned");
+        log.stop();
+        systemFaultsClear();
+        return saved;
     }
     std::string said() const {
         QStringList texts;
@@ -74,12 +86,8 @@ TEST_F(PowerCutTest, ASaveLeavesTheOldOrTheNewAndTheNewOnceItIsDone) {
                 systemFaultsRefuseUnnamedFiles(QFile::encodeName(rows).constData(), EOPNOTSUPP);
             }
             log.syncAll();
-            log.mark("saving");
             QString error;
-            ASSERT_TRUE(checkedfile::replaceFile(song, fresh, error)) << error.toStdString();
-            log.mark("returned");
-            log.stop();
-            systemFaultsClear();
+            ASSERT_TRUE(loggedSave(log, song, fresh, error)) << error.toStdString();
             const std::vector<PowerCutState> states = log.states();
             ASSERT_GE(states.size(), 4u);
             for (size_t i = 0; i < states.size(); ++i) {
@@ -100,6 +108,42 @@ TEST_F(PowerCutTest, ASaveLeavesTheOldOrTheNewAndTheNewOnceItIsDone) {
                 EXPECT_TRUE(work.messages.shown.empty()) << said();
             }
         }
+    }
+}
+
+// A save in place whose end is not sure (its folder refuses the sync after the backup's removal,
+// and the record's folder the sync of the record that says the backup is only to be removed):
+// where a power cut then brings the old content back, the save said that it might.
+TEST_F(PowerCutTest, ASaveInPlaceWhoseEndIsNotSureSaysSo) {
+    const QByteArray old = "old content\r\n";
+    const QByteArray fresh = "new and much longer content\r\n";
+    const QString rows = work.path("rows");
+    QDir().mkpath(rows);
+    const QString song = rows + "/song.tab";
+    work.write("rows/song.tab", old);
+    ASSERT_EQ(::link(QFile::encodeName(song).constData(),
+                     QFile::encodeName(rows + "/other.tab").constData()),
+              0);
+    const QString records = work.path("Recovery/saving");
+    checkedfile::setSaveRecordFolder(records);
+    PowerCutLog log(work.path("."));
+    log.syncAll();
+    // The first sync of each goes through: the folder's after the backup is named, the record
+    // folder's after the record is written.
+    systemFaultsFailLaterSync(QFile::encodeName(QFileInfo(rows).canonicalFilePath()).constData(), 1,
+                              EIO);
+    systemFaultsFailLaterSync(
+        QFile::encodeName(QFileInfo(work.path("Recovery")).canonicalFilePath() + "/saving")
+            .constData(),
+        1, EIO);
+    QString error;
+    ASSERT_TRUE(loggedSave(log, song, fresh, error)) << error.toStdString();
+    const std::vector<PowerCutState> states = log.states();
+    ASSERT_FALSE(states.empty());
+    ASSERT_TRUE(startAfter(log, states.back()));
+    if (work.read("rows/song.tab") != fresh) {
+        EXPECT_TRUE(error.contains(QStringLiteral("保存前の内容に戻ることがあります")))
+            << error.toStdString();
     }
 }
 

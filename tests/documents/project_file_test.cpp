@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 
 #include "documents/row_windows.h"
 #include "new_rows_fixture.h"
 #include "platform/codepage.h"
+#include "support/system_faults.h"
 
 namespace {
 
@@ -372,6 +374,25 @@ TEST_F(ProjectFileTest, TheListShowsTheOpenRowOfEachLineByItsFullPath) {
     EXPECT_TRUE(ProjectListItems().empty());
     ASSERT_EQ(work.messages.shown.size(), 1u);
     EXPECT_TRUE(work.messages.shown[0].text.contains(project));
+}
+
+// A project whose folder cannot be synced after the rename holds the new line, and the message
+// says that it may not be on the disk yet.
+TEST_F(ProjectFileTest, AProjectSavedWithoutItsFolderSyncedSaysSo) {
+    writeProject({"00:a.tab"});
+    state().ProjectFile = project;
+    const SystemFaultsCleared cleared;
+    systemFaultsFailSync(QFile::encodeName(folder).constData(), EIO);
+    work.messages.answer(6);
+    AddProjectFile("01", folder + QStringLiteral("/b♭.tab"));
+    EXPECT_EQ(projectLines(),
+              (QStringList{"00:a.tab", "01:" + folder + QStringLiteral("/b♭.tab")}));
+    ASSERT_EQ(work.messages.shown.size(), 2u);
+    const QString said = work.messages.shown[1].text;
+    EXPECT_TRUE(said.contains(project)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("ディスクに書き込まれたことを確かめられません")))
+        << said.toStdString();
+    EXPECT_EQ(main.count("RefreshProjectList"), 1);
 }
 
 TEST_F(ProjectFileTest, NewProjectCreatesAnEmptyFile) {

@@ -11,10 +11,12 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 
 #include "core/messages.h"
 #include "documents/open_save.h"
 #include "score_fixture.h"
+#include "support/system_faults.h"
 
 namespace {
 
@@ -260,6 +262,28 @@ TEST_F(ScoreTest, SavedBmpIsTheScorePicture) {
     ASSERT_TRUE(saved.load(path, "BMP"));
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), score());
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// A picture whose folder cannot be synced after the rename is saved, and the message says that
+// it may not be on the disk yet.
+TEST_F(ScoreTest, APictureSavedWithoutItsFolderSyncedSaysSo) {
+    openRows(1);
+    mnuEditGakufu_Click();
+    ASSERT_TRUE(waitForComposition());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("score.bmp"));
+    files.answer(path);
+    const SystemFaultsCleared cleared;
+    systemFaultsFailSync(QFile::encodeName(dir.path()).constData(), EIO);
+    mnuFileSaveAs_Click();
+    QImage saved;
+    ASSERT_TRUE(saved.load(path, "BMP"));
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), score());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(path)) << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(
+        QStringLiteral("ディスクに書き込まれたことを確かめられません")))
+        << messages.shown[0].text.toStdString();
 }
 
 TEST_F(ScoreTest, SaveOnTheActiveScoreWindowWritesTheBmp) {

@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -36,8 +38,8 @@ struct Faults {
     int refuseError = 0;
     std::string tmpfilePrefix;
     int tmpfileError = 0;
-    std::string syncPath;
-    int syncError = 0;
+    // By path: the syncs to let through first, and the error of the one that fails.
+    std::map<std::string, std::pair<int, int>> syncFaults;
     std::string namingPrefix;
     std::string namingCommand;
     std::string readPrefix;
@@ -240,9 +242,10 @@ void logSync(int fd) {
 // A sync: failed as set, else made and then logged.
 int faultedSync(int fd, int (*call)(int)) {
     Faults& f = faults();
-    if (!f.syncPath.empty() && pathOf(fd) == f.syncPath) {
-        f.syncPath.clear();
-        errno = f.syncError;
+    const auto fault = f.syncFaults.empty() ? f.syncFaults.end() : f.syncFaults.find(pathOf(fd));
+    if (fault != f.syncFaults.end() && fault->second.first-- == 0) {
+        errno = fault->second.second;
+        f.syncFaults.erase(fault);
         return -1;
     }
     const int done = call(fd);
@@ -310,8 +313,11 @@ void systemFaultsRefuseUnnamedFiles(const char* prefix, int error) {
 }
 
 void systemFaultsFailSync(const char* path, int error) {
-    faults().syncPath = path;
-    faults().syncError = error;
+    systemFaultsFailLaterSync(path, 0, error);
+}
+
+void systemFaultsFailLaterSync(const char* path, int passed, int error) {
+    faults().syncFaults[path] = {passed, error};
 }
 
 void systemFaultsBeforeNaming(const char* prefix, const char* command) {

@@ -33,6 +33,9 @@ void systemFaultsRefuseWrites(const char* prefix, int error);
 void systemFaultsRefuseUnnamedFiles(const char* prefix, int error);
 // The next fsync or fdatasync of the file or folder at path fails with error, once.
 void systemFaultsFailSync(const char* path, int error);
+// The same for the sync of path that follows `passed` syncs of it that go through. A sync fault
+// set for one path leaves those of others as they are.
+void systemFaultsFailLaterSync(const char* path, int passed, int error);
 // At the first rename or link whose new name starts with prefix, command is run by the shell
 // before the call goes on. Once only.
 void systemFaultsBeforeNaming(const char* prefix, const char* command);
