@@ -107,10 +107,12 @@ void SetKyufuPos(int16_t m, int16_t i, int16_t n, int16_t s, float x) {
                       : code == kNibuKyufu    ? staffTop + 2 * staffStep - PixelsY(kHalfRestLineRow)
                                               : staffTop + 1.5 * staffStep;
     } else if (rhythmBelowTab) {
-        // counted from the top TAB line whatever the number of strings
-        picture.Top = code == kShibuKyufu     ? tabTop + 4.5 * tabStep
-                      : code == kHachibuKyufu ? tabTop + 5.5 * tabStep
-                                              : tabTop + 5 * tabStep;
+        // As far below the lowest TAB line as under four strings, whatever the number of
+        // strings: clear of the lines and level with the notes of the rhythm line.
+        const double lowest = tabTop + st.LineCnt * tabStep;
+        picture.Top = code == kShibuKyufu     ? lowest + 1.5 * tabStep
+                      : code == kHachibuKyufu ? lowest + 2.5 * tabStep
+                                              : lowest + 2 * tabStep;
     } else {
         picture.Top = code == kShibuKyufu     ? tabTop - tabStep / 2 - h
                       : code == kHachibuKyufu ? tabTop - h * 3 / 4

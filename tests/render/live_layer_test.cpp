@@ -157,7 +157,9 @@ TEST_F(LiveLayer, RestPicturesStandByTheirValueAndTheLayout) {
                            : code == 22 ? st + 2 * ss - PixelsY(4)
                                         : st + 1.5 * ss;
             } else if (c.item == 2) {
-                expected = code == 23 ? tt + 4.5 * ts : code == 24 ? tt + 5.5 * ts : tt + 5 * ts;
+                // from the lowest TAB line
+                const double low = tt + c.lineCnt * ts;
+                expected = code == 23 ? low + 1.5 * ts : code == 24 ? low + 2.5 * ts : low + 2 * ts;
             } else {
                 expected = code == 23 ? tt - ts / 2 - h : code == 24 ? tt - h * 3 / 4 : tt - h;
             }

@@ -565,7 +565,7 @@ TEST_F(DrawnFixture, EveryNoteValueOnTheRhythmLineStatesItsValue) {
 // beside a dotted rest its dot. On the staff the whole rest hangs from the second line and the
 // half rest stands on the middle one. every_rest_value: a half, quarter, dotted eighth and
 // sixteenth rest; a dotted half, dotted quarter, eighth and dotted sixteenth rest; a whole rest;
-// a dotted whole rest.
+// a dotted whole rest. Under the TAB they stand below its lowest line whatever the strings.
 TEST_F(DrawnFixture, EveryRestValueStatesItsValue) {
     using glyphs::GlyphId;
     struct Case {
@@ -615,10 +615,16 @@ TEST_F(DrawnFixture, EveryRestValueStatesItsValue) {
                 dot += inkIn(right + 1, y, right + 4, y);
             }
             EXPECT_EQ(dot > 0, c.dot) << shown;
+            const DanPosRec& pos = state().DanPos[state().DanIndex];
+            if (layout == 3) {
+                // Below the six TAB lines, clear of them: a line through a rest would read as
+                // its own.
+                const int lowest = PixelOf(pos.AreaTab.Top + 5 * pos.IntervalTab);
+                EXPECT_GT(top, lowest + 1) << shown;
+            }
             if (layout != 1 || (c.glyph != GlyphId::pic1Kyufu && c.glyph != GlyphId::pic2Kyufu)) {
                 continue;
             }
-            const DanPosRec& pos = state().DanPos[state().DanIndex];
             const int second = PixelOf(pos.Area5Sen.Top + pos.Interval5Sen);
             const int middle = PixelOf(pos.Area5Sen.Top + 2 * pos.Interval5Sen);
             const int x = left + glyph.width() / 2;
