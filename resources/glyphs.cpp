@@ -342,10 +342,10 @@ void draw(GlyphId id, GlyphCanvas& c) {
         case GlyphId::pic16Kyufu:
             drawSixteenthRest(c);
             break;
-        // A rest's dot stands just right of it, level with its upper part.
+        // A rest's dot stands just right of it, in a space of the staff where the rest stands.
         case GlyphId::pic1Kyufu_futen:
             drawWholeRest(c);
-            dot(c, QPointF(18.5, 2.5));
+            dot(c, QPointF(18.5, 3.5));
             break;
         case GlyphId::pic2Kyufu_futen:
             drawHalfRest(c);
@@ -357,11 +357,11 @@ void draw(GlyphId id, GlyphCanvas& c) {
             break;
         case GlyphId::pic8Kyufu_futen:
             drawEighthRest(c);
-            dot(c, QPointF(9.5, 2.5));
+            dot(c, QPointF(9.5, 3.5));
             break;
         case GlyphId::pic16Kyufu_futen:
             drawSixteenthRest(c);
-            dot(c, QPointF(12.5, 3.5));
+            dot(c, QPointF(12.5, 9.5));
             break;
         case GlyphId::pic2note:
             headHollow(c);

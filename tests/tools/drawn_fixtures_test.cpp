@@ -185,6 +185,20 @@ protected:
         const int x = stemX(m, n);
         return inkIn(x + 2, tipY(m, n) + 20, x + 6, tipY(m, n) + 26);
     }
+    // The flags that hang from a stem's tip: runs of black three columns right of it.
+    int flagsOf(int m, int n) {
+        const int x = stemX(m, n) + 3;
+        int runs = 0;
+        for (int y = tipY(m, n); y <= tipY(m, n) + 18; ++y) runs += black(x, y) && !black(x, y - 1);
+        return runs;
+    }
+    // A rhythm-line head fills rows 17 to 26 of the glyph, left of the stem: its ink, and whether
+    // its middle is white.
+    int headInk(int m, int n) {
+        const int x = stemX(m, n);
+        return inkIn(x - 9, tipY(m, n) + 17, x - 1, tipY(m, n) + 26);
+    }
+    bool hollowHead(int m, int n) { return !black(stemX(m, n) - 4, tipY(m, n) + 21); }
 
     std::optional<OffscreenRow> row_;
 };
@@ -444,14 +458,13 @@ TEST_F(DrawnFixture, HalfAndWholeNotesOnTheRhythmLineAreNotQuarters) {
             SCOPED_TRACE(testing::Message() << "measure " << c.m << " note " << c.n);
             const int x = stemX(c.m, c.n);
             const int top = tipY(c.m, c.n);
-            // The stem above the head; the head fills rows 17 to 26 of the glyph left of it.
+            // The stem above the head.
             EXPECT_EQ(blackInColumn(x, top, top + 14), c.stem ? 15 : 0) << shown;
-            const int ring = inkIn(x - 9, top + 17, x - 1, top + 26);
             if (c.head) {
-                EXPECT_GT(ring, 15) << shown;
-                EXPECT_FALSE(black(x - 4, top + 21)) << "a hollow head" << shown;
+                EXPECT_GT(headInk(c.m, c.n), 15) << shown;
+                EXPECT_TRUE(hollowHead(c.m, c.n)) << shown;
             } else {
-                EXPECT_EQ(ring, 0) << shown;
+                EXPECT_EQ(headInk(c.m, c.n), 0) << shown;
             }
         }
         // The dotted half's dot beside the stem's foot.
@@ -480,10 +493,7 @@ TEST_F(DrawnFixture, LoneDottedNotesOnTheRhythmLineKeepTheirFlags) {
             const int x = stemX(c.m, c.n);
             const int top = tipY(c.m, c.n);
             EXPECT_EQ(blackInColumn(x, top, top + 26), 27) << shown;
-            // The flags hang from the stem's tip: runs of black three columns right of it.
-            int runs = 0;
-            for (int y = top; y <= top + 18; ++y) runs += black(x + 3, y) && !black(x + 3, y - 1);
-            EXPECT_EQ(runs, c.flags) << shown;
+            EXPECT_EQ(flagsOf(c.m, c.n), c.flags) << shown;
             if (c.dot) {
                 EXPECT_GT(dotInk(c.m, c.n), 3) << shown;
             } else {
@@ -541,18 +551,13 @@ TEST_F(DrawnFixture, EveryNoteValueOnTheRhythmLineStatesItsValue) {
             const int top = tipY(c.m, c.n);
             // The stem above the head's rows, or no stem.
             EXPECT_EQ(blackInColumn(x, top, top + 14), c.stem ? 15 : 0) << shown;
-            // Flags: runs of black three columns right of the stem, from its tip down.
-            int runs = 0;
-            for (int y = top; y <= top + 18; ++y) runs += black(x + 3, y) && !black(x + 3, y - 1);
-            EXPECT_EQ(runs, c.flags) << shown;
+            EXPECT_EQ(flagsOf(c.m, c.n), c.flags) << shown;
             if (staff) continue;
-            // A head fills rows 17 to 26 of the glyph left of the stem.
-            const int ring = inkIn(x - 9, top + 17, x - 1, top + 26);
             if (c.head == Head::Hollow) {
-                EXPECT_GT(ring, 15) << shown;
-                EXPECT_FALSE(black(x - 4, top + 21)) << "a hollow head" << shown;
+                EXPECT_GT(headInk(c.m, c.n), 15) << shown;
+                EXPECT_TRUE(hollowHead(c.m, c.n)) << shown;
             } else {
-                EXPECT_EQ(ring, 0) << shown;
+                EXPECT_EQ(headInk(c.m, c.n), 0) << shown;
             }
             // The dot beside the foot, on the row below the last a flag reaches.
             EXPECT_EQ(inkIn(x + 2, top + 25, x + 13, top + 25) > 0, c.dot) << shown;
@@ -607,14 +612,21 @@ TEST_F(DrawnFixture, EveryRestValueStatesItsValue) {
                 }
             }
             EXPECT_EQ(missing, 0) << shown;
-            // The dot: ink just right of the glyph, on rows no line crosses.
+            // The dot: ink just right of the glyph, on rows no line crosses; in a space, clear of
+            // the lines either side.
             int dot = 0;
+            int touching = 0;
             const int right = left + glyph.width();
             for (int y = top; y < top + glyph.height(); ++y) {
-                if (black(right + 7, y)) continue;  // a line
+                if (black(right + 7, y)) {  // a line
+                    touching += inkIn(right + 1, y - 1, right + 4, y - 1);
+                    touching += inkIn(right + 1, y + 1, right + 4, y + 1);
+                    continue;
+                }
                 dot += inkIn(right + 1, y, right + 4, y);
             }
             EXPECT_EQ(dot > 0, c.dot) << shown;
+            EXPECT_EQ(touching, 0) << shown;
             const DanPosRec& pos = state().DanPos[state().DanIndex];
             if (layout == 3) {
                 // Below the six TAB lines, clear of them: a line through a rest would read as
