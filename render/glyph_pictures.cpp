@@ -11,10 +11,16 @@ void give(PictureControl& control, glyphs::GlyphId id) { control.Picture = glyph
 
 void LoadGlyphPictures(frmDocument& w) {
     using glyphs::GlyphId;
+    give(w.pic1Kyufu, GlyphId::pic1Kyufu);
     give(w.pic2Kyufu, GlyphId::pic2Kyufu);
     give(w.pic4Kyufu, GlyphId::pic4Kyufu);
     give(w.pic8Kyufu, GlyphId::pic8Kyufu);
     give(w.pic16Kyufu, GlyphId::pic16Kyufu);
+    give(w.pic1Kyufu_futen, GlyphId::pic1Kyufu_futen);
+    give(w.pic2Kyufu_futen, GlyphId::pic2Kyufu_futen);
+    give(w.pic4Kyufu_futen, GlyphId::pic4Kyufu_futen);
+    give(w.pic8Kyufu_futen, GlyphId::pic8Kyufu_futen);
+    give(w.pic16Kyufu_futen, GlyphId::pic16Kyufu_futen);
     give(w.pic2note, GlyphId::pic2note);
     give(w.pic2note_futen, GlyphId::pic2note_futen);
     give(w.pic4note, GlyphId::pic4note);

@@ -1,10 +1,12 @@
 #include "render/live_layer.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
 #include "core/score_store.h"
 #include "core/vb_math.h"
+#include "render/rhythm_notes.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 
@@ -27,8 +29,18 @@ const QString& fretCaption(uint8_t fret) {
     return captions[fret];
 }
 
+constexpr int kHalfRestLineRow = 4;  // the half rest's own line, under its block
+
 // Behind every control placed so far.
 void sendToBack(Control& control) { control.ZOrder = -nextZOrder(); }
+
+// The whole glyph is shown, a dotted rest's dot too: no narrower than the element, no narrower
+// than the glyph.
+void takeRestGlyph(const frmDocument& window, PictureControl& rest, const PictureControl& glyph) {
+    rest.Picture = glyph.Picture;
+    rest.Height = glyph.Height;
+    rest.Width = std::max(window.picKyufu[0].Width, glyph.Width);
+}
 
 }  // namespace
 
@@ -75,8 +87,9 @@ void SetKyufuPos(int16_t m, int16_t i, int16_t n, int16_t s, float x) {
     rect.Width = CInt(labelTemplate.Width);
 
     PictureControl& picture = window.picKyufu[i];
-    picture.Left = x;
     const int code = rest.OnpuType[1];
+    takeRestGlyph(window, picture, RestGlyph(window, static_cast<uint8_t>(code), rest.OnpuAttr));
+    picture.Left = x;
     const double staffTop = pos.Area5Sen.Top;
     const double staffStep = pos.Interval5Sen;
     const double tabTop = pos.AreaTab.Top;
@@ -86,15 +99,20 @@ void SetKyufuPos(int16_t m, int16_t i, int16_t n, int16_t s, float x) {
                                 layout.code != RowLayoutCode::TabOnlyRhythmAbove &&
                                 layout.code != RowLayoutCode::TabOnlyNoRhythm;
     if (layout.staffDrawn) {
+        // A whole rest hangs from the second line by its top row, a half rest stands on the
+        // middle line on its bottom row.
         picture.Top = code == kShibuKyufu     ? staffTop + 0.5 * staffStep
                       : code == kHachibuKyufu ? staffTop + 2 * staffStep
-                      : code == kNibuKyufu    ? staffTop + 2 * staffStep + 20
+                      : code == kZenKyufu     ? staffTop + staffStep
+                      : code == kNibuKyufu    ? staffTop + 2 * staffStep - PixelsY(kHalfRestLineRow)
                                               : staffTop + 1.5 * staffStep;
     } else if (rhythmBelowTab) {
-        // counted from the top TAB line whatever the number of strings
-        picture.Top = code == kShibuKyufu     ? tabTop + 4.5 * tabStep
-                      : code == kHachibuKyufu ? tabTop + 5.5 * tabStep
-                                              : tabTop + 5 * tabStep;
+        // As far below the lowest TAB line as under four strings, whatever the number of
+        // strings: clear of the lines and level with the notes of the rhythm line.
+        const double lowest = tabTop + st.LineCnt * tabStep;
+        picture.Top = code == kShibuKyufu     ? lowest + 1.5 * tabStep
+                      : code == kHachibuKyufu ? lowest + 2.5 * tabStep
+                                              : lowest + 2 * tabStep;
     } else {
         picture.Top = code == kShibuKyufu     ? tabTop - tabStep / 2 - h
                       : code == kHachibuKyufu ? tabTop - h * 3 / 4
@@ -132,15 +150,25 @@ void RestackNoteControls(frmDocument& window, const OnpuRec& note, int16_t m, in
     window.GetLabInx(m, note.OnpuNo, 0).bringToFront();
 }
 
+const PictureControl& RestGlyph(const frmDocument& window, uint8_t nLengthID, uint8_t nAttr) {
+    const bool dotted = (nAttr & kAttrDottedMask) != 0;
+    switch (nLengthID) {
+        case kZenKyufu:
+            return dotted ? window.pic1Kyufu_futen : window.pic1Kyufu;
+        case kNibuKyufu:
+            return dotted ? window.pic2Kyufu_futen : window.pic2Kyufu;
+        case kShibuKyufu:
+            return dotted ? window.pic4Kyufu_futen : window.pic4Kyufu;
+        case kHachibuKyufu:
+            return dotted ? window.pic8Kyufu_futen : window.pic8Kyufu;
+        default:
+            return dotted ? window.pic16Kyufu_futen : window.pic16Kyufu;
+    }
+}
+
 void CopyPictureKyufu(frmDocument& window, int16_t Index, uint8_t nLengthID) {
     PictureControl& rest = window.picKyufu[Index];
     rest.Visible = false;
-    const PictureControl& glyph = nLengthID == kZenKyufu || nLengthID == kNibuKyufu
-                                      ? window.pic2Kyufu
-                                  : nLengthID == kShibuKyufu   ? window.pic4Kyufu
-                                  : nLengthID == kHachibuKyufu ? window.pic8Kyufu
-                                                               : window.pic16Kyufu;
-    rest.Picture = glyph.Picture;
-    rest.Height = glyph.Height;
+    takeRestGlyph(window, rest, RestGlyph(window, nLengthID, 0));
     rest.Visible = true;
 }

@@ -29,7 +29,12 @@ void SetLabInxPos(int16_t k, int16_t i, int16_t m, int16_t kind);
 void RestackNoteControls(frmDocument& window, const OnpuRec& note, int16_t m, int16_t n,
                          int16_t& labels, int16_t& rests);
 
-// picKyufu(Index) takes the picture and height of the rest glyph of code nLengthID (21..25).
+// The glyph of a rest of code nLengthID (21 whole to 25 sixteenth; any other code shows a
+// sixteenth rest), with its dot when nAttr has the dotted bit.
+const PictureControl& RestGlyph(const frmDocument& window, uint8_t nLengthID, uint8_t nAttr);
+
+// picKyufu(Index) takes the picture and height of the undotted rest glyph of code nLengthID, and
+// its width where the glyph is wider than the element.
 void CopyPictureKyufu(frmDocument& window, int16_t Index, uint8_t nLengthID);
 
 // A hidden element of the array, the one with the highest index (element 0 counts too); when

@@ -1,19 +1,15 @@
 #include "render/placed_live_layer.h"
 
+#include "render/live_layer.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/place_note.h"
 
 PlacedLiveLayer::Note PlacedLiveLayer::noteOf(const OnpuRec& note, int16_t left) {
-    // Of the attributes only the tie counts: drawing writes the beat bits.
-    return Note{note.OnpuNo,
-                left,
-                note.RenpuMark,
-                static_cast<uint8_t>(note.OnpuAttr & kAttrTieMask),
-                note.OnpuType[1],
-                note.Exist,
-                note.Flet,
-                note.LabRect};
+    // Of the attributes only the tie and a rest's dot count: drawing writes the beat bits.
+    const auto attr = static_cast<uint8_t>(note.OnpuAttr & (kAttrTieMask | kAttrDottedMask));
+    return Note{note.OnpuNo,      left,       note.RenpuMark, attr,
+                note.OnpuType[1], note.Exist, note.Flet,      note.LabRect};
 }
 
 PlacedLiveLayer::Row PlacedLiveLayer::rowOf(const frmDocument& window) {
@@ -29,11 +25,14 @@ PlacedLiveLayer::Row PlacedLiveLayer::rowOf(const frmDocument& window) {
     row.layout = main.rowLayout;
     row.templateSizes = {window.labPos[0].Height, window.labPos[0].Width,
                          window.picKyufu[0].Height, window.labInx[0][0].Width};
-    int g = 0;
-    for (const PictureControl* glyph :
-         {&window.pic2Kyufu, &window.pic4Kyufu, &window.pic8Kyufu, &window.pic16Kyufu}) {
-        row.restGlyphs[g] = glyph->Picture.cacheKey();
-        row.restGlyphHeights[g++] = glyph->Height;
+    size_t g = 0;
+    for (uint8_t attr : {uint8_t{0}, kAttrDottedMask}) {
+        for (uint8_t code = kZenKyufu; code <= kJurokubuKyufu; ++code, ++g) {
+            const PictureControl& glyph = RestGlyph(window, code, attr);
+            row.restGlyphs[g] = glyph.Picture.cacheKey();
+            row.restGlyphHeights[g] = glyph.Height;
+            row.restGlyphWidths[g] = glyph.Width;
+        }
     }
     row.revisions[0] = window.labPos.revision();
     row.revisions[1] = window.picKyufu.revision();

@@ -36,7 +36,7 @@ private:
         int16_t onpuNo = 0;
         int16_t left = 0;
         uint8_t renpuMark = 0;
-        uint8_t tie = 0;
+        uint8_t tieAndDot = 0;
         uint8_t restCode = 0;
         StringArray<uint8_t> exist;
         StringArray<uint8_t> flet;
@@ -60,8 +60,10 @@ private:
         DanPosRec pos;
         RowLayout layout;
         std::array<double, 4> templateSizes{};
-        std::array<qint64, 4> restGlyphs{};
-        std::array<double, 4> restGlyphHeights{};
+        // The glyphs of the rest codes 21 to 25, plain and dotted.
+        std::array<qint64, 10> restGlyphs{};
+        std::array<double, 10> restGlyphHeights{};
+        std::array<double, 10> restGlyphWidths{};
         std::array<std::uint64_t, 10> revisions{};
         bool operator==(const Row&) const = default;
     };

@@ -37,6 +37,7 @@ const PictureControl* RhythmGlyph(const frmDocument& window, uint8_t nNoteLength
         case kShibu:
             return dotted ? &window.pic8Up_futen : &window.pic4up_2;
         case kJurokubu:
+        case kRenpu8:
             return dotted ? &window.pic16Up_2_futen : &window.pic16Up_2;
         case kSanjuniBu:
             return dotted ? &window.pic32Up_2_futen : &window.pic32Up_2;
@@ -61,11 +62,11 @@ const PictureControl* TateGlyph(const frmDocument& window, uint8_t nNoteLengthID
         case kShibu:
             return &window.pic4up_2;
         case kJurokubu:
+        case kRenpu8:  // triplet sixteenths
             return isDown(nNoteAttr) ? &window.pic16Down_2 : &window.pic16Up_2;
         case kSanjuniBu:
             return isDown(nNoteAttr) ? &window.pic32Down_2 : &window.pic32Up_2;
         case kHachibu:
-        case kRenpu8:
         case kRenpu4:
         case kRenpu2:
             return isDown(nNoteAttr) ? &window.pic8Down_2 : &window.pic8Up_2;

@@ -188,6 +188,11 @@ void drawTabLetters(GlyphCanvas& c) {
     c.text(QStringLiteral("B"), QRectF(5, 33, 18, 14));
 }
 
+void drawWholeRest(GlyphCanvas& c) {
+    c.rect(QRectF(0, 0, 16, 1));
+    c.rect(QRectF(3, 1, 10, 4));
+}
+
 void drawHalfRest(GlyphCanvas& c) {
     c.rect(QRectF(3, 0, 10, 4));
     c.rect(QRectF(0, 4, 16, 1));
@@ -322,6 +327,9 @@ void draw(GlyphId id, GlyphCanvas& c) {
         case GlyphId::picTABstring:
             drawTabLetters(c);
             break;
+        case GlyphId::pic1Kyufu:
+            drawWholeRest(c);
+            break;
         case GlyphId::pic2Kyufu:
             drawHalfRest(c);
             break;
@@ -333,6 +341,27 @@ void draw(GlyphId id, GlyphCanvas& c) {
             break;
         case GlyphId::pic16Kyufu:
             drawSixteenthRest(c);
+            break;
+        // A rest's dot stands just right of it, in a space of the staff where the rest stands.
+        case GlyphId::pic1Kyufu_futen:
+            drawWholeRest(c);
+            dot(c, QPointF(18.5, 3.5));
+            break;
+        case GlyphId::pic2Kyufu_futen:
+            drawHalfRest(c);
+            dot(c, QPointF(18.5, 1.5));
+            break;
+        case GlyphId::pic4Kyufu_futen:
+            drawQuarterRest(c);
+            dot(c, QPointF(12.5, 9.5));
+            break;
+        case GlyphId::pic8Kyufu_futen:
+            drawEighthRest(c);
+            dot(c, QPointF(9.5, 3.5));
+            break;
+        case GlyphId::pic16Kyufu_futen:
+            drawSixteenthRest(c);
+            dot(c, QPointF(12.5, 9.5));
             break;
         case GlyphId::pic2note:
             headHollow(c);
@@ -452,10 +481,16 @@ const std::vector<GlyphEntry>& glyphCatalogue() {
         {GlyphId::picToon, "picToon", 555, 1155, 39, 74},
         {GlyphId::picHeon, "picHeon", 495, 555, 34, 38},
         {GlyphId::picTABstring, "picTABstring", 435, 735, 31, 49},
+        {GlyphId::pic1Kyufu, "pic1Kyufu", 255, 135, 16, 6},
         {GlyphId::pic2Kyufu, "pic2Kyufu", 255, 135, 16, 6},
         {GlyphId::pic4Kyufu, "pic4Kyufu", 195, 435, 10, 29},
         {GlyphId::pic8Kyufu, "pic8Kyufu", 135, 255, 7, 12},
         {GlyphId::pic16Kyufu, "pic16Kyufu", 195, 315, 10, 18},
+        {GlyphId::pic1Kyufu_futen, "pic1Kyufu_futen", 300, 135, 20, 6},
+        {GlyphId::pic2Kyufu_futen, "pic2Kyufu_futen", 300, 135, 20, 6},
+        {GlyphId::pic4Kyufu_futen, "pic4Kyufu_futen", 210, 435, 14, 29},
+        {GlyphId::pic8Kyufu_futen, "pic8Kyufu_futen", 165, 255, 11, 12},
+        {GlyphId::pic16Kyufu_futen, "pic16Kyufu_futen", 210, 315, 14, 18},
         {GlyphId::pic2note, "pic2note", 150, 150, 10, 10},
         {GlyphId::pic4note, "pic4note", 150, 150, 10, 9},
         {GlyphId::pic2note_futen, "pic2note_futen", 270, 195, 16, 10},

@@ -11,7 +11,8 @@
 // - sharp and natural centre on row 13 and 12, the bowl of a flat on row 15;
 // - treble clef: its curl winds round the line at row 44; bass clef: its dots sit either side
 //   of the line at row 14;
-// - repeat dots: centres at rows 5.5 and 13.5.
+// - repeat dots: centres at rows 5.5 and 13.5;
+// - whole rest: its line is row 0, the block under it; half rest: the block on its line, row 4.
 // The pictures need a QGuiApplication (the lettered glyphs use fonts).
 
 #include <QImage>
@@ -37,11 +38,18 @@ enum class GlyphId {
     picToon,
     picHeon,
     picTABstring,
-    // rests
+    // rests: a whole rest hangs from its line, a half rest stands on it
+    pic1Kyufu,
     pic2Kyufu,
     pic4Kyufu,
     pic8Kyufu,
     pic16Kyufu,
+    // the rests with a dot beside them
+    pic1Kyufu_futen,
+    pic2Kyufu_futen,
+    pic4Kyufu_futen,
+    pic8Kyufu_futen,
+    pic16Kyufu_futen,
     // note heads
     pic2note,
     pic4note,

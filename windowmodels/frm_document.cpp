@@ -66,10 +66,16 @@ frmDocument::frmDocument() : windowId_(nextWindowId()) {
     lineBeemYoko = {6960, 840, 7860, 840, 1, false, {}, 0};
     pic5Sen_Hosoku.move(2460, 1020, 315, 495);
 
+    size(pic1Kyufu, 255, 135);
     size(pic2Kyufu, 255, 135);
     size(pic4Kyufu, 195, 435);
     size(pic8Kyufu, 135, 255);
     size(pic16Kyufu, 195, 315);
+    size(pic1Kyufu_futen, 300, 135);
+    size(pic2Kyufu_futen, 300, 135);
+    size(pic4Kyufu_futen, 210, 435);
+    size(pic8Kyufu_futen, 165, 255);
+    size(pic16Kyufu_futen, 210, 315);
     size(pic2note, 150, 150);
     size(pic2note_futen, 270, 195);
     size(pic4note, 150, 150);

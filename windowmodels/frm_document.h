@@ -59,7 +59,9 @@ public:
     PictureControl pic5Sen_Hosoku;  // ledger-line cursor of staff note entry
 
     // Hidden glyph pictures; the drawing fills their images.
-    PictureControl pic2Kyufu, pic4Kyufu, pic8Kyufu, pic16Kyufu;
+    PictureControl pic1Kyufu, pic2Kyufu, pic4Kyufu, pic8Kyufu, pic16Kyufu;
+    PictureControl pic1Kyufu_futen, pic2Kyufu_futen, pic4Kyufu_futen, pic8Kyufu_futen,
+        pic16Kyufu_futen;
     PictureControl pic2note, pic2note_futen, pic4note, pic4note_futen;
     PictureControl pic0Up_2, pic4up_2, pic8Up_2, pic16Up_2, pic8Up_futen, pic8Down_2, pic16Down_2;
     PictureControl pic32Up_2, pic32Down_2;

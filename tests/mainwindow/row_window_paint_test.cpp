@@ -82,7 +82,7 @@ TEST_P(RowWindowLayouts, ShowsTheRecordedPixels) {
 INSTANTIATE_TEST_SUITE_P(Layouts, RowWindowLayouts,
                          ::testing::Values(LayoutDigests{"StaffNotes", true, "b85a4183f3207015"},
                                            LayoutDigests{"RhythmUnderTheTab", false,
-                                                         "8bb2405902936539"}),
+                                                         "351a8d7a27441f88"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct RedrawCase {

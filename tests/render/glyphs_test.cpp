@@ -91,12 +91,24 @@ TEST(Glyphs, FlagsHangFromTheTipOfTheStem) {
     }
 }
 
-TEST(Glyphs, DottedFlaggedStemsKeepEveryFlagAndADotApart) {
-    const std::pair<GlyphId, GlyphId> pairs[] = {{GlyphId::pic8Up_2_futen, GlyphId::pic8Up_2},
-                                                 {GlyphId::pic16Up_2_futen, GlyphId::pic16Up_2},
-                                                 {GlyphId::pic32Up_2_futen, GlyphId::pic32Up_2},
-                                                 {GlyphId::pic8Up_futen, GlyphId::pic4up_2}};
-    for (const auto& [dotted, plain] : pairs) {
+// A dotted stem's dot stands low beside its foot; a rest's right of it.
+TEST(Glyphs, DottedGlyphsKeepEveryPixelAndADotApart) {
+    struct Pair {
+        GlyphId dotted;
+        GlyphId plain;
+        int lowestDotRow;
+        bool rightOfPlain = false;  // wholly right of the plain glyph's picture
+    };
+    const Pair pairs[] = {{GlyphId::pic8Up_2_futen, GlyphId::pic8Up_2, 20},
+                          {GlyphId::pic16Up_2_futen, GlyphId::pic16Up_2, 20},
+                          {GlyphId::pic32Up_2_futen, GlyphId::pic32Up_2, 20},
+                          {GlyphId::pic8Up_futen, GlyphId::pic4up_2, 20},
+                          {GlyphId::pic1Kyufu_futen, GlyphId::pic1Kyufu, 0, true},
+                          {GlyphId::pic2Kyufu_futen, GlyphId::pic2Kyufu, 0, true},
+                          {GlyphId::pic4Kyufu_futen, GlyphId::pic4Kyufu, 0, true},
+                          {GlyphId::pic8Kyufu_futen, GlyphId::pic8Kyufu, 0, true},
+                          {GlyphId::pic16Kyufu_futen, GlyphId::pic16Kyufu, 0, true}};
+    for (const auto& [dotted, plain, lowestDotRow, rightOfPlain] : pairs) {
         SCOPED_TRACE(glyphs::glyphEntry(dotted).name);
         const QImage withDot = glyphs::glyphImage(dotted);
         const QImage without = glyphs::glyphImage(plain);
@@ -111,9 +123,12 @@ TEST(Glyphs, DottedFlaggedStemsKeepEveryFlagAndADotApart) {
                     continue;
                 }
                 if (!black(withDot, x, y)) continue;
-                // The dot, low beside the foot, touching neither stem nor flag.
+                // The dot, touching nothing of the plain glyph.
                 ++dotInk;
-                EXPECT_GE(y, 20) << x << "," << y;
+                EXPECT_GE(y, lowestDotRow) << x << "," << y;
+                if (rightOfPlain) {
+                    EXPECT_GE(x, without.width()) << x << "," << y;
+                }
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         EXPECT_FALSE(inPlain(x + dx, y + dy)) << x << "," << y;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/rhythm_notes.h"
 #include "row_fixture.h"
 
 namespace {
@@ -149,12 +150,16 @@ TEST_F(LiveLayer, RestPicturesStandByTheirValueAndTheLayout) {
             placeRest(1, 1, 3000);
             double expected = 0;
             if (c.staffNotes) {
+                // the whole rest's line on the second staff line, the half rest's on the middle
                 expected = code == 23   ? st + 0.5 * ss
                            : code == 24 ? st + 2 * ss
-                           : code == 22 ? st + 2 * ss + 20
+                           : code == 21 ? st + ss
+                           : code == 22 ? st + 2 * ss - PixelsY(4)
                                         : st + 1.5 * ss;
             } else if (c.item == 2) {
-                expected = code == 23 ? tt + 4.5 * ts : code == 24 ? tt + 5.5 * ts : tt + 5 * ts;
+                // from the lowest TAB line
+                const double low = tt + c.lineCnt * ts;
+                expected = code == 23 ? low + 1.5 * ts : code == 24 ? low + 2.5 * ts : low + 2 * ts;
             } else {
                 expected = code == 23 ? tt - ts / 2 - h : code == 24 ? tt - h * 3 / 4 : tt - h;
             }
@@ -184,21 +189,42 @@ TEST_F(LiveLayer, RestRecordsItsRectangleAndItsColumnLabel) {
     EXPECT_FALSE(window().picKyufu[1].Visible);
 }
 
-TEST_F(LiveLayer, RestGlyphByCode) {
+TEST_F(LiveLayer, RestGlyphByCodeAndDot) {
     window().picKyufu.load(1);
-    const std::pair<uint8_t, const PictureControl*> cases[] = {
-        {21, &window().pic2Kyufu}, {22, &window().pic2Kyufu},  {23, &window().pic4Kyufu},
-        {24, &window().pic8Kyufu}, {25, &window().pic16Kyufu}, {30, &window().pic16Kyufu},
+    frmDocument& w = window();
+    struct Case {
+        uint8_t code;
+        uint8_t attr;
+        const PictureControl* glyph;
     };
-    for (auto [code, glyph] : cases) {
-        SCOPED_TRACE(code);
-        CopyPictureKyufu(window(), 1, code);
-        const PictureControl& rest = window().picKyufu[1];
-        EXPECT_EQ(rest.Picture, glyph->Picture);
-        EXPECT_DOUBLE_EQ(rest.Height, glyph->Height);
-        EXPECT_DOUBLE_EQ(rest.Width, 195);  // the element keeps its width
+    const Case cases[] = {
+        {21, 0, &w.pic1Kyufu},
+        {22, 0, &w.pic2Kyufu},
+        {23, 0, &w.pic4Kyufu},
+        {24, 0, &w.pic8Kyufu},
+        {25, 0, &w.pic16Kyufu},
+        {30, 0, &w.pic16Kyufu},
+        {21, kAttrDottedMask, &w.pic1Kyufu_futen},
+        {22, kAttrDottedMask, &w.pic2Kyufu_futen},
+        {23, kAttrDottedMask, &w.pic4Kyufu_futen},
+        {24, kAttrDottedMask | kAttrTieMask, &w.pic8Kyufu_futen},
+        {25, kAttrDottedMask, &w.pic16Kyufu_futen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.code) << " attr " << int(c.attr));
+        EXPECT_EQ(&RestGlyph(w, c.code, c.attr), c.glyph);
+        // Placing the rest shows the glyph whole, its dot too.
+        putRest(1, c.code).OnpuAttr = c.attr;
+        placeRest(1, 1, 3000);
+        const PictureControl& rest = w.picKyufu[1];
+        EXPECT_EQ(rest.Picture, c.glyph->Picture);
+        EXPECT_DOUBLE_EQ(rest.Height, c.glyph->Height);
+        EXPECT_DOUBLE_EQ(rest.Width, std::max(195.0, c.glyph->Width));
         EXPECT_TRUE(rest.Visible);
     }
+    // An element that showed a wide rest is as wide as its template again for a narrow one.
+    CopyPictureKyufu(w, 1, 23);
+    EXPECT_DOUBLE_EQ(w.picKyufu[1].Width, 195);
 }
 
 TEST_F(LiveLayer, FreeControlIndex) {

@@ -213,6 +213,8 @@ TEST_F(RhythmNotes, GlyphForEveryValueStemAndDot) {
         {kSanjuniBu, 0, &w.pic32Up_2, &w.pic32Up_2, &w.pic4note},
         {kSanjuniBu, kDown, &w.pic32Up_2, &w.pic32Down_2, &w.pic4note},
         {kRenpu4, 0, &w.pic8Up_2, &w.pic8Up_2, &w.pic4note},
+        {kRenpu8, 0, &w.pic16Up_2, &w.pic16Up_2, &w.pic4note},
+        {kRenpu8, kDown, &w.pic16Up_2, &w.pic16Down_2, &w.pic4note},
         {kNibu, kDot, &w.pic8Up_futen, &w.pic4up_2, &w.pic2note_futen, &w.pic2note},
         {kShibu, kDot, &w.pic8Up_futen, &w.pic4up_2, &w.pic4note_futen},
         // a dotted eighth, sixteenth or thirty-second standing alone keeps its flags

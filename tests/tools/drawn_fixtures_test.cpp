@@ -20,6 +20,7 @@
 #include "render/rhythm_notes.h"
 #include "render/row_picture.h"
 #include "render/row_redraw.h"
+#include "resources/glyphs.h"
 #include "support/picture_digest.h"
 
 namespace {
@@ -184,6 +185,20 @@ protected:
         const int x = stemX(m, n);
         return inkIn(x + 2, tipY(m, n) + 20, x + 6, tipY(m, n) + 26);
     }
+    // The flags that hang from a stem's tip: runs of black three columns right of it.
+    int flagsOf(int m, int n) {
+        const int x = stemX(m, n) + 3;
+        int runs = 0;
+        for (int y = tipY(m, n); y <= tipY(m, n) + 18; ++y) runs += black(x, y) && !black(x, y - 1);
+        return runs;
+    }
+    // A rhythm-line head fills rows 17 to 26 of the glyph, left of the stem: its ink, and whether
+    // its middle is white.
+    int headInk(int m, int n) {
+        const int x = stemX(m, n);
+        return inkIn(x - 9, tipY(m, n) + 17, x - 1, tipY(m, n) + 26);
+    }
+    bool hollowHead(int m, int n) { return !black(stemX(m, n) - 4, tipY(m, n) + 21); }
 
     std::optional<OffscreenRow> row_;
 };
@@ -443,14 +458,13 @@ TEST_F(DrawnFixture, HalfAndWholeNotesOnTheRhythmLineAreNotQuarters) {
             SCOPED_TRACE(testing::Message() << "measure " << c.m << " note " << c.n);
             const int x = stemX(c.m, c.n);
             const int top = tipY(c.m, c.n);
-            // The stem above the head; the head fills rows 17 to 26 of the glyph left of it.
+            // The stem above the head.
             EXPECT_EQ(blackInColumn(x, top, top + 14), c.stem ? 15 : 0) << shown;
-            const int ring = inkIn(x - 9, top + 17, x - 1, top + 26);
             if (c.head) {
-                EXPECT_GT(ring, 15) << shown;
-                EXPECT_FALSE(black(x - 4, top + 21)) << "a hollow head" << shown;
+                EXPECT_GT(headInk(c.m, c.n), 15) << shown;
+                EXPECT_TRUE(hollowHead(c.m, c.n)) << shown;
             } else {
-                EXPECT_EQ(ring, 0) << shown;
+                EXPECT_EQ(headInk(c.m, c.n), 0) << shown;
             }
         }
         // The dotted half's dot beside the stem's foot.
@@ -479,14 +493,159 @@ TEST_F(DrawnFixture, LoneDottedNotesOnTheRhythmLineKeepTheirFlags) {
             const int x = stemX(c.m, c.n);
             const int top = tipY(c.m, c.n);
             EXPECT_EQ(blackInColumn(x, top, top + 26), 27) << shown;
-            // The flags hang from the stem's tip: runs of black three columns right of it.
-            int runs = 0;
-            for (int y = top; y <= top + 18; ++y) runs += black(x + 3, y) && !black(x + 3, y - 1);
-            EXPECT_EQ(runs, c.flags) << shown;
+            EXPECT_EQ(flagsOf(c.m, c.n), c.flags) << shown;
             if (c.dot) {
                 EXPECT_GT(dotInk(c.m, c.n), 3) << shown;
             } else {
                 EXPECT_EQ(dotInk(c.m, c.n), 0) << shown;
+            }
+        }
+    }
+}
+
+// What the rhythm line states of each note value, read on the pixels: the stem, the flags that
+// hang from its tip, the head at its foot (hollow for a half or whole note) and the dot beside it.
+// Each note stands alone in its beat, so its glyph alone states its value. lone_short_values:
+// measures of an eighth rest, a sixteenth rest (dotted in the first) and a thirty-second, a
+// dotted thirty-second, a triplet sixteenth and a triplet eighth of the standard pattern; on the
+// staff their heads stand above it, and so the flags of their stems, which are counted there too.
+TEST_F(DrawnFixture, EveryNoteValueOnTheRhythmLineStatesItsValue) {
+    enum class Head { None, Hollow };
+    struct Case {
+        const char* fixture;
+        int m;
+        int n;
+        const char* value;
+        bool stem;
+        int flags;
+        Head head;
+        bool dot;
+    };
+    const Case cases[] = {
+        {"long_values.tab", 0, 1, "whole", false, 0, Head::Hollow, false},
+        {"long_values.tab", 1, 1, "half", true, 0, Head::Hollow, false},
+        {"long_values.tab", 2, 1, "dotted half", true, 0, Head::Hollow, true},
+        {"long_values.tab", 3, 1, "quarter", true, 0, Head::None, false},
+        {"lone_dotted_values.tab", 0, 4, "dotted quarter", true, 0, Head::None, true},
+        {"lone_dotted_values.tab", 0, 5, "eighth", true, 1, Head::None, false},
+        {"lone_dotted_values.tab", 0, 1, "dotted eighth", true, 1, Head::None, true},
+        {"lone_dotted_values.tab", 1, 1, "dotted sixteenth", true, 2, Head::None, true},
+        {"lone_short_values.tab", 0, 3, "thirty-second", true, 3, Head::None, false},
+        {"lone_short_values.tab", 1, 3, "dotted thirty-second", true, 3, Head::None, true},
+        {"lone_short_values.tab", 2, 3, "triplet sixteenth", true, 2, Head::None, false},
+        {"lone_short_values.tab", 3, 3, "triplet eighth", true, 1, Head::None, false},
+    };
+    for (int16_t layout : {3, 4, 1}) {
+        const char* drawn = "";
+        KeptPicture shown;
+        for (const Case& c : cases) {
+            const bool staff = layout == 1;
+            if (staff && std::string(c.fixture) != "lone_short_values.tab") continue;
+            if (std::string(drawn) != c.fixture) {
+                ASSERT_TRUE(draw(c.fixture, layout));
+                drawn = c.fixture;
+                shown = kept(QStringLiteral("%1_%2").arg(QLatin1String(c.fixture)).arg(layout));
+            }
+            SCOPED_TRACE(testing::Message() << "layout " << layout << " " << c.value);
+            const int x = stemX(c.m, c.n);
+            const int top = tipY(c.m, c.n);
+            // The stem above the head's rows, or no stem.
+            EXPECT_EQ(blackInColumn(x, top, top + 14), c.stem ? 15 : 0) << shown;
+            EXPECT_EQ(flagsOf(c.m, c.n), c.flags) << shown;
+            if (staff) continue;
+            if (c.head == Head::Hollow) {
+                EXPECT_GT(headInk(c.m, c.n), 15) << shown;
+                EXPECT_TRUE(hollowHead(c.m, c.n)) << shown;
+            } else {
+                EXPECT_EQ(headInk(c.m, c.n), 0) << shown;
+            }
+            // The dot beside the foot, on the row below the last a flag reaches.
+            EXPECT_EQ(inkIn(x + 2, top + 25, x + 13, top + 25) > 0, c.dot) << shown;
+        }
+    }
+}
+
+// What the rests state, read on the pixels of the burnt-in row: at each rest's place the glyph
+// of its value, a whole rest hanging from its line and a half rest standing on its line, and
+// beside a dotted rest its dot. On the staff the whole rest hangs from the second line and the
+// half rest stands on the middle one. every_rest_value: a half, quarter, dotted eighth and
+// sixteenth rest; a dotted half, dotted quarter, eighth and dotted sixteenth rest; a whole rest;
+// a dotted whole rest. Under the TAB they stand below its lowest line whatever the strings.
+TEST_F(DrawnFixture, EveryRestValueStatesItsValue) {
+    using glyphs::GlyphId;
+    struct Case {
+        int m;
+        int n;
+        const char* value;
+        GlyphId glyph;
+        bool dot;
+    };
+    const Case cases[] = {
+        {0, 1, "half", GlyphId::pic2Kyufu, false},
+        {0, 2, "quarter", GlyphId::pic4Kyufu, false},
+        {0, 3, "dotted eighth", GlyphId::pic8Kyufu, true},
+        {0, 4, "sixteenth", GlyphId::pic16Kyufu, false},
+        {1, 1, "dotted half", GlyphId::pic2Kyufu, true},
+        {1, 2, "dotted quarter", GlyphId::pic4Kyufu, true},
+        {1, 3, "eighth", GlyphId::pic8Kyufu, false},
+        {1, 4, "dotted sixteenth", GlyphId::pic16Kyufu, true},
+        {2, 1, "whole", GlyphId::pic1Kyufu, false},
+        {3, 1, "dotted whole", GlyphId::pic1Kyufu, true},
+    };
+    for (int16_t layout : {3, 4, 1}) {
+        ASSERT_TRUE(draw("every_rest_value.tab", layout));
+        PutTAB(row_->window());
+        const KeptPicture shown = kept(QStringLiteral("every_rest_value_%1").arg(layout));
+        int rest = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << " " << c.value);
+            ASSERT_TRUE(IsKyufu(note(c.m, c.n)));
+            const PictureControl& placed = row_->window().picKyufu[++rest];
+            const int left = PixelOf(placed.Left);
+            const int top = PixelOf(placed.Top);
+            const QImage glyph = glyphs::glyphImage(c.glyph);
+            // Every black pixel of the glyph is black in the row (lines may cross it).
+            int missing = 0;
+            for (int y = 0; y < glyph.height(); ++y) {
+                for (int x = 0; x < glyph.width(); ++x) {
+                    if (glyph.pixel(x, y) == qRgb(0, 0, 0) && !black(left + x, top + y)) ++missing;
+                }
+            }
+            EXPECT_EQ(missing, 0) << shown;
+            // The dot: ink just right of the glyph, on rows no line crosses; in a space, clear of
+            // the lines either side.
+            int dot = 0;
+            int touching = 0;
+            const int right = left + glyph.width();
+            for (int y = top; y < top + glyph.height(); ++y) {
+                if (black(right + 7, y)) {  // a line
+                    touching += inkIn(right + 1, y - 1, right + 4, y - 1);
+                    touching += inkIn(right + 1, y + 1, right + 4, y + 1);
+                    continue;
+                }
+                dot += inkIn(right + 1, y, right + 4, y);
+            }
+            EXPECT_EQ(dot > 0, c.dot) << shown;
+            EXPECT_EQ(touching, 0) << shown;
+            const DanPosRec& pos = state().DanPos[state().DanIndex];
+            if (layout == 3) {
+                // Below the six TAB lines, clear of them: a line through a rest would read as
+                // its own.
+                const int lowest = PixelOf(pos.AreaTab.Top + 5 * pos.IntervalTab);
+                EXPECT_GT(top, lowest + 1) << shown;
+            }
+            if (layout != 1 || (c.glyph != GlyphId::pic1Kyufu && c.glyph != GlyphId::pic2Kyufu)) {
+                continue;
+            }
+            const int second = PixelOf(pos.Area5Sen.Top + pos.Interval5Sen);
+            const int middle = PixelOf(pos.Area5Sen.Top + 2 * pos.Interval5Sen);
+            const int x = left + glyph.width() / 2;
+            if (c.glyph == GlyphId::pic1Kyufu) {
+                EXPECT_TRUE(black(x, second + 1) && !black(x, second - 1) && !black(x, middle - 1))
+                    << "hangs from the second line" << shown;
+            } else {
+                EXPECT_TRUE(black(x, middle - 1) && !black(x, middle + 1) && !black(x, second + 1))
+                    << "stands on the middle line" << shown;
             }
         }
     }

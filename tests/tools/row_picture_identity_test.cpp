@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, RowPictureIdentity,
     ::testing::Values(
         IdentityCase{"SixStringsStaff", "six_strings.tab", 1, "", "c460f6333e2714ff"},
-        IdentityCase{"SixStringsRhythmBelow", "six_strings.tab", 3, "", "d659f7c2e17da261"},
+        IdentityCase{"SixStringsRhythmBelow", "six_strings.tab", 3, "", "8499d407f4bb9421"},
         IdentityCase{"SixStringsRhythmAbove", "six_strings.tab", 4, "", "fabc0a5a0bdd6f4a"},
         IdentityCase{"SixStringsNoRhythm", "six_strings.tab", 5, "", "8a464b662f6f0c97"},
         IdentityCase{"FiveStringsStaff", "five_strings.tab", 1, "22", "ae2a40b71a16cb85"},
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{"FourStringsStaff", "four_strings.tab", 1, "1", "412df97845e39444"},
         IdentityCase{"FourStringsRhythmAbove", "four_strings.tab", 4, "1", "87e5872803436d68"},
         IdentityCase{"DenseStaff", nullptr, 1, "", "d8eb2755f4a1ae88"},
-        IdentityCase{"DenseRhythmBelow", nullptr, 3, "", "4740b10bb12c12c5"},
+        IdentityCase{"DenseRhythmBelow", nullptr, 3, "", "75e3fd94ee66323c"},
         IdentityCase{"DenseRhythmAbove", nullptr, 4, "", "c6bfc3328cdf29a7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
