@@ -129,13 +129,19 @@ void readLayout(const Ini& ini, ScoreState& s) {
 
     const int m = s.SyosetsuCount;
     if (m < 1 || m > kMaxSyosetsu) throw BadKey{};
+    // Each row in its own measures: laid out in the current row's count, a row of fewer
+    // measures would save and draw bar lines out of order.
+    auto countOf = [&](int r) {
+        const int own = r == s.DanIndex ? m : s.TabData[r].SyosetsuCnt;
+        return own >= 1 && own <= kMaxSyosetsu ? own : m;
+    };
     for (int r = 0; r <= kMaxDan; ++r) {
         DanPosRec& row = s.DanPos[r];
-        if (row.AreaTab.Top != 0) LayOutMeasures(row, static_cast<int16_t>(m));
+        if (row.AreaTab.Top != 0) LayOutMeasures(row, static_cast<int16_t>(countOf(r)));
     }
 
     for (int r = 0; r < kMaxDan; ++r) {
-        for (int k = 0; k < m; ++k) {
+        for (int k = 0; k < countOf(r); ++k) {
             SyosetsuRec& measure = s.TabData[r].SyosetsuData[k];
             measure.KugiriFlag = kTrue;
             if (measure.SyosetsuFlag[kFlagBarStaff] == 0) {
