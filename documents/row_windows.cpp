@@ -59,7 +59,8 @@ void discardNewWindow(frmDocument* window) {
 
 bool RowLimitReached() { return GetLastDanNo() + 1 > kMaxRows; }
 
-void LoadSetteiDrawingRows(const frmDocument* drawnByCaller, RowsRedrawn which) {
+void LoadSetteiDrawingRows(const frmDocument* drawnByCaller, RowsRedrawn which,
+                           MeasurePlaces places) {
     ScoreState& s = state();
     // What the reload sets of a row: its layout, and the bar line and repeat flags of its
     // measures.
@@ -85,7 +86,7 @@ void LoadSetteiDrawingRows(const frmDocument* drawnByCaller, RowsRedrawn which) 
     bool drawn = false;
     for (const Laid& was : before) {
         if (!isLoaded(was.window)) continue;
-        if (which == RowsRedrawn::AllInTheirMeasures) {
+        if (places == MeasurePlaces::Kept) {
             BArray<PosRect, 0, kMaxSyosetsu>& measures = s.DanPos[was.index].SyosetsuPos;
             for (int m = measures.lower; m <= measures.upper; ++m) {
                 measures[m].Left = was.layout.SyosetsuPos[m].Left;

@@ -214,8 +214,9 @@ bool fitsWrittenBack() {
     const std::optional<qint64> size = profile::sizeWritten(IniFilePath(), writes, error);
     if (size && *size <= profile::kMaxFileBytes) return true;
     if (size) {
-        error = QStringLiteral("読んだ設定を書き戻すと %1 バイトになり、読める上限 %2 バイトを"
-                               "超えます。")
+        error = QStringLiteral(
+                    "読んだ設定を書き戻すと %1 バイトになり、読める上限 %2 バイトを"
+                    "超えます。")
                     .arg(*size)
                     .arg(profile::kMaxFileBytes);
     }

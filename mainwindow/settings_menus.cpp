@@ -36,7 +36,7 @@ constexpr int16_t kMaxFontSize = 72;
 void layOutOpenRowsAgain() {
     // Without a row there is nothing to lay out.
     if (loadedRowWindows().empty()) return;
-    LoadSetteiDrawingRows(nullptr, RowsRedrawn::AllInTheirMeasures);
+    LoadSetteiDrawingRows(nullptr, RowsRedrawn::All, MeasurePlaces::Kept);
 }
 
 }  // namespace

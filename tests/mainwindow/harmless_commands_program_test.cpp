@@ -44,8 +44,8 @@ std::string firstDifference(const QByteArray& a, const QByteArray& b) {
         const QByteArray l = i < x.size() ? x[i] : QByteArray("(none)");
         const QByteArray r = i < y.size() ? y[i] : QByteArray("(none)");
         if (l != r) {
-            return "line " + std::to_string(i + 1) + ":\n  " + l.left(300).toStdString() +
-                   "\n  " + r.left(300).toStdString();
+            return "line " + std::to_string(i + 1) + ":\n  " + l.left(300).toStdString() + "\n  " +
+                   r.left(300).toStdString();
         }
     }
     return "the same";
@@ -141,6 +141,7 @@ public:
     using ProgramFixture::dialogs;
     using ProgramFixture::main;
     using ProgramFixture::path;
+    using ProgramFixture::row;
     using ProgramFixture::rows;
     using ProgramFixture::throughWizard;
     using ProgramFixture::trigger;
@@ -193,8 +194,7 @@ public:
         open(written(FullestTabRow(30, 30, 4), "fullest.tab"));
         // Last: a new row lays the others out in the settings' places, and this one keeps the
         // bar positions of its file.
-        open(placed(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"),
-                    "worked.tab"));
+        open(placed(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"), "worked.tab"));
         ASSERT_EQ(rows().size(), 3u);
         ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
         // The recovery copies of the rows as editing leaves them.
@@ -213,8 +213,7 @@ public:
         s.project = state().ProjectFile;
         if (!s.project.isEmpty()) s.rows[QStringLiteral("project")] = bytesOf(s.project);
         s.settings = bytesOf(path("Morvel.ini"));
-        QDirIterator it(path("Recovery"), QDir::Files | QDir::Hidden,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(path("Recovery"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             s.recovery[QDir(path("Recovery")).relativeFilePath(file)] = bytesOf(file);
@@ -380,17 +379,43 @@ std::vector<CommandCase> commandCases() {
         left("Tuning", "mnuSeteiTuning");
         left("MeasureCopy", "mnuEditCopy");
         left("Transposition", "mnuEditItyou");
-        left("RepeatMarks", "mnuEditRepMark");
         left("CommonSettings", "mnuSeteiKyotsu");
         left("Wizard", "mnuFileNew");
-        left("Palette", "menuWindowFlet");
-        left("ProjectList", "menuWindowProject");
+        // Tool windows shown already stay the one window: it is left as it shows.
+        auto tool = [&](const std::string& name, const QString& action, const QString& window) {
+            cases.push_back({name + way, [how, action, window](HarmlessCommands& t) {
+                                 t.trigger(action);
+                                 QWidget* w = nullptr;
+                                 for (QWidget* top : QApplication::topLevelWidgets()) {
+                                     if (top->objectName() == window && top->isVisible()) w = top;
+                                 }
+                                 ASSERT_NE(w, nullptr) << window.toStdString();
+                                 leaveWindow(w, how);
+                                 QApplication::processEvents();
+                             }});
+        };
+        tool("Palette", "menuWindowFlet", "frmSetFlet");
+        tool("MarkPicker", "mnuEditRepMark", "vxRepMark");
+        tool("ProjectList", "menuWindowProject", "vxProjectList");
         left("About", "mnuHelpAbout");
         left("MidiPlayer", "mnuViewMIDI");
         left("TabArea", "mnuSeteiTAB");
+        // The repeat and end mark dialogs of the mark picker.
+        for (const char* button : {"cmdRepMark_0", "cmdRepMark_1"}) {
+            cases.push_back(
+                {std::string(button).substr(3) + way, [how, button](HarmlessCommands& t) {
+                     t.trigger("mnuEditRepMark");
+                     QPushButton* b = nullptr;
+                     for (QWidget* w : QApplication::topLevelWidgets()) {
+                         if (!b) b = w->findChild<QPushButton*>(button);
+                     }
+                     ASSERT_NE(b, nullptr);
+                     EXPECT_EQ(t.leaving(how, [&] { b->click(); }), 1);
+                 }});
+        }
         cases.push_back({"Text" + way, [how](HarmlessCommands& t) {
-                             RowWindow* r = t.rows().front();
-                             ASSERT_TRUE(r->labText.exists(1));
+                             RowWindow* r = t.row(QStringLiteral("3段目"));
+                             ASSERT_TRUE(r != nullptr && r->labText.exists(1));
                              EXPECT_EQ(t.leaving(how, [&] { r->ShowTextDialog(1); }), 1);
                          }});
     }
@@ -402,8 +427,8 @@ std::vector<CommandCase> commandCases() {
                              if (!window || !clock) return;
                              window->findChild<QPushButton*>(QStringLiteral("Play"))->click();
                              QMetaObject::invokeMethod(clock, "advance", Q_ARG(qint64, 600));
-                             if (auto* stop = window->findChild<QPushButton*>(
-                                     QStringLiteral("Stop"))) {
+                             if (auto* stop =
+                                     window->findChild<QPushButton*>(QStringLiteral("Stop"))) {
                                  stop->click();
                              }
                              window->close();
@@ -433,11 +458,12 @@ std::vector<CommandCase> commandCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, Harmless, ::testing::Combine(::testing::ValuesIn(commandCases()), ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<CommandCase, bool>>& info) {
-        return std::get<0>(info.param).name + (std::get<1>(info.param) ? "AfterScore" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Commands, Harmless,
+                         ::testing::Combine(::testing::ValuesIn(commandCases()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<CommandCase, bool>>& info) {
+                             return std::get<0>(info.param).name +
+                                    (std::get<1>(info.param) ? "AfterScore" : "");
+                         });
 
 // 保存 writes what the row would save; 保存 again changes nothing in the file, and nothing else
 // that is stored. A file the writer wrote, opened into its row and saved unchanged, keeps its
