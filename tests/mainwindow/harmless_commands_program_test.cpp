@@ -3,6 +3,7 @@
 // copies) is the same after each as before it.
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -233,6 +234,11 @@ public:
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                ++left;
+                QTest::keyClick(popup, Qt::Key_Escape);
+                return;
+            }
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 if (before.count(modal) == 0) {
                     ++left;
@@ -345,6 +351,27 @@ std::vector<CommandCase> commandCases() {
     cases.push_back({"SelectANoteOfEachRow", [](HarmlessCommands& t) {
                          for (RowWindow* r : t.rows()) t.clickFretOf(r);
                      }});
+    cases.push_back({"RowSelectorButtons", [](HarmlessCommands& t) {
+                         for (int i : {1, 0, 2, 2}) {
+                             auto* b = t.main->findChild<QAbstractButton*>(
+                                 QStringLiteral("optDanNo(%1)").arg(i));
+                             ASSERT_NE(b, nullptr);
+                             b->click();
+                             QApplication::processEvents();
+                         }
+                     }});
+    // The palette's fret choice moved from the keyboard on a selected note, not confirmed.
+    cases.push_back({"PaletteKeysOnASelectedNote", [](HarmlessCommands& t) {
+                         t.clickFretOf(t.rows().front());
+                         t.trigger("menuWindowFlet");
+                         QWidget* focused = QApplication::focusWidget();
+                         ASSERT_NE(focused, nullptr);
+                         for (Qt::Key k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_End, Qt::Key_Home,
+                                           Qt::Key_Down, Qt::Key_Left, Qt::Key_Escape}) {
+                             QTest::keyClick(QApplication::focusWidget(), k);
+                             QApplication::processEvents();
+                         }
+                     }});
     cases.push_back({"CtrlTabThroughTheRows", [](HarmlessCommands& t) {
                          for (int i = 0; i < 4; ++i) {
                              QWidget* to = QApplication::focusWidget();
@@ -400,6 +427,18 @@ std::vector<CommandCase> commandCases() {
         left("About", "mnuHelpAbout");
         left("MidiPlayer", "mnuViewMIDI");
         left("TabArea", "mnuSeteiTAB");
+        left("PageSetup", "mnuFilePageSetup");
+        // A row's pop-up menu, opened from the keyboard.
+        cases.push_back({"PopUpMenu" + way, [how](HarmlessCommands& t) {
+                             RowWindow* r = t.rows().front();
+                             t.clickFretOf(r);
+                             const auto menuKey = [r] {
+                                 QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(),
+                                                     r->mapToGlobal(QPoint()));
+                                 QApplication::sendEvent(r, &e);
+                             };
+                             EXPECT_EQ(t.leaving(how, menuKey), 1);
+                         }});
         // The repeat and end mark dialogs of the mark picker.
         for (const char* button : {"cmdRepMark_0", "cmdRepMark_1"}) {
             cases.push_back(
@@ -420,12 +459,14 @@ std::vector<CommandCase> commandCases() {
                          }});
     }
     cases.push_back({"PlayAndStop", [](HarmlessCommands& t) {
-                         QTimer::singleShot(0, [] {
+                         bool played = false;
+                         QTimer::singleShot(0, [&played] {
                              QWidget* window = QApplication::activeModalWidget();
                              QObject* clock = qApp->findChild<QObject*>(
                                  QStringLiteral("playbackClock"), Qt::FindDirectChildrenOnly);
                              if (!window || !clock) return;
                              window->findChild<QPushButton*>(QStringLiteral("Play"))->click();
+                             played = true;
                              QMetaObject::invokeMethod(clock, "advance", Q_ARG(qint64, 600));
                              if (auto* stop =
                                      window->findChild<QPushButton*>(QStringLiteral("Stop"))) {
@@ -434,6 +475,7 @@ std::vector<CommandCase> commandCases() {
                              window->close();
                          });
                          t.trigger("mnuViewMIDI");
+                         EXPECT_TRUE(played);
                      }});
     cases.push_back({"ScoreAndBack", [](HarmlessCommands& t) {
                          t.composed();
@@ -452,6 +494,9 @@ std::vector<CommandCase> commandCases() {
     cases.push_back({"PrintPreviewAndPrint", [](HarmlessCommands& t) {
                          t.trigger("mnuFilePrintPreview");
                          t.trigger("mnuFilePrint");
+                         t.trigger("mnuFileProperties");
+                         t.trigger("mnuHelpContents");
+                         t.trigger("mnuHelpSearch");
                          // Said to be not there yet, as designed.
                          t.box.shown.clear();
                      }});
