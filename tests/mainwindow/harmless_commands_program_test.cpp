@@ -458,6 +458,23 @@ std::vector<CommandCase> commandCases() {
                              EXPECT_EQ(t.leaving(how, [&] { r->ShowTextDialog(1); }), 1);
                          }});
     }
+    // File dialogs cancelled.
+    // File dialogs cancelled (opening a project closes the rows first: not harmless).
+    cases.push_back({"OpenCancelled", [](HarmlessCommands& t) {
+                         t.throughWizard(QStringLiteral("mnuFileOpen"));
+                         EXPECT_FALSE(t.dialogs.shown.empty());
+                     }});
+    for (const char* a : {"mnuFileTABSave", "mnuProjectNew"}) {
+        cases.push_back({std::string(a) + "Cancelled", [a](HarmlessCommands& t) {
+                             t.trigger(QString::fromLatin1(a));
+                             EXPECT_FALSE(t.dialogs.shown.empty());
+                         }});
+    }
+    cases.push_back({"ScoreSaveCancelled", [](HarmlessCommands& t) {
+                         t.composed();
+                         t.trigger("mnuFileSaveAs");
+                         EXPECT_FALSE(t.dialogs.shown.empty());
+                     }});
     cases.push_back({"PlayAndStop", [](HarmlessCommands& t) {
                          bool played = false;
                          QTimer::singleShot(0, [&played] {
