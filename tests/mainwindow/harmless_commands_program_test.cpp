@@ -190,12 +190,25 @@ public:
 
     // The rich rows: texts, marks, chord names and repeats; notes of every kind; the fullest
     // notes with texts and marks far off the picture.
-    void openRichRows() {
-        open(placed(QStringLiteral(MORVEL_RENDER_FIXTURES "/four_strings.tab"), "notes.tab"));
-        open(written(FullestTabRow(30, 30, 4), "fullest.tab"));
-        // Last: a new row lays the others out in the settings' places, and this one keeps the
-        // bar positions of its file.
-        open(placed(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"), "worked.tab"));
+    // inAProject: opened as the rows of a project.
+    void openRichRows(bool inAProject = false) {
+        const QString notes =
+            placed(QStringLiteral(MORVEL_RENDER_FIXTURES "/four_strings.tab"), "notes.tab");
+        const QString fullest = written(FullestTabRow(30, 30, 4), "fullest.tab");
+        const QString worked =
+            placed(QStringLiteral(MORVEL_DOCUMENTS_FIXTURES "/worked_example.tab"), "worked.tab");
+        if (inAProject) {
+            dialogs.answer(
+                written("00:notes.tab\r\n01:fullest.tab\r\n02:worked.tab\r\n", "rich.tbp"));
+            throughWizard("mnuFileProjectOpen", "Option1_1");
+            ASSERT_EQ(state().ProjectFile, path("rich.tbp"));
+        } else {
+            open(notes);
+            open(fullest);
+            // Last: a new row lays the others out in the settings' places, and this one keeps
+            // the bar positions of its file.
+            open(worked);
+        }
         ASSERT_EQ(rows().size(), 3u);
         ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
         // The recovery copies of the rows as editing leaves them.
@@ -292,17 +305,23 @@ struct CommandCase {
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
-class Harmless : public HarmlessCommands,
-                 public ::testing::WithParamInterface<std::tuple<CommandCase, bool>> {};
+// The rows a command meets: as opened, after a score was composed (their labels, texts and marks
+// burnt into the pictures and hidden), and opened as a project.
+enum class Rows { Opened, AfterScore, InAProject };
 
-// Run on the rows as opened, and on the rows after a score was composed (their labels, texts and
-// marks burnt into the pictures and hidden).
+class Harmless : public HarmlessCommands,
+                 public ::testing::WithParamInterface<std::tuple<CommandCase, Rows>> {};
+
 TEST_P(Harmless, LeavesWhatIsStoredAsItWas) {
-    openRichRows();
-    if (std::get<1>(GetParam())) {
+    const Rows rows = std::get<1>(GetParam());
+    if (rows == Rows::InAProject && std::get<0>(GetParam()).name.starts_with("Wizard")) {
+        GTEST_SKIP() << "in a project 新規作成 makes a row at once, without the wizard";
+    }
+    openRichRows(rows == Rows::InAProject);
+    if (rows == Rows::AfterScore) {
         composed();
         ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
-        rows().front()->BringToFront();
+        this->rows().front()->BringToFront();
         QApplication::processEvents();
     }
     const Stored before = stored();
@@ -521,10 +540,15 @@ std::vector<CommandCase> commandCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Harmless,
-                         ::testing::Combine(::testing::ValuesIn(commandCases()), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<CommandCase, bool>>& info) {
+                         ::testing::Combine(::testing::ValuesIn(commandCases()),
+                                            ::testing::Values(Rows::Opened, Rows::AfterScore,
+                                                              Rows::InAProject)),
+                         [](const ::testing::TestParamInfo<std::tuple<CommandCase, Rows>>& info) {
+                             const Rows rows = std::get<1>(info.param);
                              return std::get<0>(info.param).name +
-                                    (std::get<1>(info.param) ? "AfterScore" : "");
+                                    (rows == Rows::AfterScore   ? "AfterScore"
+                                     : rows == Rows::InAProject ? "InAProject"
+                                                                : "");
                          });
 
 // 保存 writes what the row would save; 保存 again changes nothing in the file, and nothing else
