@@ -136,17 +136,7 @@ void leaveWindow(QWidget* window, Leave how) {
     window->close();
 }
 
-class HarmlessCommands : public ProgramFixture {
-public:
-    using ProgramFixture::box;
-    using ProgramFixture::dialogs;
-    using ProgramFixture::main;
-    using ProgramFixture::path;
-    using ProgramFixture::row;
-    using ProgramFixture::rows;
-    using ProgramFixture::throughWizard;
-    using ProgramFixture::trigger;
-
+class HarmlessCommands : public TableProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
