@@ -59,7 +59,8 @@ void discardNewWindow(frmDocument* window) {
 
 bool RowLimitReached() { return GetLastDanNo() + 1 > kMaxRows; }
 
-void LoadSetteiDrawingRows(const frmDocument* drawnByCaller) {
+void LoadSetteiDrawingRows(const frmDocument* drawnByCaller, RowsRedrawn which,
+                           MeasurePlaces places) {
     ScoreState& s = state();
     // What the reload sets of a row: its layout, and the bar line and repeat flags of its
     // measures.
@@ -85,8 +86,16 @@ void LoadSetteiDrawingRows(const frmDocument* drawnByCaller) {
     bool drawn = false;
     for (const Laid& was : before) {
         if (!isLoaded(was.window)) continue;
+        if (places == MeasurePlaces::Kept) {
+            BArray<PosRect, 0, kMaxSyosetsu>& measures = s.DanPos[was.index].SyosetsuPos;
+            for (int m = measures.lower; m <= measures.upper; ++m) {
+                measures[m].Left = was.layout.SyosetsuPos[m].Left;
+                measures[m].Width = was.layout.SyosetsuPos[m].Width;
+            }
+        }
         const Laid now = laidOut(was.window, was.index);
-        if (now.layout == was.layout && now.bars == was.bars) continue;
+        const bool same = now.layout == was.layout && now.bars == was.bars;
+        if (same && which == RowsRedrawn::Changed) continue;
         // Drawn as the row's own refresh draws it; the drawing shows the row in front.
         const AsCurrentRow asCurrent(*was.window, was.index);
         drawn = true;

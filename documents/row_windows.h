@@ -20,10 +20,23 @@ frmDocument* DoFileNew();
 // cancelled or failed; the rows closed before it stay closed.
 bool InitDoc();
 
+// Which open rows a settings reload draws again.
+enum class RowsRedrawn {
+    Changed,  // those whose layout or bar flags the reload changed
+    All,      // every one: a new layout code draws differently where its positions do not
+};
+// Where the measures of the open rows stand after a settings reload.
+enum class MeasurePlaces {
+    FromSettings,  // laid out evenly again, as a new row lays them out
+    Kept,          // where each row had them: the places it saves, from its file or its bar lines
+};
+
 // Reads the settings again (LoadSettei), which lays out the measures of every row anew, and
-// draws again each open row whose layout or bar flags that changed, so that what a row shows is
-// what it saves; drawnByCaller is left to the caller, which draws it itself.
-void LoadSetteiDrawingRows(const frmDocument* drawnByCaller);
+// draws again, once each, the open rows that need it, so that what a row shows is what it saves;
+// drawnByCaller is left to the caller, which draws it itself.
+void LoadSetteiDrawingRows(const frmDocument* drawnByCaller,
+                           RowsRedrawn which = RowsRedrawn::Changed,
+                           MeasurePlaces places = MeasurePlaces::FromSettings);
 
 // The File menu.
 void mnuFileNew_Click();

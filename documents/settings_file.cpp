@@ -129,13 +129,19 @@ void readLayout(const Ini& ini, ScoreState& s) {
 
     const int m = s.SyosetsuCount;
     if (m < 1 || m > kMaxSyosetsu) throw BadKey{};
+    // Each row in its own measures: laid out in the current row's count, a row of fewer
+    // measures would save and draw bar lines out of order.
+    auto countOf = [&](int r) {
+        const int own = r == s.DanIndex ? m : s.TabData[r].SyosetsuCnt;
+        return own >= 1 && own <= kMaxSyosetsu ? own : m;
+    };
     for (int r = 0; r <= kMaxDan; ++r) {
         DanPosRec& row = s.DanPos[r];
-        if (row.AreaTab.Top != 0) LayOutMeasures(row, static_cast<int16_t>(m));
+        if (row.AreaTab.Top != 0) LayOutMeasures(row, static_cast<int16_t>(countOf(r)));
     }
 
     for (int r = 0; r < kMaxDan; ++r) {
-        for (int k = 0; k < m; ++k) {
+        for (int k = 0; k < countOf(r); ++k) {
             SyosetsuRec& measure = s.TabData[r].SyosetsuData[k];
             measure.KugiriFlag = kTrue;
             if (measure.SyosetsuFlag[kFlagBarStaff] == 0) {
@@ -154,17 +160,74 @@ void readLayout(const Ini& ini, ScoreState& s) {
 
 QString IniFilePath() { return QDir::current().absoluteFilePath(kIniName); }
 
-bool PutIniKeys(const QString& section, const QList<profile::KeyValue>& values) {
-    QList<profile::KeyValue> fields;
+namespace {
+
+// The keys in the fields the writers write.
+profile::SectionKeys inFields(const QString& section, const QList<profile::KeyValue>& values) {
+    profile::SectionKeys keys{section, {}};
     for (const profile::KeyValue& kv : values) {
-        fields.append({kv.key, profile::fixedField(kv.value, kFieldWidth)});
+        keys.values.append({kv.key, profile::fixedField(kv.value, kFieldWidth)});
     }
+    return keys;
+}
+
+profile::SectionKeys gakkiKeys() {
+    return inFields(QStringLiteral("TAB"),
+                    {{QStringLiteral("Gakki"), QString::number(state().GakkiCode)}});
+}
+
+profile::SectionKeys tuningKeys() {
+    const ScoreState& s = state();
+    QList<profile::KeyValue> keys;
+    for (int tuningClass = 0; tuningClass < 3; ++tuningClass) {
+        QStringList pitches;
+        for (int i = 0; i <= 5; ++i) pitches << QString::number(s.UserTuning[tuningClass][i]);
+        keys.append(
+            {QStringLiteral("Settei0%1").arg(tuningClass + 1), pitches.join(QLatin1Char(','))});
+    }
+    return inFields(QStringLiteral("TUNING"), keys);
+}
+
+profile::SectionKeys rirekiKeys() {
+    const ScoreState& s = state();
+    QStringList entries;
+    for (int i = 0; i <= 3; ++i) entries << s.RirekiList[i];
+    return inFields(QStringLiteral("RIREKI"),
+                    {{QStringLiteral("MruList"), entries.join(QLatin1Char(','))}});
+}
+
+bool putFields(const profile::SectionKeys& keys) {
     QString error;
-    if (profile::writeStrings(IniFilePath(), section, fields, error)) return true;
+    if (profile::writeStrings(IniFilePath(), keys.section, keys.values, error)) return true;
     ShowMsg(QStringLiteral("設定ファイル「%1」に書き込めませんでした。\r\n%2\r\n"
                            "設定は保存されていません。")
                 .arg(IniFilePath(), error));
     return false;
+}
+
+// A file is taken only when the editor's writers can write what was read of it back within the
+// size the reader takes, as they do at the next change of a setting.
+bool fitsWrittenBack() {
+    QList<profile::SectionKeys> writes{gakkiKeys(), tuningKeys()};
+    if (state().RirekiListRead) writes.append(rirekiKeys());
+    QString error;
+    const std::optional<qint64> size = profile::sizeWritten(IniFilePath(), writes, error);
+    if (size && *size <= profile::kMaxFileBytes) return true;
+    if (size) {
+        error = QStringLiteral(
+                    "読んだ設定を書き戻すと %1 バイトになり、読める上限 %2 バイトを"
+                    "超えます。")
+                    .arg(*size)
+                    .arg(profile::kMaxFileBytes);
+    }
+    ShowMsg(QStringLiteral("設定ファイル「%1」は使えません。\r\n%2").arg(IniFilePath(), error));
+    return false;
+}
+
+}  // namespace
+
+bool PutIniKeys(const QString& section, const QList<profile::KeyValue>& values) {
+    return putFields(inFields(section, values));
 }
 
 bool GetIniValue(const QString& path, const QString& section, const QString& key, QString& target) {
@@ -214,6 +277,7 @@ void LoadSettei(SetteiReader reader) {
         s.GakkiIndex = layout.gakkiIndex;
         readUserTunings(ini, s);
         readRireki(ini, s);
+        if (reader == SetteiReader::Editor && !fitsWrittenBack()) return;
         if (reader == SetteiReader::Editor) {
             s.FletFormMove = kFalse;
             s.RhythmReDraw = kTrue;
@@ -240,31 +304,11 @@ bool LoadUserTunings() {
     return false;
 }
 
-bool PutIniGakki() {
-    return PutIniKeys(QStringLiteral("TAB"),
-                      {{QStringLiteral("Gakki"), QString::number(state().GakkiCode)}});
-}
+bool PutIniGakki() { return putFields(gakkiKeys()); }
 
-bool PutIniTuning() {
-    const ScoreState& s = state();
-    QList<profile::KeyValue> keys;
-    for (int tuningClass = 0; tuningClass < 3; ++tuningClass) {
-        QStringList pitches;
-        for (int i = 0; i <= 5; ++i) pitches << QString::number(s.UserTuning[tuningClass][i]);
-        keys.append(
-            {QStringLiteral("Settei0%1").arg(tuningClass + 1), pitches.join(QLatin1Char(','))});
-    }
-    return PutIniKeys(QStringLiteral("TUNING"), keys);
-}
+bool PutIniTuning() { return putFields(tuningKeys()); }
 
-bool PutIniRireki() {
-    const ScoreState& s = state();
-    if (!s.RirekiListRead) return true;
-    QStringList entries;
-    for (int i = 0; i <= 3; ++i) entries << s.RirekiList[i];
-    return PutIniKeys(QStringLiteral("RIREKI"),
-                      {{QStringLiteral("MruList"), entries.join(QLatin1Char(','))}});
-}
+bool PutIniRireki() { return !state().RirekiListRead || putFields(rirekiKeys()); }
 
 bool PushRireki(const QString& path) {
     if (!fitsRireki(path) || !QDir::isAbsolutePath(path)) return false;

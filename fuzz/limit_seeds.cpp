@@ -111,9 +111,10 @@ QList<Seed> limitSeeds(const QString& target, const QByteArray& settingsFile) {
         return {{QStringLiteral("Interface.tab"), exchange(kExchangeReach)}};
     }
     if (target == QLatin1String("settings") || target == QLatin1String("profile")) {
-        // Room for what the writers add to the settings file: one at the limit itself is a
-        // finding of the settings target still (fuzz/pending/settings/).
+        // Near the limit the writers have room to write the settings back; at it they have
+        // not, and the settings loader refuses the file.
         return {{QStringLiteral("near_limit.ini"), settings(settingsFile, kSettingsLimit - 4096)},
+                {QStringLiteral("at_limit.ini"), settings(settingsFile, kSettingsLimit)},
                 {QStringLiteral("past_limit.ini"), settings(settingsFile, kSettingsLimit + 1)}};
     }
     return {};

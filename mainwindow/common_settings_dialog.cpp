@@ -108,8 +108,8 @@ VxKytsuSetei::VxKytsuSetei(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The two options last until the next settings reload, and this is one: the dialog opens,
-    // and Cancel leaves them, as the reload sets them.
-    LoadSetteiDrawingRows(nullptr);
+    // and Cancel leaves them, as the reload sets them. Opening it moves no bar line of a row.
+    LoadSetteiDrawingRows(nullptr, RowsRedrawn::Changed, MeasurePlaces::Kept);
     GetSetei();
 }
 

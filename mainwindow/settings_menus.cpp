@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 #include "core/messages.h"
 #include "core/score_store.h"
+#include "documents/row_windows.h"
 #include "documents/settings_file.h"
 #include "mainwindow/common_settings_dialog.h"
 #include "mainwindow/row_dialogs.h"
@@ -29,34 +29,14 @@ namespace {
 constexpr int16_t kMinFontSize = 1;
 constexpr int16_t kMaxFontSize = 72;
 
-bool isOpenRow(const frmDocument* window) {
-    const std::vector<frmDocument*>& open = loadedRowWindows();
-    return std::find(open.begin(), open.end(), window) != open.end();
-}
-
 // Every open row is laid out again in the layout now chosen: its positions read from that
 // layout's settings, its picture, labels, bar lines and chord names placed anew, so that none
-// keeps the places of the old layout over the new background. The current row stays current.
+// keeps the places of the old layout over the new background; its measures keep their widths, as
+// the row saves them. Each row is drawn once; the current row stays current.
 void layOutOpenRowsAgain() {
-    std::vector<frmDocument*> rows;
-    for (frmDocument* window : loadedRowWindows()) {
-        if (IsDanFormCaption(window->Caption)) rows.push_back(window);
-    }
-    if (rows.empty()) return;
-    frmDocument* current = CurDanForm();
-    mainWindow().LoadSettei();
-    for (frmDocument* row : rows) {
-        // A redraw lets the window system run: a row may have closed meanwhile.
-        if (!isOpenRow(row)) continue;
-        if (CurDanForm() != row) row->ActivateProc();
-        rowDrawing().ReDrawTAB(RedrawScope::WholeRow);
-        if (!isOpenRow(row) || CurDanForm() != row) continue;
-        row->LoadKugiliLine();
-        row->LoadChord();
-    }
-    if (current != nullptr && isOpenRow(current) && CurDanForm() != current) {
-        current->ActivateProc();
-    }
+    // Without a row there is nothing to lay out.
+    if (loadedRowWindows().empty()) return;
+    LoadSetteiDrawingRows(nullptr, RowsRedrawn::All, MeasurePlaces::Kept);
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ VxWizard::VxWizard(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     // Load.
     setWindowTitle(state().WizardMode == kModeNewRow ? QStringLiteral("新規作成ウイザード")
                                                      : QStringLiteral("オプション設定ウイザード"));
-    LoadSetteiDrawingRows(nullptr);
+    // Opening the wizard moves no bar line of an open row: a new row made by it lays them out.
+    LoadSetteiDrawingRows(nullptr, RowsRedrawn::Changed, MeasurePlaces::Kept);
     GetSetei();
     FramCntl(0);
     TabToCheckedOptions(this);

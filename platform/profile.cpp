@@ -139,8 +139,12 @@ std::optional<QString> Snapshot::readString(const QString& section, const QStrin
     return valueIn(*lines_, found->start, found->end, key);
 }
 
-bool writeStrings(const QString& path, const QString& section, const QList<KeyValue>& values,
-                  QString& error) {
+namespace {
+
+// The lines with the keys of one section set, as a write makes them; false, with the reason in
+// error, when a name or a value cannot be written.
+bool setKeys(QList<QByteArray>& lines, const QString& section, const QList<KeyValue>& values,
+             QString& error) {
     // A line break would make the rest of the text lines of their own.
     auto breaksLine = [](const QString& text) {
         return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
@@ -150,17 +154,6 @@ bool writeStrings(const QString& path, const QString& section, const QList<KeyVa
         error = QStringLiteral("セクション名「%1」は書けません。").arg(section);
         return false;
     }
-
-    QList<QByteArray> lines;
-    QByteArray old;
-    if (ownfiles::present(path)) {
-        // A file that is there but cannot be read must not be replaced by a few keys.
-        const std::optional<QByteArray> bytes = readBytes(path, Owner::Program, error);
-        if (!bytes) return false;
-        old = *bytes;
-        lines = splitLines(old);
-    }
-
     for (const KeyValue& kv : values) {
         const auto keyBytes = codepage::toCp932(kv.key);
         const auto valueBytes = codepage::toCp932(kv.value);
@@ -189,9 +182,35 @@ bool writeStrings(const QString& path, const QString& section, const QList<KeyVa
             lines.insert(at, keyLine);
         }
     }
+    return true;
+}
 
+QByteArray joinLines(const QList<QByteArray>& lines) {
     QByteArray bytes;
     for (const QByteArray& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+// The file's bytes and lines as a write starts from: none for a missing file; false when a file
+// that is there cannot be read, which must not be replaced by a few keys.
+bool linesToWrite(const QString& path, QByteArray& old, QList<QByteArray>& lines, QString& error) {
+    if (!ownfiles::present(path)) return true;
+    const std::optional<QByteArray> bytes = readBytes(path, Owner::Program, error);
+    if (!bytes) return false;
+    old = *bytes;
+    lines = splitLines(old);
+    return true;
+}
+
+}  // namespace
+
+bool writeStrings(const QString& path, const QString& section, const QList<KeyValue>& values,
+                  QString& error) {
+    QList<QByteArray> lines;
+    QByteArray old;
+    if (!linesToWrite(path, old, lines, error)) return false;
+    if (!setKeys(lines, section, values, error)) return false;
+    const QByteArray bytes = joinLines(lines);
     // Nothing to write: a full disk cannot then cost the file.
     if (bytes == old) return true;
     if (bytes.size() > kMaxFileBytes) {
@@ -200,6 +219,17 @@ bool writeStrings(const QString& path, const QString& section, const QList<KeyVa
         return false;
     }
     return checkedfile::replaceOwnFile(path, bytes, error);
+}
+
+std::optional<qint64> sizeWritten(const QString& path, const QList<SectionKeys>& writes,
+                                  QString& error) {
+    QList<QByteArray> lines;
+    QByteArray old;
+    if (!linesToWrite(path, old, lines, error)) return std::nullopt;
+    for (const SectionKeys& w : writes) {
+        if (!setKeys(lines, w.section, w.values, error)) return std::nullopt;
+    }
+    return joinLines(lines).size();
 }
 
 bool writeString(const QString& path, const QString& section, const QString& key,

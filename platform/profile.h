@@ -62,6 +62,15 @@ struct KeyValue {
 bool writeStrings(const QString& path, const QString& section, const QList<KeyValue>& values,
                   QString& error);
 
+struct SectionKeys {
+    QString section;
+    QList<KeyValue> values;
+};
+// The size in bytes the file would have after the writes, made in turn by writeStrings, without
+// writing it; nullopt, with the reason in error, when one of them could not be made.
+std::optional<qint64> sizeWritten(const QString& path, const QList<SectionKeys>& writes,
+                                  QString& error);
+
 // The text left-aligned in a field of width characters filled with blanks, cut at width.
 QString fixedField(const QString& text, int width = 256);
 

@@ -339,6 +339,39 @@ TEST_F(SettingsTest, WritersPutTheirKeysAndLoadReadsThemBack) {
     EXPECT_EQ(state().UserTuning[0][0], 21);
 }
 
+// A file whose settings, written back in the writers' fields, come to the reader's limit is taken
+// and written back; one byte more is refused when read, naming the file, so that no file read
+// can fail to be written. The writers grow the fixture's short values to their fields.
+TEST_F(SettingsTest, AFileIsTakenOnlyWhenItsSettingsCanBeWrittenBack) {
+    const QByteArray base = work.read("Morvel.ini") + "[LIMIT]\r\nKey=";
+    work.write("Morvel.ini", base + "\r\n");
+    LoadSettei();
+    ASSERT_TRUE(work.messages.shown.empty());
+    ASSERT_TRUE(PutIniGakki() && PutIniTuning() && PutIniRireki());
+    const qint64 growth = work.read("Morvel.ini").size() - (base.size() + 2);
+    ASSERT_GT(growth, 0);
+    const qint64 limit = profile::kMaxFileBytes;
+    for (const qint64 writtenBack : {limit - 1, limit, limit + 1}) {
+        SCOPED_TRACE(writtenBack);
+        const qint64 filler = writtenBack - growth - base.size() - 2;
+        const QByteArray file = base + QByteArray(filler, 'v') + "\r\n";
+        work.write("Morvel.ini", file);
+        work.messages.shown.clear();
+        resetState();
+        LoadSettei();
+        if (writtenBack > limit) {
+            ASSERT_EQ(work.messages.shown.size(), 1u);
+            EXPECT_TRUE(work.messages.shown[0].text.contains(work.path("Morvel.ini")));
+            EXPECT_TRUE(work.messages.shown[0].text.contains(QString::number(writtenBack)));
+            continue;
+        }
+        EXPECT_TRUE(work.messages.shown.empty());
+        EXPECT_TRUE(PutIniGakki() && PutIniTuning() && PutIniRireki());
+        EXPECT_EQ(work.read("Morvel.ini").size(), writtenBack);
+        EXPECT_TRUE(work.messages.shown.empty());
+    }
+}
+
 TEST_F(SettingsTest, RecentListIsWrittenWithEmptyEntriesAndCutAtTheField) {
     LoadSettei();
     s.RirekiList[0] = "A";

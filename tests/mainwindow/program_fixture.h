@@ -150,3 +150,18 @@ protected:
 private:
     QString previous_;
 };
+
+// The fixture with its helpers public, for the cases of a table that drive the program through
+// them.
+class TableProgramFixture : public ProgramFixture {
+public:
+    using ProgramFixture::box;
+    using ProgramFixture::dialogs;
+    using ProgramFixture::main;
+    using ProgramFixture::newRow;
+    using ProgramFixture::path;
+    using ProgramFixture::row;
+    using ProgramFixture::rows;
+    using ProgramFixture::throughWizard;
+    using ProgramFixture::trigger;
+};

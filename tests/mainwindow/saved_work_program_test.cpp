@@ -43,18 +43,8 @@ QByteArray bytesOf(const QString& file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
-class SavedWork : public ProgramFixture {
-public:
-    // The cases of the tables below drive the program through these.
-    using ProgramFixture::box;
-    using ProgramFixture::dialogs;
-    using ProgramFixture::main;
-    using ProgramFixture::newRow;
-    using ProgramFixture::path;
-    using ProgramFixture::rows;
-    using ProgramFixture::throughWizard;
-    using ProgramFixture::trigger;
-
+// The cases of the tables below drive the program through its helpers.
+class SavedWork : public TableProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();

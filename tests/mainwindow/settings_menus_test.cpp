@@ -129,7 +129,8 @@ TEST(SettingsMenus, DrawNotesSwitchesTheLayoutItemsAndRedrawsTheRhythm) {
 }
 
 // A layout item sets the layout code; the rows open then are laid out again in it at once (the
-// layout's settings read, each row drawn whole), the current row staying current.
+// layout's settings read, each row drawn whole once, not once more by the main window's reload),
+// the current row staying current.
 TEST(SettingsMenus, LayoutItemSetsTheLayoutCodeAndLaysTheOpenRowsOutAgain) {
     DialogsFixture f;
     mnuSeteiPosRhythm_Click(2);
@@ -144,7 +145,7 @@ TEST(SettingsMenus, LayoutItemSetsTheLayoutCodeAndLaysTheOpenRowsOutAgain) {
     mnuSeteiPosRhythm_Click(3);
     EXPECT_EQ(state().RhythmPos, 4);
     for (int i = 0; i <= 4; ++i) EXPECT_EQ(f.windows.main.mnuSeteiPosRhythm[i].Checked, i == 3);
-    EXPECT_EQ(f.windows.main.count("LoadSettei"), 1);
+    EXPECT_EQ(f.windows.main.count("LoadSettei"), 0);
     EXPECT_EQ(f.windows.drawing.named("ReDrawTAB").size(), 2u);
     EXPECT_EQ(CurDanForm(), &first);
 }
