@@ -175,12 +175,13 @@ public:
 };
 
 TEST_F(ScoreTest, RowClosedDuringTheBurnInIsLeftOutAndCommandsWaitForTheEnd) {
-    std::vector<std::unique_ptr<InterruptingRow>> made;
-    setRowWindowFactory([&made] {
-        made.push_back(std::make_unique<InterruptingRow>());
-        LoadGlyphPictures(*made.back());
-        return made.back().get();
-    });
+    std::vector<InterruptingRow*> made;
+    windows_->newRow = [&made] {
+        auto window = std::make_unique<InterruptingRow>();
+        LoadGlyphPictures(*window);
+        made.push_back(window.get());
+        return window;
+    };
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(DoFileNew(), nullptr);
         fillCurrentRow();

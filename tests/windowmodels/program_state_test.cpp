@@ -14,9 +14,8 @@
 TEST(ProgramStateTest, OneResetGivesTheStartStateOfEveryPart) {
     static int layerResets = 0;
     registerStateReset([] { ++layerResets; });
-    FakeMainWindow main;
-    setFrmMainInstance(&main);
-    setRowWindowFactory([] { return nullptr; });
+    FakeWindows windows;
+    windows.newRow = FakeWindows::plainRow;
     SetTwipsPerPixel(12, 12);
     registerRowWindow(nullptr);
     state().MeterType = 12;
@@ -24,6 +23,9 @@ TEST(ProgramStateTest, OneResetGivesTheStartStateOfEveryPart) {
 
     resetState();
     EXPECT_EQ(frmMainInstance(), nullptr);
+    EXPECT_NE(&windowHost(), &windows);
+    EXPECT_NE(&frameCommands(), &windows);
+    EXPECT_NE(&paletteWindows(), &windows);
     EXPECT_THROW(createRowWindow(), std::logic_error);
     EXPECT_EQ(TwipsPerPixelX(), 15.0);
     EXPECT_TRUE(loadedRowWindows().empty());
