@@ -176,7 +176,7 @@ public:
 
 TEST_F(ScoreTest, RowClosedDuringTheBurnInIsLeftOutAndCommandsWaitForTheEnd) {
     std::vector<InterruptingRow*> made;
-    windows_->newRow = [&made] {
+    windows().newRow = [&made] {
         auto window = std::make_unique<InterruptingRow>();
         LoadGlyphPictures(*window);
         made.push_back(window.get());
@@ -203,8 +203,8 @@ TEST_F(ScoreTest, RowClosedDuringTheBurnInIsLeftOutAndCommandsWaitForTheEnd) {
     EXPECT_TRUE(main.Enabled);
     EXPECT_FALSE(main.busy);
     EXPECT_TRUE(main.sbStatusBar.Caption.isEmpty());
-    for (auto& w : made) {
-        if (std::find(loadedRowWindows().begin(), loadedRowWindows().end(), w.get()) !=
+    for (InterruptingRow* w : made) {
+        if (std::find(loadedRowWindows().begin(), loadedRowWindows().end(), w) !=
             loadedRowWindows().end())
             w->Unload();
     }

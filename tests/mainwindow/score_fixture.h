@@ -136,6 +136,7 @@ protected:
     }
 
     FakeRowWindow& row(int i) { return *windows_->rows.at(static_cast<size_t>(i)); }
+    FakeWindows& windows() { return *windows_; }
 
     // Runs the timer's composition as the armed timer would, and waits for it.
     bool waitForComposition() {
