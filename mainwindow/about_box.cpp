@@ -122,8 +122,7 @@ void frmAbout::StartSysInfo() {
             path = QDir(folder).filePath(QStringLiteral("MSINFO32.EXE"));
         }
     }
-    if (!isStartableProgram(path) ||
-        !frameCommands().startProgram(path)) {
+    if (!isStartableProgram(path) || !frameCommands().startProgram(path)) {
         ShowMsg(QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません"), QStringLiteral("0"));
     }
 }

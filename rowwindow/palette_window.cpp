@@ -19,9 +19,9 @@
 #include "core/twips.h"
 #include "platform/window_services.h"
 #include "render/row_redraw.h"
+#include "rowwindow/chord_search.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/option_keys.h"
-#include "rowwindow/chord_search.h"
 #include "rowwindow/palette_aids.h"
 #include "rowwindow/piano_keyboard.h"
 #include "rowwindow/tool_windows.h"
@@ -402,6 +402,7 @@ bool IsPaletteDrag(const QMimeData* data) { return data && data->hasText(); }
 
 namespace {
 
+// The palette and its aid windows as tool windows of the main window.
 class ScreenPaletteWindows : public PaletteWindows {
 public:
     VxSetFlet* makePalette() override { return new PaletteWindow(mainWidget()); }

@@ -110,8 +110,7 @@ public:
     // Loads the column of a marker into the palette (the marker passed by value: an erase may
     // unload it).
     void ClickLabInx(int index, ColumnMarker marker);
-    // Runs a command of the main window registered by name (frameCommands()); false when none
-    // ran.
+    // Runs a command of the main window registered by name (frameCommands()); false when none ran.
     static bool runCommand(const QString& name);
     // The outline of a control being dragged, or an empty rectangle (twips).
     QRectF dragOutline() const;

@@ -3,7 +3,7 @@
 // preview and buttons, with every change handler and command, so the score code and the tests
 // drive it without widgets. The real window (rowwindow/palette_window.h) derives from it, shows
 // this data and turns the user's input into the same setters; it keeps no palette state of its
-// own. One palette at a time; it is created on first use through the registered factory and
+// own. One palette at a time; it is created on first use by the palette windows installed and
 // unloaded with the last row.
 //
 // A control set from code raises its handler exactly as the user's action does, and only on a

@@ -7,21 +7,10 @@
 namespace {
 
 // The defaults keep no state, so one of each serves every run.
-WindowHost& noWindowHost() {
-    static NoWindowHost none;
-    return none;
-}
-FrameCommands& noFrameCommands() {
-    static NoFrameCommands none;
-    return none;
-}
-PaletteWindows& noPaletteWindows() {
-    static NoPaletteWindows none;
-    return none;
-}
-RowDrawing& noRowDrawing() {
-    static RowDrawing none;
-    return none;
+template <class Default>
+Default* none() {
+    static Default service;
+    return &service;
 }
 
 WindowServices& services() { return windowLayer().services; }
@@ -29,27 +18,27 @@ WindowServices& services() { return windowLayer().services; }
 }  // namespace
 
 WindowServices::WindowServices()
-    : host(&noWindowHost()),
-      commands(&noFrameCommands()),
-      palette(&noPaletteWindows()),
-      rowDrawing(&noRowDrawing()) {}
+    : host(none<NoWindowHost>()),
+      commands(none<NoFrameCommands>()),
+      palette(none<NoPaletteWindows>()),
+      rowDrawing(none<RowDrawing>()) {}
 
 WindowLayer& windowLayer() { return layerState<WindowLayer>(); }
 
 WindowHost& windowHost() { return *services().host; }
-void setWindowHost(WindowHost* host) { services().host = host ? host : &noWindowHost(); }
+void setWindowHost(WindowHost* host) { services().host = host ? host : none<NoWindowHost>(); }
 
 FrameCommands& frameCommands() { return *services().commands; }
 void setFrameCommands(FrameCommands* commands) {
-    services().commands = commands ? commands : &noFrameCommands();
+    services().commands = commands ? commands : none<NoFrameCommands>();
 }
 
 PaletteWindows& paletteWindows() { return *services().palette; }
 void setPaletteWindows(PaletteWindows* windows) {
-    services().palette = windows ? windows : &noPaletteWindows();
+    services().palette = windows ? windows : none<NoPaletteWindows>();
 }
 
 RowDrawing& rowDrawing() { return *services().rowDrawing; }
 void setRowDrawing(RowDrawing* drawing) {
-    services().rowDrawing = drawing ? drawing : &noRowDrawing();
+    services().rowDrawing = drawing ? drawing : none<RowDrawing>();
 }

@@ -18,6 +18,9 @@ public:
 // Makes PlainPalette and records the triplet options window's openings (true) and closings.
 class PlainPalettes : public NoPaletteWindows {
 public:
+    ~PlainPalettes() override {
+        if (&paletteWindows() == this) setPaletteWindows(nullptr);
+    }
     VxSetFlet* makePalette() override {
         made.push_back(std::make_unique<PlainPalette>());
         return made.back().get();

@@ -14,8 +14,8 @@
 #include "windowmodels/window_hooks.h"
 #include "windowmodels/window_placement.h"
 
-// What one run leaves behind the next starts without: the windows kept, the makers installed,
-// the screen scale, the row windows loaded, and the state an upper layer registered.
+// What one run leaves behind the next starts without: the windows kept, the window services
+// installed, the screen scale, the row windows loaded, and the state an upper layer registered.
 TEST(ProgramStateTest, OneResetGivesTheStartStateOfEveryPart) {
     static int layerResets = 0;
     registerStateReset([] { ++layerResets; });
