@@ -16,11 +16,23 @@
 #include "render/glyph_pictures.h"
 #include "render/offscreen_row.h"
 #include "support/dense_row.h"
-#include "windowmodels/row_window_registry.h"
+#include "windowmodels/window_hooks.h"
 
 namespace {
 
 constexpr int kRows = 10;
+
+// Makes the rows the new-row command opens, with their glyphs, as the editor does.
+class OffscreenRows : public NoWindowHost {
+public:
+    frmDocument* makeRowWindow() override {
+        rows.push_back(std::make_unique<OffscreenRowWindow>());
+        LoadGlyphPictures(*rows.back());
+        return rows.back().get();
+    }
+    std::vector<std::unique_ptr<OffscreenRowWindow>> rows;
+};
+
 void BM_ComposeTenRows(benchmark::State& st) {
     for (auto _ : st) CreateGakufu(QStringLiteral("0"));
 }
@@ -44,12 +56,8 @@ int main(int argc, char* argv[]) {
     }
         first->main().VScroll1.setValue(kDenseRowScrollValue);
     FillDenseRow();
-    std::vector<std::unique_ptr<OffscreenRowWindow>> rows;
-    setRowWindowFactory([&rows] {
-        rows.push_back(std::make_unique<OffscreenRowWindow>());
-        LoadGlyphPictures(*rows.back());
-        return rows.back().get();
-    });
+    OffscreenRows rows;
+    setWindowHost(&rows);
     for (int i = 1; i < kRows; ++i) {
         if (DoFileNew() == nullptr) {
             std::fprintf(stderr, "score_compose_bench: row %d could not be opened\n", i + 1);
@@ -66,8 +74,8 @@ int main(int argc, char* argv[]) {
 
     setGakufuFactory(nullptr);
     setGakufuInstance(nullptr);
-    setRowWindowFactory(nullptr);
-    rows.clear();
+    setWindowHost(nullptr);
+    rows.rows.clear();
     first.reset();
     return 0;
 }

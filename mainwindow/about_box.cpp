@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,11 +17,9 @@
 #include "platform/registry.h"
 #include "platform/window_services.h"
 #include "resources/message_table.h"
-#include "windowmodels/window_layer.h"
+#include "windowmodels/window_hooks.h"
 
 namespace {
-
-bool startDetached(const QString& program) { return QProcess::startDetached(program, {}); }
 
 QLabel* plainLabel(const QString& name, const QString& text) {
     auto* label = new QLabel(text);
@@ -117,10 +114,6 @@ bool frmAbout::GetKeyValue(const QString& keyPath, const QString& valueName, QSt
     return true;
 }
 
-void frmAbout::setProgramStarter(ProgramStarter starter) {
-    services().startProgram = std::move(starter);
-}
-
 void frmAbout::StartSysInfo() {
     QString path;
     if (!GetKeyValue(QString::fromLatin1(kSysInfoKey), QStringLiteral("PATH"), path)) {
@@ -129,8 +122,7 @@ void frmAbout::StartSysInfo() {
             path = QDir(folder).filePath(QStringLiteral("MSINFO32.EXE"));
         }
     }
-    if (!isStartableProgram(path) ||
-        !(services().startProgram ? services().startProgram(path) : startDetached(path))) {
+    if (!isStartableProgram(path) || !frameCommands().startProgram(path)) {
         ShowMsg(QStringLiteral("現時点ではｼｽﾃﾑ情報を使用できません"), QStringLiteral("0"));
     }
 }

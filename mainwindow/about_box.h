@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -26,11 +25,6 @@ public:
     void StartSysInfo();
     // Reads a value of the registry; false (value empty) when the key or the value is missing.
     static bool GetKeyValue(const QString& keyPath, const QString& valueName, QString& value);
-
-    // How a program is started: the file itself, without arguments and never through a shell.
-    // Tests put a recorder here; false when it could not be started.
-    using ProgramStarter = std::function<bool(const QString& program)>;
-    static void setProgramStarter(ProgramStarter starter);
 
 private:
     QLabel* picIcon_ = nullptr;

@@ -1,8 +1,6 @@
 #include "mainwindow/edit_commands.h"
 
-#include "mainwindow/component_commands.h"
 #include "mainwindow/main_window.h"
-#include "rowwindow/row_window.h"
 #include "windowmodels/popup_commands.h"
 
 void RegisterEditCommands(MainWindow& window) {
@@ -15,6 +13,4 @@ void RegisterEditCommands(MainWindow& window) {
         window.setCommand(QStringLiteral("mnuEditDeleteSyosetsu(%1)").arg(i),
                           [i] { menuPupDeleteSyousetsu_Click(i); });
     }
-    RowWindow::setTabAreaPicking(
-        [](float x, float y) { componentCommands().TabAreaPicking(x, y); });
 }

@@ -24,6 +24,7 @@
 #include "documents/row_windows.h"
 #include "documents/settings_file.h"
 #include "mainwindow/component_commands.h"
+#include "mainwindow/main_window_services.h"
 #include "mainwindow/row_area.h"
 #include "mainwindow/score_composition.h"
 #include "platform/text_editor.h"
@@ -37,7 +38,6 @@
 #include "windowmodels/open_row_windows.h"
 #include "windowmodels/row_window_registry.h"
 #include "windowmodels/vx_set_flet.h"
-#include "windowmodels/window_layer.h"
 #include "windowmodels/window_placement.h"
 
 void MainWindow::whenDone(const std::function<void()>& work) {
@@ -68,13 +68,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     buildStatusBar();
 
     Timer1.Interval = 1000;
-    setRowWindowFactory([this] { return addRowWindow(); });
-    services().afterRowHandler = [this] { SyncControls(); };
-    services().rowWindowClosed = [this] {
-        QTimer::singleShot(0, this, [this] { SyncControls(); });
-    };
+    services_ = std::make_unique<MainWindowServices>(*this);
     setMainWidget(this);
-    SetToolWindowRoom([this](const QObject* placed) { return toolWindowRoom(placed); });
     toolBar_->installEventFilter(this);
     installWindowKeys();
     // The keyboard goes back to the current row where a dialog has nowhere else to give it.
@@ -89,10 +84,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 MainWindow::~MainWindow() {
     // The area closes its row windows as it is destroyed, after this part of the window is gone.
     disconnect(mdi_, nullptr, this, nullptr);
-    services().afterRowHandler = nullptr;
-    services().rowWindowClosed = nullptr;
-    setRowWindowFactory(nullptr);
-    SetToolWindowRoom(nullptr);
+    services_.reset();
     FocusReturn::setFallback(nullptr);
     if (frmMainInstance() == this) setFrmMainInstance(nullptr);
 }

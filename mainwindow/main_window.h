@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "windowmodels/frm_main.h"
@@ -29,6 +30,7 @@ class QPushButton;
 class QScrollBar;
 class QToolBar;
 class QToolButton;
+class MainWindowServices;
 class RowWindow;
 class VxSetFlet;
 
@@ -96,6 +98,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class MainWindowServices;
     // The menu bar, one menu after the other.
     void buildMenus();
     // A menu of the menu bar, named as its item.
@@ -194,4 +197,6 @@ private:
     bool closing_ = false;
     bool rowReachQueued_ = false;
     bool fitFramePending_ = false;
+    // Installed from the constructor until the destructor starts.
+    std::unique_ptr<MainWindowServices> services_;
 };

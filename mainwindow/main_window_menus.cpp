@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFontMetrics>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -319,7 +320,6 @@ void MainWindow::registerCommands() {
     RegisterRowDialogCommands(*this);
     RegisterEditCommands(*this);
     RegisterProjectCommands(*this);
-    RowWindow::setCommandRunner([this](const QString& name) { return runCommand(name); });
     setScoreWindowArea(mdi_);
     setCommand("mnuEditGakufu", [] { mnuEditGakufu_Click(); });
     setCommand("mnuEditGakufu2", [] { mnuEditGakufu2_Click(); });

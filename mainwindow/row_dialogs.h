@@ -18,8 +18,7 @@ class MainWindow;
 
 // Registers the commands of the row dialogs: "mnuSeteiSyosetsu", "mnuSeteiKey", "mnuEditItyou",
 // "mnuEditRepMark", the row windows' text dialog, and the closing of the mark picker with the
-// last row (chained onto "UnloadToolWindows"), and the measure copy dialog that the copy command
-// shows.
+// last row (chained onto "UnloadToolWindows").
 void RegisterRowDialogCommands(MainWindow& window);
 
 // Gives a widget its control name and its caption, as it is read, as accessible name. The control

@@ -22,7 +22,7 @@
 #include "windowmodels/row_drawing.h"
 #include "windowmodels/row_window_registry.h"
 #include "windowmodels/vx_set_flet.h"
-#include "windowmodels/window_layer.h"
+#include "windowmodels/window_hooks.h"
 
 namespace {
 
@@ -145,9 +145,7 @@ void mnuSeteiMeter_Click(int meterCode) {
 
 void mnuSeteiKey_Click() {
     if (!CheckDanForm(1)) return;
-    const auto& show = services().showKeyDialog;
-    if (!show) return;
-    show();
+    frameCommands().showKeyDialog();
     mainWindow().mnuViewRefresh_Click();
 }
 
@@ -186,7 +184,7 @@ void mnuSeteiKyotsu_Click() { execRowDialog<VxKytsuSetei>(mainWidget()); }
 
 void mnuSeteiSyosetsu_Click() {
     if (!CheckDanForm(1)) return;
-    if (const auto& show = services().showMeasureChordsDialog) show();
+    frameCommands().showMeasureChordsDialog();
 }
 
 void mnuViewToolbar_Click() {

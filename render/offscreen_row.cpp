@@ -63,7 +63,7 @@ OffscreenRow::OffscreenRow() : drawing_(std::make_unique<RenderRowDrawing>()) {
     msgbox::setService(&messages_);
     setFrmMainInstance(&main_);
     setVxSetFletInstance(nullptr);
-    setVxSetFletFactory([this] { return &palette_; });
+    setPaletteWindows(&palette_);
     setRowDrawing(drawing_.get());
     main_.VScroll1.Min = 1;
     main_.VScroll1.Max = 8;
@@ -74,7 +74,7 @@ OffscreenRow::~OffscreenRow() {
     window_.reset();
     setRowDrawing(nullptr);
     setVxSetFletInstance(nullptr);
-    setVxSetFletFactory(nullptr);
+    setPaletteWindows(nullptr);
     setFrmMainInstance(nullptr);
     msgbox::setService(nullptr);
     freshState();

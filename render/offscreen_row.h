@@ -14,6 +14,7 @@
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_hooks.h"
 
 class RenderRowDrawing;
 class QDir;
@@ -55,6 +56,13 @@ public:
     void Unload() override {}
 };
 
+// The one palette of the row, without aid windows.
+class OffscreenPaletteWindows : public NoPaletteWindows {
+public:
+    VxSetFlet* makePalette() override { return &palette; }
+    OffscreenPalette palette;
+};
+
 // Every message box is answered with its default button and its text kept.
 class CollectedMessages : public msgbox::MessageBoxService {
 public:
@@ -93,7 +101,7 @@ private:
     void openRowWindow();
 
     OffscreenMainWindow main_;
-    OffscreenPalette palette_;
+    OffscreenPaletteWindows palette_;
     CollectedMessages messages_;
     std::unique_ptr<RenderRowDrawing> drawing_;
     std::unique_ptr<OffscreenRowWindow> window_;

@@ -5,11 +5,8 @@
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "platform/window_services.h"
-#include "rowwindow/chord_search.h"
 #include "rowwindow/guarded_handler.h"
-#include "rowwindow/piano_keyboard.h"
 #include "rowwindow/tool_windows.h"
-#include "rowwindow/triplet_options.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/vx_set_flet.h"
 
@@ -57,16 +54,4 @@ void PaletteAidWindow::act(const std::function<void(VxSetFlet&)>& handler) {
 void PaletteAidWindow::showAt(double leftTwips, double topTwips) {
     ShowToolWindowAt(this, QPoint(static_cast<int>(leftTwips / TwipsPerPixelX()),
                                   static_cast<int>(topTwips / TwipsPerPixelY())));
-}
-
-void InstallPaletteAids() {
-    VxSetFlet::AidWindows& aids = VxSetFlet::aidWindows();
-    aids.triplets = ShowTripletOptions;
-    aids.chord = ShowChordSearch;
-    aids.piano = ShowPianoKeyboard;
-    aids.unload = [] {
-        CloseTripletOptions();
-        CloseChordSearch();
-        ClosePianoKeyboard();
-    };
 }

@@ -38,7 +38,3 @@ private:
     bool paletteIsObject_;
     bool released_ = false;
 };
-
-// Registers the three aid windows with the palette: the triplet options, the chord search and
-// the piano keyboard, and their closing when the palette unloads. The main window calls it once.
-void InstallPaletteAids();

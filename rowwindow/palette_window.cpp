@@ -19,11 +19,15 @@
 #include "core/twips.h"
 #include "platform/window_services.h"
 #include "render/row_redraw.h"
+#include "rowwindow/chord_search.h"
 #include "rowwindow/guarded_handler.h"
 #include "rowwindow/option_keys.h"
 #include "rowwindow/palette_aids.h"
+#include "rowwindow/piano_keyboard.h"
 #include "rowwindow/tool_windows.h"
+#include "rowwindow/triplet_options.h"
 #include "windowmodels/frm_main.h"
+#include "windowmodels/window_hooks.h"
 #include "windowmodels/window_placement.h"
 
 namespace {
@@ -396,7 +400,27 @@ QMimeData* MakePaletteMimeData() {
 
 bool IsPaletteDrag(const QMimeData* data) { return data && data->hasText(); }
 
+namespace {
+
+// The palette and its aid windows as tool windows of the main window.
+class ScreenPaletteWindows : public PaletteWindows {
+public:
+    VxSetFlet* makePalette() override { return new PaletteWindow(mainWidget()); }
+    void showTripletOptions(VxSetFlet& palette, bool open) override {
+        ShowTripletOptions(palette, open);
+    }
+    void showChordSearch(VxSetFlet& palette) override { ShowChordSearch(palette); }
+    void showPianoKeyboard(VxSetFlet& palette) override { ShowPianoKeyboard(palette); }
+    void closeAidWindows() override {
+        CloseTripletOptions();
+        CloseChordSearch();
+        ClosePianoKeyboard();
+    }
+};
+
+}  // namespace
+
 void InstallPalette() {
-    setVxSetFletFactory([]() -> VxSetFlet* { return new PaletteWindow(mainWidget()); });
-    InstallPaletteAids();
+    static ScreenPaletteWindows windows;
+    setPaletteWindows(&windows);
 }

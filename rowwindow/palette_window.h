@@ -176,6 +176,7 @@ private:
 QMimeData* MakePaletteMimeData();
 bool IsPaletteDrag(const QMimeData* data);
 
-// Makes loadVxSetFlet() create the real palette, a tool window of mainWidget(), with its aid
-// windows (InstallPaletteAids). The main window calls it once at start.
+// Installs the real palette windows: loadVxSetFlet() then makes the palette as a tool window of
+// mainWidget(), and its triplet options, chord search and piano keyboard open from it and close
+// when it unloads. The main window calls it once at start.
 void InstallPalette();

@@ -24,7 +24,7 @@
 #include "rowwindow/tool_windows.h"
 #include "windowmodels/row_window_registry.h"
 #include "windowmodels/vx_set_flet.h"
-#include "windowmodels/window_layer.h"
+#include "windowmodels/window_hooks.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ bool RowWindow::Unload() {
         }
     });
     if (QWidget* main = window(); main && main != this) QMetaObject::invokeMethod(main, "update");
-    if (services().rowWindowClosed) services().rowWindowClosed();
+    windowHost().rowWindowClosed();
     return true;
 }
 
@@ -312,7 +312,7 @@ void RowWindow::runHandler(const std::function<void()>& handler) {
     RunGuardedHandler(handler);
     --handlerDepth_;
     Refresh();
-    if (services().afterRowHandler) services().afterRowHandler();
+    windowHost().afterRowHandler();
 }
 
 namespace {

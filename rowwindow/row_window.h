@@ -110,11 +110,7 @@ public:
     // Loads the column of a marker into the palette (the marker passed by value: an erase may
     // unload it).
     void ClickLabInx(int index, ColumnMarker marker);
-    // Where the TAB-area picking goes (the main window's component commands).
-    static void setTabAreaPicking(std::function<void(float, float)> picking);
-    // Runs a command of the main window registered by name; false when none (set by the main
-    // window).
-    static void setCommandRunner(std::function<bool(const QString&)> runner);
+    // Runs a command of the main window registered by name (frameCommands()); false when none ran.
     static bool runCommand(const QString& name);
     // The outline of a control being dragged, or an empty rectangle (twips).
     QRectF dragOutline() const;

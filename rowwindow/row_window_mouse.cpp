@@ -27,7 +27,7 @@
 #include "windowmodels/row_mouse.h"
 #include "windowmodels/strings_and_frets.h"
 #include "windowmodels/vx_set_flet.h"
-#include "windowmodels/window_layer.h"
+#include "windowmodels/window_hooks.h"
 
 namespace {
 
@@ -61,18 +61,7 @@ int16_t tabBandOfPress() {
 
 }  // namespace
 
-void RowWindow::setTabAreaPicking(std::function<void(float, float)> picking) {
-    services().pickTabArea = std::move(picking);
-}
-
-void RowWindow::setCommandRunner(std::function<bool(const QString&)> runner) {
-    services().runCommand = std::move(runner);
-}
-
-bool RowWindow::runCommand(const QString& name) {
-    const auto& run = services().runCommand;
-    return run && run(name);
-}
+bool RowWindow::runCommand(const QString& name) { return frameCommands().runCommand(name); }
 
 QRectF RowWindow::dragOutline() const { return drag_.active ? drag_.outline : QRectF(); }
 
@@ -94,7 +83,7 @@ void RowWindow::imgLeadFrame_MouseDown(int button, int, double x, double y) {
             break;
         }
         case kToolTabArea:
-            if (services().pickTabArea) services().pickTabArea(s.LastMouseX, s.LastMouseY);
+            frameCommands().pickTabArea(s.LastMouseX, s.LastMouseY);
             break;
         case kToolText:
             s.ToolMode = kToolSelect;

@@ -194,7 +194,7 @@ void frmDocument::ActivateProc() {
     // The row keeps its own bar-line positions: only the count follows it.
     mainWindow().ShowSyosetsuCountOfRow(s.TabData[s.DanIndex].SyosetsuCnt);
     GetControlCount();
-    if (canLoadVxSetFlet()) loadVxSetFlet().ClearFlet();
+    if (VxSetFlet* palette = tryLoadVxSetFlet()) palette->ClearFlet();
     if (!labAsisto.Visible) {
         labAsisto.Visible = true;
         labAsisto.Transparent = true;

@@ -4,7 +4,7 @@
 #include "core/score_store.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/vx_set_flet.h"
-#include "windowmodels/window_layer.h"
+#include "windowmodels/window_hooks.h"
 
 void VxSetFlet::optFlet_Click(int16_t stringNo, int16_t index) {
     (void)index;
@@ -120,16 +120,8 @@ bool VxSetFlet::StartDrag() {
     return true;
 }
 
-VxSetFlet::AidWindows& VxSetFlet::aidWindows() { return services().paletteAids; }
+void VxSetFlet::Show3renOption(bool open) { paletteWindows().showTripletOptions(*this, open); }
 
-void VxSetFlet::Show3renOption(bool open) {
-    if (aidWindows().triplets) aidWindows().triplets(*this, open);
-}
+void VxSetFlet::cmdChord_Click() { paletteWindows().showChordSearch(*this); }
 
-void VxSetFlet::cmdChord_Click() {
-    if (aidWindows().chord) aidWindows().chord(*this);
-}
-
-void VxSetFlet::cmdPiano_Click() {
-    if (aidWindows().piano) aidWindows().piano(*this);
-}
+void VxSetFlet::cmdPiano_Click() { paletteWindows().showPianoKeyboard(*this); }

@@ -16,7 +16,7 @@
 #include "windowmodels/strings_and_frets.h"
 #include "windowmodels/undo_area.h"
 #include "windowmodels/vx_set_flet.h"
-#include "windowmodels/window_layer.h"
+#include "windowmodels/window_hooks.h"
 
 namespace {
 
@@ -154,11 +154,7 @@ void menuPupDeleteSyousetsu_Click(int index) {
 
 void mnuEditCopy_Click() {
     if (!CheckDanForm(1)) return;
-    if (services().showMeasureCopyDialog) services().showMeasureCopyDialog();
-}
-
-void setMeasureCopyDialog(std::function<void()> show) {
-    services().showMeasureCopyDialog = std::move(show);
+    frameCommands().showMeasureCopyDialog();
 }
 
 void mnuEditUndo_Click() {

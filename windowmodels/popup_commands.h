@@ -6,7 +6,6 @@
 // after a select-tool press on an empty TAB place, a new note where that press was.
 
 #include <cstdint>
-#include <functional>
 
 class frmDocument;
 
@@ -31,9 +30,8 @@ void menuPupNotePaste_Click();
 // current row (only a measure the row has, only with a row window open).
 void menuPupDeleteSyousetsu_Click(int index);
 // Measure copy (Edit ｺﾋﾟｰ, the tool bar's Copy, the row menu's copy): with a row window open,
-// the measure copy dialog, when one is set.
+// the measure copy dialog of the frame commands installed (frameCommands()).
 void mnuEditCopy_Click();
-void setMeasureCopyDialog(std::function<void()> show);
 // Edit 元に戻す: the undo copy of the current row back, redrawn; nothing without an open row
 // window or a copy taken in it.
 void mnuEditUndo_Click();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "windowmodels/window_hooks.h"
 #include "windowmodels/window_layer.h"
 
 namespace {
 std::vector<frmDocument*>& windows() { return windowLayer().windows.rows; }
-std::function<frmDocument*()>& factory() { return services().makeRowWindow; }
 }  // namespace
 
 const std::vector<frmDocument*>& loadedRowWindows() { return windows(); }
@@ -27,9 +27,8 @@ bool IsDanFormCaption(const QString& caption) {
     return caption.mid(1) == tail || caption.mid(2) == tail;
 }
 
-void setRowWindowFactory(std::function<frmDocument*()> make) { factory() = std::move(make); }
-
 frmDocument* createRowWindow() {
-    if (!factory()) throw std::logic_error("no row window factory registered");
-    return factory()();
+    frmDocument* window = windowHost().makeRowWindow();
+    if (!window) throw std::logic_error("no row window is made");
+    return window;
 }

@@ -4,7 +4,6 @@
 // ("N段目", see CheckDanForm).
 
 #include <QString>
-#include <functional>
 #include <vector>
 
 class frmDocument;
@@ -18,6 +17,6 @@ void unregisterRowWindow(frmDocument* window);
 // True for a row window's caption: one or two characters followed by "段目".
 bool IsDanFormCaption(const QString& caption);
 
-// How a new row window is made (LoadNewDoc); throws std::logic_error without a factory.
-void setRowWindowFactory(std::function<frmDocument*()> factory);
+// A new row window (LoadNewDoc), made by the window host installed (windowHost()); throws
+// std::logic_error when it makes none.
 frmDocument* createRowWindow();

@@ -15,11 +15,11 @@
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
 #include "windowmodels/strings_and_frets.h"
+#include "windowmodels/window_hooks.h"
 #include "windowmodels/window_layer.h"
 
 namespace {
 VxSetFlet*& palette() { return windowLayer().windows.palette; }
-std::function<VxSetFlet*()>& factory() { return services().makePalette; }
 
 constexpr int kWindowFrets = 16;
 
@@ -580,20 +580,20 @@ void VxSetFlet::Form_Activate() {
 
 VxSetFlet* vxSetFletInstance() { return palette(); }
 void setVxSetFletInstance(VxSetFlet* p) { palette() = p; }
-void setVxSetFletFactory(std::function<VxSetFlet*()> make) { factory() = std::move(make); }
-bool canLoadVxSetFlet() { return vxSetFletInstance() != nullptr || static_cast<bool>(factory()); }
+VxSetFlet* tryLoadVxSetFlet() {
+    if (!palette()) palette() = paletteWindows().makePalette();
+    return palette();
+}
 
 VxSetFlet& loadVxSetFlet() {
-    if (!palette()) {
-        if (!factory()) throw std::logic_error("no palette factory registered");
-        palette() = factory()();
-    }
-    return *palette();
+    VxSetFlet* p = tryLoadVxSetFlet();
+    if (!p) throw std::logic_error("no palette is made");
+    return *p;
 }
 
 void unloadVxSetFlet() {
     VxSetFlet* p = std::exchange(palette(), nullptr);
-    if (p && VxSetFlet::aidWindows().unload) VxSetFlet::aidWindows().unload();
+    if (p) paletteWindows().closeAidWindows();
     if (p) p->Unload();
 }
 

@@ -3,7 +3,7 @@
 // preview and buttons, with every change handler and command, so the score code and the tests
 // drive it without widgets. The real window (rowwindow/palette_window.h) derives from it, shows
 // this data and turns the user's input into the same setters; it keeps no palette state of its
-// own. One palette at a time; it is created on first use through the registered factory and
+// own. One palette at a time; it is created on first use by the palette windows installed and
 // unloaded with the last row.
 //
 // A control set from code raises its handler exactly as the user's action does, and only on a
@@ -17,7 +17,6 @@
 #include "core/program_state.h"
 #include "platform/bounded_array.h"
 #include "platform/controls.h"
-#include "windowmodels/window_layer.h"
 
 class frmDocument;
 struct ColumnMarker;
@@ -131,12 +130,10 @@ public:
     // The real window shows the data again; the plain palette has nothing to show.
     virtual void ControlsChanged() {}
     // Opens or closes the triplet options window, and opens the chord search and the piano
-    // keyboard: each through the window registered for it, nothing while none is.
+    // keyboard: each through the palette windows installed (paletteWindows()).
     virtual void Show3renOption(bool open);
     virtual void cmdChord_Click();
     virtual void cmdPiano_Click();
-    using AidWindows = PaletteAidWindows;
-    static AidWindows& aidWindows();
 
     // --- Frets, buffer and stored notes ---
 
@@ -255,11 +252,10 @@ private:
 // The loaded palette, or nullptr.
 VxSetFlet* vxSetFletInstance();
 void setVxSetFletInstance(VxSetFlet* palette);
-// How a palette is made when one is needed and none is loaded.
-void setVxSetFletFactory(std::function<VxSetFlet*()> factory);
-// True when a palette is loaded or can be made.
-bool canLoadVxSetFlet();
-// The loaded palette, made first when none is loaded. Throws std::logic_error without a factory.
+// The loaded palette, made first by the palette windows installed (paletteWindows()) when none
+// is loaded; nullptr when none is loaded and none is made.
+VxSetFlet* tryLoadVxSetFlet();
+// The loaded palette, made first when none is loaded. Throws std::logic_error when none is made.
 VxSetFlet& loadVxSetFlet();
 // Unloads the palette when one is loaded.
 void unloadVxSetFlet();

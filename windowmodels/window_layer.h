@@ -1,9 +1,8 @@
 #pragma once
 // What the window layers keep for the process: the windows the program keeps, the row drawing
-// under way and the hooks through which the layers above make windows and run commands. It is
+// under way and the services through which the layers above make windows and run commands. It is
 // made new by resetState() with the rest of the program's state (core/program_state.h).
 
-#include <QString>
 #include <functional>
 #include <vector>
 
@@ -13,42 +12,19 @@ class VxCopy;
 class vxRepMark;
 class VxSetFlet;
 class RowDrawing;
-class QObject;
-struct WindowRoom;
+class WindowHost;
+class FrameCommands;
+class PaletteWindows;
 
-// The aid windows the palette opens (triplet options, chord search, piano keyboard), installed
-// by the window layer; each is empty until then.
-struct PaletteAidWindows {
-    std::function<void(VxSetFlet&, bool open)> triplets;
-    std::function<void(VxSetFlet&)> chord;
-    std::function<void(VxSetFlet&)> piano;
-    // Closes every aid window; runs when the palette is unloaded.
-    std::function<void()> unload;
-};
-
-// The hooks the upper layers install at start and tests replace with their doubles. Each is
-// empty by default: nothing is made and no command runs until a layer installs its own.
+// The services the upper layers install at start and tests replace with their doubles, none
+// owned. Each points at its do-nothing default until one is installed, never at nothing
+// (window_hooks.h, row_drawing.h).
 struct WindowServices {
-    std::function<VxSetFlet*()> makePalette;
-    std::function<frmDocument*()> makeRowWindow;
-    // Runs a main-menu command by its name; false when none ran.
-    std::function<bool(const QString&)> runCommand;
-    // Picks the TAB area at a point of the current row, in twips.
-    std::function<void(float, float)> pickTabArea;
-    std::function<void()> showMeasureCopyDialog;
-    // Set by the main window: runs after every event handler of a row window (the main window
-    // shows its state again), and after a row window closed.
-    std::function<void()> afterRowHandler;
-    std::function<void()> rowWindowClosed;
-    // The Key dialog for the current row's key, and the measure dialog; both modal.
-    std::function<void()> showKeyDialog;
-    std::function<void()> showMeasureChordsDialog;
-    // Starts a program of the about box; none: it is started detached.
-    std::function<bool(const QString& program)> startProgram;
-    PaletteAidWindows paletteAids;
-    // Where a tool window may go: the screen and what it must not cover (window_placement.h).
-    std::function<WindowRoom(const QObject*)> toolWindowRoom;
-    RowDrawing* rowDrawing = nullptr;  // none: the drawing does nothing
+    WindowServices();
+    WindowHost* host;
+    FrameCommands* commands;
+    PaletteWindows* palette;
+    RowDrawing* rowDrawing;
 };
 
 // The windows the program keeps, none owned.
@@ -74,4 +50,3 @@ struct WindowLayer {
 };
 
 WindowLayer& windowLayer();
-inline WindowServices& services() { return windowLayer().services; }

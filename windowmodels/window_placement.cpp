@@ -5,11 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "windowmodels/window_layer.h"
+#include "windowmodels/window_hooks.h"
 
 namespace {
-
-std::function<WindowRoom(const QObject*)>& roomSource() { return services().toolWindowRoom; }
 
 bool isFree(const QRect& r, const QRect& screen, const QList<QRect>& clear) {
     if (!screen.isEmpty() && !screen.contains(r)) return false;
@@ -73,10 +71,4 @@ QPoint PlaceClearOf(QPoint wanted, QSize size, const WindowRoom& room) {
     return {x, y};
 }
 
-WindowRoom ToolWindowRoom(const QObject* placed) {
-    return roomSource() ? roomSource()(placed) : WindowRoom{};
-}
-
-void SetToolWindowRoom(std::function<WindowRoom(const QObject*)> room) {
-    roomSource() = std::move(room);
-}
+WindowRoom ToolWindowRoom(const QObject* placed) { return windowHost().toolWindowRoom(placed); }

@@ -8,7 +8,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <functional>
 
 class QObject;
 
@@ -27,7 +26,6 @@ struct WindowRoom {
 // kept on the screen.
 QPoint PlaceClearOf(QPoint wanted, QSize size, const WindowRoom& room);
 
-// The room of the main window for the tool window `placed` (which is no obstacle to itself);
-// empty where there is no main window.
+// The room of the main window for the tool window `placed` (which is no obstacle to itself), as
+// the window host installed gives it (windowHost()); empty where there is no main window.
 WindowRoom ToolWindowRoom(const QObject* placed = nullptr);
-void SetToolWindowRoom(std::function<WindowRoom(const QObject*)> room);

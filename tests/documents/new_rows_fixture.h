@@ -22,10 +22,7 @@ public:
     NewRowsFixture() {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path("user")));
         setFrmMainInstance(&main);
-        setRowWindowFactory([this] {
-            windows.rows.push_back(std::make_unique<FakeRowWindow>());
-            return windows.rows.back().get();
-        });
+        windows.newRow = FakeWindows::plainRow;
         ScoreState& s = state();
         s.SyosetsuCount = 4;
         s.MeterType = 22;

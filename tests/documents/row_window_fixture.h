@@ -14,12 +14,11 @@ protected:
         applyStartDefaults();
         state().WorkFolder = work.path(QString());
         state().AskSaveFlag = kTrue;
-        setRowWindowFactory([this] {
-            windows.rows.push_back(std::make_unique<FakeRowWindow>());
-            FakeRowWindow* window = windows.rows.back().get();
+        windows.newRow = [this] {
+            std::unique_ptr<FakeRowWindow> window = FakeWindows::plainRow();
             window->WindowState = newWindowState;
             return window;
-        });
+        };
     }
 
     FakeRowWindow* row(int i) { return windows.rows.at(static_cast<size_t>(i)).get(); }

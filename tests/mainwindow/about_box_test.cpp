@@ -99,17 +99,13 @@ TEST(AboutBox, SystemInformationStartsOnlyARegisteredProgramFile) {
                 registry::writeValue(kSysInfoFolderKey, "MSINFO", hive.dir.path());
                 break;
         }
-        QStringList started;
-        frmAbout::setProgramStarter([&](const QString& program) {
-            started << program;
-            return !c.starterFails;
-        });
+        f.windows.startFails = c.starterFails;
         frmAbout box;
         box.show();
         QTest::mouseClick(&Child<QPushButton>(box, "cmdSysInfo"), Qt::LeftButton);
-        frmAbout::setProgramStarter(nullptr);
 
-        EXPECT_EQ(started, c.starts ? QStringList{expected} : QStringList{});
+        EXPECT_EQ(f.windows.commands,
+                  c.starts ? QStringList{"startProgram " + expected} : QStringList{});
         const bool told = !c.starts || c.starterFails;
         EXPECT_EQ(f.messages(), told ? QStringList{none} : QStringList{});
         EXPECT_TRUE(box.isVisible());

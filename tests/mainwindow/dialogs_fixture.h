@@ -25,10 +25,7 @@ public:
         QFile::copy(QStringLiteral(MORVEL_PROGRAM_FOLDER "/Morvel.ini"), work.path("Morvel.ini"));
         QFile(work.path("Morvel.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         applyStartDefaults();
-        setRowWindowFactory([this] {
-            windows.rows.push_back(std::make_unique<FakeRowWindow>());
-            return windows.rows.back().get();
-        });
+        windows.newRow = FakeWindows::plainRow;
         ScoreState& s = state();
         s.AskSaveFlag = 0;  // closing a row asks nothing
         s.WorkFolder = QDir::cleanPath(work.path("."));

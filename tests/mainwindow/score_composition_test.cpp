@@ -177,12 +177,13 @@ public:
 };
 
 TEST_F(ScoreTest, RowClosedDuringTheBurnInIsLeftOutAndCommandsWaitForTheEnd) {
-    std::vector<std::unique_ptr<InterruptingRow>> made;
-    setRowWindowFactory([&made] {
-        made.push_back(std::make_unique<InterruptingRow>());
-        LoadGlyphPictures(*made.back());
-        return made.back().get();
-    });
+    std::vector<InterruptingRow*> made;
+    windows().newRow = [&made] {
+        auto window = std::make_unique<InterruptingRow>();
+        LoadGlyphPictures(*window);
+        made.push_back(window.get());
+        return window;
+    };
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(DoFileNew(), nullptr);
         fillCurrentRow();
@@ -204,8 +205,8 @@ TEST_F(ScoreTest, RowClosedDuringTheBurnInIsLeftOutAndCommandsWaitForTheEnd) {
     EXPECT_TRUE(main.Enabled);
     EXPECT_FALSE(main.busy);
     EXPECT_TRUE(main.sbStatusBar.Caption.isEmpty());
-    for (auto& w : made) {
-        if (std::find(loadedRowWindows().begin(), loadedRowWindows().end(), w.get()) !=
+    for (InterruptingRow* w : made) {
+        if (std::find(loadedRowWindows().begin(), loadedRowWindows().end(), w) !=
             loadedRowWindows().end())
             w->Unload();
     }

@@ -56,12 +56,11 @@ protected:
         windows_ = std::make_unique<FakeWindows>();
         setFrmMainInstance(&main);
         setRowDrawing(&drawing_);
-        setRowWindowFactory([this] {
-            windows_->rows.push_back(std::make_unique<FakeRowWindow>());
-            FakeRowWindow* window = windows_->rows.back().get();
+        windows_->newRow = [] {
+            std::unique_ptr<FakeRowWindow> window = FakeWindows::plainRow();
             LoadGlyphPictures(*window);
             return window;
-        });
+        };
         ScoreState& s = state();
         applyStartDefaults();
         s.WorkFolder = appDir_;
@@ -137,6 +136,7 @@ protected:
     }
 
     FakeRowWindow& row(int i) { return *windows_->rows.at(static_cast<size_t>(i)); }
+    FakeWindows& windows() { return *windows_; }
 
     // Runs the timer's composition as the armed timer would, and waits for it.
     bool waitForComposition() {

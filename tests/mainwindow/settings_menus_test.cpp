@@ -12,7 +12,6 @@
 #include "mainwindow/tuning_dialog.h"
 #include "mainwindow/wizard.h"
 #include "windowmodels/row_controls.h"
-#include "windowmodels/window_layer.h"
 
 namespace {
 
@@ -183,26 +182,21 @@ TEST(SettingsMenus, ToolBarAndStatusBarItemsToggle) {
 
 TEST(SettingsMenus, KeyChordsAndTuningNeedARowAndKeyAndTuningRefreshAfterwards) {
     DialogsFixture f;
-    int keyDialogs = 0;
-    int chordDialogs = 0;
-    services().showKeyDialog = [&] { ++keyDialogs; };
-    services().showMeasureChordsDialog = [&] { ++chordDialogs; };
     mnuSeteiKey_Click();
     mnuSeteiSyosetsu_Click();
     mnuSeteiTuning_Click();  // no dialog shows without a row
-    EXPECT_EQ(keyDialogs, 0);
-    EXPECT_EQ(chordDialogs, 0);
+    EXPECT_EQ(f.windows.commands, QStringList{});
     EXPECT_EQ(f.windows.main.count("mnuViewRefresh_Click"), 0);
 
     f.windows.openRow(0);
     f.windows.main.calls.clear();
     mnuSeteiKey_Click();
-    EXPECT_EQ(keyDialogs, 1);
+    EXPECT_EQ(f.windows.commands, QStringList{"showKeyDialog"});
     onModal<VxTuning>([](VxTuning& dialog) { dialog.reject(); });
     mnuSeteiTuning_Click();
     EXPECT_EQ(f.windows.main.count("mnuViewRefresh_Click"), 2);
     mnuSeteiSyosetsu_Click();
-    EXPECT_EQ(chordDialogs, 1);
+    EXPECT_EQ(f.windows.commands, (QStringList{"showKeyDialog", "showMeasureChordsDialog"}));
     EXPECT_EQ(f.windows.main.count("mnuViewRefresh_Click"), 2);
 }
 

@@ -13,7 +13,6 @@
 #include "dialogs_fixture.h"
 #include "mainwindow/settings_menus.h"
 #include "windowmodels/row_controls.h"
-#include "windowmodels/window_layer.h"
 
 namespace {
 
@@ -190,7 +189,7 @@ TEST(Wizard, ScrollBarSetsTheMeasuresAtOnce) {
 TEST(Wizard, KeyButtonMakesOneRowAndOpensTheKeyDialogAfterItsHandler) {
     DialogsFixture f;
     std::vector<int16_t> modesSeen;
-    services().showKeyDialog = [&] { modesSeen.push_back(state().WizardMode); };
+    f.windows.onCommand = [&](const QString&) { modesSeen.push_back(state().WizardMode); };
     showWizard(0);
     for (int i = 0; i < 3; ++i) click("cmdNext");
     click("Command1");
@@ -199,6 +198,7 @@ TEST(Wizard, KeyButtonMakesOneRowAndOpensTheKeyDialogAfterItsHandler) {
     f.windows.main.calls.clear();
     DialogsFixture::runQueued();
     EXPECT_EQ(modesSeen, std::vector<int16_t>{9});
+    EXPECT_EQ(f.windows.commands, QStringList{"showKeyDialog"});
     EXPECT_EQ(f.openRows(), 1);
     EXPECT_EQ(f.windows.main.count("mnuViewRefresh_Click"), 1);
     ASSERT_NE(wizardInstance(), nullptr);
@@ -207,7 +207,6 @@ TEST(Wizard, KeyButtonMakesOneRowAndOpensTheKeyDialogAfterItsHandler) {
     DialogsFixture::runQueued();
     EXPECT_EQ(f.openRows(), 1);
     EXPECT_EQ(wizardInstance(), nullptr);
-    services().showKeyDialog = nullptr;
 }
 
 TEST(Wizard, NewProjectWithARowOpenOpensThePaletteAndCloses) {

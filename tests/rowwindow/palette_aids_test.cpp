@@ -49,7 +49,6 @@ protected:
         EditFixture::SetUp();
         setVxSetFletInstance(nullptr);  // the fixture's row made a plain palette; this one is real
         InstallPalette();
-        InstallPaletteAids();
         quorim::setLibraryFolder(QStringLiteral(MORVEL_PROGRAM_FOLDER));
     }
     void TearDown() override {

@@ -27,6 +27,13 @@
 #include "support/shown_frets.h"
 #include "windowmodels/row_window_registry.h"
 #include "windowmodels/undo_area.h"
+#include "windowmodels/window_hooks.h"
+
+// Makes the real row window for the new-row command.
+class RealRowWindows : public NoWindowHost {
+public:
+    frmDocument* makeRowWindow() override { return new RowWindow; }
+};
 
 // The main window's data with the real settings loader.
 class SettingsMain : public FakeMainWindow {
@@ -42,7 +49,7 @@ protected:
         setFrmMainInstance(&main);
         setRowDrawing(&drawing);
         InstallPalette();
-        setRowWindowFactory([] { return new RowWindow; });
+        setWindowHost(&rowWindows);
         quorim::setLibraryFolder(QStringLiteral(MORVEL_PROGRAM_FOLDER));
 
         // The program folder, with guitar as the instrument.
@@ -125,6 +132,7 @@ protected:
     ScriptedMessageBox box;
     SettingsMain main;
     RenderRowDrawing drawing;
+    RealRowWindows rowWindows;
     QTemporaryDir folder;
     QString saved;
     QPointer<RowWindow> row;

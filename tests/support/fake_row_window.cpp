@@ -82,10 +82,9 @@ void FakeWindows::restart() {
     setRowDrawing(&drawing);
     setVxCopyInstance(&copyDialog);
     setVxRepMarkInstance(&markPicker);
-    setVxSetFletFactory([this] {
-        palettes.push_back(std::make_unique<FakePalette>());
-        return palettes.back().get();
-    });
+    setWindowHost(this);
+    setFrameCommands(this);
+    setPaletteWindows(this);
 }
 
 FakeWindows::~FakeWindows() {
@@ -104,3 +103,33 @@ FakeRowWindow& FakeWindows::openRow(int dan) {
 }
 
 FakePalette& FakeWindows::palette() { return static_cast<FakePalette&>(loadVxSetFlet()); }
+
+frmDocument* FakeWindows::makeRowWindow() {
+    if (!newRow) return nullptr;
+    rows.push_back(newRow());
+    return rows.back().get();
+}
+
+VxSetFlet* FakeWindows::makePalette() {
+    palettes.push_back(std::make_unique<FakePalette>());
+    return palettes.back().get();
+}
+
+bool FakeWindows::runCommand(const QString& name) {
+    record(QStringLiteral("runCommand ") + name);
+    return false;
+}
+
+void FakeWindows::pickTabArea(float x, float y) {
+    record(QStringLiteral("pickTabArea %1 %2").arg(x).arg(y));
+}
+
+bool FakeWindows::startProgram(const QString& program) {
+    record(QStringLiteral("startProgram ") + program);
+    return !startFails;
+}
+
+void FakeWindows::record(const QString& command) {
+    commands << command;
+    if (onCommand) onCommand(command);
+}

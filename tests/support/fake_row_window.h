@@ -4,7 +4,9 @@
 // them, and record what only a real window or the renderer would do.
 
 #include <QString>
+#include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +16,7 @@
 #include "windowmodels/frm_main.h"
 #include "windowmodels/row_drawing.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_hooks.h"
 
 class FakeRowWindow : public frmDocument {
 public:
@@ -151,8 +154,10 @@ public:
 };
 
 // Everything a test of the score code needs: the zero state, a main window, a palette made on
-// first use, a recording drawing and no row window. Undone when it goes out of scope.
-class FakeWindows {
+// first use, a recording drawing, no row window until a test says how one is made, and the main
+// window's commands and dialogs recorded. Installed as the window services; undone when it goes
+// out of scope.
+class FakeWindows : public NoWindowHost, public NoFrameCommands, public NoPaletteWindows {
 public:
     FakeWindows();
     ~FakeWindows();
@@ -167,10 +172,34 @@ public:
     // The palette (made when not loaded yet).
     FakePalette& palette();
 
+    // The window services: a row window made by newRow, a FakePalette, and every command and
+    // dialog asked for recorded in commands ("showKeyDialog", "startProgram /bin/x") and then
+    // handed to onCommand.
+    frmDocument* makeRowWindow() override;
+    VxSetFlet* makePalette() override;
+    bool runCommand(const QString& name) override;
+    void pickTabArea(float x, float y) override;
+    void showMeasureCopyDialog() override { record(QStringLiteral("showMeasureCopyDialog")); }
+    void showKeyDialog() override { record(QStringLiteral("showKeyDialog")); }
+    void showMeasureChordsDialog() override { record(QStringLiteral("showMeasureChordsDialog")); }
+    // Succeeds unless startFails is set.
+    bool startProgram(const QString& program) override;
+
+    // How the row windows the score code opens are made: none while it is empty. Each one made
+    // is kept in rows.
+    std::function<std::unique_ptr<FakeRowWindow>()> newRow;
+    static std::unique_ptr<FakeRowWindow> plainRow() { return std::make_unique<FakeRowWindow>(); }
+    QStringList commands;
+    std::function<void(const QString& command)> onCommand;
+    bool startFails = false;
+
     FakeMainWindow main;
     RecordingRowDrawing drawing;
     VxCopy copyDialog;
     vxRepMark markPicker;
     std::vector<std::unique_ptr<FakeRowWindow>> rows;
     std::vector<std::unique_ptr<FakePalette>> palettes;  // every palette made
+
+private:
+    void record(const QString& command);
 };

@@ -455,13 +455,10 @@ TEST_F(PaletteEvents, EffectsTickTheSlurBoxAndClearingAnArcBoxDropsThem) {
 }
 
 TEST_F(PaletteEvents, TheTripletValueOpensItsWindowAndAnotherValueClosesIt) {
-    std::vector<bool> calls;
-    VxSetFlet::aidWindows().triplets = [&](VxSetFlet&, bool open) { calls.push_back(open); };
     palette().chkFuten.setValue(1);
     selectOption(palette().optLen, 5);
     selectOption(palette().optLen, 1);
-    VxSetFlet::aidWindows().triplets = nullptr;
-    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(palettes.tripletOptions, (std::vector<bool>{true, false}));
     EXPECT_EQ(state().NowRhythm, kNibu);
     EXPECT_EQ(palette().chkFuten.Value, 0);
 }

@@ -7,6 +7,7 @@
 #include "edit_fixture.h"
 #include "windowmodels/undo_area.h"
 #include "windowmodels/vx_set_flet.h"
+#include "windowmodels/window_hooks.h"
 
 class PlainPalette : public VxSetFlet {
 public:
@@ -14,15 +15,28 @@ public:
     int unloaded = 0;
 };
 
+// Makes PlainPalette and records the triplet options window's openings (true) and closings.
+class PlainPalettes : public NoPaletteWindows {
+public:
+    ~PlainPalettes() override {
+        if (&paletteWindows() == this) setPaletteWindows(nullptr);
+    }
+    VxSetFlet* makePalette() override {
+        made.push_back(std::make_unique<PlainPalette>());
+        return made.back().get();
+    }
+    void showTripletOptions(VxSetFlet&, bool open) override { tripletOptions.push_back(open); }
+
+    std::vector<std::unique_ptr<PlainPalette>> made;
+    std::vector<bool> tripletOptions;
+};
+
 class PaletteFixture : public EditFixture {
 protected:
     void SetUp() override {
         windows.main.mnuViewDrawNote.Checked = false;
         windows.main.SyncRowLayout();
-        setVxSetFletFactory([this] {
-            palettes.push_back(std::make_unique<PlainPalette>());
-            return palettes.back().get();
-        });
+        setPaletteWindows(&palettes);
         EditFixture::SetUp();
         state().NowRhythm = kShibu;
     }
@@ -42,5 +56,5 @@ protected:
     }
     int recoveries() const { return windows.main.count("SaveRecoveryTabFile"); }
 
-    std::vector<std::unique_ptr<PlainPalette>> palettes;
+    PlainPalettes palettes;
 };
