@@ -192,14 +192,16 @@ void BM_PaletteUpdate(benchmark::State& st) {
         st.PauseTiming();
         FinishRecoveryCopies();
         processCpu += processCpuSeconds() - cpuBefore;
-        toDisk += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        toDisk +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         if (note.Flet[str] != before) ++edits;
         st.ResumeTiming();
     }
     st.counters["edits"] = benchmark::Counter(edits, benchmark::Counter::kAvgIterations);
     st.counters["process_ms"] =
         benchmark::Counter(processCpu * 1e3, benchmark::Counter::kAvgIterations);
-    st.counters["on_disk_ms"] = benchmark::Counter(toDisk * 1e3, benchmark::Counter::kAvgIterations);
+    st.counters["on_disk_ms"] =
+        benchmark::Counter(toDisk * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 // 表示 → 最新の情報に更新 on the dense row.

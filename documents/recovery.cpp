@@ -51,9 +51,8 @@ void sayRecoveryResults();
 // the object the calls still posted to it.
 struct RecoveryCopyWriter {
     QObject context;
-    RecoveryWriter writer{[this] {
-        QMetaObject::invokeMethod(&context, sayRecoveryResults, Qt::QueuedConnection);
-    }};
+    RecoveryWriter writer{
+        [this] { QMetaObject::invokeMethod(&context, sayRecoveryResults, Qt::QueuedConnection); }};
 };
 
 std::unique_ptr<RecoveryCopyWriter>& copyWriterSlot() {

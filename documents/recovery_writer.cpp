@@ -27,6 +27,8 @@ void RecoveryWriter::write(const QString& path, const QByteArray& bytes) {
     // The thread of the copies before has found the queue empty and is ending.
     if (thread_.joinable()) thread_.join();
     thread_ = std::thread([this] { run(); });
+    // Named, so that what the process runs can be told apart.
+    ::pthread_setname_np(thread_.native_handle(), "recovery-copies");
 }
 
 void RecoveryWriter::finish() {
@@ -50,9 +52,9 @@ RecoveryWriter::Result RecoveryWriter::writeCopy(const QString& path, const QByt
         // The folder is made at start; it may have been removed since.
         result.error = ownfiles::makeFolder(path.left(path.lastIndexOf(QLatin1Char('/'))));
         // A power cut leaves this copy or the one before: see checkedfile::Flush.
-        result.written = result.error.isEmpty() &&
-                         checkedfile::replaceOwnFile(path, bytes, result.error,
-                                                     checkedfile::Flush::Copy);
+        result.written =
+            result.error.isEmpty() &&
+            checkedfile::replaceOwnFile(path, bytes, result.error, checkedfile::Flush::Copy);
     } catch (const std::exception& e) {
         result.written = false;
         result.error = checkedfile::exceptionReason(e);
@@ -61,8 +63,6 @@ RecoveryWriter::Result RecoveryWriter::writeCopy(const QString& path, const QByt
 }
 
 void RecoveryWriter::run() {
-    // Named, so that what the process runs can be told apart.
-    ::pthread_setname_np(::pthread_self(), "recovery-copies");
     std::unique_lock lock(mutex_);
     while (!waiting_.empty()) {
         const Copy copy = std::move(waiting_.front());

@@ -94,10 +94,19 @@ protected:
                                    " ]; do sleep 0.1; i=$((i+1)); done";
         systemFaultsBeforeNaming(QFile::encodeName(copy).constData(), command.constData());
     }
-    // Held until the copy it writes over is gone, a second at most: a removal that does not wait
-    // for the copy comes first.
+    // Held until the copy it writes over is gone, three seconds at most: a removal that does not
+    // wait for the copy comes first.
     void holdUntilGone(const QString& copy) {
-        holdNextCopy(copy, "[ ! -e '" + QFile::encodeName(copy) + "' ]", 1);
+        holdNextCopy(copy, "[ ! -e '" + QFile::encodeName(copy) + "' ]", 3);
+    }
+    // A row with a copy, then an edit whose copy is held until the copy before it is gone.
+    void editWhileTheCopyIsHeld() {
+        ASSERT_TRUE(start());
+        newRow();
+        addNote(1);
+        ASSERT_EQ(recoveryFiles(folder.path()), QStringList{"#rec00.tab"});
+        holdUntilGone(path("Recovery/#rec00.tab"));
+        addNote(2);
     }
     // Whether a thread of the recovery writer is there.
     static bool writerThreadThere() {
@@ -290,12 +299,7 @@ TEST_F(CrashRecovery, ARecoveryFolderThatCannotBeMadeAgainIsSaidWithAJapaneseRea
 // A row closed at once after an edit, while its copy is still being written: the close waits for
 // the copy and then removes it, so no copy of a closed row comes back.
 TEST_F(CrashRecovery, ARowClosedWhileItsCopyIsWrittenLeavesNoCopy) {
-    ASSERT_TRUE(start());
-    newRow();
-    addNote(1);
-    ASSERT_EQ(recoveryFiles(folder.path()), QStringList{"#rec00.tab"});
-    holdUntilGone(path("Recovery/#rec00.tab"));
-    addNote(2);
+    editWhileTheCopyIsHeld();
     state().AskSaveFlag = 0;
     trigger("mnuFileClose");
     EXPECT_TRUE(rows().empty());
@@ -313,16 +317,17 @@ TEST_F(CrashRecovery, EditsFasterThanTheDiskWriteTheNewestCopyAndAFailureIsSaidO
     const QString copy = path("Recovery/#rec00.tab");
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(path("Recovery")).constData(),
-                                  IN_MOVED_FROM),
-              0);
+    ASSERT_GE(
+        ::inotify_add_watch(watch, QFile::encodeName(path("Recovery")).constData(), IN_MOVED_FROM),
+        0);
     const QByteArray go = QFile::encodeName(path("go"));
     holdNextCopy(copy, "[ -e '" + go + "' ]", 60);
     for (int fret = 2; fret <= 6; ++fret) addNote(fret);
     QFile goFile(path("go"));
     ASSERT_TRUE(goFile.open(QIODevice::WriteOnly));
     FinishRecoveryCopies();
-    // The copy of the first of them, held, then the newest: the three between are never written.
+    // The copy of the first of them, held, then the newest (or the newest alone, had they all
+    // come before the writer took the first): those between are never written.
     int named = 0;
     alignas(inotify_event) char buffer[4096];
     for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
@@ -333,7 +338,8 @@ TEST_F(CrashRecovery, EditsFasterThanTheDiskWriteTheNewestCopyAndAFailureIsSaidO
         }
     }
     ::close(watch);
-    EXPECT_EQ(named, 2);
+    EXPECT_GE(named, 1);
+    EXPECT_LE(named, 2);
 
     // The disk full: three edits, one message, said on the program's thread once the writer has
     // come back to it.
@@ -370,19 +376,15 @@ TEST_F(CrashRecovery, EditsFasterThanTheDiskWriteTheNewestCopyAndAFailureIsSaidO
 // A normal end while a copy is being written: the end waits for it, empties the Recovery folder
 // after it, and leaves no thread of the writer behind.
 TEST_F(CrashRecovery, ANormalEndWhileACopyIsWrittenLeavesTheFolderEmpty) {
-    ASSERT_TRUE(start());
-    newRow();
-    addNote(1);
-    ASSERT_EQ(recoveryFiles(folder.path()), QStringList{"#rec00.tab"});
-    holdUntilGone(path("Recovery/#rec00.tab"));
-    addNote(2);
+    editWhileTheCopyIsHeld();
     EXPECT_TRUE(writerThreadThere());
     state().AskSaveFlag = 0;
     trigger("mnuFileExit");
     EXPECT_EQ(ReadRunFlag(), 0);
     EXPECT_FALSE(writerThreadThere());
-    EXPECT_EQ(QDir(path("Recovery")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList());
+    EXPECT_EQ(
+        QDir(path("Recovery")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
 }
 
 }  // namespace

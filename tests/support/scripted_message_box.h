@@ -25,7 +25,8 @@ public:
 
     int show(const QString& text, int style, const QString& title) override {
         shown.push_back({text, style, title});
-        if (QThread::currentThread() != QCoreApplication::instance()->thread()) offMainThread = true;
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app != nullptr && QThread::currentThread() != app->thread()) offMainThread = true;
         if (answers_.empty()) return msgbox::defaultAnswer(style);
         const int code = answers_.front();
         answers_.pop_front();
