@@ -4,7 +4,11 @@
 // leaves the previous copy or this one), one at a time, in the order they were handed on. Of
 // several copies of one file waiting, only the newest is written. The thread touches nothing but
 // the files and its own queue: the caller is told of each result by the callback and takes the
-// results on its own thread.
+// results on its own thread. Of the program's state it only reads the save-record folder
+// (platform/platform_state.h), which is set only while no copy is being written: resetState() and
+// the release of the working folder wait for the copies first. A thread is started for each burst
+// of copies and ends when the queue is empty, so that a process forked after finish() (a test's
+// child) starts its own.
 
 #include <QByteArray>
 #include <QString>
