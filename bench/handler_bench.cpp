@@ -1,5 +1,6 @@
 // What a person pays through the handlers they trigger on the real main window: a palette edit of
-// one note confirmed with 更新 (store, one-measure redraw, recovery write, paint), 表示 →
+// one note confirmed with 更新 (store, one-measure redraw, the recovery copy handed to its
+// writer, paint), 表示 →
 // 最新の情報に更新 on a dense row, and ﾌﾟﾛｼﾞｪｸﾄから楽譜作成 of a project of ten dense rows up to
 // the shown score window. The composition's timer is set to fire at once, so its second is left
 // out. Runs on whatever platform QT_QPA_PLATFORM names (offscreen when unset), in a copy of the
@@ -7,6 +8,7 @@
 // tests/support/dense_row.h.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -30,6 +33,7 @@
 #include "core/quorim_binding.h"
 #include "core/score_store.h"
 #include "documents/program_start.h"
+#include "documents/recovery.h"
 #include "documents/row_windows.h"
 #include "documents/tab_file.h"
 #include "mainwindow/main_window.h"
@@ -75,6 +79,14 @@ void throughWizard(const QString& name) {
 }
 
 RowWindow* currentRow() { return dynamic_cast<RowWindow*>(CurDanForm()); }
+
+// The CPU time of every thread of the process so far, in seconds.
+double processCpuSeconds() {
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+           double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+}
 
 void closeEverything() {
     state().AskSaveFlag = 0;
@@ -123,7 +135,10 @@ PaletteWindow& paletteBelowTheRow() {
 }
 
 // Select a note of measure 3 by a click on its column marker, choose another fret on its lowest
-// sounding string (not timed), then 更新 and the paint that shows it (timed).
+// sounding string (not timed), then 更新 and the paint that shows it (timed). The recovery copy
+// is written on the writer's thread while the window answers; it is waited for untimed, as edits
+// come slower than the disk, and counted apart: process_ms is the CPU time of every thread from
+// 更新 until the copy is on the disk, on_disk_ms the wall time until then.
 void BM_PaletteUpdate(benchmark::State& st) {
     RowWindow& row = *currentRow();
     PaletteWindow& palette = paletteBelowTheRow();
@@ -142,6 +157,8 @@ void BM_PaletteUpdate(benchmark::State& st) {
         return;
     }
     int edits = 0;
+    double processCpu = 0;
+    double toDisk = 0;
     for (auto _ : st) {
         st.PauseTiming();
         QTest::mouseClick(&row, Qt::LeftButton, {}, *at);
@@ -165,15 +182,26 @@ void BM_PaletteUpdate(benchmark::State& st) {
         }
         fret->click();
         QApplication::processEvents();
+        FinishRecoveryCopies();
+        const double cpuBefore = processCpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
         st.ResumeTiming();
         // Pressed and released as the mouse does: the button is drawn pressed before the edit.
         QTest::mouseClick(update, Qt::LeftButton);
         QApplication::processEvents();
         st.PauseTiming();
+        FinishRecoveryCopies();
+        processCpu += processCpuSeconds() - cpuBefore;
+        toDisk +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         if (note.Flet[str] != before) ++edits;
         st.ResumeTiming();
     }
     st.counters["edits"] = benchmark::Counter(edits, benchmark::Counter::kAvgIterations);
+    st.counters["process_ms"] =
+        benchmark::Counter(processCpu * 1e3, benchmark::Counter::kAvgIterations);
+    st.counters["on_disk_ms"] =
+        benchmark::Counter(toDisk * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 // 表示 → 最新の情報に更新 on the dense row.

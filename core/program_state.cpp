@@ -13,6 +13,10 @@ std::vector<void (*)()>& layerResets() {
     static std::vector<void (*)()> resets;
     return resets;
 }
+std::vector<void (*)()>& pendingWork() {
+    static std::vector<void (*)()> finishers;
+    return finishers;
+}
 }  // namespace
 
 ProgramState& programState() { return *current; }
@@ -24,7 +28,19 @@ void registerStateReset(void (*reset)()) {
     if (std::find(resets.begin(), resets.end(), reset) == resets.end()) resets.push_back(reset);
 }
 
+void registerPendingWork(void (*finish)()) {
+    std::vector<void (*)()>& finishers = pendingWork();
+    if (std::find(finishers.begin(), finishers.end(), finish) == finishers.end())
+        finishers.push_back(finish);
+}
+
+void finishPendingWork() {
+    for (void (*finish)() : pendingWork()) finish();
+}
+
 void resetState() {
+    // Nothing may still be at work on the state and the files about to go.
+    finishPendingWork();
     current = std::make_unique<ProgramState>();
     resetPlatformState();
     // By index: a reset may be the first use of a layer's state, which registers its own.

@@ -58,6 +58,13 @@ ProgramState& programState();
 // reset runs it after the core state is new.
 void registerStateReset(void (*reset)());
 
+// Work that a layer above does on a thread of its own (the recovery copies being written)
+// registers how to wait for it, once. finishPendingWork() waits until all of it is done, so that
+// what comes after it on the same files (a removal, a listing, the end) sees it; resetState()
+// does so before anything goes.
+void registerPendingWork(void (*finish)());
+void finishPendingWork();
+
 // The state of type T a layer above core keeps: made at its first use and new after every
 // resetState().
 template <typename T>

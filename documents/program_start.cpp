@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "core/messages.h"
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "core/twips.h"
 #include "core/vb_math.h"
@@ -337,6 +338,8 @@ void MDIForm_Unload(frmMain& window) {
 bool ProgramFolderLocked() { return programLock && programLock->isLocked(); }
 
 void ReleaseProgramLock() {
+    // The copies being written are recorded in the folder about to be let go.
+    finishPendingWork();
     checkedfile::setSaveRecordFolder(QString());
     programLock.reset();
 }

@@ -3,16 +3,20 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 
 #include "core/messages.h"
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "documents/program_start.h"
+#include "documents/recovery_writer.h"
 #include "documents/row_windows.h"
 #include "documents/tab_file.h"
 #include "platform/checked_file.h"
@@ -25,6 +29,72 @@ namespace {
 constexpr int kYes = 6;
 const char* const kRecoveryTitle = "リカバリー";
 
+// What a recovery write came to, said on the program's thread: a failure once, until a write
+// gets through again.
+void settleRecoveryWrite(const RecoveryWriter::Result& result) {
+    ScoreState& s = state();
+    if (result.written && !s.RecoveryCopies.contains(result.path)) s.RecoveryCopies << result.path;
+    const bool say = !result.written && !s.RecoveryWriteReported;
+    // Set before the message, whose wait may say the results after this one.
+    s.RecoveryWriteReported = !result.written;
+    if (!say) return;
+    ShowMsg(QStringLiteral("リカバリーファイル「%1」に書き込めませんでした。\r\n%2\r\n"
+                           "前回のリカバリーファイルを残します。書き込めるようになるまで、"
+                           "このメッセージは再び表示しません。")
+                .arg(QDir::toNativeSeparators(result.path), result.error));
+}
+
+void sayRecoveryResults();
+
+// The recovery writer of this run, and the object on the program's thread its results are
+// said through. The writer goes first: its thread has ended before the object goes, and with
+// the object the calls still posted to it.
+struct RecoveryCopyWriter {
+    QObject context;
+    RecoveryWriter writer{
+        [this] { QMetaObject::invokeMethod(&context, sayRecoveryResults, Qt::QueuedConnection); }};
+};
+
+std::unique_ptr<RecoveryCopyWriter>& copyWriterSlot() {
+    static std::unique_ptr<RecoveryCopyWriter> writer;
+    return writer;
+}
+
+// Waits for the copies handed on, saying nothing yet.
+void waitForRecoveryCopies() {
+    if (const std::unique_ptr<RecoveryCopyWriter>& writer = copyWriterSlot()) {
+        writer->writer.finish();
+    }
+}
+
+// The copies are done with as the application goes, and with them the object their results
+// come to; results not yet said go with a reset, as with the process they belonged to.
+void endRecoveryWriter() {
+    waitForRecoveryCopies();
+    copyWriterSlot().reset();
+}
+
+RecoveryCopyWriter& copyWriter() {
+    std::unique_ptr<RecoveryCopyWriter>& writer = copyWriterSlot();
+    if (!writer) {
+        writer = std::make_unique<RecoveryCopyWriter>();
+        registerPendingWork(waitForRecoveryCopies);
+        registerStateReset(endRecoveryWriter);
+        qRemovePostRoutine(endRecoveryWriter);
+        qAddPostRoutine(endRecoveryWriter);
+    }
+    return *writer;
+}
+
+// Says the results that came back, oldest first.
+void sayRecoveryResults() {
+    while (copyWriterSlot()) {
+        const std::optional<RecoveryWriter::Result> result = copyWriterSlot()->writer.takeResult();
+        if (!result) return;
+        settleRecoveryWrite(*result);
+    }
+}
+
 // The temporary of an unfinished recovery write ("#rec00.tab.Ab3dEf"): never a row of its own.
 const QRegularExpression& recoveryTemporary() {
     static const QRegularExpression pattern(QStringLiteral("^(#rec\\d+\\.tab)\\.[A-Za-z0-9]{6}$"),
@@ -36,6 +106,7 @@ const QRegularExpression& recoveryTemporary() {
 // file by name, so that a restore brings the rows back in the order they were made.
 // Temporaries of unfinished writes are left out, and so is anything but a file of this user.
 QStringList recoveryFilesInOrder() {
+    waitForRecoveryCopies();
     const QDir folder(RecoveryFolder());
     QStringList names = ownfiles::fileNames(folder.path());
     names.sort();
@@ -71,6 +142,7 @@ QString asideFolder(const QString& why) {
 // Moves the files into the folder; the names of those moved (one that cannot be moved stays).
 QStringList moveInto(const QStringList& paths, const QString& folder) {
     QStringList moved;
+    waitForRecoveryCopies();
     if (paths.isEmpty() || !ownfiles::makeFolder(folder).isEmpty()) return moved;
     for (const QString& path : paths) {
         const QString name = QFileInfo(path).fileName();
@@ -246,7 +318,7 @@ void offerRestore() {
         if (QFileInfo(own) == QFileInfo(path) || renameToFreeName(path, own)) {
             s.RecoveryCopies << own;
             SaveRecoveryTabFile();
-        } else if (SaveRecoveryTabFile()) {
+        } else if (SaveRecoveryTabFile(RecoveryWrite::Now)) {
             // Its name is taken: the row's copy went elsewhere, and the file is done with.
             QFile::remove(path);
         }
@@ -255,6 +327,8 @@ void offerRestore() {
         failed, failedFolder,
         QStringLiteral("次のリカバリーファイルは復元できなかったため、「%1」に移しました。"));
     reportAside(moveInto(notRestored, declined), declined, declinedText);
+    // The restored rows are in their own copies before the restore is said to be done.
+    FinishRecoveryCopies();
     ShowMsg(QStringLiteral("@0008\n\r@0009"), QStringLiteral("0"), title);
 }
 
@@ -281,11 +355,13 @@ QString CurrentRecoveryFilePath() {
     return RecoveryFilePath(window->RecoverySeq);
 }
 
-bool SaveRecoveryTabFile() {
+bool SaveRecoveryTabFile(RecoveryWrite how) {
     ScoreState& s = state();
     QString path = CurrentRecoveryFilePath();
-    bool written = false;
+    bool done = false;
     if (!path.isEmpty()) {
+        // Whether this run wrote a file of that name is known once its copies are written.
+        if (!s.RecoveryCopies.contains(path)) FinishRecoveryCopies();
         // A file of that name that this run did not write is another run's row; a link or
         // another user's file there is not the program's at all, and is named.
         if (!s.RecoveryCopies.contains(path) && ownfiles::present(path)) {
@@ -296,29 +372,34 @@ bool SaveRecoveryTabFile() {
             }
             path = takeFreeCopyName();
         }
-        // The folder is made at start; it may have been removed since.
         // A copy that could not be read back is not written: the previous one stays.
         const QByteArray bytes = TabFileBytes();
-        QString error = TabFileRefusal(bytes);
-        if (error.isEmpty()) error = ownfiles::makeFolder(RecoveryFolder());
-        // A power cut leaves this copy or the one before: see checkedfile::Flush.
-        written = error.isEmpty() &&
-                  checkedfile::replaceOwnFile(path, bytes, error, checkedfile::Flush::Copy);
-        if (written && !s.RecoveryCopies.contains(path)) s.RecoveryCopies << path;
-        // Said once, not at every edit while the disk stays full.
-        if (!written && !s.RecoveryWriteReported) {
-            ShowMsg(QStringLiteral("リカバリーファイル「%1」に書き込めませんでした。\r\n%2\r\n"
-                                   "前回のリカバリーファイルを残します。書き込めるようになるまで、"
-                                   "このメッセージは再び表示しません。")
-                        .arg(QDir::toNativeSeparators(path), error));
+        const QString refusal = TabFileRefusal(bytes);
+        if (!refusal.isEmpty()) {
+            sayRecoveryResults();
+            settleRecoveryWrite({path, false, refusal});
+        } else if (how == RecoveryWrite::Queued) {
+            copyWriter().writer.write(path, bytes);
+            done = true;
+        } else {
+            FinishRecoveryCopies();
+            const RecoveryWriter::Result result = RecoveryWriter::writeCopy(path, bytes);
+            settleRecoveryWrite(result);
+            done = result.written;
         }
-        s.RecoveryWriteReported = !written;
     }
     s.RecoveryFlag = 0;
-    return written;
+    return done;
+}
+
+void FinishRecoveryCopies() {
+    waitForRecoveryCopies();
+    sayRecoveryResults();
 }
 
 void DelRecoveryFiles() {
+    // A copy still being written would come back after the folder is emptied.
+    waitForRecoveryCopies();
     const QString folder = RecoveryFolder();
     const QString refusal = ownfiles::removeFiles(folder, ownfiles::fileNames(folder));
     if (!refusal.isEmpty()) {
@@ -329,6 +410,7 @@ void DelRecoveryFiles() {
 
 void CheckRecovery() {
     ScoreState& s = state();
+    waitForRecoveryCopies();
     s.RestorePending = ReadRunFlag();
     settleUnfinishedSaves();
     // With the folder locked, what is left in it belongs to a run that has ended, and a normal

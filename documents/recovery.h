@@ -14,10 +14,25 @@ QString RecoveryFilePath(int seq);
 // current row or it has no recovery number yet.
 QString CurrentRecoveryFilePath();
 
+// How SaveRecoveryTabFile writes the copy.
+enum class RecoveryWrite {
+    // Handed to the recovery writer (documents/recovery_writer.h), which writes it on its own
+    // thread while the edit goes on; a failure is said once the writer is done with it.
+    Queued,
+    // Written before the call returns, after the copies handed on before it.
+    Now,
+};
+
 // Writes the current row to its recovery file and clears RecoveryFlag. A failed write keeps the
 // previous recovery file and is reported once, until a write succeeds again; the edit that asked
-// for it stays done. False on failure.
-bool SaveRecoveryTabFile();
+// for it stays done. True when the copy was handed to the writer (Queued) or written (Now);
+// false when there is no current row's copy or it could not be.
+bool SaveRecoveryTabFile(RecoveryWrite how = RecoveryWrite::Queued);
+
+// Waits until every recovery copy handed on is written or has failed, and says a failure as
+// SaveRecoveryTabFile does, on this thread, before it returns. Whatever reads, removes or lists
+// the recovery copies waits for them first; so does resetState() (core/program_state.h).
+void FinishRecoveryCopies();
 
 // Deletes every file of the Recovery folder, ignoring errors; the folder stays.
 void DelRecoveryFiles();

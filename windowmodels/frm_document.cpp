@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/program_state.h"
 #include "core/score_store.h"
 #include "core/vb_math.h"
 #include "windowmodels/frm_main.h"
@@ -303,9 +304,11 @@ void frmDocument::Form_Unload() {
             palette->NotesReplaced(static_cast<int16_t>(RowIndex()), -1);
         }
     });
-    // The window's own recovery file, whichever row is current.
+    // The window's own recovery file, whichever row is current, once no copy of it being
+    // written can bring it back.
     ignoringErrors([this, &s] {
         if (RecoverySeq < 0) return;
+        finishPendingWork();
         const QString name =
             QStringLiteral("#rec") + twoDigits(RecoverySeq) + QStringLiteral(".tab");
         QFile::remove(QDir(s.WorkFolder).filePath(QStringLiteral("Recovery/") + name));

@@ -177,6 +177,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QStringList recoveryFiles() const {
+        FinishRecoveryCopies();
         return QDir(path("Recovery")).entryList({QStringLiteral("*.tab")}, QDir::Files, QDir::Name);
     }
     static QImage shown(QWidget* w) {

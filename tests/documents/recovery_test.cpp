@@ -31,6 +31,7 @@ namespace {
 class RecoveryTest : public ::testing::Test, public NewRowsFixture {
 protected:
     void TearDown() override {
+        FinishRecoveryCopies();
         checkedfile::setSaveRecordFolder(QString());
         systemFaultsClear();
     }
@@ -76,7 +77,9 @@ protected:
             work.write("Recovery/" + name, bytes);
         }
     }
+    // What the Recovery folder holds once the copies handed on are written.
     QStringList recoveryFiles() const {
+        FinishRecoveryCopies();
         return QDir(work.path("Recovery")).entryList(QDir::Files, QDir::Name);
     }
 };
@@ -209,13 +212,17 @@ TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
     DoFileNew();
     ASSERT_TRUE(OpenTabFile(1, WorkFolder::fixture("worked_example.tab")));
     ASSERT_TRUE(SaveRecoveryTabFile());
+    FinishRecoveryCopies();
     const QByteArray previous = work.read("Recovery/#rec00.tab");
     work.messages.shown.clear();
 
     const QByteArray recovery = QFile::encodeName(work.path("Recovery"));
     systemFaultsFullDisk(recovery.constData(), 0);
     state().TabData[state().DanIndex].SyosetsuData[0].OnpuCount = 0;
-    for (int edit = 0; edit < 3; ++edit) EXPECT_FALSE(SaveRecoveryTabFile());
+    for (int edit = 0; edit < 3; ++edit) {
+        EXPECT_TRUE(SaveRecoveryTabFile());
+        FinishRecoveryCopies();
+    }
     EXPECT_EQ(work.read("Recovery/#rec00.tab"), previous);
     ASSERT_EQ(work.messages.shown.size(), 1u);
     EXPECT_TRUE(work.messages.shown[0].text.contains(
@@ -226,9 +233,9 @@ TEST_F(RecoveryTest, AWriteOnAFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
 
     // Once a write gets through, the next failure is news again.
     systemFaultsClear();
-    EXPECT_TRUE(SaveRecoveryTabFile());
+    EXPECT_TRUE(SaveRecoveryTabFile(RecoveryWrite::Now));
     systemFaultsFullDisk(recovery.constData(), 0);
-    EXPECT_FALSE(SaveRecoveryTabFile());
+    EXPECT_FALSE(SaveRecoveryTabFile(RecoveryWrite::Now));
     systemFaultsClear();
     EXPECT_EQ(work.messages.shown.size(), 2u);
 }
@@ -240,6 +247,7 @@ TEST_F(RecoveryTest, TheFullestRowsCopyReadsBackAndALargerRowKeepsThePreviousCop
     DoFileNew();
     ASSERT_TRUE(OpenTabFile(1, work.path("fullest.tab")));
     ASSERT_TRUE(SaveRecoveryTabFile());
+    FinishRecoveryCopies();
     const QByteArray copy = work.read("Recovery/#rec00.tab");
     EXPECT_GT(copy.size(), FullestTabRow().size());
     DoFileNew();
@@ -247,6 +255,7 @@ TEST_F(RecoveryTest, TheFullestRowsCopyReadsBackAndALargerRowKeepsThePreviousCop
     EXPECT_EQ(CurDanForm()->labText.count(), 32768);
     EXPECT_TRUE(work.messages.shown.empty());
     ASSERT_TRUE(SaveRecoveryTabFile());
+    FinishRecoveryCopies();
     const QString path = CurrentRecoveryFilePath();
     const QByteArray previous = work.read(path);
 
@@ -383,6 +392,7 @@ TEST_F(RecoveryTest, ANewRowNeverWritesOverACopyLeftByAnotherRun) {
         putRecoveryFile(left[i], "another run's row " + QByteArray::number(i));
     DoFileNew();
     ASSERT_TRUE(SaveRecoveryTabFile());
+    FinishRecoveryCopies();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(work.read("Recovery/" + left[i]), "another run's row " + QByteArray::number(i));
     }
@@ -641,6 +651,7 @@ TEST_F(RecoveryTest, ARowsCopyIsNeverWrittenThroughALink) {
         DoFileNew();
         ASSERT_TRUE(SaveRecoveryTabFile());
         ASSERT_TRUE(SaveRecoveryTabFile());
+        FinishRecoveryCopies();
         ASSERT_EQ(work.messages.shown.size(), 1u);
         EXPECT_TRUE(work.messages.shown[0].text.contains(work.path("Recovery/#rec00.tab")));
         EXPECT_EQ(windows.rows.back()->labRecoverySeq.Caption, QStringLiteral("1"));

@@ -431,13 +431,16 @@ TEST_F(Program, EveryChangeOfTheCurrentRowReachesItsRecoveryFile) {
     newRow();
     RowWindow* w = rows()[0];
     const QString recovery = RecoveryFilePath(w->RecoverySeq);
+    FinishRecoveryCopies();
     QFile::remove(recovery);
     // A handler that changes nothing writes nothing.
     main->runHandler([] {});
+    FinishRecoveryCopies();
     EXPECT_FALSE(QFile::exists(recovery));
 
     main->runHandler(
         [] { state().TabData[0].SyosetsuData[1].ChordName[0] = QStringLiteral("G7"); });
+    FinishRecoveryCopies();
     ASSERT_TRUE(QFile::exists(recovery));
     QFile first(recovery);
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
@@ -451,6 +454,7 @@ TEST_F(Program, EveryChangeOfTheCurrentRowReachesItsRecoveryFile) {
         w->LoadTextBox(0);
         w->labText[w->labText.count() - 1].Caption = QStringLiteral("Intro");
     });
+    FinishRecoveryCopies();
     QFile second(recovery);
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
     EXPECT_TRUE(second.readAll().contains("Intro"));

@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "documents/program_start.h"
 #include "documents/project_file.h"
+#include "documents/recovery.h"
 #include "mainwindow/project_list.h"
 #include "mainwindow/score_composition.h"
 #include "mainwindow/score_window.h"
@@ -116,6 +117,7 @@ protected:
     }
 
     QStringList recoveryFiles() const {
+        FinishRecoveryCopies();
         return QDir(path("Recovery")).entryList(QDir::Files, QDir::Name);
     }
 

@@ -2,8 +2,15 @@
 // per-user settings cannot be written, and a row comes back exactly once after kills during its
 // recovery write and during the restore.
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include "core/messages.h"
 #include "documents/program_start.h"
@@ -51,7 +58,9 @@ protected:
         }
         return out;
     }
+    // What the Recovery folder holds once the copies handed on are written.
     QStringList recoveryFiles(const QString& folderPath) const {
+        FinishRecoveryCopies();
         return QDir(folderPath + "/Recovery").entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     int restoreOffers() const {
@@ -76,7 +85,41 @@ protected:
         QDir::setCurrent(folder.path());
         endProcess();
     }
+    // The next naming of copy waits until condition (a shell test) holds, looked at every tenth
+    // of a second for at most seconds, as a copy on a slow disk is still being written while the
+    // program goes on.
+    void holdNextCopy(const QString& copy, const QByteArray& condition, int seconds) {
+        const QByteArray command = "i=0; while ! " + condition + " && [ $i -lt " +
+                                   QByteArray::number(seconds * 10) +
+                                   " ]; do sleep 0.1; i=$((i+1)); done";
+        systemFaultsBeforeNaming(QFile::encodeName(copy).constData(), command.constData());
+    }
+    // Held until the copy it writes over is gone, three seconds at most: a removal that does not
+    // wait for the copy comes first.
+    void holdUntilGone(const QString& copy) {
+        holdNextCopy(copy, "[ ! -e '" + QFile::encodeName(copy) + "' ]", 3);
+    }
+    // A row with a copy, then an edit whose copy is held until the copy before it is gone.
+    void editWhileTheCopyIsHeld() {
+        ASSERT_TRUE(start());
+        newRow();
+        addNote(1);
+        ASSERT_EQ(recoveryFiles(folder.path()), QStringList{"#rec00.tab"});
+        holdUntilGone(path("Recovery/#rec00.tab"));
+        addNote(2);
+    }
+    // Whether a thread of the recovery writer is there.
+    static bool writerThreadThere() {
+        QDirIterator it(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            QFile comm(it.next() + QStringLiteral("/comm"));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "recovery-copies")
+                return true;
+        }
+        return false;
+    }
     static QByteArray bytesOf(const QString& file) {
+        FinishRecoveryCopies();
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
@@ -189,9 +232,12 @@ TEST_F(CrashRecovery, KillsDuringARecoveryWriteAndItsRestoreBringTheRowBackOnce)
     // The edit and its recovery write in a child process, killed just before the rename; this
     // process then ends as killed too.
     const QByteArray copy = QFile::encodeName(path("Recovery/#rec00.tab"));
+    // The child has no thread but the one that forks.
+    FinishRecoveryCopies();
     const ChildEnd edited = runInChild([&] {
         systemFaultsKillAtRename(copy.constData());
         addNote(4);
+        FinishRecoveryCopies();
         return QStringLiteral("not killed");
     });
     ASSERT_EQ(edited.signal, SIGKILL) << edited.said.toStdString();
@@ -227,6 +273,7 @@ TEST_F(CrashRecovery, ARecoveryFolderThatCannotBeMadeAgainIsSaidWithAJapaneseRea
     ASSERT_TRUE(start());
     newRow();
     addNote(1);
+    FinishRecoveryCopies();
     ASSERT_TRUE(QDir(path("Recovery")).removeRecursively());
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder.path()}) != 0) {
         GTEST_SKIP() << "no immutable folders on this file system";
@@ -237,6 +284,7 @@ TEST_F(CrashRecovery, ARecoveryFolderThatCannotBeMadeAgainIsSaidWithAJapaneseRea
     } unfreeze{folder.path()};
     box.shown.clear();
     addNote(2);
+    FinishRecoveryCopies();
     QStringList said;
     for (const ShownMessage& m : box.shown) said << m.text;
     EXPECT_EQ(said.join(QLatin1Char('\n')).toStdString(),
@@ -246,6 +294,97 @@ TEST_F(CrashRecovery, ARecoveryFolderThatCannotBeMadeAgainIsSaidWithAJapaneseRea
                              "このメッセージは再び表示しません。")
                   .arg(path("Recovery/#rec00.tab"), path("Recovery"))
                   .toStdString());
+}
+
+// A row closed at once after an edit, while its copy is still being written: the close waits for
+// the copy and then removes it, so no copy of a closed row comes back.
+TEST_F(CrashRecovery, ARowClosedWhileItsCopyIsWrittenLeavesNoCopy) {
+    editWhileTheCopyIsHeld();
+    state().AskSaveFlag = 0;
+    trigger("mnuFileClose");
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(recoveryFiles(folder.path()).isEmpty());
+}
+
+// Edits faster than the disk: of the copies waiting, only the newest is written, and it holds
+// every edit. A write the disk refuses is said once, by the program's thread, without anyone
+// waiting for the writer.
+TEST_F(CrashRecovery, EditsFasterThanTheDiskWriteTheNewestCopyAndAFailureIsSaidOnce) {
+    ASSERT_TRUE(start());
+    newRow();
+    addNote(1);
+    ASSERT_EQ(recoveryFiles(folder.path()), QStringList{"#rec00.tab"});
+    const QString copy = path("Recovery/#rec00.tab");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(
+        ::inotify_add_watch(watch, QFile::encodeName(path("Recovery")).constData(), IN_MOVED_FROM),
+        0);
+    const QByteArray go = QFile::encodeName(path("go"));
+    holdNextCopy(copy, "[ -e '" + go + "' ]", 60);
+    for (int fret = 2; fret <= 6; ++fret) addNote(fret);
+    QFile goFile(path("go"));
+    ASSERT_TRUE(goFile.open(QIODevice::WriteOnly));
+    FinishRecoveryCopies();
+    // The copy of the first of them, held, then the newest (or the newest alone, had they all
+    // come before the writer took the first): those between are never written.
+    int named = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            if (event->len > 0 && QByteArray(event->name).startsWith("#rec00.tab.")) ++named;
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_GE(named, 1);
+    EXPECT_LE(named, 2);
+
+    // The disk full: three edits, one message, said on the program's thread once the writer has
+    // come back to it.
+    box.shown.clear();
+    const QString failed =
+        QStringLiteral("リカバリーファイル「%1」に書き込めませんでした。").arg(copy);
+    const auto failures = [&] {
+        int n = 0;
+        for (const ShownMessage& m : box.shown) n += m.text.startsWith(failed);
+        return n;
+    };
+    systemFaultsFullDisk(QFile::encodeName(path("Recovery")).constData(), 0);
+    for (int fret = 7; fret <= 9; ++fret) addNote(fret);
+    QTimer wake;
+    wake.start(50);
+    const QDeadlineTimer bound(120000);
+    while (failures() == 0 && !bound.hasExpired()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    wake.stop();
+    FinishRecoveryCopies();
+    systemFaultsClear();
+    EXPECT_EQ(failures(), 1);
+    EXPECT_FALSE(box.offMainThread);
+
+    // What the next start finds: the newest copy written, every edit before the disk was full.
+    endProcess();
+    box.answer(kYes);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(frets(0), (QList<int>{1, 2, 3, 4, 5, 6}));
+}
+
+// A normal end while a copy is being written: the end waits for it, empties the Recovery folder
+// after it, and leaves no thread of the writer behind.
+TEST_F(CrashRecovery, ANormalEndWhileACopyIsWrittenLeavesTheFolderEmpty) {
+    editWhileTheCopyIsHeld();
+    EXPECT_TRUE(writerThreadThere());
+    state().AskSaveFlag = 0;
+    trigger("mnuFileExit");
+    EXPECT_EQ(ReadRunFlag(), 0);
+    EXPECT_FALSE(writerThreadThere());
+    EXPECT_EQ(
+        QDir(path("Recovery")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ TEST_F(RowMouse, TheTextAndMarkToolsStopAtWhatAFileCounts) {
         << box.shown[1].text.toStdString();
 
     trigger("mnuFileSave");
-    ASSERT_TRUE(SaveRecoveryTabFile());
+    ASSERT_TRUE(SaveRecoveryTabFile(RecoveryWrite::Now));
     ASSERT_EQ(box.shown.size(), 2u) << box.shown.back().text.toStdString();
     ASSERT_TRUE(QFile::copy(path("full.tab"), path("saved.tab")));
     int caption = 2;
@@ -420,6 +420,7 @@ TEST_F(RowMouse, EraseTakesAStringThenTheNoteAndARestWhole) {
     ASSERT_TRUE(IsKyufu(note(0, 2)));
     const OnpuRec last = note(0, 3);
     const QString recovery = path("Recovery/#rec00.tab");
+    FinishRecoveryCopies();
     QFile::remove(recovery);
     state().ToolMode = kToolErase;
 
@@ -428,6 +429,7 @@ TEST_F(RowMouse, EraseTakesAStringThenTheNoteAndARestWhole) {
     EXPECT_NE(note(0, 1).Exist[1], 255);
     EXPECT_EQ(note(0, 1).Exist[2], 255);
     EXPECT_EQ(note(0, 1).Flet[2], 5);
+    FinishRecoveryCopies();
     EXPECT_TRUE(QFile::exists(recovery));
 
     // The note's last string: the note goes.
@@ -530,7 +532,7 @@ TEST_F(RowMouse, ABarLineDropStopsWhereAMeasureWouldOutgrowTheFile) {
     EXPECT_EQ(pos().SyosetsuPos[1].Left, 1);
 
     trigger("mnuFileSave");
-    ASSERT_TRUE(SaveRecoveryTabFile());
+    ASSERT_TRUE(SaveRecoveryTabFile(RecoveryWrite::Now));
     ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
     // Opening another row lays the rows out again and writes their copies: kept as they were.
     ASSERT_TRUE(QFile::copy(CurrentRecoveryFilePath(), path("copy.tab")));

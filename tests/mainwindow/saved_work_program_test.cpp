@@ -155,7 +155,7 @@ class CloseAfterSave : public SavedWork,
 TEST_P(CloseAfterSave, KeepsTheRowAndItsRecoveryCopy) {
     const auto& [how, writeFails] = GetParam();
     newRow();
-    ASSERT_TRUE(SaveRecoveryTabFile());
+    ASSERT_TRUE(SaveRecoveryTabFile(RecoveryWrite::Now));
     const QString copy = path("Recovery/#rec00.tab");
     const QByteArray kept = bytesOf(copy);
     if (writeFails) {
@@ -519,7 +519,7 @@ TEST_F(SavedWork, EveryFullestRowThatOpensIsDrawnSavedAndOpenedAgain) {
             continue;
         }
         trigger("mnuFileSave");
-        ASSERT_TRUE(SaveRecoveryTabFile());
+        ASSERT_TRUE(SaveRecoveryTabFile(RecoveryWrite::Now));
         ASSERT_TRUE(box.shown.empty()) << box.shown[0].text.toStdString();
         for (const QString& saved : {path(f.name), CurrentRecoveryFilePath()}) {
             dialogs.answer(saved);
@@ -601,7 +601,7 @@ TEST_P(ChangedOnDisk, TheSaveAsksAndNoKeepsTheFile) {
     first->BringToFront();
     QApplication::processEvents();
     ASSERT_EQ(CurDanForm(), first);
-    ASSERT_TRUE(SaveRecoveryTabFile());
+    ASSERT_TRUE(SaveRecoveryTabFile(RecoveryWrite::Now));
     const QByteArray copy = bytesOf(path("Recovery/#rec00.tab"));
 
     box.shown.clear();

@@ -1,7 +1,9 @@
 #pragma once
 // A message-box service for tests: answers come from a script, every box is recorded.
 
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
 #include <deque>
 #include <vector>
 
@@ -23,6 +25,8 @@ public:
 
     int show(const QString& text, int style, const QString& title) override {
         shown.push_back({text, style, title});
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app != nullptr && QThread::currentThread() != app->thread()) offMainThread = true;
         if (answers_.empty()) return msgbox::defaultAnswer(style);
         const int code = answers_.front();
         answers_.pop_front();
@@ -30,6 +34,8 @@ public:
     }
 
     std::vector<ShownMessage> shown;
+    // A box was asked for off the program's first thread.
+    bool offMainThread = false;
 
 private:
     std::deque<int> answers_;
