@@ -152,9 +152,7 @@ void VxSetFlet::setUpChecksAndButtons() {
     picPrev.move(120, 120, 1200, 1080);
     picPrev.Visible = true;
     for (int k = 0; k <= 5; ++k) labPos[k].move(450, 90 + k * 14 * TwipsPerPixelY(), 300, 210);
-    for (PictureControl* glyph : {&pic4Kyufu, &pic8Kyufu, &pic16Kyufu, &pic2Kyufu}) {
-        glyph->Visible = false;
-    }
+    for (PictureControl* glyph : restPreviews()) glyph->Visible = false;
 
     const std::pair<CommandButtonControl*, const char*> buttons[] = {
         {&cmdUndo, "戻す(&Z)"},    {&cmdAdd, "同じ小節に追加"}, {&cmdClear, "クリア"},
@@ -504,6 +502,7 @@ void VxSetFlet::UpdateKyufuData(int16_t nSyNo, int16_t nNoteIx) {
 
 void VxSetFlet::writeRest(OnpuRec& note) const {
     const OnpuRec& now = state().NowOnpu;
+    SetBit(note.OnpuAttr, kAttrDotted, false);  // the rest's length is undotted
     for (int str = 1; str <= strings(); ++str) {
         note.Exist[str] = now.Exist[str];
         note.Flet[str] = now.Flet[str];
@@ -542,6 +541,9 @@ void VxSetFlet::SetNoteData_kyf() {
     now.Flet[1] = 1;
     now.OnpuType[1] = restCode;
     now.OnpuTick[1] = static_cast<uint8_t>(RoundHalfEven(GetOnpuLength(restCode, 0)));
+    // The rests page has no dot: a dot left by the last note would be drawn and read back as
+    // part of a rest counted undotted.
+    SetBit(now.OnpuAttr, kAttrDotted, false);
     // String 1 makes the record a rest whatever the others hold; strings 5 and 6 keep their marks.
     for (int str = 2; str <= 4; ++str) now.Exist[str] = 0;
 }

@@ -10,6 +10,7 @@
 // real change; the handlers cascade in the order the commands rely on.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -109,7 +110,11 @@ public:
 
     PictureControl picPrev;
     BArray<LabelControl, 0, 5> labPos;  // preview fret of string k + 1
-    PictureControl pic4Kyufu, pic8Kyufu, pic16Kyufu, pic2Kyufu;
+    PictureControl pic4Kyufu, pic8Kyufu, pic16Kyufu, pic2Kyufu, pic1Kyufu;
+    // The preview glyph of each rest option 0..4.
+    std::array<PictureControl*, 5> restPreviews() {
+        return {&pic4Kyufu, &pic8Kyufu, &pic16Kyufu, &pic2Kyufu, &pic1Kyufu};
+    }
 
     CommandButtonControl cmdUndo, cmdAdd, cmdClear, cmdUpdate, cmdChord, cmdPiano;
     BArray<CommandButtonControl, 0, 1> cmdInsert;
