@@ -212,6 +212,7 @@ void VxSetFlet::SetFletPosNo(int16_t stringNo, int16_t fretPlus1) {
         // Move the window once so that the new fret and, where they fit, the frets of the
         // other strings show; the move clears the rows, so those are chosen again, and a fret
         // the new window cannot show stays in the buffer as one the palette does not change.
+        restoreKeptFrets();
         int lo = fret;
         int hi = fret;
         BArray<int, 1, 6> kept{};
@@ -354,8 +355,22 @@ bool VxSetFlet::writeNote(OnpuRec& note) const {
     return content;
 }
 
+void VxSetFlet::restoreKeptFrets() {
+    if (!restOverKept_) return;
+    restOverKept_ = false;
+    OnpuRec& now = state().NowOnpu;
+    for (int str = 1; str <= strings(); ++str) {
+        if (!unshown_[str]) continue;
+        now.Exist[str] = keptAside_.Exist[str];
+        now.Flet[str] = keptAside_.Flet[str];
+        now.OnpuType[str] = keptAside_.OnpuType[str];
+        now.OnpuTick[str] = keptAside_.OnpuTick[str];
+    }
+}
+
 void VxSetFlet::SetNoteData() {
     ScoreState& s = state();
+    restoreKeptFrets();
     s.NowOnpu.RenpuMark = 255;
     s.NowOnpu.RenpuType = static_cast<uint8_t>(s.NowRenpuType);
     writeNote(s.NowOnpu);
@@ -403,6 +418,7 @@ void VxSetFlet::SetNowData(int16_t nSyNo, int16_t nNoteIx) {
     {
         QuickUpdateOff off(QuickUpdateFlag);
         for (int str = 1; str <= kMaxStrings; ++str) unshown_[str] = false;
+        restOverKept_ = false;
 
         fitWindowTo(note);
 
@@ -444,6 +460,7 @@ void VxSetFlet::SetNowData(int16_t nSyNo, int16_t nNoteIx) {
 void VxSetFlet::SetNowData2() {
     ScoreState& s = state();
     const OnpuRec note = s.NowOnpu;
+    restOverKept_ = false;  // the buffer is a whole note again
     {
         QuickUpdateOff off(QuickUpdateFlag);
         fitWindowTo(note);
@@ -535,6 +552,9 @@ ChordFingering VxSetFlet::SetNoteChordData(const QString& sChord, int16_t nIndex
 
 void VxSetFlet::SetNoteData_kyf() {
     OnpuRec& now = state().NowOnpu;
+    // The rest takes the buffer's strings 1 to 4; frets the window keeps there must outlive it.
+    if (!restOverKept_) keptAside_ = now;
+    restOverKept_ = true;
     const int16_t code = KyufuCodeOfOption(frmKyufu.Tag.toInt());
     const uint8_t restCode = code < 0 ? uint8_t{kHachibuKyufu} : static_cast<uint8_t>(code);
     now.Exist[1] = 255;

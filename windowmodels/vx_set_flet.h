@@ -249,10 +249,15 @@ private:
     bool writeNote(OnpuRec& note) const;
     void fitWindowTo(const OnpuRec& note);
     void loadBoxes(uint8_t attr);
+    // Puts the kept frets a rest built since wrote over back into the buffer.
+    void restoreKeptFrets();
 
     PaletteSelection selection_;
     PaletteSelection insertAnchor_;
     BArray<bool, 0, 7> unshown_{};
+    // The buffer as it was before the first rest built over the kept frets (while restOverKept_).
+    OnpuRec keptAside_{};
+    bool restOverKept_ = false;
     // The number SetFletCaption started the fret captions at.
     int16_t fletCaptionStart_ = 1;
 };

@@ -447,9 +447,9 @@ TEST_F(PaletteOnRow, TheHalfAndWholeRestOptionsShowTheirOwnRestsGlyphs) {
         const QImage glyph = glyphs::glyphImage(id).convertToFormat(QImage::Format_ARGB32);
         const auto* button = palette->findChild<QToolButton*>(name);
         ASSERT_TRUE(button) << name;
-        EXPECT_EQ(button->icon().pixmap(glyph.size()).toImage().convertToFormat(
-                      QImage::Format_ARGB32),
-                  glyph)
+        EXPECT_EQ(
+            button->icon().pixmap(glyph.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+            glyph)
             << name;
         click(name);
         std::vector<const QLabel*> shown;
