@@ -71,14 +71,12 @@ QIcon pianoIcon() {
     return QIcon(pixmap);
 }
 
-// Options: quarter, eighth, sixteenth, half and whole rest. The half rest sits on its line;
-// the whole rest is the same block hanging below it.
+// Options: quarter, eighth, sixteenth, half and whole rest, each its rest's own glyph.
 QImage restGlyph(int option) {
     using glyphs::GlyphId;
     const GlyphId ids[] = {GlyphId::pic4Kyufu, GlyphId::pic8Kyufu, GlyphId::pic16Kyufu,
-                           GlyphId::pic2Kyufu, GlyphId::pic2Kyufu};
-    const QImage glyph = glyphs::glyphImage(ids[option]);
-    return option == 4 ? glyph.mirrored(false, true) : glyph;
+                           GlyphId::pic2Kyufu, GlyphId::pic1Kyufu};
+    return glyphs::glyphImage(ids[option]);
 }
 
 // The preview: the TAB lines of the instrument's strings under the fret labels.
@@ -244,17 +242,15 @@ void PaletteWindow::buildPreview(QBoxLayout* top) {
         label->installEventFilter(this);
         labels_.push_back({label, &labPos[k]});
     }
-    const std::pair<PictureControl*, const char*> rests[] = {{&pic4Kyufu, "pic4Kyufu"},
-                                                             {&pic8Kyufu, "pic8Kyufu"},
-                                                             {&pic16Kyufu, "pic16Kyufu"},
-                                                             {&pic2Kyufu, "pic2Kyufu"}};
-    for (int r = 0; r < 4; ++r) {
+    const char* restNames[] = {"pic4Kyufu", "pic8Kyufu", "pic16Kyufu", "pic2Kyufu", "pic1Kyufu"};
+    const auto rests = restPreviews();
+    for (int r = 0; r < 5; ++r) {
         auto* glyph = new QLabel(preview_);
-        glyph->setObjectName(QString::fromLatin1(rests[r].second));
+        glyph->setObjectName(QString::fromLatin1(restNames[r]));
         glyph->setPixmap(QPixmap::fromImage(restGlyph(r)));
         glyph->setFixedSize(glyph->pixmap().size());
         glyph->installEventFilter(this);
-        glyphs_.push_back({glyph, rests[r].first});
+        glyphs_.push_back({glyph, rests[static_cast<size_t>(r)]});
     }
     top->addWidget(preview_, 0, Qt::AlignTop);
 }

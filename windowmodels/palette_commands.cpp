@@ -5,6 +5,7 @@
 
 #include "core/note_length.h"
 #include "core/score_store.h"
+#include "core/vb_conversions.h"
 #include "windowmodels/edit_notes.h"
 #include "windowmodels/frm_document.h"
 #include "windowmodels/frm_main.h"
@@ -275,7 +276,7 @@ void VxSetFlet::cmdUpdate_kyf_Click() {
     ScoreState& s = state();
     const int16_t m = sel->syosetsu;
     SetNoteData_kyf();
-    // Only the rest's own fields change: string 1 and the marks of strings 2 to 4.
+    // Only the rest's own fields change: string 1, the marks of strings 2 to 4 and its dot.
     OnpuRec& note = s.TabData[s.DanIndex].SyosetsuData[m].OnpuData[sel->onpu];
     const OnpuRec& now = s.NowOnpu;
     note.Exist[1] = now.Exist[1];
@@ -283,6 +284,7 @@ void VxSetFlet::cmdUpdate_kyf_Click() {
     note.OnpuType[1] = now.OnpuType[1];
     note.OnpuTick[1] = now.OnpuTick[1];
     for (int str = 2; str <= 4; ++str) note.Exist[str] = now.Exist[str];
+    SetBit(note.OnpuAttr, kAttrDotted, false);  // the rest's length is undotted
     cmdDelete_kyf.Enabled = false;
     cmdUpdate_kyf.Enabled = false;
     cmdUpdate.Enabled = false;

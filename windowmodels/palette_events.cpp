@@ -43,12 +43,10 @@ void VxSetFlet::optLen_Click(int16_t index) {
 
 void VxSetFlet::optKyufu_Click(int16_t index) {
     frmKyufu.Tag = QString::number(index);
-    PictureControl* glyphs[] = {&pic4Kyufu, &pic8Kyufu, &pic16Kyufu, &pic2Kyufu, &pic2Kyufu};
-    for (PictureControl* glyph : {&pic4Kyufu, &pic8Kyufu, &pic16Kyufu, &pic2Kyufu}) {
-        glyph->Visible = false;
-    }
+    const auto glyphs = restPreviews();
+    for (PictureControl* glyph : glyphs) glyph->Visible = false;
     if (index >= 0 && index <= 4) {
-        PictureControl& shown = *glyphs[index];
+        PictureControl& shown = *glyphs[static_cast<size_t>(index)];
         shown.Top = index <= 2 ? labPos[1].Top : labPos[2].Top;
         shown.Left = labPos[1].Left + labPos[1].Width / 2;
         shown.Visible = true;
@@ -79,9 +77,7 @@ void VxSetFlet::setUpPage(int page) {
         return;
     }
     frmKyufu.Enabled = false;
-    for (PictureControl* glyph : {&pic4Kyufu, &pic8Kyufu, &pic16Kyufu, &pic2Kyufu}) {
-        glyph->Visible = false;
-    }
+    for (PictureControl* glyph : restPreviews()) glyph->Visible = false;
     FletPosClick();
     cmdAdd.Enabled = true;
     cmdClear.Enabled = true;

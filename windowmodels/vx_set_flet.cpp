@@ -152,9 +152,7 @@ void VxSetFlet::setUpChecksAndButtons() {
     picPrev.move(120, 120, 1200, 1080);
     picPrev.Visible = true;
     for (int k = 0; k <= 5; ++k) labPos[k].move(450, 90 + k * 14 * TwipsPerPixelY(), 300, 210);
-    for (PictureControl* glyph : {&pic4Kyufu, &pic8Kyufu, &pic16Kyufu, &pic2Kyufu}) {
-        glyph->Visible = false;
-    }
+    for (PictureControl* glyph : restPreviews()) glyph->Visible = false;
 
     const std::pair<CommandButtonControl*, const char*> buttons[] = {
         {&cmdUndo, "戻す(&Z)"},    {&cmdAdd, "同じ小節に追加"}, {&cmdClear, "クリア"},
@@ -214,6 +212,7 @@ void VxSetFlet::SetFletPosNo(int16_t stringNo, int16_t fretPlus1) {
         // Move the window once so that the new fret and, where they fit, the frets of the
         // other strings show; the move clears the rows, so those are chosen again, and a fret
         // the new window cannot show stays in the buffer as one the palette does not change.
+        restoreKeptFrets();
         int lo = fret;
         int hi = fret;
         BArray<int, 1, 6> kept{};
@@ -356,8 +355,22 @@ bool VxSetFlet::writeNote(OnpuRec& note) const {
     return content;
 }
 
+void VxSetFlet::restoreKeptFrets() {
+    if (!restOverKept_) return;
+    restOverKept_ = false;
+    OnpuRec& now = state().NowOnpu;
+    for (int str = 1; str <= strings(); ++str) {
+        if (!unshown_[str]) continue;
+        now.Exist[str] = keptAside_.Exist[str];
+        now.Flet[str] = keptAside_.Flet[str];
+        now.OnpuType[str] = keptAside_.OnpuType[str];
+        now.OnpuTick[str] = keptAside_.OnpuTick[str];
+    }
+}
+
 void VxSetFlet::SetNoteData() {
     ScoreState& s = state();
+    restoreKeptFrets();
     s.NowOnpu.RenpuMark = 255;
     s.NowOnpu.RenpuType = static_cast<uint8_t>(s.NowRenpuType);
     writeNote(s.NowOnpu);
@@ -405,6 +418,7 @@ void VxSetFlet::SetNowData(int16_t nSyNo, int16_t nNoteIx) {
     {
         QuickUpdateOff off(QuickUpdateFlag);
         for (int str = 1; str <= kMaxStrings; ++str) unshown_[str] = false;
+        restOverKept_ = false;
 
         fitWindowTo(note);
 
@@ -446,6 +460,7 @@ void VxSetFlet::SetNowData(int16_t nSyNo, int16_t nNoteIx) {
 void VxSetFlet::SetNowData2() {
     ScoreState& s = state();
     const OnpuRec note = s.NowOnpu;
+    restOverKept_ = false;  // the buffer is a whole note again
     {
         QuickUpdateOff off(QuickUpdateFlag);
         fitWindowTo(note);
@@ -504,6 +519,7 @@ void VxSetFlet::UpdateKyufuData(int16_t nSyNo, int16_t nNoteIx) {
 
 void VxSetFlet::writeRest(OnpuRec& note) const {
     const OnpuRec& now = state().NowOnpu;
+    SetBit(note.OnpuAttr, kAttrDotted, false);  // the rest's length is undotted
     for (int str = 1; str <= strings(); ++str) {
         note.Exist[str] = now.Exist[str];
         note.Flet[str] = now.Flet[str];
@@ -536,12 +552,18 @@ ChordFingering VxSetFlet::SetNoteChordData(const QString& sChord, int16_t nIndex
 
 void VxSetFlet::SetNoteData_kyf() {
     OnpuRec& now = state().NowOnpu;
+    // The rest takes the buffer's strings 1 to 4; frets the window keeps there must outlive it.
+    if (!restOverKept_) keptAside_ = now;
+    restOverKept_ = true;
     const int16_t code = KyufuCodeOfOption(frmKyufu.Tag.toInt());
     const uint8_t restCode = code < 0 ? uint8_t{kHachibuKyufu} : static_cast<uint8_t>(code);
     now.Exist[1] = 255;
     now.Flet[1] = 1;
     now.OnpuType[1] = restCode;
     now.OnpuTick[1] = static_cast<uint8_t>(RoundHalfEven(GetOnpuLength(restCode, 0)));
+    // The rests page has no dot: a dot left by the last note would be drawn and read back as
+    // part of a rest counted undotted.
+    SetBit(now.OnpuAttr, kAttrDotted, false);
     // String 1 makes the record a rest whatever the others hold; strings 5 and 6 keep their marks.
     for (int str = 2; str <= 4; ++str) now.Exist[str] = 0;
 }

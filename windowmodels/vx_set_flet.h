@@ -10,6 +10,7 @@
 // real change; the handlers cascade in the order the commands rely on.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -108,7 +109,11 @@ public:
 
     PictureControl picPrev;
     BArray<LabelControl, 0, 5> labPos;  // preview fret of string k + 1
-    PictureControl pic4Kyufu, pic8Kyufu, pic16Kyufu, pic2Kyufu;
+    PictureControl pic4Kyufu, pic8Kyufu, pic16Kyufu, pic2Kyufu, pic1Kyufu;
+    // The preview glyph of each rest option 0..4.
+    std::array<PictureControl*, 5> restPreviews() {
+        return {&pic4Kyufu, &pic8Kyufu, &pic16Kyufu, &pic2Kyufu, &pic1Kyufu};
+    }
 
     CommandButtonControl cmdUndo, cmdAdd, cmdClear, cmdUpdate, cmdChord, cmdPiano;
     BArray<CommandButtonControl, 0, 1> cmdInsert;
@@ -241,10 +246,15 @@ private:
     bool writeNote(OnpuRec& note) const;
     void fitWindowTo(const OnpuRec& note);
     void loadBoxes(uint8_t attr);
+    // Puts the kept frets a rest built since wrote over back into the buffer.
+    void restoreKeptFrets();
 
     PaletteSelection selection_;
     PaletteSelection insertAnchor_;
     BArray<bool, 0, 7> unshown_{};
+    // The buffer as it was before the first rest built over the kept frets (while restOverKept_).
+    OnpuRec keptAside_{};
+    bool restOverKept_ = false;
     // The number SetFletCaption started the fret captions at.
     int16_t fletCaptionStart_ = 1;
 };

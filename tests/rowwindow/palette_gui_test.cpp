@@ -9,12 +9,15 @@
 
 #include "documents/tab_file.h"
 #include "palette_row_fixture.h"
+#include "render/live_layer.h"
 #include "render/row_picture.h"
+#include "resources/glyphs.h"
 #include "rowwindow/chord_search.h"
 #include "rowwindow/piano_keyboard.h"
 #include "rowwindow/triplet_options.h"
 #include "support/focus_keys.h"
 #include "support/reachable_controls.h"
+#include "windowmodels/place_note.h"
 
 namespace {
 
@@ -255,6 +258,66 @@ TEST_F(PaletteOnRow, RestsAreAddedUpdatedAndDeletedOnTheRestsPage) {
     EXPECT_EQ(measure(0).OnpuCount, 0);
 }
 
+// A rest from the rests page, which offers no dot, is undotted whatever the note before it
+// left in the buffer or the rest it replaces held: counted, drawn and read back the same.
+TEST_F(PaletteOnRow, RestsAfterADottedNoteAreCountedDrawnAndReopenedUndotted) {
+    page(0);
+    click("optLen_2");  // quarter
+    fret(2, 5);
+    click("chkFuten");
+    click("cmdAdd");
+    page(1);
+    click("optKyufu_0");  // quarter rest, added
+    click("cmdAdd");
+    select(0, 1);  // the dotted note loads the buffer again
+    page(1);
+    click("optKyufu_1");  // eighth rest, inserted after it
+    click("cmdInsert_1");
+    ASSERT_EQ(measure(0).OnpuCount, 3);
+    // A dotted rest as a file holds it, replaced on the rests page.
+    measure(0).OnpuData[3].OnpuAttr |= kAttrDottedMask;
+    measure(0).OnpuData[3].OnpuTick[1] = 36;
+    select(0, 3);
+    click("optKyufu_3");  // half rest
+    click("cmdUpdate_kyf");
+
+    struct Rest {
+        int slot;
+        int picture;  // the row's rest picture, in order of the rests
+        uint8_t code;
+        int ticks;
+    };
+    const Rest rests[] = {{2, 1, kHachibuKyufu, 12}, {3, 2, kNibuKyufu, 48}};
+    ASSERT_TRUE(measure(0).OnpuData[1].OnpuAttr & kAttrDottedMask);
+    for (const Rest& r : rests) {
+        const OnpuRec& rest = measure(0).OnpuData[r.slot];
+        ASSERT_TRUE(IsKyufu(rest)) << r.slot;
+        EXPECT_EQ(rest.OnpuType[1], r.code) << r.slot;
+        EXPECT_EQ(rest.OnpuAttr & kAttrDottedMask, 0) << r.slot;
+        EXPECT_EQ(rest.OnpuTick[1], r.ticks) << r.slot;
+        EXPECT_EQ(OnpuLengthTicks(rest), r.ticks) << r.slot;
+        EXPECT_EQ(row->picKyufu[r.picture].Picture, RestGlyph(*row, r.code, 0).Picture) << r.slot;
+    }
+
+    const QString path = folder.filePath(QStringLiteral("rests.tab"));
+    ASSERT_TRUE(WriteTabFile(path));
+    RowWindow* reopened = dynamic_cast<RowWindow*>(DoFileNew());
+    ASSERT_TRUE(reopened);
+    ASSERT_TRUE(OpenTabFile(kFalse, path));
+    const SyosetsuRec& back = state().TabData[state().DanIndex].SyosetsuData[0];
+    ASSERT_EQ(back.OnpuCount, 3);
+    for (const Rest& r : rests) {
+        const OnpuRec& was = measure(0).OnpuData[r.slot];
+        const OnpuRec& now = back.OnpuData[r.slot];
+        EXPECT_EQ(now.OnpuType[1], was.OnpuType[1]) << r.slot;
+        EXPECT_EQ(now.OnpuAttr, was.OnpuAttr) << r.slot;
+        EXPECT_EQ(now.OnpuTick[1], was.OnpuTick[1]) << r.slot;
+        EXPECT_EQ(reopened->picKyufu[r.picture].Picture, row->picKyufu[r.picture].Picture)
+            << r.slot;
+    }
+    reopened->Unload();
+}
+
 // The items of the saved note record of note n of measure m of the current row.
 QList<QByteArray> savedRecord(int m, int n) {
     for (const QByteArray& line : TabFileBytes().split('\n')) {
@@ -370,6 +433,36 @@ TEST_F(PaletteOnRow, TheHalfRestSitsOnItsLineAndTheWholeRestHangsBelowIt) {
     ASSERT_FALSE(hangs.block.empty());
     for (int y : sits.block) EXPECT_LT(y, sits.line);
     for (int y : hangs.block) EXPECT_GT(y, hangs.line);
+}
+
+// The half and whole rest options, on their buttons and in the preview, each show their own
+// rest's glyph.
+TEST_F(PaletteOnRow, TheHalfAndWholeRestOptionsShowTheirOwnRestsGlyphs) {
+    using glyphs::GlyphId;
+    page(1);
+    const std::pair<const char*, GlyphId> options[] = {{"optKyufu_3", GlyphId::pic2Kyufu},
+                                                       {"optKyufu_4", GlyphId::pic1Kyufu}};
+    std::vector<QImage> previews;
+    for (const auto& [name, id] : options) {
+        const QImage glyph = glyphs::glyphImage(id).convertToFormat(QImage::Format_ARGB32);
+        const auto* button = palette->findChild<QToolButton*>(name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_EQ(
+            button->icon().pixmap(glyph.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+            glyph)
+            << name;
+        click(name);
+        std::vector<const QLabel*> shown;
+        for (const QLabel* label : palette->findChildren<QLabel*>()) {
+            if (label->objectName().endsWith(QStringLiteral("Kyufu")) && !label->isHidden()) {
+                shown.push_back(label);
+            }
+        }
+        ASSERT_EQ(shown.size(), 1u) << name;
+        previews.push_back(shown[0]->pixmap().toImage().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(previews.back(), glyph) << name;
+    }
+    EXPECT_NE(previews[0], previews[1]);
 }
 
 TEST_F(PaletteOnRow, SelectingSwitchingRowsAndBackChangesNoNote) {

@@ -366,6 +366,24 @@ TEST_F(PaletteCommands, FretsTheWindowCannotShowAreKeptOnUpdate) {
     EXPECT_EQ(note.Flet[3], 25);
 }
 
+// A rest placed between takes nothing from the kept fret, nor leaves its own marks in it.
+TEST_F(PaletteCommands, AFretTheWindowCannotShowOutlivesARestPlacedMeanwhile) {
+    fill(0, {chord(kShibu, {{1, 20}, {2, 0}})});
+    select(0, 1);
+    ASSERT_EQ(palette().GetPosNo(1), 0);  // string 1's fret is kept, not shown
+    palette().tabOnpu.setTab(1);
+    palette().cmdAdd_Click();
+    ASSERT_TRUE(IsKyufu(measure(0).OnpuData[2]));
+    palette().tabOnpu.setTab(0);
+    palette().cmdAdd_Click();
+    ASSERT_EQ(measure(0).OnpuCount, 3);
+    const OnpuRec& note = measure(0).OnpuData[3];
+    EXPECT_FALSE(IsKyufu(note));
+    EXPECT_EQ(note.Exist[1], 255);
+    EXPECT_EQ(note.Flet[1], 20);
+    EXPECT_EQ(note.OnpuType[1], kShibu);
+}
+
 TEST_F(PaletteCommands, AFretOutsideTheWindowScrollsOnceAndKeepsTheOtherFrets) {
     fret(1, 3);
     fret(2, 15);
@@ -493,7 +511,9 @@ TEST_F(PaletteEvents, RestOptionsSetTheTagAndShowOneGlyph) {
     EXPECT_EQ(palette().pic2Kyufu.Top, palette().labPos[2].Top);
     selectOption(palette().optKyufu, 4);
     EXPECT_EQ(palette().frmKyufu.Tag, QStringLiteral("4"));
-    EXPECT_TRUE(palette().pic2Kyufu.Visible);
+    EXPECT_TRUE(palette().pic1Kyufu.Visible);  // the whole rest's own glyph, not the half rest's
+    EXPECT_EQ(palette().pic1Kyufu.Top, palette().labPos[2].Top);
+    EXPECT_FALSE(palette().pic2Kyufu.Visible);
     EXPECT_FALSE(palette().pic8Kyufu.Visible);
 }
 
