@@ -233,7 +233,11 @@ void ReDrawTAB(RedrawScope sFunc) {
     // drawing stand where every later drawing puts them.
     for (int16_t m = 0; m < s.SyosetsuCount; ++m) {
         if (s.TabData[s.DanIndex].SyosetsuData[m].OnpuCount == 0) continue;
-        if (mainWindow().rowLayout.staffDrawn) SetStaffMarks(m);
+        if (mainWindow().rowLayout.staffDrawn) {
+            SetStaffMarks(m);
+        } else {
+            ClearStaffMarks(m);
+        }
         SetBeatFlag(m);
     }
     // A one-measure redraw leaves the other measures' controls as they are when placing them

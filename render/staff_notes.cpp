@@ -177,6 +177,15 @@ void SetStaffMarks(int16_t m) {
     s.RinjiMemo2.fill(0);
 }
 
+void ClearStaffMarks(int16_t m) {
+    ScoreState& s = state();
+    SyosetsuRec& measure = s.TabData[s.DanIndex].SyosetsuData[m];
+    for (int16_t n = 1; n <= measure.OnpuCount; ++n) {
+        measure.OnpuData[n].RinjiMark = 0;
+        measure.OnpuData[n].ShiftMark = 0;
+    }
+}
+
 void PutImgSharp(frmDocument& window, QImage& lead) { BurnSigns(window, lead, window.picSharp); }
 void PutImgFlat(frmDocument& window, QImage& lead) { BurnSigns(window, lead, window.picFlat); }
 void PutImgNatural(frmDocument& window, QImage& lead) {

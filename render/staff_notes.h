@@ -33,6 +33,10 @@ void SetOnpuHeadShift(OnpuRec& note, const HeadStepList& steps, const HeadStepLi
 // empty, as the drawing of a measure finds them.
 void SetStaffMarks(int16_t m);
 
+// Clears RinjiMark and ShiftMark of the notes of measure m of the current row: without the staff
+// no accidental or shifted head takes room before a note, whatever an earlier layout left.
+void ClearStaffMarks(int16_t m);
+
 // Burn every placed sign of their kind into the row picture and hide it.
 void PutImgSharp(frmDocument& window, QImage& lead);
 void PutImgFlat(frmDocument& window, QImage& lead);

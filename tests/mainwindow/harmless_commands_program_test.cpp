@@ -615,13 +615,8 @@ TEST_F(HarmlessCommands, ALayoutChoiceDrawsEachRowOnceAsOpenedFresh) {
             ASSERT_EQ(rows().size(), 4u);
             EXPECT_TRUE(head(TabFileBytes()) == head(saves))
                 << firstDifference(head(saves), head(TabFileBytes()));
-            // The fullest row's rhythm line is drawn otherwise in a row that was drawn in the
-            // staff layout before than in one opened fresh, whichever way it is laid out: a
-            // fault of the drawing, left out here.
-            if (i != 1) {
-                EXPECT_EQ(digest(picture), digest(fresh->picTAB.Picture))
-                    << keptPicture(picture, QStringLiteral("layout_%1_%2").arg(item).arg(i));
-            }
+            EXPECT_EQ(digest(picture), digest(fresh->picTAB.Picture))
+                << keptPicture(picture, QStringLiteral("layout_%1_%2").arg(item).arg(i));
             state().AskSaveFlag = 0;
             trigger("mnuFileClose");
             state().AskSaveFlag = -1;
