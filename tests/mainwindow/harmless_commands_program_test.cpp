@@ -209,6 +209,8 @@ public:
     }
 
     Stored stored() {
+        // What is stored once the copies handed to the recovery writer are on the disk.
+        FinishRecoveryCopies();
         Stored s;
         for (RowWindow* r : rows()) {
             AsCurrentRow current(*r, r->RowIndex());
