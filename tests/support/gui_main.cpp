@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "leak_check_at_exit.h"
 #include "platform/accessible_controls.h"
 
 int main(int argc, char** argv) {
