@@ -92,7 +92,7 @@ function(morvel_precompile_headers)
       $<TARGET_PROPERTY:Qt6::Core,INTERFACE_COMPILE_OPTIONS>)
     if(kind MATCHES "TEST")
       target_compile_options(${donor} PRIVATE
-        $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+        $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS> ${MORVEL_TEST_COMPILE_OPTIONS})
     endif()
     target_precompile_headers(${donor} PRIVATE ${MORVEL_PCH_${kind}})
   endforeach()

@@ -1,5 +1,6 @@
 // GUI test executables: one QApplication under the offscreen platform for all tests. An
-// executable built with MORVEL_TEST_SCREEN (width, height) gets a screen of that size.
+// executable built with MORVEL_TEST_SCREEN (width, height) gets a screen of that size, or of the
+// size the variable MORVEL_TEST_SCREEN ("width,height") gives where it is set.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "leak_check_at_exit.h"
 #include "platform/accessible_controls.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +18,12 @@ int main(int argc, char** argv) {
     {
         QFile json(file);
         if (!json.open(QIODevice::WriteOnly)) return 1;
-        const int size[] = {MORVEL_TEST_SCREEN};
+        int size[] = {MORVEL_TEST_SCREEN};
+        const QList<QByteArray> asked = qgetenv("MORVEL_TEST_SCREEN").split(',');
+        if (asked.size() == 2) {
+            size[0] = asked[0].toInt();
+            size[1] = asked[1].toInt();
+        }
         json.write(QStringLiteral(R"({"screens":[{"name":"test","x":0,"y":0,"width":%1,)"
                                   R"("height":%2,"logicalDpi":96}]})")
                        .arg(size[0])

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "leak_check_at_exit.h"
+
 namespace {
 
 // Whether the program waits for events in a loop of its own (the main one or a dialog's), not
