@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFontMetrics>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMenuBar>
