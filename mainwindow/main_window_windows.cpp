@@ -107,14 +107,13 @@ void MainWindow::menuBarFromKeyboard() {
     // active first ends the wait.
     const QPointer<QWidget> from = QApplication::activeWindow();
     auto* wait = new QObject(this);
-    connect(qApp, &QGuiApplication::focusWindowChanged, wait,
-            [this, wait, from](QWindow* window) {
-                if (window == nullptr) return;
-                wait->deleteLater();
-                if (window != windowHandle()) return;
-                takeMenuBar();
-                if (menuBar()->hasFocus()) giveBackAfterMenuBar(from);
-            });
+    connect(qApp, &QGuiApplication::focusWindowChanged, wait, [this, wait, from](QWindow* window) {
+        if (window == nullptr) return;
+        wait->deleteLater();
+        if (window != windowHandle()) return;
+        takeMenuBar();
+        if (menuBar()->hasFocus()) giveBackAfterMenuBar(from);
+    });
     raise();
     activateWindow();
 }

@@ -602,8 +602,8 @@ bool isDecoration(const QWidget* w) { return w->property(kDecoration).toBool(); 
 class WithoutDecoration : public QAccessibleWidget {
 public:
     explicit WithoutDecoration(QWidget* window)
-        : QAccessibleWidget(window, qobject_cast<QDialog*>(window) ? QAccessible::Dialog
-                                                                   : QAccessible::Window) {}
+        : QAccessibleWidget(
+              window, qobject_cast<QDialog*>(window) ? QAccessible::Dialog : QAccessible::Window) {}
     int childCount() const override { return static_cast<int>(readChildren().size()); }
     QAccessibleInterface* child(int index) const override {
         const QList<QWidget*> children = readChildren();

@@ -12,13 +12,12 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QScreen>
-#include <QStyle>
 #include <QToolBar>
 #include <algorithm>
 #include <functional>
@@ -635,7 +634,8 @@ TEST_F(WindowManager, ATickedMenuItemIsHeardWithItsStateOffAndOn) {
             const Heard& h = heard().back();
             return h.role == QAccessible::CheckBox && h.name == WithoutAccessMark(item->text()) &&
                    h.checkable && h.checked == on;
-        })) << lastHeard() << (heard().empty() || heard().back().checkable ? "" : ", not tickable")
+        })) << lastHeard()
+            << (heard().empty() || heard().back().checkable ? "" : ", not tickable")
             << (heard().empty() || !heard().back().checked ? ", off" : ", on");
         press("Return");
         EXPECT_TRUE(waitFor([item, on] { return item->isChecked() != on; }));
@@ -832,4 +832,3 @@ TEST_F(WindowManager, ACommandFromTheMenuBarItselfGivesTheKeyboardToTheRow) {
 }
 
 }  // namespace
-
