@@ -598,12 +598,10 @@ private:
 // passes over.
 bool isDecoration(const QWidget* w) { return w->property(kDecoration).toBool(); }
 
-// A window that holds such a widget, read as Qt reads it but without that widget.
-class WithoutDecoration : public QAccessibleWidget {
+// A widget read with only those of its child widgets that isRead lets through.
+class ReadSomeChildren : public QAccessibleWidget {
 public:
-    explicit WithoutDecoration(QWidget* window)
-        : QAccessibleWidget(
-              window, qobject_cast<QDialog*>(window) ? QAccessible::Dialog : QAccessible::Window) {}
+    using QAccessibleWidget::QAccessibleWidget;
     int childCount() const override { return static_cast<int>(readChildren().size()); }
     QAccessibleInterface* child(int index) const override {
         const QList<QWidget*> children = readChildren();
@@ -615,15 +613,29 @@ public:
         return static_cast<int>(readChildren().indexOf(qobject_cast<QWidget*>(child->object())));
     }
 
+protected:
+    virtual bool isRead(const QWidget* child) const = 0;
+
 private:
     QList<QWidget*> readChildren() const {
         QList<QWidget*> children;
         for (QObject* o : widget()->children()) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (w != nullptr && !w->isWindow() && !isDecoration(w)) children << w;
+            if (w != nullptr && !w->isWindow() && isRead(w)) children << w;
         }
         return children;
     }
+};
+
+// A window that holds such a widget, read as Qt reads it but without that widget.
+class WithoutDecoration : public ReadSomeChildren {
+public:
+    explicit WithoutDecoration(QWidget* window)
+        : ReadSomeChildren(
+              window, qobject_cast<QDialog*>(window) ? QAccessible::Dialog : QAccessible::Window) {}
+
+protected:
+    bool isRead(const QWidget* child) const override { return !isDecoration(child); }
 };
 
 bool holdsDecoration(const QWidget* window) {
@@ -636,38 +648,20 @@ bool holdsDecoration(const QWidget* window) {
 
 // A message box read as an alert: its title, and its message once, as the message. The label
 // that shows the message and the picture of its icon are not read again.
-class MessageBoxRead : public QAccessibleWidget {
+class MessageBoxRead : public ReadSomeChildren {
 public:
-    explicit MessageBoxRead(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+    explicit MessageBoxRead(QMessageBox* box) : ReadSomeChildren(box, QAccessible::AlertMessage) {}
     QString text(QAccessible::Text t) const override {
         const auto* box = static_cast<const QMessageBox*>(widget());
         if (t == QAccessible::Name) return box->windowTitle();
         if (t == QAccessible::Description) return box->text();
         return QAccessibleWidget::text(t);
     }
-    int childCount() const override { return static_cast<int>(readChildren().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const QList<QWidget*> children = readChildren();
-        if (index < 0 || index >= children.size()) return nullptr;
-        return QAccessible::queryAccessibleInterface(children[index]);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        if (child == nullptr) return -1;
-        return static_cast<int>(readChildren().indexOf(qobject_cast<QWidget*>(child->object())));
-    }
 
-private:
-    QList<QWidget*> readChildren() const {
-        QList<QWidget*> children;
-        for (QObject* o : widget()->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (w == nullptr || w->isWindow() ||
-                w->objectName() == QLatin1String("qt_msgbox_label") ||
-                w->objectName() == QLatin1String("qt_msgboxex_icon_label"))
-                continue;
-            children << w;
-        }
-        return children;
+protected:
+    bool isRead(const QWidget* child) const override {
+        return child->objectName() != QLatin1String("qt_msgbox_label") &&
+               child->objectName() != QLatin1String("qt_msgboxex_icon_label");
     }
 };
 
