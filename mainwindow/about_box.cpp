@@ -14,6 +14,7 @@
 
 #include "core/messages.h"
 #include "mainwindow/settings_menus.h"
+#include "platform/accessible_controls.h"
 #include "platform/registry.h"
 #include "platform/window_services.h"
 #include "resources/message_table.h"
@@ -98,6 +99,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     grid->addWidget(cmdOK_, 4, 2);
     grid->addWidget(cmdSysInfo_, 5, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    // The program's picture beside its name says nothing the name does not.
+    HideFromReader(picIcon_);
     cmdOK_->setDefault(true);
     cmdOK_->setFocus();
 }

@@ -122,6 +122,10 @@ private:
     void installWindowKeys();
     // F10: the menu bar takes the keyboard, from whichever window of the program has it.
     void menuBarFromKeyboard();
+    void takeMenuBar();
+    // Once the menu bar has let the keyboard go, window (a tool window or the wizard that F10
+    // took it from) gets it back.
+    void giveBackAfterMenuBar(QPointer<QWidget> window);
     QAction* addItem(QMenu* menu, MenuItemControl& item, const QString& name,
                      std::function<void()> click, const QKeySequence& key = {});
     // A menu item's caption as the menu shows it.

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>

@@ -2,11 +2,13 @@
 // menu's list and arrangements, the palette's place below the current row.
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -20,6 +22,43 @@
 #include "rowwindow/row_window.h"
 #include "rowwindow/tool_windows.h"
 #include "windowmodels/vx_set_flet.h"
+
+namespace {
+
+// Watches the menu bar that F10 took from another window. When the bar lets the keyboard go of
+// itself (Escape, F10 or Alt again, or a command chosen), Qt gives it to this window's own
+// control and a chosen command runs after: the window it came from takes it back once that is
+// done, unless the command showed a dialog or a menu or gave the keyboard to another window. A
+// click elsewhere or another window taking the keyboard ends the watch.
+class MenuBarReturn : public QObject {
+public:
+    MenuBarReturn(QMenuBar* bar, QPointer<QWidget> window)
+        : QObject(bar), window_(std::move(window)) {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::FocusOut) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason) return false;  // one of its menus opened
+        deleteLater();
+        if (reason != Qt::MenuBarFocusReason) return false;
+        auto* bar = static_cast<QMenuBar*>(parent());
+        QTimer::singleShot(0, bar, [bar, window = window_] {
+            if (QApplication::activeModalWidget() != nullptr ||
+                QApplication::activePopupWidget() != nullptr || !bar->window()->isActiveWindow())
+                return;
+            GiveFocusTo(window);
+        });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+}  // namespace
 
 void MainWindow::installWindowKeys() {
     // F6 and Shift+F6 from whichever window of the program is active.
@@ -61,19 +100,35 @@ void MainWindow::installWindowKeys() {
 void MainWindow::menuBarFromKeyboard() {
     if (QApplication::activePopupWidget() != nullptr) return;
     if (isActiveWindow()) {
-        MenuBarFromKeyboard(menuBar());
+        takeMenuBar();
         return;
     }
     // From a tool window or the wizard: once this window is active. Any other window becoming
     // active first ends the wait.
+    const QPointer<QWidget> from = QApplication::activeWindow();
     auto* wait = new QObject(this);
-    connect(qApp, &QGuiApplication::focusWindowChanged, wait, [this, wait](QWindow* window) {
+    connect(qApp, &QGuiApplication::focusWindowChanged, wait, [this, wait, from](QWindow* window) {
         if (window == nullptr) return;
         wait->deleteLater();
-        if (window == windowHandle()) MenuBarFromKeyboard(menuBar());
+        if (window != windowHandle()) return;
+        takeMenuBar();
+        if (menuBar()->hasFocus()) giveBackAfterMenuBar(from);
     });
     raise();
     activateWindow();
+}
+
+void MainWindow::takeMenuBar() {
+    // The bar gives the keyboard back to the control of this window that had it, never to
+    // itself: a command of a menu run from another window leaves this window's focus on the bar.
+    if (const QWidget* f = focusWidget();
+        f == nullptr || (f == menuBar() && menuBar()->activeAction() == nullptr))
+        FocusCurrentRow();
+    MenuBarFromKeyboard(menuBar());
+}
+
+void MainWindow::giveBackAfterMenuBar(QPointer<QWidget> window) {
+    new MenuBarReturn(menuBar(), std::move(window));
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow* sub) {

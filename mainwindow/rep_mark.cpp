@@ -155,7 +155,8 @@ VxRepMark2::VxRepMark2(const QString& mode, QWidget* parent)
         repeatMode() ? QStringLiteral("ﾘﾋﾟｰﾄﾏｰｸ設定") : QStringLiteral("ｴﾝﾄﾞﾏｰｸ設定");
     named(this, QStringLiteral("VxRepMark2"), caption);
     setWindowTitle(caption);
-    auto* frame = named(new QGroupBox, QStringLiteral("frmRepMark"));
+    // The frame shows no caption of its own: it holds what the dialog's caption names.
+    auto* frame = named(new QGroupBox, QStringLiteral("frmRepMark"), caption);
     auto* grid = new QGridLayout(frame);
     for (int k = 0; k <= 7; ++k) {
         const QString start = QString::fromUtf8(kStartCaptions[k]);

@@ -6,11 +6,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +34,7 @@ namespace {
 constexpr const char* kOptionGroup = "morvelOptionGroup";
 constexpr const char* kReversed = "morvelReversed";
 constexpr const char* kDisplay = "morvelDisplay";
+constexpr const char* kDecoration = "morvelDecoration";
 
 // What a row of a dialog's buttons is read as.
 QString buttonRowName() { return QStringLiteral("ボタン"); }
@@ -508,17 +512,96 @@ bool hasMenu(const QAbstractButton* button) {
     return false;
 }
 
-// A message box read as an alert: its title, and its message once, as the message. The label
-// that shows the message and the picture of its icon are not read again.
-class MessageBoxRead : public QAccessibleWidget {
-public:
-    explicit MessageBoxRead(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
-    QString text(QAccessible::Text t) const override {
-        const auto* box = static_cast<const QMessageBox*>(widget());
-        if (t == QAccessible::Name) return box->windowTitle();
-        if (t == QAccessible::Description) return box->text();
-        return QAccessibleWidget::text(t);
+// The menu that shows action: the open one among those that hold it, else the first.
+QMenu* menuOf(const QAction* action) {
+    QMenu* first = nullptr;
+    for (QObject* o : action->associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(o);
+        if (menu == nullptr) continue;
+        if (menu->isVisible()) return menu;
+        if (first == nullptr) first = menu;
     }
+    return first;
+}
+
+// A checkable item of a menu. The desktop's bridge has no check-menu-item role and Qt reads the
+// item as a plain menu item, whose state a screen reader says only when it is on; read as a
+// check box (a radio button in an exclusive group), it is heard on and off alike.
+class CheckMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit CheckMenuItem(QAction* action) : action_(action) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    bool isValid() const override { return action_ && menuOf(action_) != nullptr; }
+    QObject* object() const override { return action_; }
+    QWindow* window() const override {
+        const QMenu* menu = isValid() ? menuOf(action_) : nullptr;
+        return menu ? menu->windowHandle() : nullptr;
+    }
+    QAccessible::Role role() const override {
+        const QActionGroup* group = action_ ? action_->actionGroup() : nullptr;
+        return group && group->isExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) return state;
+        const QMenu* menu = menuOf(action_);
+        state.focusable = true;
+        state.focused = menu->activeAction() == action_;
+        state.hotTracked = state.focused;
+        state.disabled = !action_->isEnabled();
+        state.invisible = !action_->isVisible() || !menu->isVisible();
+        state.checkable = action_->isCheckable();
+        state.checked = action_->isChecked();
+        return state;
+    }
+    QRect rect() const override {
+        if (!isValid()) return QRect();
+        const QMenu* menu = menuOf(action_);
+        const QRect r = menu->actionGeometry(action_);
+        return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+    }
+    QString text(QAccessible::Text t) const override {
+        if (!action_) return QString();
+        if (t == QAccessible::Name) return WithoutAccessMark(action_->text());
+        if (t == QAccessible::Accelerator) return action_->shortcut().toString();
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessibleInterface* parent() const override {
+        return isValid() ? QAccessible::queryAccessibleInterface(menuOf(action_)) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override {
+        if (!action_ || !action_->isEnabled()) return {};
+        return {pressAction(), toggleAction()};
+    }
+    void doAction(const QString& name) override {
+        if ((name == pressAction() || name == toggleAction()) && action_ && action_->isEnabled())
+            action_->trigger();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QAction> action_;
+};
+
+// A widget shown only for its look (a program's picture beside its name), which a screen reader
+// passes over.
+bool isDecoration(const QWidget* w) { return w->property(kDecoration).toBool(); }
+
+// A widget read with only those of its child widgets that isRead lets through.
+class ReadSomeChildren : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
     int childCount() const override { return static_cast<int>(readChildren().size()); }
     QAccessibleInterface* child(int index) const override {
         const QList<QWidget*> children = readChildren();
@@ -530,22 +613,65 @@ public:
         return static_cast<int>(readChildren().indexOf(qobject_cast<QWidget*>(child->object())));
     }
 
+protected:
+    virtual bool isRead(const QWidget* child) const = 0;
+
 private:
     QList<QWidget*> readChildren() const {
         QList<QWidget*> children;
         for (QObject* o : widget()->children()) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (w == nullptr || w->isWindow() ||
-                w->objectName() == QLatin1String("qt_msgbox_label") ||
-                w->objectName() == QLatin1String("qt_msgboxex_icon_label"))
-                continue;
-            children << w;
+            if (w != nullptr && !w->isWindow() && isRead(w)) children << w;
         }
         return children;
     }
 };
 
+// A window that holds such a widget, read as Qt reads it but without that widget.
+class WithoutDecoration : public ReadSomeChildren {
+public:
+    explicit WithoutDecoration(QWidget* window)
+        : ReadSomeChildren(
+              window, qobject_cast<QDialog*>(window) ? QAccessible::Dialog : QAccessible::Window) {}
+
+protected:
+    bool isRead(const QWidget* child) const override { return !isDecoration(child); }
+};
+
+bool holdsDecoration(const QWidget* window) {
+    for (const QObject* o : window->children()) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        if (w != nullptr && isDecoration(w)) return true;
+    }
+    return false;
+}
+
+// A message box read as an alert: its title, and its message once, as the message. The label
+// that shows the message and the picture of its icon are not read again.
+class MessageBoxRead : public ReadSomeChildren {
+public:
+    explicit MessageBoxRead(QMessageBox* box) : ReadSomeChildren(box, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* box = static_cast<const QMessageBox*>(widget());
+        if (t == QAccessible::Name) return box->windowTitle();
+        if (t == QAccessible::Description) return box->text();
+        return QAccessibleWidget::text(t);
+    }
+
+protected:
+    bool isRead(const QWidget* child) const override {
+        return child->objectName() != QLatin1String("qt_msgbox_label") &&
+               child->objectName() != QLatin1String("qt_msgboxex_icon_label");
+    }
+};
+
 QAccessibleInterface* controlFactory(const QString&, QObject* object) {
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        if (action->isCheckable() && !action->isSeparator() && action->menu() == nullptr &&
+            menuOf(action) != nullptr)
+            return new CheckMenuItem(action);
+        return nullptr;
+    }
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
     if (auto* box = qobject_cast<QMessageBox*>(object)) return new MessageBoxRead(box);
@@ -564,6 +690,12 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     if (auto* slider = qobject_cast<QAbstractSlider*>(object);
         slider && slider->property(kReversed).toBool())
         return new ReversedSlider(slider);
+    // A line drawn between the parts of a window: a separator, not a frame around nothing.
+    if (auto* line = qobject_cast<QFrame*>(object);
+        line && line->metaObject() == &QFrame::staticMetaObject &&
+        (line->frameShape() == QFrame::HLine || line->frameShape() == QFrame::VLine))
+        return new ReadWidget(line, QAccessible::Separator);
+    if (widget->isWindow() && holdsDecoration(widget)) return new WithoutDecoration(widget);
     // A tool window of plain widgets (the palette and its aids): a window with its caption, not
     // the filler Qt reads it as.
     if (widget->isWindow() && widget->windowType() == Qt::Tool && isPlainWidget(widget))
@@ -688,6 +820,14 @@ void NameButtonRow(QWidget* holder) { NameOptionGroup(holder, buttonRowName()); 
 void NamePageTabs(QTabBar* bar, const QString& name) {
     bar->setAccessibleName(name);
     new PageTabFocus(bar);
+}
+
+void HideFromReader(QWidget* decoration) {
+    decoration->setProperty(kDecoration, true);
+    // Its window asked about already while assistive technology listens: that answer holds it.
+    QAccessibleInterface* known = QAccessible::queryAccessibleInterface(decoration->window());
+    if (known != nullptr && dynamic_cast<WithoutDecoration*>(known) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }
 
 void NameDisplay(QLabel* label, const QString& name) {

@@ -75,6 +75,10 @@ void NamePageTabs(QTabBar* bar, const QString& name);
 // A label that shows a value: read by the name given, the text it shows as its description.
 void NameDisplay(QLabel* label, const QString& name);
 
+// A picture shown only for its look (the program's icon beside its name): left out of what a
+// screen reader reads of its window. Call it once the widget is in its window.
+void HideFromReader(QWidget* decoration);
+
 // The first item that can be chosen becomes the menu's current one (a menu of its own stays
 // closed), as for a menu opened from the keyboard.
 void FocusFirstItem(QMenu* menu);

@@ -12,12 +12,12 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QScreen>
 #include <QToolBar>
 #include <algorithm>
 #include <functional>
@@ -27,6 +27,7 @@
 #include "mainwindow/project_list.h"
 #include "mainwindow/rep_mark.h"
 #include "mainwindow/score_window.h"
+#include "platform/accessible_controls.h"
 #include "render/row_picture.h"
 #include "rowwindow/palette_window.h"
 #include "support/focus_keys.h"
@@ -457,8 +458,20 @@ TEST_F(WindowManager, TheWizardStaysInTheKeyboardsRoundAndGetsItBackFromItsDialo
     EXPECT_EQ(FocusedName().toStdString(), "Command1");
 }
 
+// The main window's inside as it is shown, before the window manager frames it.
+struct ShownInside : QObject {
+    ShownInside() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<MainWindow*>(object))
+            inside = static_cast<QWidget*>(object)->geometry();
+        return false;
+    }
+    QRect inside;
+};
+
 // A main window stored at the screen's top opens with its title bar on the screen, not above
-// it; 終了 writes its place, and the next start puts it there again: it does not creep.
+// it: shown with room for the frame above and beside it, so that it stays where it is shown;
+// 終了 writes its place, and the next start puts it there again: it does not creep.
 TEST_F(WindowManager, TheMainWindowOpensAtTheTopWithItsTitleBarOnTheScreen) {
     const QRect screen = main->screen()->availableGeometry();
     QRect first;
@@ -471,15 +484,20 @@ TEST_F(WindowManager, TheMainWindowOpensAtTheTopWithItsTitleBarOnTheScreen) {
             SaveUserSetting(QStringLiteral("MainLeft"), QString::number(screen.left() * 15));
             SaveUserSetting(QStringLiteral("MainTop"), QString::number(screen.top() * 15));
         }
+        const ShownInside shown;
         ASSERT_TRUE(start());
         ASSERT_TRUE(waitFor([this] {
             return main->isActiveWindow() && main->frameGeometry() != main->geometry();
         }));
         QApplication::processEvents();
         const QRect frame = main->frameGeometry();
+        const QRect inside = main->geometry();
         EXPECT_GE(frame.top(), screen.top());
-        EXPECT_GT(main->geometry().top(), frame.top()) << "the title bar is above the inside";
+        EXPECT_GT(inside.top(), frame.top()) << "the title bar is above the inside";
         EXPECT_TRUE(screen.contains(frame));
+        EXPECT_GE(shown.inside.top() - screen.top(), inside.top() - frame.top())
+            << "shown with its title bar above the screen";
+        EXPECT_GE(shown.inside.left() - screen.left(), inside.left() - frame.left());
         if (run == 0) first = frame;
         EXPECT_EQ(frame, first);
     }
@@ -596,6 +614,34 @@ TEST_F(WindowManager, ThePalettesPageTabIsHeardWithItsNameAndPlace) {
     EXPECT_TRUE(heardTab(page + 1)) << lastHeard();
 }
 
+// A menu item that is ticked or not is heard as such, with its state, off as well as on:
+// 表示 → ツールバー, switched off and on again from the keyboard.
+TEST_F(WindowManager, ATickedMenuItemIsHeardWithItsStateOffAndOn) {
+    keyedRow();
+    listen();
+    auto* item = main->findChild<QAction*>(QStringLiteral("mnuViewToolbar"));
+    ASSERT_NE(item, nullptr);
+    const bool was = item->isChecked();
+    for (const bool on : {was, !was}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        press("alt+v");
+        ASSERT_TRUE(waitFor([item] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr && menu->activeAction() == item;
+        })) << where();
+        EXPECT_TRUE(waitFor([item, on] {
+            if (heard().empty()) return false;
+            const Heard& h = heard().back();
+            return h.role == QAccessible::CheckBox && h.name == WithoutAccessMark(item->text()) &&
+                   h.checkable && h.checked == on;
+        })) << lastHeard()
+            << (heard().empty() || heard().back().checkable ? "" : ", not tickable")
+            << (heard().empty() || !heard().back().checked ? ", off" : ", on");
+        press("Return");
+        EXPECT_TRUE(waitFor([item, on] { return item->isChecked() != on; }));
+    }
+}
+
 // Closed with Escape, the Midi Player gives the keyboard back to where it was opened from: the
 // tool bar's ▶ button, or the score window by the menu.
 TEST_F(WindowManager, TheMidiPlayerGivesTheKeyboardBackToWhereItWasOpened) {
@@ -650,8 +696,8 @@ TEST_F(WindowManager, TheWizardsArrowsFollowTheOrderTheChoicesAreRead) {
 }
 
 // F10 takes the main menu bar from every window of the program: its first menu current, none
-// open; Escape leaves it.
-TEST_F(WindowManager, F10TakesTheMenuBarFromEveryWindow) {
+// open. Escape or F10 again leaves it, and the keyboard goes back to the control it came from.
+TEST_F(WindowManager, F10TakesTheMenuBarFromEveryWindowAndGivesItBack) {
     keyedRow();
     QMenuBar* menus = main->menuBar();
     struct Window {
@@ -674,14 +720,23 @@ TEST_F(WindowManager, F10TakesTheMenuBarFromEveryWindow) {
         SCOPED_TRACE(w.name);
         w.open();
         ASSERT_TRUE(focusLandsIn(w.window())) << where();
-        press("F10");
-        EXPECT_TRUE(waitFor([menus] {
-            return QApplication::focusWidget() == menus &&
-                   menus->activeAction() == menus->actions().first() &&
-                   QApplication::activePopupWidget() == nullptr;
-        })) << where();
-        press("Escape");
-        EXPECT_TRUE(onTheRow()) << where();
+        // Not the window's first control: Qt's own choice would land there as well.
+        press("Tab");
+        QWidget* before = QApplication::focusWidget();
+        for (Key leave : {"Escape", "F10"}) {
+            SCOPED_TRACE(leave);
+            press("F10");
+            EXPECT_TRUE(waitFor([menus] {
+                return QApplication::focusWidget() == menus &&
+                       menus->activeAction() == menus->actions().first() &&
+                       QApplication::activePopupWidget() == nullptr;
+            })) << where();
+            press(leave);
+            EXPECT_TRUE(waitFor([before] {
+                return QApplication::focusWidget() == before &&
+                       QApplication::activeWindow() == before->window();
+            })) << where();
+        }
     }
 }
 

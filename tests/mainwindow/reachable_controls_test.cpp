@@ -33,11 +33,52 @@ using ReachableControls = RowDialogsTest;
 
 std::string joined(const QStringList& faults) { return faults.join(u'\n').toStdString(); }
 
-// Opens a modal dialog, walks its controls and cancels it.
+bool holdsButtons(QAccessibleInterface* iface) {
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child != nullptr && qobject_cast<QAbstractButton*>(child->object())) return true;
+    }
+    return false;
+}
+
+// What assistive technology reads under iface that is no control of its own: a container read as
+// a frame (which a screen reader announces as a window), a group without a name, an object of no
+// known kind, a picture. One line per fault.
+void misreadContainers(QAccessibleInterface* iface, QStringList& faults) {
+    for (int i = 0; iface != nullptr && i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child == nullptr) continue;
+        const QObject* object = child->object();
+        const QString what = object ? QString::fromLatin1(object->metaObject()->className()) +
+                                          u' ' + object->objectName()
+                                    : QStringLiteral("(no object)");
+        const QAccessible::Role role = child->role();
+        if (role == QAccessible::Border) faults << what + QStringLiteral(": a frame");
+        if (role == QAccessible::Grip || role == QAccessible::NoRole)
+            faults << what + QStringLiteral(": of no known kind");
+        if (role == QAccessible::Graphic) faults << what + QStringLiteral(": a picture");
+        if (role == QAccessible::Grouping && child->text(QAccessible::Name).isEmpty())
+            faults << what + QStringLiteral(": a group without a name");
+        // A panel that holds buttons is read before them: it says what it holds.
+        if (role == QAccessible::Client && child->text(QAccessible::Name).isEmpty() &&
+            holdsButtons(child))
+            faults << what + QStringLiteral(": a panel of buttons without a name");
+        misreadContainers(child, faults);
+    }
+}
+
+std::string misread(QWidget* window) {
+    QStringList faults;
+    misreadContainers(QAccessible::queryAccessibleInterface(window), faults);
+    return joined(faults);
+}
+
+// Opens a modal dialog, walks its controls and what is read of it, and cancels it.
 std::string walkModal(const std::function<void()>& open) {
     QStringList faults{QStringLiteral("no dialog")};
     onModal<QDialog>([&](QDialog& dialog) {
         faults = UnreachableControls(&dialog);
+        misreadContainers(QAccessible::queryAccessibleInterface(&dialog), faults);
         dialog.reject();
     });
     open();
@@ -77,46 +118,6 @@ TEST_F(ReachableControls, TheMainWindowTheWizardThePaletteAndTheMarkPicker) {
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(joined(UnreachableControls(picker)), "");
     EXPECT_EQ(joined(UnreachableControls(main.get())), "");
-}
-
-bool holdsButtons(QAccessibleInterface* iface) {
-    for (int i = 0; i < iface->childCount(); ++i) {
-        QAccessibleInterface* child = iface->child(i);
-        if (child != nullptr && qobject_cast<QAbstractButton*>(child->object())) return true;
-    }
-    return false;
-}
-
-// What assistive technology reads under iface that is no control of its own: a container read as
-// a frame (which a screen reader announces as a window), a group without a name, an object of no
-// known kind, a picture. One line per fault.
-void misreadContainers(QAccessibleInterface* iface, QStringList& faults) {
-    for (int i = 0; iface != nullptr && i < iface->childCount(); ++i) {
-        QAccessibleInterface* child = iface->child(i);
-        if (child == nullptr) continue;
-        const QObject* object = child->object();
-        const QString what = object ? QString::fromLatin1(object->metaObject()->className()) +
-                                          u' ' + object->objectName()
-                                    : QStringLiteral("(no object)");
-        const QAccessible::Role role = child->role();
-        if (role == QAccessible::Border) faults << what + QStringLiteral(": a frame");
-        if (role == QAccessible::Grip || role == QAccessible::NoRole)
-            faults << what + QStringLiteral(": of no known kind");
-        if (role == QAccessible::Graphic) faults << what + QStringLiteral(": a picture");
-        if (role == QAccessible::Grouping && child->text(QAccessible::Name).isEmpty())
-            faults << what + QStringLiteral(": a group without a name");
-        // A panel that holds buttons is read before them: it says what it holds.
-        if (role == QAccessible::Client && child->text(QAccessible::Name).isEmpty() &&
-            holdsButtons(child))
-            faults << what + QStringLiteral(": a panel of buttons without a name");
-        misreadContainers(child, faults);
-    }
-}
-
-std::string misread(QWidget* window) {
-    QStringList faults;
-    misreadContainers(QAccessible::queryAccessibleInterface(window), faults);
-    return joined(faults);
 }
 
 TEST_F(ReachableControls, ContainersAreReadAsNamedGroupsOrNotAtAll) {
