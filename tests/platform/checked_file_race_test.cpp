@@ -260,12 +260,14 @@ TEST_F(CheckedFileRaceTest, AFifoRenamedOverTheFileNeverHoldsARead) {
     }
     ASSERT_GT(swapper, 0);
     const ChildEnd end = runInChild([&]() -> QString {
-        // A read that hangs ends the child by this alarm.
-        ::alarm(60);
         int read = 0;
         int refused = 0;
         // On a busy machine one kind may take a while to come round: read on until both have.
+        const HangBound bound;
         for (int i = 0; i < 2000 || read == 0 || refused == 0; ++i) {
+            if (bound.passed()) break;
+            // One read that hangs ends the child by this alarm; a slow loop does not.
+            ::alarm(60);
             QString error;
             const std::optional<QByteArray> bytes =
                 checkedfile::readFile(path("row.tab"), 1000, error);
